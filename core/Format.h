@@ -1,0 +1,39 @@
+#pragma once
+// Number and time-span texts. Numbers always use "." as decimal separator.
+
+#include <string>
+
+namespace nodra {
+
+struct Problem;
+
+// Number formatted by magnitude. widthcode < 11: width 7, no cut; widthcode >= 11: width
+// widthcode − 10 and the result cut to that width. `trim` removes surrounding blanks.
+std::string FormatReal(int widthcode, bool trim, double x);
+std::string FormatReal8(double x);
+
+// Time spans as texts of numbers with the unit letters y, q, d, h, m, s.
+std::string SecToTimeStr(double seconds);
+double TimeStrToSec(const std::string& text);
+bool ValidTimeStr(const std::string& text);
+std::string StripBrackets(const std::string& text);
+
+// The text preceded by as many `ch` as it is shorter than `width`.
+std::string PadLeft(const std::string& text, char ch, int width);
+// Label of mesh interval i in the mesh dialogs (at most 11 characters).
+std::string IndexLabel(int i, bool noBlank);
+// Description of time function n (1..3).
+std::string FunctionText(const Problem& P, int n);
+
+// Reads a whole number or a real number the way the data files and entry fields write them
+// ("." decimal separator, surrounding blanks allowed). False when the text is not one.
+bool ParseInt(const std::string& text, int& value);
+bool ParseDouble(const std::string& text, double& value);
+
+// Round half to even, as the program rounds wherever it rounds.
+inline long long RoundEven(double x);
+
+}  // namespace nodra
+
+#include <cmath>
+inline long long nodra::RoundEven(double x) { return static_cast<long long>(std::nearbyint(x)); }
