@@ -9,6 +9,7 @@ struct Problem;
 
 // Number formatted by magnitude. widthcode < 11: width 7, no cut; widthcode >= 11: width
 // widthcode − 10 and the result cut to that width. `trim` removes surrounding blanks.
+// Scientific notation reads 1.5E5 and 2E-6 (no "+", no leading zeros in the exponent).
 std::string FormatReal(int widthcode, bool trim, double x);
 std::string FormatReal8(double x);
 

@@ -1,0 +1,271 @@
+#include "core/TextFile.h"
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <system_error>
+
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+#endif
+
+namespace nodra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined (0x81, 0x8D,
+// 0x8F, 0x90, 0x9D) map to the C1 controls of the same number, as Windows itself maps them,
+// so every byte survives a read and a write unchanged.
+constexpr char32_t kCp1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
+    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0x008D, 0x017D, 0x008F,
+    0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
+    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void appendUtf8(std::string& out, char32_t cp) {
+    if (cp < 0x80) {
+        out += static_cast<char>(cp);
+    } else if (cp < 0x800) {
+        out += static_cast<char>(0xC0 | (cp >> 6));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else if (cp < 0x10000) {
+        out += static_cast<char>(0xE0 | (cp >> 12));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    } else {
+        out += static_cast<char>(0xF0 | (cp >> 18));
+        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+        out += static_cast<char>(0x80 | (cp & 0x3F));
+    }
+}
+
+// Decodes one code point at text[pos]; returns false for a malformed sequence (overlong,
+// surrogate, truncated or beyond U+10FFFF) and then advances past the first byte only.
+bool decodeUtf8(const std::string& text, size_t& pos, char32_t& cp) {
+    const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
+    const unsigned char lead = byte(pos);
+    int extra;
+    char32_t minimum;
+    if (lead < 0x80) {
+        cp = lead;
+        ++pos;
+        return true;
+    } else if ((lead & 0xE0) == 0xC0) {
+        extra = 1, minimum = 0x80, cp = lead & 0x1F;
+    } else if ((lead & 0xF0) == 0xE0) {
+        extra = 2, minimum = 0x800, cp = lead & 0x0F;
+    } else if ((lead & 0xF8) == 0xF0) {
+        extra = 3, minimum = 0x10000, cp = lead & 0x07;
+    } else {
+        ++pos;
+        return false;
+    }
+    if (pos + static_cast<size_t>(extra) >= text.size()) {
+        ++pos;
+        return false;
+    }
+    for (int k = 1; k <= extra; ++k) {
+        const unsigned char c = byte(pos + static_cast<size_t>(k));
+        if ((c & 0xC0) != 0x80) {
+            ++pos;
+            return false;
+        }
+        cp = (cp << 6) | (c & 0x3F);
+    }
+    if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) {
+        ++pos;
+        return false;
+    }
+    pos += static_cast<size_t>(extra) + 1;
+    return true;
+}
+
+char toCp1252(char32_t cp) {
+    if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
+    for (int k = 0; k < 32; ++k)
+        if (kCp1252High[k] == cp) return static_cast<char>(0x80 + k);
+    return '?';
+}
+
+std::string systemMessage(int errnoValue) {
+    return std::generic_category().message(errnoValue);
+}
+
+// A name for the temporary file beside the target that no other save is using.
+std::string temporaryName(const fs::path& target, int attempt) {
+    static std::atomic<unsigned> counter{0};
+    const auto ticks = static_cast<unsigned long long>(
+        std::chrono::steady_clock::now().time_since_epoch().count());
+    return target.filename().string() + "." + std::to_string(ticks % 1000000007ULL) + "-" +
+           std::to_string(counter++) + "-" + std::to_string(attempt) + ".tmp";
+}
+
+}  // namespace
+
+std::string Cp1252ToUtf8(const std::string& bytes) {
+    std::string out;
+    out.reserve(bytes.size());
+    for (char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (b < 0x80)
+            out += c;
+        else if (b < 0xA0)
+            appendUtf8(out, kCp1252High[b - 0x80]);
+        else
+            appendUtf8(out, b);  // Latin-1 range: code point equals byte
+    }
+    return out;
+}
+
+std::string Utf8ToCp1252(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    size_t pos = 0;
+    while (pos < text.size()) {
+        char32_t cp;
+        out += decodeUtf8(text, pos, cp) ? toCp1252(cp) : '?';
+    }
+    return out;
+}
+
+bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
+    lines.clear();
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    std::string bytes;
+    char buffer[65536];
+    size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    if (failed) return false;
+
+    size_t start = 0;
+    while (start < bytes.size()) {
+        size_t end = bytes.find('\n', start);
+        const size_t next = end == std::string::npos ? bytes.size() : end + 1;
+        if (end == std::string::npos) end = bytes.size();
+        size_t stop = end;
+        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        lines.push_back(Cp1252ToUtf8(bytes.substr(start, stop - start)));
+        start = next;
+    }
+    return true;
+}
+
+bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+    error.clear();
+    const fs::path target(path);
+    if (target.filename().empty()) {
+        error = "Cannot write \"" + path + "\": no file name";
+        return false;
+    }
+    const fs::path folder = target.parent_path();
+
+    // The temporary file lives in the target's folder so the rename below never crosses file
+    // systems and either replaces the old file whole or leaves it untouched.
+    fs::path temp;
+    std::FILE* f = nullptr;
+    int openErrno = 0;
+    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
+        temp = folder / temporaryName(target, attempt);
+        errno = 0;
+        f = std::fopen(temp.string().c_str(), "wbx");  // x: never reuse an existing file
+        openErrno = errno;
+        if (!f && openErrno != EEXIST) break;
+    }
+    if (!f) {
+        error = "Cannot write \"" + path + "\": " + systemMessage(openErrno ? openErrno : EIO);
+        return false;
+    }
+
+    auto fail = [&](int err) {
+        error = "Cannot write \"" + path + "\": " + systemMessage(err ? err : EIO);
+        if (f) std::fclose(f);
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    };
+
+    errno = 0;
+    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
+        return fail(errno);
+    errno = 0;
+    if (std::fflush(f) != 0) return fail(errno);
+#if defined(__unix__) || defined(__APPLE__)
+    // On disk before the rename, so a crash cannot leave an empty file under the old name.
+    errno = 0;
+    if (fsync(fileno(f)) != 0 && errno != EINVAL) return fail(errno);
+#endif
+    errno = 0;
+    const int closed = std::fclose(f);
+    f = nullptr;
+    if (closed != 0) return fail(errno);
+
+    // Keep the permissions of the file being replaced.
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+    if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
+
+    fs::rename(temp, target, ec);
+    if (ec) {
+        error = "Cannot write \"" + path + "\": " + ec.message();
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
+    return true;
+}
+
+bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
+                          std::string& error) {
+    std::string bytes;
+    for (const std::string& line : lines) {
+        bytes += Utf8ToCp1252(line);
+        bytes += "\r\n";
+    }
+    return WriteFileAtomic(path, bytes, error);
+}
+
+bool AppendTextLine(const std::string& path, const std::string& line) {
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return false;
+    const std::string bytes = Utf8ToCp1252(line) + "\r\n";
+    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    ok = std::fflush(f) == 0 && ok;
+    ok = std::fclose(f) == 0 && ok;
+    return ok;
+}
+
+std::string FindFileNoCase(const std::string& folder, const std::string& name) {
+    const fs::path base(folder);
+    const fs::path exact = base / name;
+    std::error_code ec;
+    if (fs::exists(exact, ec)) return exact.string();
+
+    auto lower = [](std::string s) {
+        for (char& c : s)
+            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+        return s;
+    };
+    const std::string wanted = lower(name);
+    // Of several spellings the alphabetically first, so the choice does not depend on the
+    // order in which the folder lists its entries.
+    std::string best;
+    fs::directory_iterator it(folder.empty() ? fs::path(".") : base, ec);
+    for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
+        const std::string entry = it->path().filename().string();
+        if (lower(entry) == wanted && (best.empty() || entry < best)) best = entry;
+    }
+    return best.empty() ? exact.string() : (base / best).string();
+}
+
+}  // namespace nodra

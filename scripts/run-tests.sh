@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds NODRA and runs every test: the whole suite in the optimised build, then the
+# non-window tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
+# short fuzzing run of the data-file reader.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash scripts/install-deps.sh
+
+jobs=$(nproc)
+export QT_QPA_PLATFORM=offscreen
+
+cmake --preset release >/dev/null
+cmake --build --preset release -j "$jobs"
+# Window tests that need OpenGL run under a virtual display.
+xvfb-run -a ctest --preset release -j "$jobs"
+
+cmake --preset asan >/dev/null
+cmake --build --preset asan -j "$jobs"
+ctest --preset asan -j "$jobs"
+
+if [ -x scripts/fuzz-datfile.sh ]; then
+  bash scripts/fuzz-datfile.sh 60
+fi

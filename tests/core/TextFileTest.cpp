@@ -1,0 +1,210 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "core/OutFile.h"
+#include "core/Problem.h"
+#include "core/TextFile.h"
+
+using namespace nodra;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TextFileTest : public ::testing::Test {
+protected:
+    fs::path dir;
+
+    void SetUp() override {
+        std::random_device rd;
+        dir = fs::temp_directory_path() /
+              ("nodra_textfile_" + std::to_string(rd()) + "_" + std::to_string(rd()));
+        fs::create_directories(dir);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::permissions(dir, fs::perms::owner_all, fs::perm_options::add, ec);
+        fs::remove_all(dir, ec);
+    }
+
+    static void writeRaw(const fs::path& p, const std::string& bytes) {
+        std::ofstream out(p, std::ios::binary);
+        out << bytes;
+    }
+    static std::string readRaw(const fs::path& p) {
+        std::ifstream in(p, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    std::vector<std::string> entries() const {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(dir)) names.push_back(e.path().filename());
+        return names;
+    }
+};
+
+}  // namespace
+
+TEST(Cp1252, KnownCharacters) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"°C", "\xB0" "C"},
+        {"m²·K/W", "m\xB2\xB7K/W"},
+        {"€", "\x80"},
+        {"Œ‰™", "\x8C\x89\x99"},
+        {"Åäö é", "\xC5\xE4\xF6 \xE9"},
+        {"plain", "plain"},
+    };
+    for (const auto& [utf8, cp1252] : cases) {
+        EXPECT_EQ(Utf8ToCp1252(utf8), cp1252) << utf8;
+        EXPECT_EQ(Cp1252ToUtf8(cp1252), utf8) << utf8;
+    }
+}
+
+TEST(Cp1252, EveryByteSurvivesARoundTrip) {
+    std::string all;
+    for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
+    EXPECT_EQ(Utf8ToCp1252(Cp1252ToUtf8(all)), all);
+}
+
+TEST(Cp1252, UnmappableBecomesQuestionMark) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"日本", "??"},                // not in the code page
+        {"a\xFF" "b", "a?b"},          // not UTF-8
+        {"x\xC3", "x?"},               // truncated sequence
+        {"\xC0\xAF", "??"},            // overlong encoding of "/"
+        {"\xC2\x80", "?"},             // U+0080 has no byte in Windows-1252
+        {"😀!", "?!"},
+    };
+    for (const auto& [utf8, cp1252] : cases) EXPECT_EQ(Utf8ToCp1252(utf8), cp1252);
+}
+
+TEST_F(TextFileTest, ReadTextLinesLineEnds) {
+    const std::pair<std::string, std::vector<std::string>> cases[] = {
+        {"a\r\nb\nc", {"a", "b", "c"}},
+        {"a\r\n", {"a"}},
+        {"a\n", {"a"}},
+        {"a\r\n\r\n", {"a", ""}},
+        {"", {}},
+        {"\r\n", {""}},
+        {"\xB0" "C\r\nm\xB2\r\n", {"°C", "m²"}},
+    };
+    for (const auto& [bytes, expected] : cases) {
+        writeRaw(dir / "in.txt", bytes);
+        std::vector<std::string> lines{"stale"};
+        ASSERT_TRUE(ReadTextLines((dir / "in.txt").string(), lines));
+        EXPECT_EQ(lines, expected);
+    }
+    std::vector<std::string> lines{"stale"};
+    EXPECT_FALSE(ReadTextLines((dir / "missing.txt").string(), lines));
+    EXPECT_TRUE(lines.empty());
+}
+
+TEST_F(TextFileTest, WriteTextLinesAtomicWritesCp1252WithCrLf) {
+    const fs::path target = dir / "out.txt";
+    writeRaw(target, "old contents that are longer than the new ones\r\n");
+    std::string error;
+    ASSERT_TRUE(WriteTextLinesAtomic(target.string(), {"°C", "", "m²·K/W €"}, error)) << error;
+    EXPECT_TRUE(error.empty());
+    EXPECT_EQ(readRaw(target), "\xB0" "C\r\n\r\nm\xB2\xB7K/W \x80\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"out.txt"});  // no temporary left behind
+
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(target.string(), lines));
+    EXPECT_EQ(lines, (std::vector<std::string>{"°C", "", "m²·K/W €"}));
+}
+
+TEST_F(TextFileTest, FailedSaveLeavesOldFileWhole) {
+    std::string error;
+
+    // The parent of the target is a file: no temporary file can be made.
+    const fs::path plain = dir / "plain.txt";
+    writeRaw(plain, "keep me\r\n");
+    EXPECT_FALSE(WriteTextLinesAtomic((plain / "x.txt").string(), {"new"}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readRaw(plain), "keep me\r\n");
+
+    // The target is a folder holding a file: the rename fails.
+    const fs::path folder = dir / "target";
+    fs::create_directories(folder);
+    writeRaw(folder / "inside.txt", "inside\r\n");
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomic(folder.string(), "new bytes", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_TRUE(fs::is_directory(folder));
+    EXPECT_EQ(readRaw(folder / "inside.txt"), "inside\r\n");
+    std::vector<std::string> names = entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"plain.txt", "target"}));  // temp removed
+
+    // The folder does not exist.
+    error.clear();
+    EXPECT_FALSE(WriteFileAtomic((dir / "nowhere" / "x.txt").string(), "x", error));
+    EXPECT_FALSE(error.empty());
+}
+
+TEST_F(TextFileTest, FailedSaveInReadOnlyFolder) {
+    const fs::path locked = dir / "locked";
+    fs::create_directories(locked);
+    const fs::path target = locked / "data.txt";
+    writeRaw(target, "old\r\n");
+    fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec);
+    {
+        // The super-user writes anyway; then there is nothing to test.
+        std::ofstream probe(locked / "probe");
+        if (probe) {
+            probe.close();
+            fs::remove(locked / "probe");
+            GTEST_SKIP() << "running with rights that ignore folder permissions";
+        }
+    }
+    std::string error;
+    EXPECT_FALSE(WriteTextLinesAtomic(target.string(), {"new"}, error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(readRaw(target), "old\r\n");
+}
+
+TEST_F(TextFileTest, AppendTextLineCreatesAndAppends) {
+    const fs::path log = dir / "BatchLog.txt";
+    EXPECT_TRUE(AppendTextLine(log.string(), "first"));
+    EXPECT_TRUE(AppendTextLine(log.string(), "20 °C"));
+    EXPECT_EQ(readRaw(log), "first\r\n20 \xB0" "C\r\n");
+    EXPECT_FALSE(AppendTextLine((dir / "nowhere" / "log.txt").string(), "x"));
+}
+
+TEST_F(TextFileTest, FindFileNoCase) {
+    writeRaw(dir / "Default.mtl", "");
+    EXPECT_EQ(FindFileNoCase(dir.string(), "DEFAULT.MTL"), (dir / "Default.mtl").string());
+    EXPECT_EQ(FindFileNoCase(dir.string(), "Default.mtl"), (dir / "Default.mtl").string());
+    EXPECT_EQ(FindFileNoCase(dir.string(), "default.mtl"), (dir / "Default.mtl").string());
+    EXPECT_EQ(FindFileNoCase(dir.string(), "Snow.txt"), (dir / "Snow.txt").string());
+    EXPECT_EQ(FindFileNoCase((dir / "nowhere").string(), "Snow.txt"),
+              (dir / "nowhere" / "Snow.txt").string());
+}
+
+TEST_F(TextFileTest, OutputFileHeader) {
+    auto P = std::make_unique<Problem>();
+    P->OutFileName = "CASE1.OUT";
+    std::string error;
+    ASSERT_TRUE(WriteOutHeader(*P, dir.string(), error)) << error;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines((dir / "CASE1.OUT").string(), lines));
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[0], std::string(66, '*'));
+    EXPECT_EQ(lines[1].rfind("* NODRAversion.dll - Output file ", 0), 0u) << lines[1];
+    EXPECT_EQ(lines[2], std::string(66, '*'));
+    EXPECT_EQ(lines[3], "");
+    const std::string raw = readRaw(dir / "CASE1.OUT");
+    EXPECT_EQ(raw.substr(raw.size() - 4), "\r\n\r\n");
+
+    P->OutFileName.clear();
+    ASSERT_TRUE(WriteOutHeader(*P, dir.string(), error)) << error;
+    EXPECT_TRUE(fs::exists(dir / "NODRA.OUT"));
+
+    EXPECT_FALSE(WriteOutHeader(*P, (dir / "nowhere").string(), error));
+    EXPECT_FALSE(error.empty());
+}
