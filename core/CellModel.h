@@ -5,6 +5,21 @@
 namespace nodra {
 
 struct Problem;
+struct ModAreaRec;
+struct ModTypeRec;
+
+// The cells that a rectangle in mesh-point indices covers: ia .. ib in x and ja .. jb in y.
+// Empty when a second index is not above its first.
+struct CellBlock {
+    int ia = 1, ib = 0, ja = 1, jb = 0;
+    bool empty() const { return ib < ia || jb < ja; }
+};
+CellBlock CellsOfRect(const Problem& P, int i1, int j1, int i2, int j2);
+
+// The type of a modification area, or nullptr when its type number is not a valid one.
+const ModTypeRec* AreaType(const Problem& P, const ModAreaRec& area);
+// Whether the centre of cell (i, j) lies inside or on the ellipse of a pipe area.
+bool CentreInPipe(const Problem& P, const ModAreaRec& area, int i, int j);
 
 // Runs every step below in order; does nothing while a calculation runs.
 void RebuildModel(Problem& P);
@@ -24,6 +39,10 @@ void CountActiveCells(Problem& P);
 void CalcCond(Problem& P);
 // Slope factors of stair-stepped boundary segments.
 void SlopedBoundCorrection(Problem& P);
+// Sets the inverse heat capacity and the start temperature of the fluid of every hole of
+// type F. Called once when a run is prepared, so the fluid temperature carries over the
+// conductance updates of the run.
+void PrepareFluidHoles(Problem& P);
 
 // Initial field, in this order.
 void SetDefaultInitTemp(Problem& P);

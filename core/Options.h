@@ -45,6 +45,33 @@ struct Options {
     // Main window and recorder.
     bool BeepWhenSolved = false;
     bool RecordEnabled = false;
+
+    // Controls of other windows whose state the data file carries.
+    bool RestoreAfterCalc = true;    // main window, "Notify when solved"
+    bool Scientificformat1 = true;   // recorder, "Scientific format"
+    // Automatic mesh refinement: item indices of "Max diff" ("2% ", "1% CEN", "0.1%",
+    // "0.01%", "All levels") and "Mesh factor" ("1.5", "2", "2.5"), and what they select.
+    int32_t CENComboBox1 = 2;
+    int32_t CENComboBox2 = 1;
+    float CENTolerance = 0.001f;     // fraction
+    float CENMeshFactor = 2.0f;
+    // Numerical mesh for drawings: 0 max N cells for the longer side, 1 Nx and Ny.
+    int32_t UseMesh = 0;
+    // Curve window: the manual line T0 (m) and the number of sample intervals.
+    float vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
+    int32_t Steps = 50;
+    // Pre-processor: item index of the polygon step ("100", "50", "20", "10", "5", "2",
+    // "1") and the polygon "Trim" box.
+    int32_t CB_PolyStep = 4;
+    bool CBTrimPoints = true;
+    // Bitmap editor: the "Trim" button (down = true).
+    bool CBTrimBmp = false;
+    // Bitmap scale: pixels per metre, the length of the marking (m), the measured extent
+    // (0 width, 1 height, 2 diagonal) and "Adjust bitmap size in pre-processor".
+    double L_ScalePixPerm = 1000;
+    double L_scale = 0.1;
+    int32_t RGBMScale = 2;
+    bool CBUseScale = true;
 };
 
 }  // namespace nodra

@@ -221,11 +221,7 @@ void FreeRadMatrices(Problem& P) {
         if (!rad.allocated) continue;
         if (first) host().log("Disallocating memory for radiation matrices...");
         first = false;
-        rad.matrix.clear();
-        rad.matrix.shrink_to_fit();
-        rad.ventmatrix.clear();
-        rad.ventmatrix.shrink_to_fit();
-        rad.allocated = false;
+        rad.release();
     }
     P.RadAreasAllocated = false;
     P.RadAreasDirty = true;

@@ -15,6 +15,8 @@
 
 #include "core/Grid.h"
 #include "core/Options.h"
+#include "core/StepTable.h"
+#include "core/SweepCache.h"
 
 namespace nodra {
 
@@ -131,13 +133,39 @@ struct ModAreaRec {
     float ax = 0, ay = 0, cx = 0, cy = 0;
 };
 
-// One radiation area (a type-G hole): its surface nodes and matrices, sized n × n when built.
+// One surface node of a radiation area: the face between a cell of the hole and the cell
+// outside it. Coordinates are relative to the lower-left corner of the hole.
+struct RadNodeRec {
+    float x1 = 0, x2 = 0, y1 = 0, y2 = 0;  // end points of the segment, m
+    double len = 0;  // m
+    double eps = 0;  // emissivity
+    double h = 0;    // convective coefficient, W/(m²·K)
+    double K = 0;    // conductance of the face before it was cut, W/(m·K)
+    double Ts = 0;   // surface temperature, °C
+    double Tc = 0;   // outside cell at the start of the step, °C
+    int32_t io = 0, ih = 0, jo = 0, jh = 0;  // outside cell i, hole cell i, outside cell j, hole cell j
+};
+
+// One radiation area (a type-G hole): its surface nodes and the matrices that give the
+// surface temperatures from the outside cells and the ventilation temperature. Matrices are
+// n × n, row-major, 0-based (node k of the numbering is index k − 1).
 struct RadAreaRec {
-    int32_t nsurf = 0;
+    int32_t nsurf = 0;  // n
     bool allocated = false;
-    double tair = 0;
-    std::vector<double> matrix;      // n × n radiation matrix
-    std::vector<double> ventmatrix;  // ventilation terms
+    double tair = 0;    // air of the hole, °C
+    int32_t ia = 1, ib = 0, ja = 1, jb = 0;  // cells of the hole
+    double height = 0, width = 0, area = 0;  // m, m, m²
+    double kv = 0;    // ventilation conductance, W/(m·K)
+    double ssum = 0;  // S = Σc + Kv, W/(m·K)
+    std::vector<RadNodeRec> nodes;
+    std::vector<double> msb;     // surface temperatures from the outside cells
+    std::vector<double> mtheta;  // surface temperatures from the fourth-power remainders (order > 1)
+    std::vector<double> c;       // convective conductances h·L, W/(m·K)
+    std::vector<double> k;       // conductances of the cut faces, W/(m·K)
+    std::vector<double> v;       // surface temperatures from the ventilation temperature
+
+    // Releases the nodes and matrices.
+    void release() { *this = RadAreaRec{}; }
 };
 
 struct FrameCavRec {
@@ -180,12 +208,6 @@ struct TimeFuncRec {
     float timenow = 0, valuenow = 0;    // step in force
     float timenext = 0, valuenext = 0;  // next step
     uint8_t firstmarked = 0, lastmarked = 0;
-};
-
-// A step table: the lines of time/value pairs of a step-wise function, as text and as data.
-struct StepTable {
-    std::vector<std::string> lines;   // as entered or read from a *.fun file
-    std::vector<float> times, values; // the valid steps, filled by ValidateSteps
 };
 
 struct RecColumnRec {
@@ -289,6 +311,9 @@ struct Problem {
     double ColdSpellStart = 25 * 86400.0, ColdSpellStop = 30 * 86400.0;
     float SnowLambda = 0;
     std::array<float, 25> SnowDepths{};
+    // The snow layer of the last conductance update (cm and m²·K/W), shown by the
+    // temperature-dependency window.
+    float SnowDepthNow = 0, SnowResistanceNow = 0;
     int32_t MeshCellsX = 0, MeshCellsY = 0, MeshCellsMax = 0;
     float MeshExpX = 1.1f, MeshExpY = 1.1f;
     double ScaleFactor = 1;
@@ -311,6 +336,9 @@ struct Problem {
     bool SchemeChoiceOn = false;
     int32_t SweepSchemeNo = 0;
     float MinFRsi = 1;
+    // Relaxation optimiser state (the previous flow error is kept by the flow balance).
+    float PrevErr = 0, Ratio = 1, PrevRatio = 1;
+    bool Down = false;
 
     // Run flags.
     bool Solving = false;
@@ -330,6 +358,7 @@ struct Problem {
     bool CavityQuestionsDue = false;
     bool RadAreasDirty = true;
     bool RadAreasAllocated = false;
+    bool RadInitFailed = false;  // the last building of the radiation matrices failed
     bool HasTDepMaterial = false;
     bool TDepActive = false;
     bool TDepLambdaActive = false;
@@ -346,11 +375,16 @@ struct Problem {
     // File state.
     std::string CurrentFileName = "UNTITLED.DAT";
     std::string QdpFileName = "NONE", MtlFileName = "NONE";
+    std::string PicFileName = "NONE";  // the bitmap editor's picture named by the data file
     std::string OutFileName;
     bool WriteOutFile = false, OutFileOpen = false;
     float DatVersion = 0;
     std::array<bool, 8> DatSections{true, true, true, true, true, true, true, true};
     std::array<std::string, 5> ProjectNotes;
+    // Values of the data file's Simulation and Printing section that drive nothing but are
+    // written back as they were read: three numbers and three Y/N answers.
+    std::array<double, 3> DatCarriedValues{0, kSecondsPerYear, kSecondsPerYear};
+    std::array<char, 3> DatCarriedAnswers{'Y', 'Y', 'Y'};
     std::string LastStatusText;
 
     // Display settings the data carries or the post-processor owns (kept with the problem so a
@@ -361,6 +395,9 @@ struct Problem {
 
     // Options that live in the controls of option windows.
     Options Opt;
+
+    // Derived per run for the sweeps and steps; cleared whenever cell codes or areas change.
+    SweepCache Sweep;
 };
 
 // The one problem of the program.

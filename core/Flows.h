@@ -1,0 +1,29 @@
+#pragma once
+// Heat flows of the boundary segments and the inner faces, and the flow balance.
+
+namespace nodra {
+
+struct Problem;
+
+// Segment k at boundary temperature T: face flows and the segment's flow q (W/m, into the model).
+void SetTempBoundFlows(Problem& P, int k, double T);
+// Segment k under the heat flux q (W/m²).
+void SetFluxBoundFlows(Problem& P, int k, double q);
+// Face flows and segment flows of every segment from its boundary condition.
+void UpdateBoundaries(Problem& P);
+// Every inner face flow from the current temperatures.
+void CalcNodeFlows(Problem& P);
+// The flow balance of the last pass: QSumTotal, QSumAbs, SumQ, SumPosQ, QError, type sums.
+void CalcFlowBalance(Problem& P);
+// Net heat leaving all modification areas through their sides, and the sum of |side flows|.
+void CalcModAreaFlows(const Problem& P, double& net, double& abs);
+// The flows leaving modification area k through its sides: bottom, right, top, left.
+void ModAreaSideFlows(const Problem& P, int k, double side[4]);
+bool BCDependsOnTime(const Problem& P);
+bool ModDependsOnTime(const Problem& P);
+// Accumulated heat of every segment += q·TimeStep.
+void AccumulateBoundHeat(Problem& P);
+// TMin and TMax over all cells of the model.
+void FindMinMaxTemp(Problem& P);
+
+}  // namespace nodra

@@ -1,0 +1,28 @@
+#pragma once
+// Everything that must hold before the iteration loop starts.
+
+namespace nodra {
+
+struct Problem;
+
+// Rebuilds the model for a run in the order the run needs, with a progress log. Does
+// nothing while InputError is set; sets it when a step fails.
+void PrepareCalculation(Problem& P);
+// Marks the time functions in use, validates their step tables and positions their walks.
+void ValidateFunctions(Problem& P);
+// True when every modification area is valid (inside the mesh, apart from the others and
+// from the boundary).
+bool ValidateModAreas(Problem& P);
+// True when the user cancelled a steady run that has no temperature boundary.
+bool CheckTempDependentBC(Problem& P);
+// A constant boundary temperature of exactly 0 runs as 1e-10.
+void FixZeroBCTemps(Problem& P);
+
+// Hooks that the temperature-dependent materials fill (set when that code is linked).
+struct TDepHooks {
+    bool (*check)(Problem&, bool interactive) = nullptr;
+    void (*initEnthalpies)(Problem&) = nullptr;
+};
+TDepHooks& TheTDepHooks();
+
+}  // namespace nodra

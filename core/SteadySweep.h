@@ -1,0 +1,19 @@
+#pragma once
+// Steady-state iterations: point-wise over-relaxed Gauss–Seidel sweeps of the cell grid.
+
+namespace nodra {
+
+struct Problem;
+
+// One steady iteration: boundary flows, hole temperatures, one sweep, radiation areas.
+void SteadyIteration(Problem& P);
+
+// One sweep each. Scheme 0 visits i outer, j inner and applies the modification areas;
+// 1 visits cells in pairs along j; 2 is scheme 0 without modifications; 3 sweeps backwards
+// and keeps its face flows to itself.
+void SweepScheme0(Problem& P);
+void SweepScheme1(Problem& P);
+void SweepScheme2(Problem& P);
+void SweepScheme3(Problem& P);
+
+}  // namespace nodra

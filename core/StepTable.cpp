@@ -1,0 +1,208 @@
+#include "core/StepTable.h"
+
+#include <algorithm>
+
+#include "core/Format.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+
+namespace nodra {
+
+namespace {
+
+std::string Trim(const std::string& s) {
+    const auto b = s.find_first_not_of(" \t");
+    if (b == std::string::npos) return {};
+    const auto e = s.find_last_not_of(" \t");
+    return s.substr(b, e - b + 1);
+}
+
+bool IsComment(const std::string& line) {
+    const std::string t = Trim(line);
+    return t.empty() || t[0] == '%' || t[0] == ';';
+}
+
+// The next data line from the walk position; empty when the table runs out.
+std::string NextDataLine(StepTable& t, int& lineNo) {
+    while (t.nextLine <= static_cast<int>(t.lines.size())) {
+        lineNo = t.nextLine;
+        const std::string& line = t.lines[static_cast<std::size_t>(t.nextLine - 1)];
+        ++t.nextLine;
+        if (!IsComment(line)) return line;
+    }
+    lineNo = 0;
+    return {};
+}
+
+// Reads one number off the front of `line`: a time string when `isTime`, else a real number.
+bool ParseStepValue(float& number, std::string& line, bool isTime) {
+    line = Trim(line);
+    const auto tab = line.find('\t');
+    if (tab != std::string::npos) line[tab] = ' ';
+    const auto blank = line.find(' ');
+    const std::string word = blank == std::string::npos ? line : line.substr(0, blank);
+    line = blank == std::string::npos ? std::string() : line.substr(blank);
+    if (isTime) {
+        if (!ValidTimeStr(word)) return false;
+        number = static_cast<float>(TimeStrToSec(word));
+        return true;
+    }
+    double v = 0;
+    if (!ParseDouble(word, v)) return false;
+    number = static_cast<float>(v);
+    return true;
+}
+
+void Mess(StepTable& t, int lineNo, const std::string& text) {
+    ++t.errorCount;
+    if (t.errorCount > 1) return;
+    t.status = " " + LangMenuText(283) + ": " + text;
+    t.markerLine = lineNo;
+}
+
+void RangeR(StepTable& t, int lineNo, float& x, double lo, double hi) {
+    if (x >= lo && x <= hi) return;
+    Mess(t, lineNo, (x >= 0 ? LangMenuText(339) : LangMenuText(338)) + " ");
+    x = 1.0f;
+}
+
+std::string StepText(const Problem& P, int n) {
+    const TimeFuncRec& f = P.TimeFuncs[n];
+    return ", " + LangMenuText(326) + "=" + SecToTimeStr(f.timenow) + ", " + LangMenuText(341) + "=" +
+           FormatReal(8, true, f.valuenow);
+}
+
+}  // namespace
+
+void SetStepText(StepTable& table, const std::string& text) {
+    table.lines.clear();
+    std::string line;
+    for (char c : text) {
+        if (c == '\n') {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            table.lines.push_back(line);
+            line.clear();
+        } else {
+            line += c;
+        }
+    }
+    if (!line.empty()) table.lines.push_back(line);
+}
+
+bool ValidateSteps(Problem& P, int n) {
+    StepTable& t = P.StepTables[n];
+    t.status.clear();
+    t.nextLine = 1;
+    t.errorCount = 0;
+    t.times.clear();
+    t.values.clear();
+    t.lineOfStep.clear();
+    t.firstValidLine = t.lastValidLine = 0;
+    P.TimeFuncs[n].nsteps = 0;
+    double previous = -1e20;
+    while (t.nextLine <= static_cast<int>(t.lines.size())) {
+        int lineNo = 0;
+        std::string line = NextDataLine(t, lineNo);
+        if (lineNo == 0) break;
+        float time = 0, value = 0;
+        const bool haveTime = ParseStepValue(time, line, true);
+        if (haveTime) {
+            RangeR(t, lineNo, time, previous + 1e-5, 1e20);
+            previous = time;
+        }
+        const bool haveValue = haveTime && ParseStepValue(value, line, false);
+        if (haveValue) RangeR(t, lineNo, value, -1e20, 1e20);
+        if (!haveTime || !haveValue) {
+            Mess(t, lineNo, LangMenuText(345));
+            return false;
+        }
+        if (t.firstValidLine == 0) t.firstValidLine = lineNo;
+        t.lastValidLine = lineNo;
+        t.times.push_back(time);
+        t.values.push_back(value);
+        t.lineOfStep.push_back(lineNo);
+        ++P.TimeFuncs[n].nsteps;
+    }
+    if (P.TimeFuncs[n].nsteps == 0) {
+        t.status = LangMenuText(283) + ": " + LangMenuText(346);
+        return false;
+    }
+    if (t.errorCount > 0) return false;
+    t.status = LangMenuText(347) + ": " + LangMenuText(348) + "=" + std::to_string(P.TimeFuncs[n].nsteps);
+    return true;
+}
+
+void InitStep(Problem& P, int n) {
+    StepTable& t = P.StepTables[n];
+    t.status = " " + LangMenuText(343);
+    t.nextLine = 1;
+    t.errorCount = 0;
+}
+
+bool GetStep(Problem& P, int n, float& time, float& value) {
+    StepTable& t = P.StepTables[n];
+    TimeFuncRec& f = P.TimeFuncs[n];
+    if (f.stepindex > 1 && t.nextLine <= static_cast<int>(t.lines.size()) + 1 && t.nextLine > 1)
+        t.markerLine = t.nextLine - 1;  // the line of the step now in effect
+    int lineNo = 0;
+    std::string line = NextDataLine(t, lineNo);
+    float readTime = time, readValue = value;
+    const bool haveTime = lineNo != 0 && ParseStepValue(readTime, line, true);
+    const bool haveValue = haveTime && ParseStepValue(readValue, line, false);
+    if (haveTime) time = readTime;
+    if (haveValue) value = readValue;
+    if (!haveTime || !haveValue) Mess(t, lineNo, LangMenuText(345));
+    if (t.errorCount != 0) return false;
+    if (f.stepindex > 1) t.status = " " + LangMenuText(344) + "=" + std::to_string(f.stepindex) + StepText(P, n);
+    return true;
+}
+
+void MarkFirstLine(Problem& P, int n) {
+    StepTable& t = P.StepTables[n];
+    t.markerLine = t.firstValidLine;
+    t.status = " " + LangMenuText(340) + "=" + std::to_string(P.TimeFuncs[n].stepindex) + StepText(P, n);
+}
+
+void MarkLastLine(Problem& P, int n) {
+    StepTable& t = P.StepTables[n];
+    t.markerLine = t.lastValidLine;
+    t.status = " " + LangMenuText(342) + "=" + std::to_string(P.TimeFuncs[n].stepindex) + StepText(P, n);
+}
+
+namespace {
+
+double StepValueAt(const StepTable& t, int kind, double time) {
+    const auto& T = t.times;
+    const auto& V = t.values;
+    if (T.empty()) return 0;
+    if (time < T.front()) {
+        if (kind == 2) return 0;
+        return T.front() > 0 ? time / T.front() * V.front() : V.front();
+    }
+    // Last step at or before `time`.
+    const auto it = std::upper_bound(T.begin(), T.end(), static_cast<float>(time));
+    const std::size_t k = static_cast<std::size_t>(it - T.begin()) - 1;
+    if (kind == 2 || k + 1 >= T.size()) return V[k];
+    return V[k] + (V[k + 1] - V[k]) * (time - T[k]) / (T[k + 1] - T[k]);
+}
+
+}  // namespace
+
+double StepFunctionIntegral(const Problem& P, int n, double ta, double tb) {
+    const StepTable& t = P.StepTables[n];
+    const int kind = P.TimeFuncs[n].kind;
+    if (tb <= ta) return 0;
+    // Between two step times the function is constant or linear, so the value at the middle
+    // of each piece times its length is exact.
+    double sum = 0, a = ta;
+    auto it = std::upper_bound(t.times.begin(), t.times.end(), static_cast<float>(ta));
+    while (a < tb) {
+        double b = tb;
+        if (it != t.times.end() && *it < tb) b = *it++;
+        if (b > a) sum += StepValueAt(t, kind, 0.5 * (a + b)) * (b - a);
+        a = b;
+    }
+    return sum;
+}
+
+}  // namespace nodra

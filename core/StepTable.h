@@ -1,0 +1,45 @@
+#pragma once
+// The step table of a step-wise time function: "time value" lines as the user typed them or
+// a *.fun file holds them, their validation, and the walk through the steps during a run.
+
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+struct Problem;
+
+struct StepTable {
+    std::vector<std::string> lines;  // the editor text, one entry per line
+    bool modified = false;
+
+    // Filled by ValidateSteps: the valid steps in order and the lines (1-based) they came from.
+    std::vector<float> times, values;
+    std::vector<int> lineOfStep;
+    int firstValidLine = 0, lastValidLine = 0;
+
+    // Walk state of a pass (ValidateSteps or a run).
+    int nextLine = 1;        // next line to read, from 1
+    int errorCount = 0;
+    int markerLine = 0;      // the line marked as in use (0: none)
+    std::string status = " Not validated";  // the window's status bar
+};
+
+// Parses the text of a *.fun file or of the editor into lines.
+void SetStepText(StepTable& table, const std::string& text);
+
+// Validates the lines of function n's table, sets TimeFuncs[n].nsteps and the valid steps.
+bool ValidateSteps(Problem& P, int n);
+// Prepares reading the table of function n from the top.
+void InitStep(Problem& P, int n);
+// Reads the next step of function n; false when no further step can be read.
+bool GetStep(Problem& P, int n, float& time, float& value);
+void MarkFirstLine(Problem& P, int n);
+void MarkLastLine(Problem& P, int n);
+
+// The integral of step-wise function n (kind 2 constant, 3 linear) from ta to tb, from its
+// validated steps: the value is 0 before the first step of a constant function and ramps
+// from 0 at t = 0 for a linear one; after the last step it keeps the last value.
+double StepFunctionIntegral(const Problem& P, int n, double ta, double tb);
+
+}  // namespace nodra

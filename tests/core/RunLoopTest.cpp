@@ -1,0 +1,173 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <functional>
+#include <memory>
+
+#include "core/CellModel.h"
+#include "core/Flows.h"
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/RunLoop.h"
+#include "core/RunPreparation.h"
+#include "fixtures/SolverFixtures.h"
+
+using namespace nodra;
+
+namespace {
+
+std::unique_ptr<Problem> PreparedDefault(bool transient) {
+    auto P = std::make_unique<Problem>();
+    P->TransientRun = transient;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    return P;
+}
+
+struct CountingObserver : RunObserver {
+    int refreshes = 0;
+    std::function<void(Problem&)> onRefresh;
+    void refresh(Problem& P, const SolveDisplay&) override {
+        ++refreshes;
+        if (onRefresh) onRefresh(P);
+    }
+};
+
+}  // namespace
+
+TEST(RunLoop, DefaultProblemStopsOnTheFlowCriterion) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = PreparedDefault(false);
+    ASSERT_FALSE(P->InputError);
+    RunController run(*P);
+    run.schemeTiming = false;
+    run.start();
+    RunClock clock;
+    int passes = 0;
+    while (run.pass(clock)) ++passes;
+    run.finish();
+    EXPECT_EQ(run.end(), RunEnd::Finished);
+    EXPECT_EQ(run.stopCritCount(), 30);
+    EXPECT_LE(P->QError, P->FlowErrLimit);
+    EXPECT_FALSE(P->Solving);
+    EXPECT_EQ(clock.RunIterations, P->IterCount);
+    // The pass after the 30th success stops without a step.
+    EXPECT_EQ(passes, P->IterCount);
+    EXPECT_EQ(run.display().caption, "Calculation finished");
+    // The new problem: 1 °C behind 0.13 on the right, 0 °C behind 0.04 at the top; flows balance.
+    EXPECT_NEAR(P->bound[2].q + P->bound[3].q, 0.0, 1e-3 * std::fabs(P->bound[2].q));
+    EXPECT_GT(P->bound[2].q, 0);
+}
+
+TEST(RunLoop, IterationCriterionStopsAtExactlyMaxIter) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    for (int maxIter : {0, -1, 1, 37}) {
+        auto P = PreparedDefault(false);
+        P->StopOnFlow = false;
+        P->StopOnIter = true;
+        P->MaxIter = maxIter;
+        const RunResult r = RunCalculation(*P, nullptr, false);
+        EXPECT_EQ(r.end, RunEnd::Finished);
+        EXPECT_EQ(P->IterCount, std::max(0, maxIter)) << maxIter;
+    }
+}
+
+TEST(RunLoop, TransientRunStopsExactlyAtSimTime) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = PreparedDefault(true);
+    P->SimTime = 10.5 * P->StableTimeStep;
+    const RunResult r = RunCalculation(*P, nullptr, false);
+    EXPECT_EQ(r.end, RunEnd::Finished);
+    EXPECT_DOUBLE_EQ(P->CurTime, P->SimTime);
+    EXPECT_EQ(P->IterCount, 11);
+
+    // A run whose end time is already reached stops in its first pass without a step.
+    const int before = P->IterCount;
+    RunCalculation(*P, nullptr, false);
+    EXPECT_EQ(P->IterCount, before);
+}
+
+TEST(RunLoop, StopEndsTheRunAtTheNextPass) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = PreparedDefault(false);
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 1;
+    RunController run(*P);
+    run.schemeTiming = false;
+    run.start();
+    RunClock clock;
+    for (int k = 0; k < 5; ++k) ASSERT_TRUE(run.pass(clock));
+    run.requestStop();
+    EXPECT_FALSE(run.pass(clock));
+    EXPECT_EQ(P->IterCount, 5);
+    run.finish();
+    EXPECT_EQ(run.end(), RunEnd::Stopped);
+    EXPECT_TRUE(P->StopRequested);
+    EXPECT_NE(run.display().caption, "Calculation finished");
+}
+
+TEST(RunLoop, DivergingRunEndsAsAnError) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = PreparedDefault(false);
+    P->Omega = 2.6f;  // beyond the range in which over-relaxation converges
+    P->Opt.Optimizew1 = false;
+    const RunResult r = RunCalculation(*P, nullptr, false);
+    EXPECT_EQ(r.end, RunEnd::Diverged);
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_NE(h.infos.back().find("diverged"), std::string::npos);
+    EXPECT_TRUE(P->ErrorReported);
+    EXPECT_FALSE(P->Solving);
+}
+
+TEST(RunLoop, RelaxationTunerStaysWithinItsLimits) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = nodra::testing::MakeSquare(40);
+    P->TransientRun = false;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    P->Omega = 1.5f;
+    float lo = 10, hi = 0;
+    CountingObserver obs;
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 1;
+    obs.onRefresh = [&](Problem& Q) {
+        lo = std::min(lo, Q.Omega);
+        hi = std::max(hi, Q.Omega);
+    };
+    RunCalculation(*P, &obs, false);
+    EXPECT_GE(lo, 1.5f);
+    EXPECT_GE(P->Omega, 1.93f);
+    EXPECT_LE(hi, 1.999f);
+    EXPECT_GT(obs.refreshes, 10);
+}
+
+TEST(RunLoop, SchemeTimingKeepsOneOfTheFourSchemes) {
+    ScriptedHost h;
+    h.fixedClock = true;
+    ScopedHost scope(h);
+    auto P = PreparedDefault(false);
+    P->StopOnFlow = false;
+    P->StopOnIter = true;
+    P->MaxIter = 200;
+    RunController run(*P);
+    run.start();
+    ASSERT_TRUE(P->SchemeChoiceOn);
+    RunClock clock;
+    // Every pass advances the fixed clock by one second: each scheme is timed in turn.
+    while (run.pass(clock)) h.clock += 1.0;
+    run.finish();
+    EXPECT_GE(P->SweepSchemeNo, 0);
+    EXPECT_LE(P->SweepSchemeNo, 3);
+    bool chose = false;
+    for (const auto& m : h.messages) chose = chose || m.rfind("Using best scheme", 0) == 0;
+    EXPECT_TRUE(chose);
+}
