@@ -175,6 +175,7 @@ bool RunController::pass(RunClock& clock) {
     Problem& P = P_;
     if (P.RunStopFlag) return false;
     host().pumpEvents();
+    if (P.RunStopFlag) return false;  // the user stopped during the pumped events
     const double now = host().monotonicSeconds();
     if (schemeTimerOn_ && now - lastSchemeTick_ >= 1.0) schemeTimer(now);
     if (refreshTimerOn_ && now - lastTimerRefresh_ >= P.UpdateCpuSecs) {
@@ -184,7 +185,6 @@ bool RunController::pass(RunClock& clock) {
             lastTimedRefreshIter_ = P.IterCount;
         }
     }
-    if (P.RunStopFlag) return false;  // the user stopped during the pumped events
 
     // Property updates: frame cavities per cavity, snow, temperature-dependent materials.
     const int interval = std::max(1, P.Opt.O_TDepInterval);
@@ -392,6 +392,11 @@ void RunController::schemeTimer(double now) {
         schemeTrial_ = 0;
         host().message(LangMenuText(852) + "...");
     }
+}
+
+void RunController::setRefreshTimer(bool on) {
+    refreshTimerOn_ = on;
+    lastTimerRefresh_ = host().monotonicSeconds();
 }
 
 void RunController::requestStop() {

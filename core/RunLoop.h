@@ -75,6 +75,9 @@ public:
 
     // The display refresh.
     void showinfo();
+    // Switches the refresh by elapsed time (update kind 1) on or off during a run; on, the
+    // next refresh comes UpdateCpuSecs from now.
+    void setRefreshTimer(bool on);
 
 private:
     void setupDisplay();
