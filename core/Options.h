@@ -45,6 +45,12 @@ struct Options {
     // Main window and recorder.
     bool BeepWhenSolved = false;
     bool RecordEnabled = false;
+    // Main window, Input > "Always reset mesh": the boundary window rebuilds the input mesh
+    // whenever the description of the boundaries changes.
+    bool Alwaysresetmesh1 = false;
+    // Main window, "Calculate thermal bridges (EN ISO 10211-2)": the boundary-flow text
+    // carries the thermal-bridge evaluation (the batch option "cen" checks it).
+    bool CalculatethermalbridgesISO1021111 = false;
 
     // Controls of other windows whose state the data file carries.
     bool RestoreAfterCalc = true;    // main window, "Notify when solved"

@@ -157,21 +157,34 @@ struct RadAreaRec {
     double height = 0, width = 0, area = 0;  // m, m, m²
     double kv = 0;    // ventilation conductance, W/(m·K)
     double ssum = 0;  // S = Σc + Kv, W/(m·K)
+    double tvent = 0; // ventilation temperature of the last pass, °C
     std::vector<RadNodeRec> nodes;
     std::vector<double> msb;     // surface temperatures from the outside cells
     std::vector<double> mtheta;  // surface temperatures from the fourth-power remainders (order > 1)
     std::vector<double> c;       // convective conductances h·L, W/(m·K)
     std::vector<double> k;       // conductances of the cut faces, W/(m·K)
     std::vector<double> v;       // surface temperatures from the ventilation temperature
+    std::vector<double> work;    // scratch of the per-pass solution (3n)
 
     // Releases the nodes and matrices.
     void release() { *this = RadAreaRec{}; }
 };
 
+// A frame cavity: a connected region of cells of a frame-cavity material, treated as a solid
+// of an equivalent conductivity (EN ISO 10077-2).
 struct FrameCavRec {
-    int32_t i1 = 0, j1 = 0, i2 = 0, j2 = 0;  // bounding box in cells
+    double area = 0;         // m², the sum of the cell areas
+    double b = 0, d = 0;     // m, x and y extent of the bounding box, then of the equivalent rectangle
+    float tmax = 0, tmin = 0;  // °C, highest and lowest cell temperature at the last update
+    float lambda = 0;        // W/(m·K), the equivalent conductivity
+    int32_t imax = 0, jmax = 0, imin = 0, jmin = 0;  // cell index range
+    uint8_t atbound = 0;     // touches a boundary segment that is not adiabatic
+    uint8_t twice = 0;       // the user chose twice the equivalent conductivity
+    int32_t mi1 = 0, mj1 = 0, mi2 = 0, mj2 = 0;  // range in input-mesh points
+    // Kept for display and logging only.
     int32_t ncells = 0;
-    float lambda = 0;  // equivalent conductivity, W/(m·K)
+    float ha = 0, hr = 0;      // W/(m²·K), convective and radiative coefficients of the last update
+    uint8_t raisedlogged = 0;  // the raise to the lowest conductivity was logged in this run
 };
 
 struct TDepMatRec {
@@ -327,6 +340,13 @@ struct Problem {
     double SumQ = 0, SumPosQ = 0;
     double NextUpdateTime = 0;
     int32_t CavityIterations = 0;
+    // Frame cavities: main heat-flow direction, the range of the boundary temperatures in use
+    // (°C) and the intersurface emittance of the cavity surfaces.
+    bool CavityFlowInX = true;
+    float CavityBoundTMin = 0, CavityBoundTMax = 0;
+    float CavityEmittance = 0.82f;
+    // The warning label of the temperature-dependency window, set by the run check.
+    std::string TDepWarning;
     float MaxTempChange = 0;
     float TempRange = 1;
     bool TempChangeRequest = false;

@@ -10,8 +10,10 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/Radiation.h"
 #include "core/Report.h"
 #include "core/RunClock.h"
+#include "core/TDep.h"
 #include "core/SteadySweep.h"
 #include "core/TransientStep.h"
 
@@ -144,10 +146,14 @@ void RunController::start() {
 
 void RunController::propertyUpdate() {
     Problem& P = P_;
+    if (TDepUpdateDue(P)) UpdateTDepProperties(P);
     if (observer_) observer_->updateProperties(P);
     CalcCond(P);
     if (observer_) observer_->conductancesRebuilt(P);
     CalcTimeConstants(P);
+    // The step and the weights come from the full conductances; then the faces of holes with
+    // radiation are cut again, since CalcCond restored them.
+    CutRadAreaLinks(P);
     P.TimeStep = P.StableTimeStep;
     if (!P.TransientRun) ScaleSweepWeights(P);
     P.Sweep.valid = false;
@@ -192,13 +198,12 @@ bool RunController::pass(RunClock& clock) {
                            (P.IterCount == 5 || P.IterCount % std::max(1, P.Opt.isocavchangeiter) == 0);
     const bool snowDue = P.Opt.CBSnow1 && P.IterCount % interval == 0;
     // A material whose conductivity alone depends on temperature needs its updates too.
-    const bool tdepDue = P.TDepCellsPresent && P.IterCount % interval == 0 && (P.TDepActive || P.TDepLambdaActive);
-    const bool forcedDue = P.TDepCellsPresent && P.ForceScreenUpdate;
+    const bool tdepDue = TDepUpdateDue(P);
     if (cavityDue) {
         host().pumpEvents();
         ++P.CavityIterations;
     }
-    if (cavityDue || snowDue || tdepDue || forcedDue) propertyUpdate();
+    if (cavityDue || snowDue || tdepDue) propertyUpdate();
 
     bool stopNow = false;
     if (P.TransientRun)

@@ -10,14 +10,10 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/StepTable.h"
+#include "core/TDep.h"
 #include "core/TimeFunctions.h"
 
 namespace nodra {
-
-TDepHooks& TheTDepHooks() {
-    static TDepHooks hooks;
-    return hooks;
-}
 
 void PrepareCalculation(Problem& P) {
     if (P.InputError) return;
@@ -35,7 +31,7 @@ void PrepareCalculation(Problem& P) {
     P.HasTDepMaterial = false;
     CalcThermProp(P);
     if (P.InputError) return;
-    if (TheTDepHooks().check && !TheTDepHooks().check(P, false)) {
+    if (!CheckTDepMaterials(P, false)) {
         P.InputError = true;
         return;
     }
@@ -71,6 +67,8 @@ void PrepareCalculation(Problem& P) {
     if (P.FieldValid) {
         CalcNodeFlows(P);
         UpdateBoundaries(P);
+        // A field read from a file carries no enthalpies: they follow from its temperatures.
+        if (P.TDepCellsPresent) InitEnthalpies(P);
     } else {
         P.IterCount = 0;
         for (int k = 1; k <= kMaxBounds; ++k) {
@@ -80,7 +78,7 @@ void PrepareCalculation(Problem& P) {
         SetDefaultInitTemp(P);
         SetInitTempAreas(P);
         SetModAreaTemps(P);
-        if (P.TDepCellsPresent && TheTDepHooks().initEnthalpies) TheTDepHooks().initEnthalpies(P);
+        if (P.TDepCellsPresent) InitEnthalpies(P);
     }
     // Fluid holes start from their start temperature once per run, not at every
     // conductance update during it.

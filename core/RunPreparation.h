@@ -18,11 +18,5 @@ bool CheckTempDependentBC(Problem& P);
 // A constant boundary temperature of exactly 0 runs as 1e-10.
 void FixZeroBCTemps(Problem& P);
 
-// Hooks that the temperature-dependent materials fill (set when that code is linked).
-struct TDepHooks {
-    bool (*check)(Problem&, bool interactive) = nullptr;
-    void (*initEnthalpies)(Problem&) = nullptr;
-};
-TDepHooks& TheTDepHooks();
 
 }  // namespace nodra

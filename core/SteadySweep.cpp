@@ -7,38 +7,13 @@
 #include "core/Modifications.h"
 #include "core/Problem.h"
 #include "core/Radiation.h"
+#include "core/TempTracker.h"
 
 namespace nodra {
 
 namespace {
 
-// Measurement of the temperature change of a sweep (the temperature stop criterion).
-struct Tracker {
-    double tmin = 1e20, tmax = -1e20, maxChange = 1e-10, invRange = 1;
-
-    void add(double before, double after) {
-        if (after < tmin) tmin = after;
-        if (after > tmax) tmax = after;
-        const double change = std::fabs(before - after) * invRange;
-        if (change > maxChange) maxChange = change;
-    }
-};
-
-void StartTracking(Problem& P, Tracker& tr) {
-    P.MaxTempChange = 1e-10f;
-    P.TempRange = P.TMax - P.TMin;
-    if (!(P.TempRange > 0)) P.TempRange = 1;
-    P.TMax = -1e20f;
-    P.TMin = 1e20f;
-    tr = Tracker{};
-    tr.invRange = 1.0 / P.TempRange;
-}
-
-void FinishTracking(Problem& P, const Tracker& tr) {
-    P.TMin = static_cast<float>(tr.tmin);
-    P.TMax = static_cast<float>(tr.tmax);
-    P.MaxTempChange = static_cast<float>(tr.maxChange);
-}
+using Tracker = TempTracker;
 
 // Pointers into the grids that every sweep reads, taken once per sweep.
 struct SweepView {
@@ -230,7 +205,8 @@ void ModifiedSweep(Problem& P, Tracker& tr) {
                     T[c] = a.tfluid;
                     break;
                 case kModRadHole:
-                    if (a.radno >= 1 && a.radno <= kMaxRadAreas) T[c] = P.RadAreas[a.radno].tair;
+                    if (a.radno >= 1 && a.radno <= kMaxRadAreas && P.RadAreas[a.radno].allocated)
+                        T[c] = P.RadAreas[a.radno].tair;
                     break;
                 case kModHeatSource:
                 case kModPipeSource:
@@ -267,9 +243,9 @@ void RunSchemeTracked(Problem& P, int scheme) {
     EnsureSweepCache(P);
     Tracker tr;
     if (P.TrackTemps) {
-        StartTracking(P, tr);
+        P.TempRange = tr.start(P);
         RunScheme<true>(P, scheme, tr);
-        FinishTracking(P, tr);
+        tr.finish(P);
     } else {
         RunScheme<false>(P, scheme, tr);
     }

@@ -9,42 +9,29 @@
 #include "core/Problem.h"
 #include "core/Radiation.h"
 #include "core/TDep.h"
+#include "core/TempTracker.h"
 #include "core/TimeFunctions.h"
 
 namespace nodra {
 
 namespace {
 
-struct StepTracker {
+// A measurement runs when the loop asked for one at the start of the step; the range of a
+// step is not kept in TempRange.
+struct StepTracker : TempTracker {
     bool on = false;
-    double tmin = 1e20, tmax = -1e20, maxChange = 1e-10, invRange = 1;
-
-    void add(double before, double after) {
-        if (after < tmin) tmin = after;
-        if (after > tmax) tmax = after;
-        const double change = std::fabs(before - after) * invRange;
-        if (change > maxChange) maxChange = change;
-    }
 };
 
 StepTracker StartStepTracking(Problem& P) {
     StepTracker tr;
     if (!P.TempChangeRequest) return tr;
+    tr.start(P);
     tr.on = true;
-    double range = P.TMax - P.TMin;
-    if (!(range > 0)) range = 1;
-    tr.invRange = 1.0 / range;
-    P.MaxTempChange = 1e-10f;
-    P.TMax = -1e20f;
-    P.TMin = 1e20f;
     return tr;
 }
 
 void FinishStepTracking(Problem& P, const StepTracker& tr) {
-    if (!tr.on) return;
-    P.TMin = static_cast<float>(tr.tmin);
-    P.TMax = static_cast<float>(tr.tmax);
-    P.MaxTempChange = static_cast<float>(tr.maxChange);
+    if (tr.on) tr.finish(P);
 }
 
 // One pass that first brings the faces of a cell up to date and then updates the cell.
@@ -100,38 +87,20 @@ void TransientStep(Problem& P) {
 
 void TransientStepEnthalpy(Problem& P) {
     const double dt = P.TimeStep;
-    if (P.NumModAreas > 0) {
-        P.SourceHeat.fill(0);
-        const double tStart = P.CurTime - dt;
-        for (int k = 1; k <= P.NumModAreas; ++k) {
-            const ModAreaRec& a = P.ModAreas[k];
-            const ModTypeRec& type = P.ModTypes[a.modtype];
-            if (type.kind != kModHeatSource || a.area <= 0) continue;
-            // Heat per metre of depth put in over the step just taken.
-            double H = 0;
-            if (type.isconst)
-                H = dt * type.v[1];
-            else if (P.TimeFuncs[type.funcno].kind == 1)
-                H = TimeFunctionIntegral(P, type.funcno, tStart, P.CurTime);
-            else
-                H = P.TimeFuncs[type.funcno].stepintegral;
-            const int ia = P.MeshCellIndexX[a.i1] + 1, ib = P.MeshCellIndexX[a.i2];
-            const int ja = P.MeshCellIndexY[a.j1] + 1, jb = P.MeshCellIndexY[a.j2];
-            for (int i = ia; i <= ib; ++i)
-                for (int j = ja; j <= jb; ++j)
-                    P.SourceHeat(i, j) = static_cast<float>(H * P.CellDX[static_cast<std::size_t>(i)] *
-                                                            P.CellDY[static_cast<std::size_t>(j)] / a.area);
-        }
-    }
+    // The heat of every source (A, B; H, I inside their ellipse) enters the cells through
+    // the step itself, so that cells of temperature-dependent materials take it as enthalpy.
+    if (P.NumModAreas > 0) FillSourceHeat(P);
     const float* ic = P.CellInvCap.data();
-    const float* src = P.SourceHeat.data();
+    // Without modification areas the source grid is not filled this step: whatever it holds
+    // from an earlier model must not enter.
+    const float* src = P.NumModAreas > 0 ? P.SourceHeat.data() : nullptr;
     const uint8_t* code = P.CellCode.data();
     const int32_t* mat = P.CellTDepNo.data();
     double* enthalpy = P.CellEnthalpy.data();
     const std::ptrdiff_t s = P.CellTemp.stride();
     const Problem& cp = P;
     RunStepPass(P, [&](std::ptrdiff_t c, double net, double t) {
-        const double heat = dt * net + src[c];  // J/m
+        const double heat = dt * net + (src ? src[c] : 0.0);  // J/m
         if (code[c] != 21) return t + heat * ic[c];
         const int i = static_cast<int>(c / s), j = static_cast<int>(c % s);
         enthalpy[c] += heat / (cp.CellDX[static_cast<std::size_t>(i)] * cp.CellDY[static_cast<std::size_t>(j)]);
@@ -173,7 +142,9 @@ void TransientTimeStep(Problem& P) {
         UpdateAirHoleTemps(P);
         UpdateFluidHoleTemps(P);
         SolveRadAreas(P);
-        if (P.TDepCellsPresent)
+        // The enthalpy form took the sources in already; the plain form (also with cells of
+        // a temperature-dependent material while the dependency is off) adds them here.
+        if (P.TDepCellsPresent && P.TDepActive)
             ApplyModificationsEnthalpy(P);
         else
             ApplyModifications(P);
