@@ -1,0 +1,131 @@
+#include "shell/TemperatureField.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TextFile.h"
+#include "shell/FixedText.h"
+
+namespace nodra {
+
+namespace {
+
+// The grids hold the model that NumCellsX × NumCellsY names.
+bool HasCellModel(const Problem& P) {
+    return P.NumCellsX >= 1 && P.NumCellsX <= kMaxCells && P.NumCellsY >= 1 && P.NumCellsY <= kMaxCells &&
+           P.CellTemp.nx() == P.NumCellsX && P.CellTemp.ny() == P.NumCellsY &&
+           P.CellCode.nx() == P.NumCellsX && P.CellCode.ny() == P.NumCellsY;
+}
+
+bool ValidCount(const std::string& line, int& n) {
+    return ParseInt(line, n) && n >= 1 && n <= kMaxCells;
+}
+
+// Whitespace-separated numbers of the rows; rows are told apart by nothing but the counts.
+bool ReadValues(const std::vector<std::string>& lines, size_t firstLine, size_t wanted, std::vector<double>& values,
+                bool& malformed) {
+    malformed = false;
+    values.clear();
+    values.reserve(wanted);
+    for (size_t l = firstLine; l < lines.size() && values.size() < wanted; ++l) {
+        const std::string& s = lines[l];
+        size_t pos = 0;
+        while (values.size() < wanted) {
+            while (pos < s.size() && static_cast<unsigned char>(s[pos]) <= ' ') ++pos;
+            if (pos >= s.size()) break;
+            size_t end = pos;
+            while (end < s.size() && static_cast<unsigned char>(s[end]) > ' ') ++end;
+            double v = 0;
+            // A temperature is kept as a single: a value beyond its range is no temperature.
+            if (!ParseDouble(s.substr(pos, end - pos), v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+                malformed = true;
+                return false;
+            }
+            values.push_back(v);
+            pos = end;
+        }
+    }
+    return values.size() == wanted;
+}
+
+}  // namespace
+
+std::vector<std::string> TemperatureFieldLines(const Problem& P) {
+    std::vector<std::string> lines;
+    if (!HasCellModel(P)) return lines;
+    lines.push_back(std::to_string(P.NumCellsX));
+    lines.push_back(std::to_string(P.NumCellsY));
+    for (int j = 1; j <= P.NumCellsY; ++j) {
+        std::string row;
+        row.reserve(static_cast<size_t>(P.NumCellsX) * 14);
+        for (int i = 1; i <= P.NumCellsX; ++i) {
+            if (P.CellCode(i, j) == 0) {
+                row += " 000 ";
+                continue;
+            }
+            row += ' ';
+            row += FixedText(P.CellTemp(i, j), 6, 6);
+            row += ' ';
+        }
+        lines.push_back(std::move(row));
+    }
+    lines.emplace_back();
+    return lines;
+}
+
+bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error) {
+    if (!HasCellModel(P)) {
+        error = "There is no cell model whose temperatures could be written to " + path + ".";
+        return false;
+    }
+    return WriteTextLinesAtomic(path, TemperatureFieldLines(P), error);
+}
+
+bool SaveTemperatureField(Problem& P, const std::string& path) {
+    std::string error;
+    if (WriteTemperatureField(P, path, error)) return true;
+    ReportMessage(P, error);
+    return false;
+}
+
+TijRead ReadTemperatureField(Problem& P, const std::string& path) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(path, lines)) {
+        ShowRunError(P, 2, " - File " + path);
+        return TijRead::CannotOpen;
+    }
+    int nx = 0, ny = 0;
+    if (lines.size() < 2 || !ValidCount(lines[0], nx) || !ValidCount(lines[1], ny)) {
+        InfoBox(P, "Error in file.");
+        return TijRead::BadCounts;
+    }
+    // A field only means something on the mesh it was computed on; taking foreign counts
+    // would leave the cell grids, conductances and boundary cells of another model.
+    if (!HasCellModel(P) || nx != P.NumCellsX || ny != P.NumCellsY) {
+        InfoBox(P, "The temperature field in " + path + " has " + std::to_string(nx) + " x " + std::to_string(ny) +
+                       " cells, the model has " + std::to_string(P.NumCellsX) + " x " + std::to_string(P.NumCellsY) +
+                       ". The field was not loaded.");
+        return TijRead::ForeignCounts;
+    }
+    // Every value is read before any is taken, so a bad file leaves the field whole.
+    std::vector<double> values;
+    bool malformed = false;
+    if (!ReadValues(lines, 2, static_cast<size_t>(nx) * static_cast<size_t>(ny), values, malformed)) {
+        ShowRunError(P, malformed ? 106 : 100, " - File " + path);
+        return TijRead::BadValues;
+    }
+    size_t n = 0;
+    for (int j = 1; j <= ny; ++j)
+        for (int i = 1; i <= nx; ++i, ++n)
+            if (P.CellCode(i, j) != 0) P.CellTemp(i, j) = static_cast<float>(values[n]);
+    P.FieldValid = true;
+    P.ModelBuilt = false;
+    return TijRead::Loaded;
+}
+
+}  // namespace nodra

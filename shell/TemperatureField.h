@@ -1,0 +1,38 @@
+#pragma once
+// The temperature-field file *.Tij: the cell counts, then one line per row of cells (y from
+// bottom to top) with the temperature of every cell left to right, " 000 " for a cell outside
+// the model. It carries a field from one session or batch job to the next run on the same
+// mesh.
+
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+struct Problem;
+
+// The file's lines (without line ends): NumCellsX, NumCellsY, the rows, an empty line.
+std::vector<std::string> TemperatureFieldLines(const Problem& P);
+
+// Writes the field of the current model to `path` (temporary file, then renamed). False with
+// a reason when there is no cell model or the file cannot be written.
+bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error);
+// The same for the menu command, the close question and the batch job: a failure is reported
+// to the user.
+bool SaveTemperatureField(Problem& P, const std::string& path);
+
+enum class TijRead {
+    Loaded,         // the field was taken; the next run continues from it
+    CannotOpen,     // the file cannot be read
+    BadCounts,      // a count is not a whole number from 1 to 1000
+    ForeignCounts,  // the counts are not those of the current model
+    BadValues,      // a malformed number, or fewer numbers than cells
+};
+
+// Reads a temperature-field file into CellTemp (inside cells only, each value rounded to
+// single precision) and sets FieldValid; ModelBuilt is cleared so the result windows prepare
+// the model again. A file that is refused is reported to the user and leaves the field,
+// FieldValid and the model as they were.
+TijRead ReadTemperatureField(Problem& P, const std::string& path);
+
+}  // namespace nodra

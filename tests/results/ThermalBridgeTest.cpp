@@ -1,0 +1,444 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunLoop.h"
+#include "core/RunPreparation.h"
+#include "fixtures/SolverFixtures.h"
+#include "results/BCTypeStr.h"
+#include "results/BoundaryFlows.h"
+#include "results/ThermalBridge.h"
+
+using namespace nodra;
+using nodra::testing::MakeWall;
+
+namespace {
+
+constexpr float kRsi = 0.13f, kRse = 0.04f;  // m²·K/W
+// Cell sizes are summed from the mesh in single precision.
+constexpr double kLengthTolerance = 1e-6;  // m
+
+struct BatchObserver : RunObserver {
+    std::vector<std::string> lines;
+    int calls = 0;
+    void batchFlows(Problem& P) override {
+        ++calls;
+        lines = BatchFlowLines(P);
+    }
+};
+
+// A steady run to a tight flow criterion.
+void SolveSteady(Problem& P, RunObserver* observer = nullptr) {
+    P.TransientRun = false;
+    P.FlowErrLimit = 1e-6f;
+    ValidateFunctions(P);
+    PrepareCalculation(P);
+    ASSERT_FALSE(P.InputError);
+    P.TimeStep = P.StableTimeStep;
+    const RunResult r = RunCalculation(P, observer, false);
+    ASSERT_EQ(r.end, RunEnd::Finished);
+}
+
+// An L-shaped external corner of one material: a vertical leg x ∈ [0, d], y ∈ [0, ly] and a
+// horizontal leg x ∈ [0, lx], y ∈ [ly − d, ly]. Walk (0,0) → (d,0) → (d,ly−d) → (lx,ly−d) →
+// (lx,ly) → (0,ly): segments 2 and 3 are the re-entrant (inner) faces on type 2, segments 5
+// and 6 the outer faces on type 3, segments 1 and 4 the adiabatic cut-off planes.
+std::unique_ptr<Problem> MakeCorner(double d, double lx, double ly, float lambda, int cellsD, int cellsLeg,
+                                    double tInner, float rInner, double tOuter, float rOuter) {
+    auto P = std::make_unique<Problem>();
+    P->NumMeshPointsX = 2;
+    P->SegLenX[1] = d, P->SegCellsX[1] = cellsD;
+    P->SegLenX[2] = lx - d, P->SegCellsX[2] = cellsLeg;
+    P->NumMeshPointsY = 2;
+    P->SegLenY[1] = ly - d, P->SegCellsY[1] = cellsLeg;
+    P->SegLenY[2] = d, P->SegCellsY[2] = cellsD;
+    P->DefaultMatLx = P->DefaultMatLy = lambda;
+    P->ThermProps[1].lx = P->ThermProps[1].ly = lambda;
+    P->NumBounds = 6;
+    const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}};
+    for (int k = 0; k < 6; ++k) P->BoundPtI[k] = corners[k][0], P->BoundPtJ[k] = corners[k][1];
+    const int types[7] = {0, 1, 2, 2, 1, 3, 3};
+    for (int k = 1; k <= 6; ++k) P->bound[k].bctype = types[k];
+    P->BCTypes[2].value = tInner, P->BCTypes[2].r = rInner;
+    P->BCTypes[3].value = tOuter, P->BCTypes[3].r = rOuter;
+    RebuildModel(*P);
+    return P;
+}
+
+bool Contains(const std::vector<std::string>& lines, const std::string& line) {
+    return std::find(lines.begin(), lines.end(), line) != lines.end();
+}
+
+// The number that follows `prefix` at the start of a line of the table (blanks skipped).
+double NumberAfter(const std::vector<std::string>& lines, const std::string& prefix) {
+    for (const std::string& l : lines)
+        if (l.rfind(prefix, 0) == 0) return std::stod(l.substr(prefix.size()));
+    ADD_FAILURE() << "no line starts with \"" << prefix << "\"";
+    return NAN;
+}
+
+double QInSumOf(const Problem& P) {
+    double s = 0;
+    for (int k = 1; k <= P.NumBounds; ++k) s += std::max(0.0, P.bound[k].q);
+    return s;
+}
+
+}  // namespace
+
+// A plane wall between two horizontal adiabatic cut-offs is one-dimensional: every U-value is
+// 1/(Rsi + Σd/λ + Rse), psi vanishes, and the inner surface lies at Ti − U·Rsi·ΔT.
+TEST(ThermalBridge, PlaneWallGivesOneDimensionalUAndZeroPsi) {
+    struct Case {
+        double h;
+        bool distanceWarning;  // below 2 m between parallel cut-off planes
+    };
+    for (const Case c : {Case{2.5, false}, Case{1.5, true}}) {
+        SCOPED_TRACE(c.h);
+        ScriptedHost host;
+        ScopedHost scope(host);
+        // Outside (left, 0 °C): 0.1 m insulation; inside (right, 20 °C): 0.2 m concrete.
+        auto P = MakeWall({{0.1, 0.04f, 0.03f, 10}, {0.2, 1.0f, 2.0f, 10}}, c.h, 5, 0.0, kRse, 20.0, kRsi);
+        P->Opt.CalculatethermalbridgesISO1021111 = true;
+        P->BatchMode = true;
+        BatchObserver batch;
+        SolveSteady(*P, &batch);
+
+        const double R = 0.13 + 0.1 / 0.04 + 0.2 / 1.0 + 0.04;
+        const double U = 1 / R, dT = 20.0, q = U * dT;
+        const BoundaryFlowText t = Myshowsets(*P);
+        const ThermalBridge& b = t.bridge;
+        ASSERT_EQ(b.stop, BridgeStop::Done);
+        EXPECT_FALSE(b.corner);
+        EXPECT_NEAR(b.L, c.h, kLengthTolerance);
+        for (const CutOffPlane& cut : b.cut) {
+            EXPECT_NEAR(cut.uExact, U, 1e-6 * U);
+            EXPECT_NEAR(cut.U, U, 1e-4 * U);
+            EXPECT_NEAR(cut.uStart, cut.uEnd, 1e-4 * U);
+        }
+        EXPECT_EQ(b.cut[0].side, 0);  // segment 1, lower
+        EXPECT_EQ(b.cut[1].side, 1);  // segment 3, upper
+        EXPECT_NEAR(t.QInSum, q * c.h, 1e-4 * q * c.h);
+        EXPECT_NEAR(b.L2D, U * c.h, 1e-4 * U * c.h);
+        EXPECT_NEAR(b.psi, 0.0, 1e-4 * U * c.h);
+
+        // The surface is sampled 5 % of the smaller cell side inside the model (0.05 · 0.02 m
+        // of concrete), which adds f/λ to the resistance between the room and that point.
+        const double f = 0.05 * 0.02;
+        EXPECT_NEAR(b.fRsi, 1 - U * (0.13 + f / 1.0), 2e-5);
+        EXPECT_FLOAT_EQ(P->MinFRsi, static_cast<float>(b.fRsi));
+        EXPECT_NEAR(b.outdoor.SurfTMax, 0 + U * (0.04 + 0.05 * 0.01 / 0.04) * dT, 1e-3);
+        EXPECT_EQ(b.indoorBounds, std::vector<int>{2});
+        EXPECT_EQ(b.outdoorBounds, std::vector<int>{4});
+
+        // The tables: the flow into the model, both segments and both type sums.
+        EXPECT_NEAR(NumberAfter(t.lines, "∑ in:"), q * c.h, 1e-4 * q * c.h);
+        EXPECT_NEAR(NumberAfter(t.lines, "  [2]"), q * c.h, 1e-4 * q * c.h);
+        EXPECT_NEAR(NumberAfter(t.lines, "  [3]"), -q * c.h, 1e-4 * q * c.h);
+        EXPECT_NEAR(NumberAfter(t.lines, " 2   "), q, 1e-4 * q);
+        EXPECT_NEAR(NumberAfter(t.lines, " 4   "), -q, 1e-4 * q);
+        EXPECT_TRUE(Contains(t.lines, "  BC           q [W/m]"));
+        EXPECT_TRUE(Contains(t.lines, "Bound    q         q     Length  BC"));
+        EXPECT_TRUE(Contains(t.lines, "      [W/m²]    [W/m]     [m]"));
+        EXPECT_TRUE(Contains(t.lines, "THERMAL BRIDGES ACCORDING TO EN ISO 10211:"));
+        EXPECT_TRUE(Contains(t.lines, "Horizontal cut-off planes found."));
+        EXPECT_TRUE(Contains(t.lines, "  Indoor boundaries: 2 "));
+        EXPECT_TRUE(Contains(t.lines, "  Outdoor boundaries: 4 "));
+        EXPECT_TRUE(Contains(t.lines, "  lower boundary: " + FormatReal(7, false, b.cut[0].uExact) + " " +
+                                          FormatReal(7, false, b.cut[0].U) + "    <0.5"));
+        EXPECT_EQ(Contains(t.lines, "normally be at least 1 m according to EN ISO 10211."), c.distanceWarning);
+        EXPECT_EQ(Contains(t.lines, "at cut-off planes is zero (or close to zero) and results may be OK."),
+                  c.distanceWarning);
+        EXPECT_FALSE(Contains(t.lines, "Warning! Results are from transient simulation and may change!"));
+
+        // The batch job logged the same text when its run stopped.
+        EXPECT_EQ(batch.calls, 1);
+        EXPECT_EQ(batch.lines, t.lines);
+    }
+}
+
+// A transient refresh lowers the lowest f_Rsi of the run and never raises it.
+TEST(ThermalBridge, TransientRefreshKeepsTheLowestFRsi) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, 2.5, 3, 0.0, kRse, 20.0, kRsi);
+    P->Opt.CalculatethermalbridgesISO1021111 = true;
+    SolveSteady(*P);
+    P->TransientRun = true;
+    P->CurTime = 3600;
+
+    P->MinFRsi = 1;
+    const BoundaryFlowText first = Myshowsets(*P);
+    ASSERT_EQ(first.bridge.stop, BridgeStop::Done);
+    EXPECT_FLOAT_EQ(P->MinFRsi, static_cast<float>(first.bridge.fRsi));
+    EXPECT_EQ(first.lines.front(), "Time: 1h");
+    EXPECT_TRUE(Contains(first.lines, "Warning! Results are from transient simulation and may change!"));
+
+    P->MinFRsi = 0.5f;
+    const BoundaryFlowText second = Myshowsets(*P);
+    EXPECT_FLOAT_EQ(P->MinFRsi, 0.5f);
+    EXPECT_TRUE(Contains(second.lines, "   Lowest f_Rsi in transient simulation: f_Rsi_=0.5"));
+}
+
+// An external corner: psi = L2D − U1·l1 − U2·l2 with the internal lengths (ly − d, lx − d) and
+// the external ones (ly, lx), "internal" meaning measured on the warm side.
+TEST(ThermalBridge, ExternalCornerPsiForInternalAndExternalLengths) {
+    const double d = 0.3, lx = 1.5, ly = 1.5;
+    const float lambda = 0.5f;
+    const double U = 1 / (0.13 + d / lambda + 0.04);
+    struct Case {
+        const char* name;
+        double tInner, tOuter;
+        float rInner, rOuter;
+        double internalLength;  // on the warm side
+        double externalLength;
+    };
+    const Case cases[] = {
+        {"warm inside the corner", 20.0, 0.0, kRsi, kRse, ly - d, ly},
+        {"warm outside the corner", 0.0, 20.0, kRse, kRsi, ly, ly - d},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost host;
+        ScopedHost scope(host);
+        auto P = MakeCorner(d, lx, ly, lambda, 6, 24, c.tInner, c.rInner, c.tOuter, c.rOuter);
+        P->Opt.CalculatethermalbridgesISO1021111 = true;
+        SolveSteady(*P);
+
+        const BoundaryFlowText t = Myshowsets(*P);
+        const ThermalBridge& b = t.bridge;
+        ASSERT_EQ(b.stop, BridgeStop::Done);
+        ASSERT_TRUE(b.corner);
+        EXPECT_EQ(b.cut[0].side, 0);  // segment 1, lower
+        EXPECT_EQ(b.cut[1].side, 3);  // segment 4, right
+        EXPECT_NEAR(b.cut[0].lengthA, ly - d, kLengthTolerance);
+        EXPECT_NEAR(b.cut[0].lengthB, ly, kLengthTolerance);
+        EXPECT_NEAR(b.cut[1].lengthA, lx - d, kLengthTolerance);
+        EXPECT_NEAR(b.cut[1].lengthB, lx, kLengthTolerance);
+        for (const CutOffPlane& cut : b.cut) EXPECT_NEAR(cut.uExact, U, 1e-6 * U);
+
+        const double L2D = QInSumOf(*P) / 20.0;
+        EXPECT_NEAR(b.L2D, L2D, 1e-9 * L2D);
+        // A corner conducts more than its two legs measured inside and less than measured
+        // outside.
+        EXPECT_GT(L2D, U * 2 * (ly - d));
+        EXPECT_LT(L2D, U * 2 * ly);
+
+        const CornerPsi& internal = b.cornerPsi[0].internal ? b.cornerPsi[0] : b.cornerPsi[1];
+        const CornerPsi& external = b.cornerPsi[0].internal ? b.cornerPsi[1] : b.cornerPsi[0];
+        ASSERT_NE(b.cornerPsi[0].internal, b.cornerPsi[1].internal);
+        EXPECT_NEAR(internal.l1, c.internalLength, kLengthTolerance);
+        EXPECT_NEAR(internal.l2, c.internalLength, kLengthTolerance);
+        EXPECT_NEAR(external.l1, c.externalLength, kLengthTolerance);
+        EXPECT_NEAR(internal.psi, L2D - U * c.internalLength - U * c.internalLength, 1e-5);
+        EXPECT_NEAR(external.psi, L2D - U * c.externalLength - U * c.externalLength, 1e-5);
+        EXPECT_NEAR(internal.uAverage, L2D / (2 * c.internalLength), 1e-6);
+
+        EXPECT_TRUE(Contains(t.lines, "Corner found with both horizontal and vertical cut-off planes."));
+        const std::string li = FormatReal(7, true, c.internalLength);
+        EXPECT_TRUE(Contains(t.lines, "  L(i)=" + li + "+" + li + "=" + FormatReal(7, true, 2 * c.internalLength) +
+                                          " m gives thermal transmittance coefficient:"));
+        EXPECT_TRUE(Contains(t.lines, "  Psi(i)=L^2D-U_1*L1-U_2*L2=" + FormatReal(7, true, b.L2D) + "-" +
+                                          FormatReal(7, true, b.cut[0].uExact) + "*" + li + "-" +
+                                          FormatReal(7, true, b.cut[1].uExact) + "*" + li + "=" +
+                                          FormatReal(7, true, internal.psi) + " W/(m·K)"));
+        // Measured on the long (outer) faces the corner gives a negative psi.
+        const double psiLong = c.internalLength > c.externalLength ? internal.psi : external.psi;
+        const double psiShort = c.internalLength > c.externalLength ? external.psi : internal.psi;
+        EXPECT_LT(psiLong, 0);
+        EXPECT_GT(psiShort, 0);
+        EXPECT_TRUE(Contains(t.lines, "  (Psi is negative)"));
+        // The corner is the coldest place of the warm side.
+        EXPECT_LT(b.fRsi, 1 - U * (c.tInner > c.tOuter ? c.rInner : c.rOuter));
+        EXPECT_TRUE(Contains(t.lines, c.tInner > c.tOuter ? "  Indoor boundaries: 2 3 " : "  Indoor boundaries: 5 6 "));
+    }
+}
+
+// Conditions that stop the evaluation, each with the lines it ends with. Only the boundary
+// walk, the types and the segment flows are looked at before the U-values.
+TEST(ThermalBridge, EvaluationStopsWithItsMessage) {
+    struct Case {
+        const char* name;
+        std::function<void(Problem&)> setup;
+        BridgeStop stop;
+        std::vector<std::string> tail;
+    };
+    // The default problem: segments 1 (lower, +x), 2 (right, +y), 3 (upper, −x), 4 (left, −y);
+    // types 1 adiabatic, 2 at 1 °C, 3 at 0 °C.
+    auto types = [](Problem& P, std::vector<int> t) {
+        P.NumBounds = static_cast<int>(t.size());
+        for (size_t k = 0; k < t.size(); ++k) P.bound[k + 1].bctype = t[k];
+    };
+    auto dirs = [](Problem& P, std::vector<int> d) {
+        for (size_t k = 0; k < d.size(); ++k) P.bound[k + 1].dir = static_cast<uint8_t>(d[k]);
+    };
+    const std::vector<Case> cases = {
+        {"default problem: one adiabatic run", [](Problem&) {}, BridgeStop::TooFewCutOffs,
+         {"  L^2D=q_in/dT=2/1= 2 W/(m·K)", "", "Cannot understand geometry!",
+          "There must be adiabatic boundaries separating", "exterior and interior boundaries..."}},
+        {"a fourth type", [](Problem& P) { P.NumBCTypes = 4; }, BridgeStop::NotThreeTypes,
+         {"THERMAL BRIDGES ACCORDING TO EN ISO 10211:",
+          "There must be three BC types defined for automatic recognition:",
+          "One adiabatic, and two with temperatures."}},
+        {"a flux of 5 W/m²", [](Problem& P) { P.BCTypes[1].value = 5; }, BridgeStop::FluxNotZero,
+         {"A BC type with a non-zero heat flow is used (5)."}},
+        {"Ta, Tb, Ta, Tb", [&](Problem& P) { types(P, {2, 3, 2, 3, 1}); }, BridgeStop::TaTbAgain,
+         {"Unable to find limiting adiabatic boundaries...", "Unexpected error for bound 4..."}},
+        {"no adiabatic segment", [&](Problem& P) { types(P, {2, 3, 2, 2}); }, BridgeStop::MissingTypes,
+         {"There must be three different BC types used:", "with two different temperatures and one adiabatic."}},
+        {"one temperature only", [&](Problem& P) { types(P, {1, 2, 1, 2}); }, BridgeStop::MissingTypes,
+         {"There must be three different BC types used:", "with two different temperatures and one adiabatic."}},
+        {"no heat enters", [](Problem& P) { P.bound[2].q = -1; }, BridgeStop::ZeroFlows,
+         {"THERMAL BRIDGES ACCORDING TO EN ISO 10211:", "Heat flows are zero..."}},
+        {"sides beside a cut-off not opposite",
+         [&](Problem& P) {
+             types(P, {1, 2, 1, 3});
+             dirs(P, {0, 3, 1, 0});
+         },
+         BridgeStop::NotOpposite,
+         {"Cannot understand geometry!", "Exterior/interior boundaries must be opposite (4 & 2)..."}},
+        {"a cut-off plane that turns",
+         [&](Problem& P) {
+             types(P, {1, 1, 2, 1, 3});
+             dirs(P, {0, 3, 3, 1, 2});
+         },
+         BridgeStop::NotStraight, {"Cut-off plane must be either vertical or horizontal..."}},
+        {"both planes on one side",
+         [&](Problem& P) {
+             types(P, {1, 2, 1, 3});
+             // Segment 3 walked like segment 1, along the same bottom row.
+             dirs(P, {0, 3, 0, 2});
+             P.bound[3].firsticell = 1;
+             P.bound[3].firstjcell = 1;
+         },
+         BridgeStop::SameSide, {"Cannot understand geometry!"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto P = nodra::testing::MakeSquare(4);
+        P->Opt.CalculatethermalbridgesISO1021111 = true;
+        for (int k = 1; k <= 5; ++k) {
+            P->bound[k].len = 1;
+            P->bound[k].q = 0;
+        }
+        P->bound[2].q = 2;
+        P->bound[3].q = -2;
+        c.setup(*P);
+        const BoundaryFlowText t = Myshowsets(*P);
+        EXPECT_EQ(t.bridge.stop, c.stop);
+        ASSERT_GE(t.lines.size(), c.tail.size());
+        const std::vector<std::string> tail(t.lines.end() - static_cast<std::ptrdiff_t>(c.tail.size()), t.lines.end());
+        EXPECT_EQ(tail, c.tail);
+    }
+}
+
+// The flow tables of a transient and of a steady field, worked out by hand; the evaluation off.
+TEST(BoundaryFlows, TablesPerTypeAndPerSegment) {
+    struct Case {
+        bool transient;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {true,
+         {"Time: 1d1h",
+          "∑ in:    4.6 W/m",
+          "",
+          "Heat flow for each BC type:",
+          "  BC           q [W/m]  Acc. flows [kWh/m]",
+          "  [2]             3.6         2  (T=1 R=0.13)",
+          "  [3]            -3.6        -2  (T=0 R=0.04)",
+          "   ∑:               0          0",
+          "",
+          "Bound    q        q   Acc. flows Length  BC",
+          "      [W/m²]    [W/m]  [kWh/m]     [m]",
+          " 2       3.6      3.6        2       1  [2] T=1 R=0.13",
+          " 3      -7.2     -3.6       -2     0.5  [3] T=0 R=0.04",
+          "12         1        1        0       1  [1] q=0",
+          "13        -1       -1        0       1  [1] q=0",
+          " ∑:                 0"}},
+        {false,
+         {"∑ in:    4.6 W/m",
+          "",
+          "Heat flow for each BC type:",
+          "  BC           q [W/m]",
+          "  [2]             3.6  (T=1 R=0.13)",
+          "  [3]            -3.6  (T=0 R=0.04)",
+          "   ∑:               0",
+          "",
+          "Bound    q         q     Length  BC",
+          "      [W/m²]    [W/m]     [m]",
+          " 2       3.6      3.6       1  [2] T=1 R=0.13",
+          " 3      -7.2     -3.6     0.5  [3] T=0 R=0.04",
+          "12         1        1       1  [1] q=0",
+          "13        -1       -1       1  [1] q=0",
+          " ∑:                 0"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.transient);
+        auto P = std::make_unique<Problem>();
+        P->TransientRun = c.transient;
+        P->CurTime = 90000;
+        P->NumBounds = 13;
+        for (int k = 1; k <= 13; ++k) P->bound[k].len = 1;
+        P->bound[2].q = 3.6, P->bound[2].heat = 7.2e6;
+        P->bound[3].q = -3.6, P->bound[3].heat = -7.2e6, P->bound[3].len = 0.5;
+        // Two small segment flows of the adiabatic type that cancel (numbers from 10 on).
+        P->bound[12].q = 1, P->bound[12].bctype = 1;
+        P->bound[13].q = -1, P->bound[13].bctype = 1;
+        P->BCTypes[2].sumq = 3.6f, P->BCTypes[2].sumheat = 7.2e6f;
+        P->BCTypes[3].sumq = -3.6f, P->BCTypes[3].sumheat = -7.2e6f;
+        const BoundaryFlowText t = Myshowsets(*P);
+        EXPECT_EQ(t.lines, c.lines);
+        EXPECT_DOUBLE_EQ(t.QInSum, 4.6);
+        EXPECT_EQ(t.bridge.stop, BridgeStop::Off);
+    }
+}
+
+TEST(BoundaryFlows, FieldWithoutFlowsLeavesTheWindowEmpty) {
+    auto P = std::make_unique<Problem>();
+    P->Opt.CalculatethermalbridgesISO1021111 = true;
+    for (int k = 1; k <= P->NumBounds; ++k) P->bound[k].q = 0;
+    P->BCTypes[2].sumq = 1;  // type sums alone show nothing
+    const BoundaryFlowText t = Myshowsets(*P);
+    EXPECT_TRUE(t.lines.empty());
+    EXPECT_EQ(t.bridge.stop, BridgeStop::Off);
+}
+
+TEST(BoundaryFlows, TypeTexts) {
+    auto P = std::make_unique<Problem>();
+    auto set = [&](int n, int isconst, int isflux, double value, float r, int funcno) {
+        BCTypeRec& t = P->BCTypes[n];
+        t.isconst = static_cast<uint8_t>(isconst);
+        t.isflux = static_cast<uint8_t>(isflux);
+        t.value = value;
+        t.r = r;
+        t.funcno = funcno;
+    };
+    P->TimeFuncs[2].kind = 2;
+    P->TimeFuncs[3].kind = 3;
+    set(4, 1, 1, 5, 0, 1);
+    set(5, 1, 0, -12.5, 0.13f, 1);
+    set(6, 0, 0, 0, 0.13f, 1);
+    set(7, 0, 1, 0, 0, 1);
+    set(8, 0, 0, 0, 0.04f, 2);
+    set(9, 0, 1, 0, 0, 3);
+    const std::vector<std::pair<int, std::string>> cases = {
+        {1, "q=0"},
+        {4, "q=5"},
+        {5, "T=-12.5 R=0.13"},
+        {6, "T=1+1*sin(2PI((t-0s)/1d), R=0.13"},
+        {7, "q=1+1*sin(2PI((t-0s)/1d)"},
+        {8, "Stepwise const temp, R=0.04"},
+        {9, "Stepwise linear flow"},
+        {0, ""},
+        {21, ""},
+    };
+    for (const auto& [n, text] : cases) EXPECT_EQ(GetBCTypeStr(*P, n), text) << n;
+}

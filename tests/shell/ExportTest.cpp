@@ -1,0 +1,368 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/CellModel.h"
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunLoop.h"
+#include "core/RunPreparation.h"
+#include "fixtures/SolverFixtures.h"
+#include "shell/NumericExports.h"
+#include "shell/TemperatureField.h"
+
+using namespace nodra;
+namespace fs = std::filesystem;
+
+namespace {
+
+class TempFolder {
+public:
+    TempFolder() {
+        std::string pattern = (fs::temp_directory_path() / "nodra-export-XXXXXX").string();
+        if (!mkdtemp(pattern.data())) std::abort();
+        path_ = pattern;
+    }
+    ~TempFolder() {
+        std::error_code ec;
+        fs::remove_all(path_, ec);
+    }
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
+    const fs::path& path() const { return path_; }
+
+private:
+    fs::path path_;
+};
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void WriteBytes(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
+std::string CrLf(const std::vector<std::string>& lines) {
+    std::string s;
+    for (const auto& l : lines) s += l + "\r\n";
+    return s;
+}
+
+// An L of three cells with sides that binary floating point holds exactly: columns 0.25 and
+// 0.5 m wide, rows 0.25 and 0.5 m high; cell (2, 1) lies outside.
+std::unique_ptr<Problem> MakeTinyL() {
+    auto P = std::make_unique<Problem>();
+    P->NumMeshPointsX = P->NumMeshPointsY = 2;
+    P->SegLenX[1] = P->SegLenY[1] = 0.25;
+    P->SegLenX[2] = P->SegLenY[2] = 0.5;
+    P->SegCellsX[1] = P->SegCellsX[2] = P->SegCellsY[1] = P->SegCellsY[2] = 1;
+    P->NumBounds = 6;
+    const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}};
+    for (int k = 0; k < 6; ++k) P->BoundPtI[k] = corners[k][0], P->BoundPtJ[k] = corners[k][1];
+    RebuildModel(*P);
+    return P;
+}
+
+// T = a + b·x + c·y with the face flows of that gradient (λ = 1), so the temperature at any
+// point of an inside cell is the plane's value there.
+constexpr double kA = 10, kB = 2, kC = 4;
+double Plane(double x, double y) { return kA + kB * x + kC * y; }
+
+void SetPlaneField(Problem& P) {
+    for (int i = 1; i <= P.NumCellsX; ++i)
+        for (int j = 1; j <= P.NumCellsY; ++j) P.CellTemp(i, j) = Plane(P.CellXc[i], P.CellYc[j]);
+    for (int i = 0; i <= P.NumCellsX; ++i)
+        for (int j = 1; j <= P.NumCellsY; ++j) P.FlowX(i, j) = static_cast<float>(-kB * P.CellDY[j]);
+    for (int i = 1; i <= P.NumCellsX; ++i)
+        for (int j = 0; j <= P.NumCellsY; ++j) P.FlowY(i, j) = static_cast<float>(-kC * P.CellDX[i]);
+}
+
+std::vector<std::string> Tokens(const std::string& line) {
+    std::istringstream in(line);
+    std::vector<std::string> t;
+    for (std::string s; in >> s;) t.push_back(s);
+    return t;
+}
+
+std::unique_ptr<Problem> SolvedWall(bool solve) {
+    auto P = nodra::testing::MakeWall({{0.1, 0.04f, 0.03f, 6}, {0.2, 1.0f, 2.0f, 8}}, 0.5, 3, 0.0, 0.04f, 10.0, 0.13f);
+    P->TransientRun = false;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    if (solve) RunCalculation(*P, nullptr, false);
+    return P;
+}
+
+}  // namespace
+
+TEST(TemperatureField, FileLayout) {
+    auto P = MakeTinyL();
+    ASSERT_EQ(P->NumCellsX, 2);
+    ASSERT_EQ(P->NumCellsY, 2);
+    ASSERT_EQ(P->CellCode(2, 1), 0);
+    P->CellTemp(1, 1) = 1.5;
+    P->CellTemp(2, 1) = 99;  // outside: never written
+    P->CellTemp(1, 2) = 2.25;
+    P->CellTemp(2, 2) = -3.125;
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(WriteTemperatureField(*P, dir / "L.Tij", error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "L.Tij"), "2\r\n2\r\n 1.500000  000 \r\n 2.250000  -3.125000 \r\n\r\n");
+}
+
+// Write → read gives the field to the six decimals written (then single precision); a second
+// write gives the same bytes; and a run continues from the loaded field.
+TEST(TemperatureField, RoundTripAndRunFromLoadedField) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto solved = SolvedWall(true);
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(WriteTemperatureField(*solved, dir / "wall.Tij", error)) << error;
+
+    auto P = SolvedWall(false);
+    P->FieldValid = false;
+    P->ModelBuilt = true;
+    ASSERT_EQ(ReadTemperatureField(*P, dir / "wall.Tij"), TijRead::Loaded);
+    EXPECT_TRUE(P->FieldValid);
+    EXPECT_FALSE(P->ModelBuilt);
+    for (int i = 1; i <= P->NumCellsX; ++i)
+        for (int j = 1; j <= P->NumCellsY; ++j)
+            // Half a unit of the sixth decimal, plus the single-precision rounding at 10 °C.
+            EXPECT_NEAR(P->CellTemp(i, j), solved->CellTemp(i, j), 5e-7 + 4.8e-7) << i << "," << j;
+    ASSERT_TRUE(WriteTemperatureField(*P, dir / "again.Tij", error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "again.Tij"), ReadBytes(dir / "wall.Tij"));
+
+    // The run keeps the loaded field as its start and so needs only the passes of the stop
+    // criterion, against many more from the initial temperatures.
+    const auto loaded = P->CellTemp.data()[P->CellTemp.index(3, 2)];
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    EXPECT_EQ(P->CellTemp(3, 2), loaded);
+    P->TimeStep = P->StableTimeStep;
+    RunCalculation(*P, nullptr, false);
+    auto cold = SolvedWall(true);
+    EXPECT_LT(P->IterCount, cold->IterCount / 2);
+    for (int i = 1; i <= P->NumCellsX; ++i) EXPECT_NEAR(P->CellTemp(i, 2), solved->CellTemp(i, 2), 1e-3);
+}
+
+// A file that is refused leaves the field, FieldValid and the model as they were.
+TEST(TemperatureField, RefusedFiles) {
+    struct Case {
+        const char* name;
+        const char* content;  // nullptr: no file
+        TijRead result;
+        std::string message;  // "%" stands for the path
+    };
+    const Case cases[] = {
+        {"counts not numbers", "abc\r\n2\r\n", TijRead::BadCounts, "Error in file."},
+        {"count 0", "0\r\n2\r\n", TijRead::BadCounts, "Error in file."},
+        {"count 1001", "2\r\n1001\r\n", TijRead::BadCounts, "Error in file."},
+        {"one line only", "2\r\n", TijRead::BadCounts, "Error in file."},
+        {"foreign counts", "3\r\n2\r\n 1.000000  2.000000  3.000000 \r\n 1.000000  2.000000  3.000000 \r\n\r\n",
+         TijRead::ForeignCounts,
+         "The temperature field in % has 3 x 2 cells, the model has 2 x 2. The field was not loaded."},
+        {"malformed number", "2\r\n2\r\n 1.500000  000 \r\n 2.2x  1.0 \r\n", TijRead::BadValues,
+         "Error - Invalid numeric format. - File %"},
+        {"too few numbers", "2\r\n2\r\n 1.500000  000 \r\n 2.250000 \r\n", TijRead::BadValues,
+         "Error - Disk read error. - File %"},
+        {"no file", nullptr, TijRead::CannotOpen, "Error - File not found. - File %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost host;
+        ScopedHost scope(host);
+        auto P = MakeTinyL();
+        P->CellTemp(1, 1) = 7;
+        P->FieldValid = false;
+        P->ModelBuilt = true;
+        TempFolder dir;
+        const std::string path = dir / "field.Tij";
+        if (c.content) WriteBytes(path, c.content);
+        EXPECT_EQ(ReadTemperatureField(*P, path), c.result);
+        std::string message = c.message;
+        if (const auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
+        ASSERT_FALSE(host.infos.empty());
+        EXPECT_EQ(host.infos.back(), message);
+        EXPECT_EQ(P->CellTemp(1, 1), 7);
+        EXPECT_FALSE(P->FieldValid);
+        EXPECT_TRUE(P->ModelBuilt);
+        EXPECT_EQ(P->NumCellsX, 2);
+        EXPECT_EQ(P->NumCellsY, 2);
+    }
+}
+
+TEST(TemperatureField, ReadsLineFeedFilesAndSkipsOutsideCells) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeTinyL();
+    P->CellTemp(2, 1) = 5;
+    TempFolder dir;
+    WriteBytes(dir / "lf.Tij", "2\n2\n 1.5  000 \n 2.25 -3.125 \n");
+    ASSERT_EQ(ReadTemperatureField(*P, dir / "lf.Tij"), TijRead::Loaded);
+    EXPECT_EQ(P->CellTemp(1, 1), 1.5);
+    EXPECT_EQ(P->CellTemp(2, 1), 5);  // outside: the file's 000 is dropped
+    EXPECT_EQ(P->CellTemp(1, 2), 2.25);
+    EXPECT_EQ(P->CellTemp(2, 2), -3.125);
+    EXPECT_TRUE(host.infos.empty());
+}
+
+TEST(MatlabExport, FileNamesInTheChosenFolder) {
+    struct Case {
+        std::string chosen, base, script, z;
+    };
+    const std::string longName = "abcdefghijklmnopqrstuvwxyz0123456789ABCD.M";  // 42 characters
+    const Case cases[] = {
+        {"/data/out/wall.M", "wall", "/data/out/wall.M", "/data/out/wall.Z"},
+        {"/data/out/my.wall.m", "my", "/data/out/my.wall.m", "/data/out/my.Z"},
+        {"/data/out/" + longName, "abcdefghijklmnopqrstuvwxyz012345678", "/data/out/abcdefghijklmnopqrstuvwxyz012345678",
+         "/data/out/abcdefghijklmnopqrstuvwxyz012345678.Z"},
+        {"wall.M", "wall", "wall.M", "wall.Z"},
+    };
+    for (const Case& c : cases) {
+        const MatlabFiles f = MatlabFileNames(c.chosen);
+        EXPECT_EQ(f.base, c.base) << c.chosen;
+        EXPECT_EQ(f.script, c.script) << c.chosen;
+        EXPECT_EQ(f.z, c.z) << c.chosen;
+        EXPECT_EQ(fs::path(f.x).filename().string(), c.base + ".X");
+        EXPECT_EQ(fs::path(f.y).filename().string(), c.base + ".Y");
+    }
+}
+
+// The tiny L with a plane field: every value follows from T = 10 + 2x + 4y.
+TEST(MatlabExport, MatricesAtCornersAndCentres) {
+    auto P = MakeTinyL();
+    SetPlaneField(*P);
+
+    EXPECT_EQ(MatlabCentreZLines(*P), (std::vector<std::string>{" 10.750000  NAN ", " 12.250000  13.000000 ", ""}));
+    EXPECT_EQ(MatlabCentreXLines(*P), (std::vector<std::string>{"0.12500000", "0.50000000"}));
+    EXPECT_EQ(MatlabCentreYLines(*P), (std::vector<std::string>{"0.12500000", "0.50000000"}));
+    EXPECT_EQ(MatlabCornerXLines(*P), (std::vector<std::string>{"0.0", "0.25000000", "0.75000000"}));
+    EXPECT_EQ(MatlabCornerYLines(*P), (std::vector<std::string>{"0.0", "0.25000000", "0.75000000"}));
+
+    // Nodes touching the outside cell (2, 1) may be taken from samples 1 % of half a cell
+    // away from the node: 2·0.0025 + 4·0.00125 = 0.01 K at most.
+    const std::vector<std::string> z = MatlabCornerZLines(*P);
+    ASSERT_EQ(z.size(), 3u);
+    const double nodes[3] = {0, 0.25, 0.75};
+    for (int r = 0; r < 3; ++r) {
+        const std::vector<std::string> t = Tokens(z[r]);
+        ASSERT_EQ(t.size(), 3u) << z[r];
+        for (int c = 0; c < 3; ++c) {
+            SCOPED_TRACE(std::to_string(c) + "," + std::to_string(r));
+            if (c == 2 && r == 0) {
+                EXPECT_EQ(t[c], "NAN");  // no inside cell touches the node
+                continue;
+            }
+            const bool besideOutside = (c >= 1 && r <= 1);
+            EXPECT_NEAR(std::stod(t[c]), Plane(nodes[c], nodes[r]), besideOutside ? 0.0101 : 2e-6);
+        }
+    }
+    EXPECT_EQ(z[0].substr(z[0].size() - 5), " NAN ");
+}
+
+// The fault of old: the files went to the current folder whatever folder was chosen, and the
+// script loaded names that were not the names written.
+TEST(MatlabExport, ScriptLoadsTheFilesWrittenBesideIt) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeTinyL();
+    SetPlaneField(*P);
+    TempFolder dir;
+    fs::create_directory(dir.path() / "chosen");
+    const std::string chosen = dir / "chosen/wall.M";
+    host.statuses.clear();
+    host.answers.push_back(Answer::No);  // nodes at the cell centres
+    ASSERT_TRUE(ExportMatlab(*P, chosen));
+    EXPECT_EQ(host.questions, std::vector<std::string>{"Nodes at corners (otherwise at center of cell)? "});
+    EXPECT_EQ(host.statuses, (std::vector<std::string>{" Writing temperatures (Matlab) to wall.M (and .Z .X .Y) ",
+                                                       " Temperatures (Matlab) to wall.M (and .Z .X .Y) have been written."}));
+
+    EXPECT_EQ(ReadBytes(chosen), "figure\r\nload wall.Z;\r\nz=wall;\r\nload wall.X;\r\nx=wall;\r\nload wall.Y;\r\n"
+                                 "y=wall;\r\nmesh(x,y,z)\r\nxlabel('x (m)')\r\nylabel('y (m)')\r\n"
+                                 "zlabel('Temp (\xB0" "C)')\r\n\r\n");
+    EXPECT_EQ(ReadBytes(dir / "chosen/wall.Z"), CrLf(MatlabCentreZLines(*P)));
+    EXPECT_EQ(ReadBytes(dir / "chosen/wall.X"), CrLf(MatlabCentreXLines(*P)));
+    EXPECT_EQ(ReadBytes(dir / "chosen/wall.Y"), CrLf(MatlabCentreYLines(*P)));
+    EXPECT_FALSE(fs::exists(fs::current_path() / "wall.M"));
+
+    // A cut name: every "load" names a file that exists beside the script.
+    const std::string cut = dir / "chosen/abcdefghijklmnopqrstuvwxyz0123456789ABCD.M";
+    std::string error;
+    ASSERT_TRUE(WriteMatlabFiles(*P, cut, true, error)) << error;
+    const MatlabFiles f = MatlabFileNames(cut);
+    std::istringstream script(ReadBytes(f.script));
+    int loads = 0;
+    for (std::string line; std::getline(script, line);) {
+        if (line.rfind("load ", 0) != 0) continue;
+        ++loads;
+        const std::string name = line.substr(5, line.find(';') - 5);
+        EXPECT_TRUE(fs::exists(dir.path() / "chosen" / name)) << name;
+    }
+    EXPECT_EQ(loads, 3);
+    EXPECT_EQ(ReadBytes(f.z), CrLf(MatlabCornerZLines(*P)));
+}
+
+TEST(ConductanceExport, LinesPerInsideCell) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeTinyL();
+    P->CondX(0, 1) = 0.5f, P->CondX(1, 1) = 1.25f, P->CondY(1, 0) = 0.125f, P->CondY(1, 1) = 2;
+    P->CondX(0, 2) = 0.75f, P->CondX(1, 2) = 12.5f, P->CondY(1, 2) = 0;
+    P->CondX(2, 2) = 0.0625f, P->CondY(2, 1) = 3, P->CondY(2, 2) = 0.25f;
+    P->CellInvCap(1, 1) = 0;  // no capacity: written as 0, not a division by zero
+    P->CellInvCap(1, 2) = 0.5f;
+    P->CellInvCap(2, 2) = 4;
+    const std::vector<std::string> expected = {
+        "  i   j K(i-1/2,j) K(i+1/2,j) K(i,j-1/2) K(i,j+1/2) C(i,j)",
+        "  1   1 0.50000000 1.25000000 0.12500000 2.00000000 0.000000",
+        "  1   2 0.75000000 12.50000000 2.00000000 0.00000000 2.000000",
+        "  2   2 12.50000000 0.06250000 3.00000000 0.25000000 0.250000",
+    };
+    EXPECT_EQ(ConductanceLines(*P), expected);
+
+    TempFolder dir;
+    fs::create_directory(dir.path() / "chosen");
+    const std::string chosen = dir / "chosen/abcdefghijklmnopqrstuvwxyz0123456789ABCD.CON";
+    const std::string written = dir / "chosen/abcdefghijklmnopqrstuvwxyz012345678";
+    EXPECT_EQ(ConductanceFileName(chosen), written);
+    host.statuses.clear();
+    ASSERT_TRUE(ExportConductances(*P, chosen));
+    EXPECT_EQ(ReadBytes(written), CrLf(expected));
+    EXPECT_EQ(host.statuses,
+              (std::vector<std::string>{" Writing conductances and capacities to abcdefghijklmnopqrstuvwxyz012345678. ",
+                                        " Conductances and capacities written to abcdefghijklmnopqrstuvwxyz012345678. "}));
+
+    // Without outside cells every cell has its line.
+    auto square = nodra::testing::MakeSquare(3);
+    EXPECT_EQ(ConductanceLines(*square).size(), 1u + 9u);
+}
+
+TEST(NumericExports, NoCellModelWritesNothing) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = std::make_unique<Problem>();  // no model built yet
+    TempFolder dir;
+    std::string error;
+    EXPECT_FALSE(WriteTemperatureField(*P, dir / "x.Tij", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_FALSE(WriteMatlabFiles(*P, dir / "x.M", true, error));
+    EXPECT_FALSE(WriteConductanceFile(*P, dir / "x.CON", error));
+    EXPECT_FALSE(SaveTemperatureField(*P, dir / "x.Tij"));
+    EXPECT_FALSE(ExportConductances(*P, dir / "x.CON"));
+    EXPECT_EQ(host.infos.size(), 2u);
+    EXPECT_TRUE(fs::is_empty(dir.path()));
+}
