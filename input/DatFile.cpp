@@ -1,0 +1,1502 @@
+#include "input/DatFile.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <system_error>
+
+#include "core/CellModel.h"
+#include "core/Format.h"
+#include "core/LangMenuText.h"
+#include "core/OutFile.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TextFile.h"
+#include "input/BoundaryCheck.h"
+#include "input/DatReader.h"
+
+namespace nodra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Versions are four-character texts ("4.2 ", "6.91"); compared as doubles with this
+// tolerance, a version that a file states exactly passes the gate of that version.
+constexpr double kVersionTolerance = 1e-4;
+
+// The decimal-comma check looks at this many lines from the top.
+constexpr int kCommaCheckLines = 300;
+
+// A step file larger than this is not a step table (a year of hourly values is a few
+// hundred kilobytes); it is not read, whatever the data file names.
+constexpr std::uintmax_t kMaxStepFileBytes = 64u << 20;
+
+constexpr int kMaxNoteLength = 65;
+constexpr int kMaxOutNameLength = 35;
+constexpr float kMaxResistance = 99999.0f;  // m²·K/W
+constexpr int kMaxUpDownLine = 1000;
+constexpr int kMinCurveSteps = 10, kMaxCurveSteps = 500;
+
+const char* const kSectionNames[8] = {
+    "  Geometrical Meshes",     "  Thermal Properties",   "  Functions",
+    "  Boundary Conditions",    "  Internal Modifications", "  Internal Resistances",
+    "  Initial Temperatures",   "  Simulation and Printing",
+};
+enum Section { kMeshes, kThermal, kFunctions, kBoundaries, kModifications, kResistances, kInitial, kSimulation };
+
+// Stop values of the automatic mesh refinement, per item of its two lists.
+constexpr float kCENTolerances[5] = {0.02f, 0.01f, 0.001f, 0.0001f, 0.0f};
+constexpr float kCENMeshFactors[3] = {1.5f, 2.0f, 2.5f};
+constexpr int kPolyStepItems = 7;
+constexpr int kScaleLengthItems = 3;
+
+// A file that is not good, and why.
+struct ReadFault {
+    std::string reason;
+};
+// The end of the file inside the options: the remaining options keep their values.
+struct OptionsEnd {};
+
+std::string Trim(const std::string& s) {
+    const auto first = s.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return {};
+    const auto last = s.find_last_not_of(" \t\r");
+    return s.substr(first, last - first + 1);
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+bool IsNone(const std::string& name) { return name.empty() || Upper(name) == "NONE"; }
+
+bool IsRegularFile(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+std::string Within(const std::string& folder, const std::string& name) {
+    const fs::path p(name);
+    if (p.is_absolute() || folder.empty()) return name;
+    return (fs::path(folder) / p).string();
+}
+
+// A free text written into the file: no line breaks, and never a comma directly before a
+// digit (the reader would take the file for one written with decimal commas).
+std::string FreeText(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        const char c = text[k] == '\r' || text[k] == '\n' ? ' ' : text[k];
+        out += c;
+        if (c == ',' && k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1])))
+            out += ' ';
+    }
+    return out;
+}
+
+std::string FileNameText(const std::string& text) {
+    std::string out = text;
+    for (char& c : out)
+        if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+// Texts of the message table that have no built-in English text yet.
+std::string MessageText(int index) {
+    const std::string& text = LangMenuText(index);
+    if (!text.empty()) return text;
+    switch (index) {
+    case 761: return "This file is saved with an older version of NODRA";
+    case 762: return "Please check the input data and save the file again with this version.";
+    case 763: return "Some input may be handled differently than in the older version";
+    default: return {};
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Reading.
+
+class DatReader {
+public:
+    DatReader(Problem& P, DatCursor& c, const std::string& path, bool pauseFile)
+        : P(P), c(c), path_(path), folder_(FolderOf(path)), pause_(pauseFile) {}
+
+    void read();
+
+private:
+    Problem& P;
+    DatCursor& c;
+    std::string path_, folder_;
+    bool pause_;
+    double V = 0;
+    bool drawingOpened_ = false;
+
+    [[noreturn]] void fault(const std::string& reason) { throw ReadFault{reason}; }
+
+    bool atLeast(double v) const { return V >= v - kVersionTolerance; }
+    bool above(double v) const { return V > v + kVersionTolerance; }
+    bool below(double v) const { return V < v - kVersionTolerance; }
+
+    // Problem values: after ":", the end of the file is a fault.
+    void marker(const char* what) {
+        if (!c.skipToMarker(':')) fault(std::string("end of file before ") + what);
+    }
+    std::string token(const char* what) {
+        std::string t;
+        if (!c.nextToken(t)) fault(std::string("end of file before ") + what);
+        return t;
+    }
+    double real(const char* what) {
+        marker(what);
+        double v;
+        if (!ParseFileReal(token(what), v)) fault(std::string("not a number: ") + what);
+        return v;
+    }
+    float single(const char* what) {
+        marker(what);
+        float v;
+        if (!ParseFileSingle(token(what), v)) fault(std::string("not a number: ") + what);
+        return v;
+    }
+    int32_t integer(const char* what) {
+        marker(what);
+        int32_t v;
+        if (!ParseFileInt(token(what), v)) fault(std::string("not a whole number: ") + what);
+        return v;
+    }
+    int32_t integerIn(const char* what, int lo, int hi) {
+        const int32_t v = integer(what);
+        if (v < lo || v > hi) fault(std::string("out of range: ") + what);
+        return v;
+    }
+    char letter(const char* what) {
+        marker(what);
+        return c.nextChar();
+    }
+    std::string text(const char* what) {
+        marker(what);
+        return c.restOfLine();
+    }
+    std::string line(const char* what) {
+        std::string s;
+        if (!c.wholeLine(s)) fault(std::string("end of file before ") + what);
+        return s;
+    }
+    void endLine() { c.finishLine(); }
+
+    // A rectangle in mesh-point indices, each index within the mesh.
+    void meshRect(int32_t& i1, int32_t& j1, int32_t& i2, int32_t& j2, const char* what) {
+        i1 = integerIn(what, 0, P.NumMeshPointsX);
+        j1 = integerIn(what, 0, P.NumMeshPointsY);
+        i2 = integerIn(what, 0, P.NumMeshPointsX);
+        j2 = integerIn(what, 0, P.NumMeshPointsY);
+    }
+
+    // Option settings: the end of the file ends the options.
+    bool optionLine(int32_t& value);
+    bool optionFlag(bool& flag);
+    bool ampReal(double& value);
+    bool ampSingle(float& value);
+    bool ampInt(int32_t& value);
+    std::string optionText();
+
+    void readHeader(std::vector<bool>& listed);
+    void readMeshes();
+    void readSegments(bool xdir);
+    void readThermal();
+    void readFunctions();
+    void loadStepFile(int k, const std::string& name);
+    void readBoundaries();
+    void readModifications();
+    void readResistances();
+    void readInitial();
+    void readSimulation();
+    void readOptions();
+    void readOptionItems();
+    void readRecorderColumn(int k);
+    void loadMaterialFile(const std::string& name);
+    void openDrawing(const std::string& line);
+    void openPicture(const std::string& name);
+    void fillCellBoxNo();
+};
+
+void DatReader::read() {
+    std::vector<bool> listed(8, false);
+    readHeader(listed);
+
+    if (listed[kMeshes]) {
+        readMeshes();
+        if (listed[kThermal]) readThermal();
+        if (listed[kFunctions]) readFunctions();
+        if (listed[kBoundaries]) readBoundaries();
+        if (listed[kModifications]) readModifications();
+        if (listed[kResistances]) readResistances();
+        if (listed[kInitial]) readInitial();
+    } else if (!MakeMesh(P)) {
+        fault("the mesh cannot be built");
+    }
+    CalcBoundLengths(P);
+    MakeCellSizes(P);
+    MakeCellCentres(P);
+
+    if (listed[kSimulation]) readSimulation();
+
+    P.Opt.RecordEnabled = false;
+    P.PreprocUpdated = false;
+    if (atLeast(3.01) && below(99)) readOptions();
+    if (below(5.1)) P.Opt.UseMesh = 1;  // older files meant Nx and Ny
+
+    P.DatSections.fill(true);
+    if (P.BoundaryError) fault("the boundary walk is not valid");
+    if (P.InputError) fault("the input data are not valid");
+    if (!drawingOpened_ && datFileHooks().newDrawing) datFileHooks().newDrawing(P);
+    P.DataSaved = true;
+}
+
+void DatReader::readHeader(std::vector<bool>& listed) {
+    line("the header");
+    const std::string second = line("the header");
+    if (second.compare(0, 7, "* NODRA") != 0) fault("not a data file of this program");
+
+    // Line 2: "* NODRA", 9 characters passed over, then the version as 4 characters.
+    const std::string versionText = second.size() > 16 ? second.substr(16, 4) : std::string();
+    std::string digits = versionText;
+    std::replace(digits.begin(), digits.end(), ' ', '0');
+    if (!ParseFileReal(digits, V)) V = 0;
+    P.DatVersion = static_cast<float>(std::clamp(V, -1e30, 1e30));
+
+    if (std::floor(V) < 9) {
+        const std::string shown = V > 6.9 && V < 7.0 ? "ver 7" : versionText;
+        ReportMessage(P, MessageText(761) + " (" + shown + ")." + "\r\n\r\n" + MessageText(762) +
+                             "\r\n\r\n" + "(" + MessageText(763) + ")");
+    }
+    for (int k = 0; k < 4; ++k) line("the header");
+    for (auto& note : P.ProjectNotes) note.clear();
+    if (atLeast(2.19))
+        for (auto& note : P.ProjectNotes) note = line("the project notes").substr(0, kMaxNoteLength);
+
+    // The list of sections, up to an empty line.
+    for (;;) {
+        const std::string name = line("the list of sections");
+        if (Trim(name).empty()) break;
+        for (int s = 0; s < 8; ++s)
+            if (name == kSectionNames[s]) listed[s] = true;
+    }
+    for (int s = 0; s < 8; ++s) P.DatSections[s] = listed[s];
+
+    if (atLeast(3.43) && !above(3.45)) {
+        const Answer a = Ask(P,
+                             "This file is saved with a beta version of NODRA. It might not be possible "
+                             "to read this file. Do you want to try anyway?",
+                             Buttons::YesNo, Answer::No);
+        if (a != Answer::Yes) fault("a file of a beta version was not read");
+    }
+    if (above(kDatVersion) && below(99)) {
+        InfoBox(P, "This file is saved with a newer version of NODRA (" + versionText +
+                       ") compared to this version of NODRA (" + kDatVersionText + ")." + "\r\n" +
+                       "(NODRA has backward compatibility but not forward compatibility.)");
+        fault("a file of a newer version");
+    }
+}
+
+void DatReader::readMeshes() {
+    const int32_t nx = integer("the number of x segments");
+    endLine();
+    const int32_t ny = integer("the number of y segments");
+    endLine();
+    if (nx > kMaxMeshPoints || ny > kMaxMeshPoints) {
+        ReportMessage(P, "This input file has too many input mesh segments for this version!");
+        fault("too many mesh segments");
+    }
+    if (nx < 1 || ny < 1) fault("a mesh without segments");
+    P.NumMeshPointsX = nx;
+    P.NumMeshPointsY = ny;
+
+    const int32_t nb = integer("the number of boundaries");
+    endLine();
+    if (nb > kMaxBounds || nb < kMinBounds) fault("a number of boundaries out of range");
+    P.NumBounds = nb;
+    for (int k = 0; k < nb; ++k) {
+        P.BoundPtI[k] = integerIn("a boundary corner", 0, nx);
+        P.BoundPtJ[k] = integerIn("a boundary corner", 0, ny);
+        endLine();
+    }
+    P.BoundPtI[nb] = P.BoundPtI[0];
+    P.BoundPtJ[nb] = P.BoundPtJ[0];
+
+    int row = 0;
+    P.BoundaryError = CheckBounds(P, row, true);
+    if (P.BoundaryError) fault("the boundary walk is not valid");
+
+    readSegments(true);
+    readSegments(false);
+    if (!MakeMesh(P)) fault("the mesh cannot be built");
+}
+
+void DatReader::readSegments(bool xdir) {
+    const int n = xdir ? P.NumMeshPointsX : P.NumMeshPointsY;
+    auto& len = xdir ? P.SegLenX : P.SegLenY;
+    auto& cells = xdir ? P.SegCellsX : P.SegCellsY;
+    auto& expansion = xdir ? P.SegExpX : P.SegExpY;
+    long long total = 0;
+    for (int k = 1; k <= n; ++k) {
+        len[k] = real("a segment length");
+        cells[k] = integer("a number of cells");
+        expansion[k] = real("an expansion coefficient");
+        endLine();
+        if (!(len[k] > 0)) fault("a segment length not above zero");
+        if (cells[k] <= 0) fault("a segment without cells");
+        if (!(expansion[k] > 0)) fault("an expansion coefficient not above zero");
+        total += cells[k];
+    }
+    if (total > kMaxCells) {
+        host().message(std::string("The number of cells in ") + (xdir ? "x" : "y") + "-dir (" +
+                       std::to_string(total) + ") exceeds the maximum number (" +
+                       std::to_string(kMaxCells) +
+                       ") in this compilation of NODRA. Give a new numerical mesh.");
+        for (int k = 1; k <= n; ++k) cells[k] = 1;
+    }
+}
+
+void DatReader::readThermal() {
+    P.DefaultMatLx = single("the default conductivity");
+    endLine();
+    P.DefaultMatLy = single("the default conductivity");
+    endLine();
+    P.DefaultMatC = single("the default heat capacity");
+    endLine();
+    std::string name = Trim(line("the default material name"));
+    if (name.empty()) name = "none";
+    const int32_t n = integer("the number of material rectangles");
+    endLine();
+    if (n < 0 || n > kMaxThermRects) fault("a number of material rectangles out of range");
+
+    auto& def = P.ThermProps[1];
+    def.lx = P.DefaultMatLx;
+    def.ly = P.DefaultMatLy;
+    def.c = P.DefaultMatC;
+    def.name = name;
+    def.pickindex = datFileHooks().pickIndexOf ? datFileHooks().pickIndexOf(P, name) : 0;
+
+    for (int k = 1; k <= n; ++k) {
+        auto& r = P.ThermRects[k];
+        meshRect(r.i1, r.j1, r.i2, r.j2, "a material rectangle");
+        r.propno = k + 1;
+        auto& m = P.ThermProps[k + 1];
+        m.lx = single("a conductivity");
+        m.ly = single("a conductivity");
+        m.c = single("a heat capacity");
+        m.name = Trim(c.restOfLine());
+        if (m.name.empty()) m.name = "none";
+        m.pickindex = 0;
+    }
+    P.NumThermRects = n;
+    CalcThermProp(P);
+}
+
+void DatReader::readFunctions() {
+    const int32_t n = integer("the number of functions");
+    endLine();
+    if (n < 0 || n > kNumTimeFuncs) fault("a number of functions out of range");
+    bool oldStepsShown = false;
+    for (int k = 1; k <= n; ++k) {
+        auto& f = P.TimeFuncs[k];
+        const char kind = letter("a function type");
+        if (kind == 'A') {
+            f.letter = 'A';
+            f.kind = 1;
+            f.f1 = real("a function value");
+            f.f2 = real("a function value");
+            f.t0 = real("a function time");
+            f.tp = real("a function period");
+            endLine();
+            if (!(f.tp > 0)) {
+                // The sinusoid divides by its period at every step of a run.
+                ReportMessage(P, "The period of function " + std::to_string(k) +
+                                     " must be greater than zero.");
+                fault("a function period not above zero");
+            }
+        } else if (kind == 'B' || kind == 'C') {
+            f.letter = kind;
+            f.kind = kind == 'B' ? 2 : 3;
+            if (above(2.99)) {
+                const std::string name = Trim(text("a step file name"));
+                f.stepfile = name;
+                loadStepFile(k, name);
+            } else {
+                // Old files carried the steps themselves; they now live in function files.
+                P.InputError = true;
+                if (!oldStepsShown) {
+                    InfoBox(P, "This file contains stepwise function values. Each list of values should "
+                               "be saved in a separate function file (*.fun). Please note that the values "
+                               "will not be written in the input data file when the file is saved. You "
+                               "should save the function step list in the following dialogue.");
+                    oldStepsShown = true;
+                }
+                auto& table = P.StepTables[k];
+                table.lines.clear();
+                const int32_t steps = integer("a number of steps");
+                for (int s = 1; s <= steps; ++s) {
+                    const double time = real("a step time");
+                    const double value = real("a step value");
+                    table.lines.push_back(SecToTimeStr(time) + "\t" + FormatReal(6, true, value));
+                }
+                table.modified = true;
+                if (datFileHooks().stepTableSaveQuery) datFileHooks().stepTableSaveQuery(P, k);
+            }
+        }
+    }
+}
+
+void DatReader::loadStepFile(int k, const std::string& name) {
+    if (name.empty()) return;
+    std::string used = Within(folder_, name);
+    if (!IsRegularFile(used)) {
+        const std::string base = fs::path(name).filename().string();
+        const std::string here = Within(folder_, base);
+        if (base.empty() || !IsRegularFile(here)) {
+            InfoBox(P, "Function steps file (" + name + ") not found");
+            return;
+        }
+        InfoBox(P, "Function file " + name + " does not exists. " + " The function file (" + base +
+                       " ) was found in the current directory. This will be used instead.");
+        used = here;
+        P.TimeFuncs[k].stepfile = base;
+    }
+    auto& table = P.StepTables[k];
+    std::vector<std::string> lines;
+    std::error_code ec;
+    const auto size = fs::file_size(used, ec);
+    if (ec || size > kMaxStepFileBytes || !ReadTextLines(used, lines)) {
+        InfoBox(P, "Function steps file (" + name + ") not found");
+        return;
+    }
+    table.lines = std::move(lines);
+    table.modified = false;
+}
+
+void DatReader::readBoundaries() {
+    const int32_t n = integer("the number of boundary-condition types");
+    endLine();
+    if (n < 1 || n > kMaxBCTypes) fault("a number of boundary-condition types out of range");
+    P.NumBCTypes = n;
+    for (int b = 1; b <= n; ++b) {
+        auto& t = P.BCTypes[b];
+        const char kind = letter("a boundary-condition type");
+        switch (kind) {
+        case 'A':
+            t.value = real("a heat flux");
+            break;
+        case 'B':
+            t.value = real("a temperature");
+            t.r = single("a surface resistance");
+            break;
+        case 'C':
+            t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+            break;
+        case 'D':
+            t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+            t.r = single("a surface resistance");
+            break;
+        default:
+            break;
+        }
+        if (kind >= 'A' && kind <= 'D') {
+            t.letter = kind;
+            t.kind = kind - 'A';
+            t.isconst = kind == 'A' || kind == 'B';
+            t.isflux = kind == 'A' || kind == 'C';
+            t.funcindex = t.funcno - 1;
+        }
+        endLine();
+    }
+    // The segments of each type; a segment named in no list is type 1, a later list wins.
+    for (int k = 1; k <= P.NumBounds; ++k) P.bound[k].bctype = 1;
+    for (int b = 1; b <= n; ++b) {
+        for (;;) {
+            if (!c.skipToMarker(':')) return;  // the end of the file ends the list
+            int32_t k;
+            if (!ParseFileInt(token("a boundary number"), k)) fault("not a whole number: a boundary number");
+            if (k == 0) break;
+            if (k >= 1 && k <= P.NumBounds) P.bound[k].bctype = b;
+        }
+    }
+}
+
+void DatReader::readModifications() {
+    int32_t n = integer("the number of modification types");
+    endLine();
+    if (n > kMaxModTypes) fault("too many modification types");
+    if (n <= 0) n = 1;
+    P.NumModTypes = n;
+    for (int k = 1; k <= n; ++k) {
+        auto& t = P.ModTypes[k];
+        const char kind = letter("a modification type");
+        if (kind < 'A' || kind > 'K') {
+            endLine();
+            continue;
+        }
+        t.letter = kind;
+        t.typeindex = kind - 'A';
+        switch (kind) {
+        case 'A': case 'C': case 'H': case 'J':
+            t.v[1] = single("a modification value");
+            endLine();
+            break;
+        case 'B': case 'D': case 'I': case 'K':
+            t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+            endLine();
+            break;
+        case 'E':
+            t.rs = single("a surface resistance");
+            endLine();
+            break;
+        case 'F':
+            for (int v = 1; v <= 3; ++v) {
+                t.v[v] = single("a fluid value");
+                endLine();
+            }
+            break;
+        case 'G':
+            for (int s = 1; s <= 4; ++s) t.eps[s] = single("an emissivity");
+            endLine();
+            t.cgas = single("a gas heat capacity");
+            endLine();
+            t.vrate = single("a ventilation rate");
+            t.vtemp = single("a ventilation temperature");
+            endLine();
+            for (int s = 1; s <= 4; ++s) t.v[s] = single("a convection coefficient");
+            endLine();
+            t.tref = real("a reference temperature");
+            endLine();
+            if (atLeast(3.44)) {
+                t.vkind = integerIn("a ventilation kind", 0, 2);
+                endLine();
+                t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+                endLine();
+            }
+            if (atLeast(3.45)) {
+                t.vx = single("a ventilation point");
+                endLine();
+                t.vy = single("a ventilation point");
+                endLine();
+            }
+            break;
+        }
+        t.funcindex = t.funcno - 1;
+        if (below(2.55) && (kind == 'A' || kind == 'B' || kind == 'H' || kind == 'I'))
+            ReportMessage(P, "Heat sources are now given in W/m instead of W/m3. Please correct it.");
+    }
+    BCTypeFlags(P);
+
+    const int32_t areas = integer("the number of modification areas");
+    endLine();
+    if (areas < 0 || areas > kMaxModAreas) fault("a number of modification areas out of range");
+    for (int k = 1; k <= areas; ++k) {
+        auto& a = P.ModAreas[k];
+        meshRect(a.i1, a.j1, a.i2, a.j2, "a modification area");
+        a.modtype = integerIn("a modification type", 1, P.NumModTypes);
+        a.typeindex = a.modtype - 1;
+        endLine();
+    }
+    P.NumModAreas = areas;
+}
+
+void DatReader::readResistances() {
+    const int32_t n = integer("the number of resistance lines");
+    endLine();
+    if (n < 0 || n > kMaxResLines) fault("a number of resistance lines out of range");
+    for (int k = 1; k <= n; ++k) {
+        auto& r = P.ResLines[k];
+        meshRect(r.i1, r.j1, r.i2, r.j2, "a resistance line");
+        r.r = std::min(single("a resistance"), kMaxResistance);
+        endLine();
+    }
+    P.NumResLines = n;
+}
+
+void DatReader::readInitial() {
+    P.DefaultInitTemp = single("the initial temperature");
+    endLine();
+    P.NumInitAreas = 0;
+    SetDefaultInitTemp(P);
+    const int32_t n = integer("the number of initial-temperature areas");
+    endLine();
+    if (n < 0 || n > kMaxInitAreas) fault("a number of initial-temperature areas out of range");
+    for (int k = 1; k <= n; ++k) {
+        auto& a = P.InitAreas[k];
+        meshRect(a.i1, a.j1, a.i2, a.j2, "an initial-temperature area");
+        a.t = single("an initial temperature");
+        endLine();
+    }
+    P.NumInitAreas = n;
+    if (n > 0) {
+        SetDefaultInitTemp(P);
+        SetInitTempAreas(P);
+    }
+}
+
+void DatReader::readSimulation() {
+    P.CurTime = real("the current time");
+    endLine();
+    P.SimTime = real("the simulation time");
+    endLine();
+    auto& carried = P.DatCarriedValues;
+    carried[1] = carried[2] = P.SimTime;
+    if (atLeast(2.2)) {
+        carried[0] = real("a carried value");
+        endLine();
+        carried[1] = real("a carried value");
+        endLine();
+    }
+    if (!c.skipToMarker(':')) {
+        carried[2] = 1.0;
+        fault("end of file before a carried value");
+    }
+    if (!ParseFileReal(token("a carried value"), carried[2])) fault("not a number: a carried value");
+    endLine();
+    char answers[4];
+    for (char& a : answers) a = letter("an answer");
+    endLine();
+    for (int k = 0; k < 3; ++k) P.DatCarriedAnswers[k] = answers[k] == 'Y' ? 'Y' : 'N';
+    P.WriteOutFile = answers[3] == 'Y';
+    if (P.WriteOutFile) {
+        const std::string name = Trim(text("the output file name")).substr(0, kMaxOutNameLength);
+        fs::path out = fs::path(name).filename();
+        if (out.empty() || out == "." || out == "..") out = "NODRA.OUT";
+        P.OutFileName = Upper(out.replace_extension(".OUT").string());
+        std::string error;
+        P.OutFileOpen = WriteOutHeader(P, folder_, error);
+        if (!P.OutFileOpen) host().log(error);
+    }
+}
+
+// An option line: "&" and the value first, a description may follow. A line that does not
+// hold a whole number first leaves the setting as it is.
+bool DatReader::optionLine(int32_t& value) {
+    std::string s;
+    if (!c.wholeLine(s)) throw OptionsEnd{};
+    std::replace(s.begin(), s.end(), '&', ' ');
+    DatCursor words({s});
+    std::string first;
+    int32_t v;
+    if (!words.tokenOnLine(first) || !ParseFileInt(first, v)) return false;
+    value = v;
+    return true;
+}
+
+bool DatReader::optionFlag(bool& flag) {
+    int32_t v;
+    if (!optionLine(v)) return false;
+    flag = v != 0;
+    return true;
+}
+
+// An "&" item: the number after the marker, on the same line; the rest of the line is passed.
+bool DatReader::ampReal(double& value) {
+    if (!c.skipToMarker('&')) throw OptionsEnd{};
+    std::string t;
+    const bool present = c.tokenOnLine(t);
+    c.finishLine();
+    if (!present) return false;
+    if (!ParseFileReal(t, value)) fault("not a number: an option value");
+    return true;
+}
+
+bool DatReader::ampSingle(float& value) {
+    if (!c.skipToMarker('&')) throw OptionsEnd{};
+    std::string t;
+    const bool present = c.tokenOnLine(t);
+    c.finishLine();
+    if (!present) return false;
+    if (!ParseFileSingle(t, value)) fault("not a number: an option value");
+    return true;
+}
+
+bool DatReader::ampInt(int32_t& value) {
+    if (!c.skipToMarker('&')) throw OptionsEnd{};
+    std::string t;
+    const bool present = c.tokenOnLine(t);
+    c.finishLine();
+    if (!present) return false;
+    if (!ParseFileInt(t, value)) fault("not a whole number: an option value");
+    return true;
+}
+
+std::string DatReader::optionText() {
+    if (!c.skipToMarker(':')) throw OptionsEnd{};
+    return c.restOfLine();
+}
+
+void DatReader::readOptions() {
+    try {
+        readOptionItems();
+    } catch (const OptionsEnd&) {
+        // A file that ends early keeps the remaining options as they are.
+    }
+    if (atLeast(3.46)) fillCellBoxNo();
+}
+
+void DatReader::readOptionItems() {
+    auto& O = P.Opt;
+    int32_t v;
+    double d;
+    float f;
+
+    if (ampSingle(f)) P.Omega = f;                                           // 1
+    if (!ampInt(v)) v = 0;                                                   // 2
+    P.StopOnFlow = v != 1 && v != 2;
+    P.StopOnTemp = v == 1;
+    P.StopOnIter = v == 2;
+    if (ampSingle(f)) P.FlowErrLimit = f;                                    // 3
+    if (ampSingle(f)) P.TempErrLimit = f;                                    // 4
+    if (ampInt(v)) P.MaxIter = v;                                            // 5
+    if (ampInt(v) && v >= 0 && v <= 2) O.Updateindex = v;                    // 6
+    if (ampInt(v)) P.UpdateIters = v;                                        // 7
+    if (ampInt(v)) P.UpdateCpuSecs = v;                                      // 8
+    if (ampReal(d)) P.UpdateSimTime = d;                                     // 9
+    optionFlag(O.RecordEnabled);                                             // 10
+    if (optionLine(v) && pause_) P.IterCount = v;                            // 11
+    optionFlag(O.RestoreAfterCalc);                                          // 12
+    optionFlag(O.BeepWhenSolved);                                            // 13
+    if (optionLine(v) && v >= 1 && v <= 65535) P.RadApproxOrder = static_cast<uint16_t>(v);  // 14
+
+    if (atLeast(3.41)) {
+        if (optionLine(v) && v >= 0 && v <= 3) O.FrameOption = v + 1;       // 15
+        if (ampSingle(f)) O.ForceIsotempMin = f;                             // 16
+        if (ampSingle(f)) O.ForceIsotempMax = f;                             // 17
+        if (optionLine(v) && v >= 0 && v <= 2) O.DirHeatFlows = v;           // 18
+    }
+    if (atLeast(3.42))
+        if (optionLine(v) && v >= 1 && v <= 10000) O.isocavchangeiter = v;  // 19
+    if (atLeast(3.46)) {
+        int32_t chart = P.RecChartColumn, columns = P.NumRecColumns;
+        optionLine(chart);                                                   // 20
+        optionLine(columns);                                                 // 21
+        if (chart < 1 || chart > kMaxRecColumns) fault("a recorder chart column out of range");
+        if (columns < 1 || columns > kMaxRecColumns) fault("a number of recorder columns out of range");
+        P.RecChartColumn = chart;
+        P.NumRecColumns = columns;
+        for (int k = 1; k <= columns; ++k) readRecorderColumn(k);           // 22
+    }
+
+    if (c.eof()) return;
+    if (atLeast(4.2)) {
+        const std::string name = Trim(optionText());                         // 23
+        P.MtlFileName = name.empty() ? "NONE" : name;
+        loadMaterialFile(name);
+    } else {
+        const std::string dataDir = datFileHooks().dataDir ? datFileHooks().dataDir() : folder_;
+        const std::string def = FindFileNoCase(dataDir, "DEFAULT.MTL");
+        if (IsRegularFile(def)) {
+            P.MtlFileName = fs::path(def).filename().string();
+            loadMaterialFile(P.MtlFileName);
+        }
+    }
+    openDrawing(optionText());                                               // 24
+
+    if (atLeast(4.1)) {
+        const char* dirs[2] = {"x", "y"};
+        int32_t* cells[2] = {&P.MeshCellsX, &P.MeshCellsY};
+        for (int k = 0; k < 2; ++k) {                                        // 25, 26
+            if (!optionLine(v) || v < 1) continue;
+            if (v > kMaxCells) {
+                host().message(std::string("The number of cells in ") + dirs[k] + "-dir (" +
+                               std::to_string(v) + ") exceeds the maximum number (" +
+                               std::to_string(kMaxCells) +
+                               ") in this compilation of NODRA. The maximum number will now be used.");
+                v = kMaxCells;
+            }
+            *cells[k] = v;
+        }
+        if (ampReal(d) && d > 0) P.ScaleFactor = d;                          // 27
+        optionFlag(P.LongBoundaries);                                        // 28
+        optionFlag(P.PreprocUpdated);                                        // 29
+    }
+    if (atLeast(5.1)) {
+        if (optionLine(v) && v >= 0 && v <= 1) O.UseMesh = v;               // 30
+        if (optionLine(v) && v >= 1) {                                       // 31
+            if (v > kMaxCells) {
+                if (O.UseMesh == 0)
+                    InfoBox(P, "The number of cells in each direction (" + std::to_string(v) +
+                                   ") exceeds the maximum number (" + std::to_string(kMaxCells) +
+                                   ") in this compilation of NODRA. The maximum number will now be used.");
+                v = kMaxCells;
+            }
+            P.MeshCellsMax = v;
+        }
+    }
+    if (atLeast(5.2)) {
+        if (ampSingle(f)) O.vx1 = f;                                         // 32
+        if (ampSingle(f)) O.vy1 = f;                                         // 33
+        if (ampSingle(f)) O.vx2 = f;                                         // 34
+        if (ampSingle(f)) O.vy2 = f;                                         // 35
+        P.TempLineNo = optionLine(v) ? std::clamp(v, -1, kMaxUpDownLine) : 0;  // 36
+        if (optionLine(v)) O.Steps = std::clamp(v, kMinCurveSteps, kMaxCurveSteps);  // 37
+    }
+    if (atLeast(5.4)) optionFlag(O.Scientificformat1);                      // 38
+    if (atLeast(6.91)) {
+        if (optionLine(v) && v >= 0 && v < 5) {                              // 39
+            O.CENComboBox1 = v;
+            O.CENTolerance = kCENTolerances[v];
+        }
+        if (optionLine(v) && v >= 0 && v < 3) {                              // 40
+            O.CENComboBox2 = v;
+            O.CENMeshFactor = kCENMeshFactors[v];
+        }
+    }
+    if (atLeast(6.92)) {
+        if (ampSingle(f)) O.IsoEmiss = f;                                    // 41
+        optionFlag(O.Optimizew1);                                            // 42
+        optionFlag(O.OptimizeScheme);                                        // 43
+    }
+    if (atLeast(7.1))
+        if (optionLine(v) && v >= 0 && v < kPolyStepItems) O.CB_PolyStep = v;  // 44
+    if (atLeast(7.11)) openPicture(Trim(optionText()));                      // 45
+    if (atLeast(8.0)) {
+        optionFlag(O.CBTrimPoints);                                          // 46
+        optionFlag(O.CBTrimBmp);                                             // 47
+        optionFlag(O.CBImproveAppSloped);                                    // 48
+        optionFlag(O.CBTempDep);                                             // 49
+        optionFlag(O.CBSnow1);                                               // 50
+        optionFlag(O.CBUseColdSpell);                                        // 51
+        if (optionLine(v) && v >= 1 && v <= 32767) O.O_TDepInterval = v;     // 52
+        {
+            std::string t;                                                   // 53
+            if (!c.skipToMarker(':')) throw OptionsEnd{};
+            if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStart)) fault("not a number: a cold-spell time");
+            c.finishLine();
+            if (!c.skipToMarker(':')) throw OptionsEnd{};                   // 54
+            if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStop)) fault("not a number: a cold-spell time");
+            c.finishLine();
+        }
+        if (ampSingle(f)) O.L_CSTemp = f;                                    // 55
+        P.SlopeExcludeList = optionText();                                   // 56
+        if (ampReal(d) && d > 0) O.L_ScalePixPerm = d;                       // 57
+        if (ampReal(d) && d > 0) O.L_scale = d;                              // 58
+        if (optionLine(v) && v >= 0 && v < kScaleLengthItems) O.RGBMScale = v;  // 59
+        optionFlag(O.CBUseScale);                                            // 60
+        optionFlag(O.CBWritetolog);                                          // 61
+    }
+}
+
+void DatReader::readRecorderColumn(int k) {
+    auto& col = P.RecColumns[k];
+    int32_t kind = col.colkind;
+    optionLine(kind);
+    if (kind < 0 || kind > 5) fault("a recorder column kind out of range");
+    col.colkind = kind;
+    int32_t v;
+    switch (kind) {
+    case 1: {
+        std::string s;
+        if (!c.wholeLine(s)) throw OptionsEnd{};
+        col.boundlist = s;
+        break;
+    }
+    case 2:
+    case 3:
+        ampSingle(col.px);
+        ampSingle(col.py);
+        break;
+    case 4: {
+        std::string s;
+        if (!c.wholeLine(s)) throw OptionsEnd{};
+        col.arealist = s;
+        // Stored upper, lower, left, right; written third, second, fourth, first.
+        const int order[4] = {2, 1, 3, 0};
+        for (int side : order)
+            if (optionLine(v)) col.sides[side] = v != 0 ? 1 : 0;
+        break;
+    }
+    case 5: {
+        int32_t* ends[4] = {&col.li1, &col.lj1, &col.li2, &col.lj2};
+        for (int e = 0; e < 4; ++e) {
+            if (!optionLine(v)) continue;
+            const int limit = e % 2 == 0 ? P.NumMeshPointsX : P.NumMeshPointsY;
+            if (v < 0 || v > limit) fault("a recorder line outside the mesh");
+            *ends[e] = v;
+        }
+        break;
+    }
+    default:
+        break;
+    }
+    if (datFileHooks().parseRecorderColumn) datFileHooks().parseRecorderColumn(P, k);
+}
+
+void DatReader::loadMaterialFile(const std::string& name) {
+    if (IsNone(name)) return;
+    const std::string dataDir = datFileHooks().dataDir ? datFileHooks().dataDir() : folder_;
+    const std::string full = Within(dataDir, name);
+    host().message("Loading material file:" + full);
+    const bool ok = datFileHooks().loadMaterialFile ? datFileHooks().loadMaterialFile(P, full)
+                                                    : IsRegularFile(full);
+    if (!ok) InfoBox(P, "Could not find material file " + name + ".");
+}
+
+void DatReader::openDrawing(const std::string& line) {
+    P.QdpFileName = "NONE";
+    if (Upper(Trim(line)) == "NONE") return;
+    // The drawing always belongs to the data file: its name with the extension ".QDP".
+    const std::string name = fs::path(UpperFileName(path_)).replace_extension(".QDP").string();
+    const std::string full = FindFileNoCase(folder_, name);
+    if (!IsRegularFile(full)) {
+        InfoBox(P, "Could not find pre-processor QDP file " + name + ".");
+        return;
+    }
+    drawingOpened_ = datFileHooks().openDrawing ? datFileHooks().openDrawing(P, full) : true;
+    if (drawingOpened_) P.QdpFileName = name;
+}
+
+void DatReader::openPicture(const std::string& name) {
+    P.PicFileName = name.empty() ? "NONE" : name;
+    if (IsNone(name)) return;
+    const std::string full = Within(folder_, name);
+    const bool ok = IsRegularFile(full) &&
+                    (datFileHooks().openPicture ? datFileHooks().openPicture(P, full) : true);
+    if (!ok) InfoBox(P, "Could not find grahic file " + name + ".");
+}
+
+// Colouring by rectangle: every cell gets the number of the last rectangle covering it.
+void DatReader::fillCellBoxNo() {
+    if (P.CellBoxNo.nx() != P.NumCellsX || P.CellBoxNo.ny() != P.NumCellsY) return;
+    P.CellBoxNo.fill(0);
+    for (int k = 1; k <= P.NumThermRects; ++k) {
+        const auto& r = P.ThermRects[k];
+        const CellBlock b = CellsOfRect(P, r.i1, r.j1, r.i2, r.j2);
+        for (int i = b.ia; i <= b.ib; ++i)
+            for (int j = b.ja; j <= b.jb; ++j) P.CellBoxNo(i, j) = static_cast<uint16_t>(k + 1);
+    }
+}
+
+bool ReadFileBytes(const std::string& path, std::string& bytes) {
+    if (!IsRegularFile(path)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
+}
+
+// A name beside `path` that no file has yet, for the copy kept before a repair.
+std::string BackupName(const std::string& path) {
+    for (int k = 1; k < 1000; ++k) {
+        const std::string name = path + (k == 1 ? ".bak" : ".bak" + std::to_string(k));
+        std::error_code ec;
+        if (!fs::exists(name, ec) && !ec) return name;
+    }
+    return {};
+}
+
+// ---------------------------------------------------------------------------------------
+// Writing.
+
+class DatWriter {
+public:
+    explicit DatWriter(const Problem& P)
+        : P(P),
+          nx(std::clamp(P.NumMeshPointsX, 1, kMaxMeshPoints)),
+          ny(std::clamp(P.NumMeshPointsY, 1, kMaxMeshPoints)),
+          nb(std::clamp(P.NumBounds, 0, kMaxBounds)),
+          nrect(std::clamp(P.NumThermRects, 0, kMaxThermRects)),
+          nbc(std::clamp(P.NumBCTypes, 0, kMaxBCTypes)),
+          nmod(std::clamp(P.NumModTypes, 0, kMaxModTypes)),
+          narea(std::clamp(P.NumModAreas, 0, kMaxModAreas)),
+          nres(std::clamp(P.NumResLines, 0, kMaxResLines)),
+          ninit(std::clamp(P.NumInitAreas, 0, kMaxInitAreas)),
+          ncol(std::clamp(P.NumRecColumns, 0, kMaxRecColumns)) {}
+    std::vector<std::string> lines;
+    bool finite = true;
+
+    void write(const std::string& path);
+
+private:
+    const Problem& P;
+    // The counts of the tables, never beyond their capacity, so the lines written always
+    // match the counts written.
+    const int nx, ny, nb, nrect, nbc, nmod, narea, nres, ninit, ncol;
+
+    std::string n(double x) { return FileNumber(x, finite); }
+    std::string n(float x) { return FileNumber(x, finite); }
+    static std::string n(int32_t x) { return std::to_string(x); }
+    void L(std::string s) { lines.push_back(std::move(s)); }
+    void opt(const std::string& value, const char* label) { L("&" + value + " " + label); }
+    void flag(bool on, const char* label) { opt(on ? "1" : "0", label); }
+    std::string rect(int32_t i1, int32_t j1, int32_t i2, int32_t j2) {
+        return ":" + n(i1) + " :" + n(j1) + " :" + n(i2) + " :" + n(j2);
+    }
+
+    void header(const std::string& path);
+    void meshes();
+    void thermal();
+    void functions();
+    void boundaries();
+    void modifications();
+    void resistances();
+    void initial();
+    void simulation();
+    void options();
+};
+
+void DatWriter::write(const std::string& path) {
+    header(path);
+    meshes();
+    thermal();
+    functions();
+    boundaries();
+    modifications();
+    resistances();
+    initial();
+    simulation();
+    options();
+}
+
+void DatWriter::header(const std::string& path) {
+    const std::string stars(66, '*');
+    L(stars);
+    L(std::string("* NODRA version ") + kDatVersionText);
+    L("* " + FreeText(UpperFileName(path)));
+    L("*");
+    L(stars);
+    L(stars);
+    for (const auto& note : P.ProjectNotes) L(FreeText(note).substr(0, kMaxNoteLength));
+    for (const char* name : kSectionNames) L(name);
+    L("");
+}
+
+void DatWriter::meshes() {
+    L(kSectionNames[kMeshes]);
+    L("Number of mesh segments in x:" + n(nx));
+    L("Number of mesh segments in y:" + n(ny));
+    L("Number of boundary corners:" + n(nb));
+    for (int k = 0; k < nb; ++k)
+        L("Corner " + n(k) + " i j:" + n(P.BoundPtI[k]) + " :" + n(P.BoundPtJ[k]));
+    for (int k = 1; k <= nx; ++k)
+        L("Segment x " + n(k) + " length cells expansion:" + n(P.SegLenX[k]) + " :" + n(P.SegCellsX[k]) +
+          " :" + n(P.SegExpX[k]));
+    for (int k = 1; k <= ny; ++k)
+        L("Segment y " + n(k) + " length cells expansion:" + n(P.SegLenY[k]) + " :" + n(P.SegCellsY[k]) +
+          " :" + n(P.SegExpY[k]));
+}
+
+void DatWriter::thermal() {
+    L(kSectionNames[kThermal]);
+    L("Default material conductivity x W/(m K):" + n(P.DefaultMatLx));
+    L("Default material conductivity y W/(m K):" + n(P.DefaultMatLy));
+    L("Default material heat capacity MJ/(m3 K):" + n(P.DefaultMatC));
+    const std::string def = FreeText(Trim(P.ThermProps[1].name));
+    L(def.empty() ? "none" : def);
+    L("Number of material rectangles:" + n(nrect));
+    for (int k = 1; k <= nrect; ++k) {
+        const auto& r = P.ThermRects[k];
+        const auto& m = P.ThermProps[k + 1];
+        const std::string name = FreeText(Trim(m.name));
+        L("Rectangle " + n(k) + " i1 j1 i2 j2 lx ly c name" + rect(r.i1, r.j1, r.i2, r.j2) + " :" + n(m.lx) +
+          " :" + n(m.ly) + " :" + n(m.c) + " " + (name.empty() ? "none" : name));
+    }
+}
+
+void DatWriter::functions() {
+    L(kSectionNames[kFunctions]);
+    L("Number of functions:" + n(kNumTimeFuncs));
+    for (int k = 1; k <= kNumTimeFuncs; ++k) {
+        const auto& f = P.TimeFuncs[k];
+        const std::string label = "Function " + n(k);
+        if (f.letter == 'B' || f.letter == 'C') {
+            L(label + " type:" + f.letter);
+            L(label + " step file:" + FileNameText(f.stepfile));
+        } else {
+            L(label + " type f1 f2 t0 tp:A :" + n(f.f1) + " :" + n(f.f2) + " :" + n(f.t0) + " :" + n(f.tp));
+        }
+    }
+}
+
+void DatWriter::boundaries() {
+    L(kSectionNames[kBoundaries]);
+    L("Number of boundary-condition types:" + n(nbc));
+    for (int b = 1; b <= nbc; ++b) {
+        const auto& t = P.BCTypes[b];
+        std::string s = "Type " + n(b) + ":" + t.letter;
+        switch (t.letter) {
+        case 'A': s += " :" + n(t.value); break;
+        case 'B': s += " :" + n(t.value) + " :" + n(t.r); break;
+        case 'C': s += " :" + n(t.funcno); break;
+        case 'D': s += " :" + n(t.funcno) + " :" + n(t.r); break;
+        default: break;
+        }
+        L(s);
+    }
+    for (int b = 1; b <= nbc; ++b) {
+        std::string s = "Type " + n(b) + " segments";
+        for (int k = 1; k <= nb; ++k)
+            if (P.bound[k].bctype == b) s += ":" + n(k) + " ";
+        L(s + ":0");
+    }
+}
+
+void DatWriter::modifications() {
+    L(kSectionNames[kModifications]);
+    L("Number of modification types:" + n(nmod));
+    for (int k = 1; k <= nmod; ++k) {
+        const auto& t = P.ModTypes[k];
+        const std::string label = "Modification type " + n(k);
+        switch (t.letter) {
+        case 'A': case 'C': case 'H': case 'J':
+            L(label + ":" + t.letter + " :" + n(t.v[1]));
+            break;
+        case 'B': case 'D': case 'I': case 'K':
+            L(label + ":" + t.letter + " :" + n(t.funcno));
+            break;
+        case 'E':
+            L(label + ":E :" + n(t.rs));
+            break;
+        case 'F':
+            L(label + ":F :" + n(t.v[1]));
+            L("Fluid heat capacity MJ/(m3 K):" + n(t.v[2]));
+            L("Fluid start temperature:" + n(t.v[3]));
+            break;
+        case 'G':
+            L(label + " emissivities lower right upper left:G :" + n(t.eps[1]) + " :" + n(t.eps[2]) + " :" +
+              n(t.eps[3]) + " :" + n(t.eps[4]));
+            L("Gas heat capacity kJ/(m3 K):" + n(t.cgas));
+            L("Ventilation rate 1/h and temperature:" + n(t.vrate) + " :" + n(t.vtemp));
+            L("Convection coefficients lower right upper left:" + n(t.v[1]) + " :" + n(t.v[2]) + " :" +
+              n(t.v[3]) + " :" + n(t.v[4]));
+            L("Reference temperature of radiation:" + n(t.tref));
+            L("Ventilation temperature 0 constant 1 function 2 point:" + n(t.vkind));
+            L("Ventilation function:" + n(t.funcno));
+            L("Ventilation point x:" + n(t.vx));
+            L("Ventilation point y:" + n(t.vy));
+            break;
+        default:
+            L(label + ":" + t.letter);
+            break;
+        }
+    }
+    L("Number of modification areas:" + n(narea));
+    for (int k = 1; k <= narea; ++k) {
+        const auto& a = P.ModAreas[k];
+        L("Area " + n(k) + " i1 j1 i2 j2 type" + rect(a.i1, a.j1, a.i2, a.j2) + " :" + n(a.modtype));
+    }
+}
+
+void DatWriter::resistances() {
+    L(kSectionNames[kResistances]);
+    L("Number of resistance lines:" + n(nres));
+    for (int k = 1; k <= nres; ++k) {
+        const auto& r = P.ResLines[k];
+        L("Line " + n(k) + " i1 j1 i2 j2 r" + rect(r.i1, r.j1, r.i2, r.j2) + " :" + n(r.r));
+    }
+}
+
+void DatWriter::initial() {
+    L(kSectionNames[kInitial]);
+    L("Default initial temperature:" + n(P.DefaultInitTemp));
+    L("Number of initial-temperature areas:" + n(ninit));
+    for (int k = 1; k <= ninit; ++k) {
+        const auto& a = P.InitAreas[k];
+        L("Area " + n(k) + " i1 j1 i2 j2 t" + rect(a.i1, a.j1, a.i2, a.j2) + " :" + n(a.t));
+    }
+}
+
+void DatWriter::simulation() {
+    L(kSectionNames[kSimulation]);
+    L("Current time s:" + n(P.CurTime));
+    L("Simulation stop time s:" + n(P.SimTime));
+    for (int k = 0; k < 3; ++k) L("Carried value " + n(k + 1) + ":" + n(P.DatCarriedValues[k]));
+    std::string answers = "Answers and output file";
+    for (char a : P.DatCarriedAnswers) answers += std::string(":") + (a == 'Y' ? 'Y' : 'N') + " ";
+    L(answers + ":" + (P.WriteOutFile ? "Y" : "N"));
+    if (P.WriteOutFile) L("Output file:" + FileNameText(P.OutFileName));
+}
+
+void DatWriter::options() {
+    const auto& O = P.Opt;
+    opt(n(P.Omega), "Relaxation factor");
+    opt(P.StopOnTemp ? "1" : P.StopOnIter ? "2" : "0", "Stop criterion 0 flow 1 temperature 2 iterations");
+    opt(n(P.FlowErrLimit), "Flow error limit (fraction)");
+    opt(n(P.TempErrLimit), "Temperature error limit (fraction)");
+    opt(n(P.MaxIter), "Maximum number of iterations");
+    opt(n(O.Updateindex), "Screen update 0 iterations 1 seconds 2 simulated time");
+    opt(n(P.UpdateIters), "Iterations between screen updates");
+    opt(n(P.UpdateCpuSecs), "Seconds between screen updates");
+    opt(n(P.UpdateSimTime), "Simulated seconds between screen updates");
+    flag(O.RecordEnabled, "Record enabled");
+    opt(n(P.IterCount), "Iterations or time steps done");
+    flag(O.RestoreAfterCalc, "Notify when solved");
+    flag(O.BeepWhenSolved, "Beep when solved");
+    opt(n(static_cast<int32_t>(P.RadApproxOrder)), "Order of approximation of radiation");
+    opt(n(O.FrameOption - 1), "Frame cavity method 0 to 3");
+    opt(n(O.ForceIsotempMin), "Frame cavity Tmin");
+    opt(n(O.ForceIsotempMax), "Frame cavity Tmax");
+    opt(n(O.DirHeatFlows), "Heat flow direction in cavities 0 automatic 1 x 2 y");
+    opt(n(O.isocavchangeiter), "Iterations between cavity updates");
+    opt(n(P.RecChartColumn), "Recorder chart column");
+    opt(n(ncol), "Number of recorder columns");
+    for (int k = 1; k <= ncol; ++k) {
+        const auto& col = P.RecColumns[k];
+        opt(n(col.colkind), "Recorder column kind");
+        switch (col.colkind) {
+        case 1: L(FreeText(col.boundlist)); break;
+        case 2:
+        case 3:
+            opt(n(col.px), "Point x");
+            opt(n(col.py), "Point y");
+            break;
+        case 4:
+            L(FreeText(col.arealist));
+            flag(col.sides[2], "Left side");
+            flag(col.sides[1], "Lower side");
+            flag(col.sides[3], "Right side");
+            flag(col.sides[0], "Upper side");
+            break;
+        case 5:
+            opt(n(col.li1), "Line i1");
+            opt(n(col.lj1), "Line j1");
+            opt(n(col.li2), "Line i2");
+            opt(n(col.lj2), "Line j2");
+            break;
+        default: break;
+        }
+    }
+    L("Material file:" + FileNameText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
+    L("Drawing file:" + FileNameText(IsNone(P.QdpFileName) ? std::string("NONE") : P.QdpFileName));
+    opt(n(P.MeshCellsX), "Numerical cells in x");
+    opt(n(P.MeshCellsY), "Numerical cells in y");
+    opt(n(P.ScaleFactor), "Scale factor");
+    flag(P.LongBoundaries, "Long boundaries");
+    flag(P.PreprocUpdated, "Pre-processor updated");
+    opt(n(O.UseMesh), "Mesh 0 max N cells 1 Nx and Ny");
+    opt(n(P.MeshCellsMax), "Maximum numerical cells");
+    opt(n(O.vx1), "Line T0 x1");
+    opt(n(O.vy1), "Line T0 y1");
+    opt(n(O.vx2), "Line T0 x2");
+    opt(n(O.vy2), "Line T0 y2");
+    opt(n(P.TempLineNo), "Temperature line");
+    opt(n(O.Steps), "Curve steps");
+    flag(O.Scientificformat1, "Recorder scientific format");
+    opt(n(O.CENComboBox1), "Automatic mesh max difference item");
+    opt(n(O.CENComboBox2), "Automatic mesh factor item");
+    opt(n(O.IsoEmiss), "Frame cavity emissivity");
+    flag(O.Optimizew1, "Optimize during calculation");
+    flag(O.OptimizeScheme, "Optimize numerical scheme");
+    opt(n(O.CB_PolyStep), "Polygon step item");
+    L("Picture file:" + FileNameText(IsNone(P.PicFileName) ? std::string("NONE") : P.PicFileName));
+    flag(O.CBTrimPoints, "Trim polygons");
+    flag(O.CBTrimBmp, "Trim bitmap");
+    flag(O.CBImproveAppSloped, "Correction for sloped boundaries");
+    flag(O.CBTempDep, "Use temperature dependency");
+    flag(O.CBSnow1, "Snow");
+    flag(O.CBUseColdSpell, "Cold spell");
+    opt(n(O.O_TDepInterval), "Iterations between conductance updates");
+    L("Cold spell start s:" + n(P.ColdSpellStart));
+    L("Cold spell stop s:" + n(P.ColdSpellStop));
+    opt(n(O.L_CSTemp), "Cold spell temperature");
+    L("Boundaries excluded from slope correction:" + FreeText(P.SlopeExcludeList));
+    opt(n(O.L_ScalePixPerm), "Bitmap pixels per metre");
+    opt(n(O.L_scale), "Bitmap scale length");
+    opt(n(O.RGBMScale), "Bitmap scale 0 width 1 height 2 diagonal");
+    flag(O.CBUseScale, "Adjust bitmap size in pre-processor");
+    flag(O.CBWritetolog, "Write frame cavity data to info log");
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------
+
+DatFileHooks& datFileHooks() {
+    static DatFileHooks hooks;
+    return hooks;
+}
+
+DatReadSession::DatReadSession(Problem& P, const std::string& path)
+    : P_(P), path_(path), opt_(P.Opt), meshCellsX_(P.MeshCellsX), meshCellsY_(P.MeshCellsY),
+      meshCellsMax_(P.MeshCellsMax), tempLineNo_(P.TempLineNo), iterCount_(P.IterCount),
+      scaleFactor_(P.ScaleFactor), coldSpellStart_(P.ColdSpellStart), coldSpellStop_(P.ColdSpellStop),
+      longBoundaries_(P.LongBoundaries) {}
+
+void DatReadSession::setReason(const std::string& reason, int line) {
+    reason_ = reason;
+    host().log("Reading " + path_ + " stopped at line " + std::to_string(line) + ": " + reason + ".");
+}
+
+bool DatReadSession::open() {
+    std::string bytes;
+    if (!ReadFileBytes(path_, bytes)) {
+        P_.DatReadError = true;
+        ShowRunError(P_, 2, " - File " + UpperFileName(path_));
+        return false;
+    }
+    P_.CurrentFileName = path_;
+    std::vector<std::string> raw = SplitFileLines(bytes);
+
+    // Only a file that says it is one of ours is ever offered a repair.
+    headerGood_ = raw.size() >= 2 && raw[1].compare(0, 7, "* NODRA") == 0;
+    if (headerGood_) {
+        const int limit = std::min<int>(kCommaCheckLines, static_cast<int>(raw.size()));
+        int bad = -1;
+        for (int k = 0; k < limit && bad < 0; ++k) {
+            const std::string& s = raw[k];
+            for (std::size_t p = 0; p + 1 < s.size(); ++p)
+                if (s[p] == ',' && std::isdigit(static_cast<unsigned char>(s[p + 1]))) {
+                    bad = k;
+                    break;
+                }
+        }
+        if (bad >= 0) {
+            const std::string q = "\"";
+            const std::string text =
+                "This file (" + P_.CurrentFileName + ") has wrong decimal separator. It should be " + q +
+                "." + q + " and not " + q + "," + q + ". The first row this happened reads:" + "\r\n\r\n" +
+                "       " + q + Cp1252ToUtf8(raw[bad]) + q + "\r\n\r\n" +
+                "It could be that regional settings are changed by another program or by the user during "
+                "NODRA is running. When the file is saved later on the decimal character could have been "
+                "changed. \r\n" +
+                "Other types of files, such as climate files may also be affected.\r\n\r\n" +
+                "This could be fixed by opening the dat file in an editor (such as Notepad or Word) and "
+                "change all " + q + "," + q + " to " + q + "." + q + ". before reading it in NODRA.\r\n\r\n" +
+                "Alternatively let NODRA do this by answering yes.\r\n\r\nDo you want to fix this?";
+            if (Ask(P_, text, Buttons::YesNo, Answer::No) != Answer::Yes) {
+                headerGood_ = false;
+                reason_ = "decimal commas, not repaired";
+            } else {
+                // The original stays beside the repaired file as a backup; the repaired text
+                // replaces the file in one rename.
+                std::string repaired = bytes, error;
+                std::replace(repaired.begin(), repaired.end(), ',', '.');
+                const std::string backup = BackupName(path_);
+                if (backup.empty() || !WriteFileAtomic(backup, bytes, error) ||
+                    !WriteFileAtomic(path_, repaired, error)) {
+                    InfoBox(P_, "The decimal commas could not be repaired. " + error);
+                    headerGood_ = false;
+                    reason_ = "decimal commas, repair failed";
+                } else {
+                    host().log("Decimal commas in " + path_ + " replaced by points; the original is kept as " +
+                               backup + ".");
+                    raw = SplitFileLines(repaired);
+                }
+            }
+        }
+    } else {
+        reason_ = "not a data file of this program";
+    }
+    for (auto& line : raw) line = Cp1252ToUtf8(line);
+    cursor_ = DatCursor(std::move(raw));
+    return true;
+}
+
+bool DatReadSession::readData(bool pauseFile) {
+    P_.CurrentFileName = path_;
+    InitProblemData(P_);
+    P_.DatReadError = false;
+    P_.DatCarriedValues = {0, kSecondsPerYear, kSecondsPerYear};
+    P_.DatCarriedAnswers = {'Y', 'Y', 'Y'};
+    P_.QdpFileName = "NONE";
+    P_.MtlFileName = "NONE";
+    P_.PicFileName = "NONE";
+    P_.OutFileName.clear();
+    if (!headerGood_) {
+        setReason(reason_, 2);
+        return false;
+    }
+    try {
+        DatReader reader(P_, cursor_, path_, pauseFile);
+        reader.read();
+    } catch (const ReadFault& f) {
+        setReason(f.reason, cursor_.lineNumber());
+        return false;
+    }
+    return true;
+}
+
+void DatReadSession::fail() {
+    P_.Opt = opt_;
+    P_.MeshCellsX = meshCellsX_;
+    P_.MeshCellsY = meshCellsY_;
+    P_.MeshCellsMax = meshCellsMax_;
+    P_.TempLineNo = tempLineNo_;
+    P_.IterCount = iterCount_;
+    P_.ScaleFactor = scaleFactor_;
+    P_.ColdSpellStart = coldSpellStart_;
+    P_.ColdSpellStop = coldSpellStop_;
+    P_.LongBoundaries = longBoundaries_;
+    const std::string name = UpperFileName(path_);
+    SetNewProblemDefaults(P_);
+    InitProblemData(P_);
+    P_.DatCarriedValues = {0, kSecondsPerYear, kSecondsPerYear};
+    P_.DatCarriedAnswers = {'Y', 'Y', 'Y'};
+    P_.QdpFileName = "NONE";
+    P_.MtlFileName = "NONE";
+    P_.PicFileName = "NONE";
+    P_.OutFileName.clear();
+    P_.PreprocUpdated = false;
+    P_.TransientRun = false;
+    // A new problem's recorder columns (their number lists are read only up to the counts).
+    for (auto& col : P_.RecColumns) {
+        col.boundlist.clear();
+        col.arealist.clear();
+        col.nbounds = col.nareas = 0;
+        col.colkind = 2;
+        col.px = col.py = 0;
+        col.li1 = col.lj1 = col.li2 = col.lj2 = 0;
+        col.sides = {1, 1, 1, 1};
+    }
+    P_.DatReadError = true;
+    ShowRunError(P_, 300,
+                 "\r\n - File " + name + " is not good." + "\r\n" + " - Input data will be reset to a new problem." +
+                     "\r\n" + " - Drawn geometry might be imported separately in pre-processor (File menu item \"Import QDP\").");
+}
+
+bool ReadDatFile(Problem& P, const std::string& path) {
+    DatReadSession session(P, path);
+    if (!session.open()) return false;
+    if (!session.readData(false)) {
+        session.fail();
+        return false;
+    }
+    return true;
+}
+
+std::vector<std::string> DatFileLinesChecked(const Problem& P, const std::string& path, bool& finite) {
+    DatWriter w(P);
+    w.write(path);
+    finite = w.finite;
+    return std::move(w.lines);
+}
+
+std::vector<std::string> DatFileLines(const Problem& P, const std::string& path) {
+    bool finite = true;
+    return DatFileLinesChecked(P, path, finite);
+}
+
+bool WriteDatFile(const Problem& P, const std::string& path, std::string& error) {
+    if (HasExtension(path, "PSE")) {
+        error = "A data file is not saved under the name of a pause file: " + path;
+        return false;
+    }
+    bool finite = true;
+    const auto lines = DatFileLinesChecked(P, path, finite);
+    if (!finite) {
+        error = "The problem holds a value that is not a number; " + path + " was not written.";
+        return false;
+    }
+    return WriteTextLinesAtomic(path, lines, error);
+}
+
+std::string DatFileNameFor(const std::string& name) {
+    fs::path p(name);
+    if (p.extension().empty() || HasExtension(name, "PSE")) p.replace_extension(".DAT");
+    return p.string();
+}
+
+}  // namespace nodra

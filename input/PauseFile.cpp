@@ -1,0 +1,151 @@
+#include "input/PauseFile.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TextFile.h"
+#include "input/DatCursor.h"
+#include "input/DatFile.h"
+#include "input/DatReader.h"
+
+namespace nodra {
+
+namespace {
+
+constexpr std::size_t kMaxKindText = 30;
+// The range of the single-precision extremes; a temperature beyond it is held at its end.
+constexpr double kLargestSingle = std::numeric_limits<float>::max();
+
+bool GridMatches(const Problem& P) {
+    return P.CellCode.nx() == P.NumCellsX && P.CellCode.ny() == P.NumCellsY &&
+           P.CellTemp.nx() == P.NumCellsX && P.CellTemp.ny() == P.NumCellsY;
+}
+
+// The state after the data part. False, with the reason, when the file ends early or holds
+// something that is not a number.
+bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
+    std::string token;
+    if (!c.skipToMarker(':')) {
+        reason = "end of file before the calculation kind";
+        return false;
+    }
+    const std::string kind = c.restOfLine().substr(0, kMaxKindText);
+    if (kind == kPauseTransientKind) {
+        P.LastRunKind = 2;
+        P.TransientRun = true;
+        int32_t passed;
+        if (!c.skipToMarker(':') || !c.nextToken(token) || !ParseFileInt(token, passed)) {
+            reason = "no step count of the transient state";
+            return false;
+        }
+        c.finishLine();
+        double time;
+        if (!c.skipToMarker(':') || !c.nextToken(token) || !ParseFileReal(token, time)) {
+            reason = "no simulated time of the transient state";
+            return false;
+        }
+        P.CurTime = time;
+        c.finishLine();
+    } else {
+        P.LastRunKind = 1;
+        P.TransientRun = false;
+    }
+
+    if (!c.skipToMarker(':')) {
+        reason = "end of file before the temperatures";
+        return false;
+    }
+    if (!GridMatches(P)) {
+        reason = "the cell grid was not built";
+        return false;
+    }
+    // Single precision, as the run keeps its extremes.
+    P.TMin = 1e20f;
+    P.TMax = -1e20f;
+    for (int j = 1; j <= P.NumCellsY; ++j)
+        for (int i = 1; i <= P.NumCellsX; ++i) {
+            if (P.CellCode(i, j) == 0) continue;
+            double t;
+            if (!c.nextToken(token) || !ParseFileReal(token, t)) {
+                reason = "a missing or bad cell temperature";
+                return false;
+            }
+            c.finishLine();
+            P.CellTemp(i, j) = t;
+            const auto single = static_cast<float>(std::clamp(t, -kLargestSingle, kLargestSingle));
+            P.TMin = std::min(P.TMin, single);
+            P.TMax = std::max(P.TMax, single);
+        }
+    c.finishLine();
+    c.finishLine();
+    for (int k = 1; k <= P.NumBounds; ++k) {
+        double heat;
+        if (!c.nextToken(token) || !ParseFileReal(token, heat)) {
+            reason = "a missing or bad segment heat";
+            return false;
+        }
+        c.finishLine();
+        P.bound[k].heat = heat;
+    }
+    return true;
+}
+
+}  // namespace
+
+bool ReadPseFile(Problem& P, const std::string& path) {
+    DatReadSession session(P, path);
+    if (!session.open()) return false;
+    bool good = session.readData(HasExtension(path, "PSE"));
+    if (good) {
+        std::string reason;
+        const int line = session.cursor().lineNumber();
+        good = ReadTail(P, session.cursor(), reason);
+        if (!good) session.setReason(reason, std::max(line, session.cursor().lineNumber()));
+    }
+    if (!good) {
+        InfoBox(P, "Error in file");
+        session.fail();
+        return false;
+    }
+    P.FieldValid = true;
+    return true;
+}
+
+bool WritePseFile(const Problem& P, const std::string& path, std::string& error) {
+    if (HasExtension(path, "DAT")) {
+        error = "A pause file is not saved under the name of a data file: " + path;
+        return false;
+    }
+    bool finite = true;
+    std::vector<std::string> lines = DatFileLinesChecked(P, path, finite);
+    lines.push_back(std::string(":") + (P.TransientRun ? kPauseTransientKind : kPauseSteadyKind));
+    if (P.TransientRun) {
+        lines.push_back("Time steps done:" + std::to_string(P.IterCount));
+        lines.push_back("Simulated time s:" + FileNumber(P.CurTime, finite));
+    }
+    lines.push_back("Temperatures of the inside cells, rows j and columns i:");
+    if (GridMatches(P))
+        for (int j = 1; j <= P.NumCellsY; ++j)
+            for (int i = 1; i <= P.NumCellsX; ++i)
+                if (P.CellCode(i, j) != 0) lines.push_back(FileNumber(P.CellTemp(i, j), finite));
+    lines.push_back("*");
+    lines.push_back("Accumulated heat of the boundary segments J/m");
+    const int segments = std::clamp(P.NumBounds, 0, kMaxBounds);
+    for (int k = 1; k <= segments; ++k) lines.push_back(FileNumber(P.bound[k].heat, finite));
+    if (!finite) {
+        error = "The problem holds a value that is not a number; " + path + " was not written.";
+        return false;
+    }
+    return WriteTextLinesAtomic(path, lines, error);
+}
+
+std::string PseFileNameFor(const std::string& name) {
+    return std::filesystem::path(name).replace_extension(".PSE").string();
+}
+
+}  // namespace nodra

@@ -1,0 +1,722 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "input/DatFile.h"
+#include "tests/input/InputTestFiles.h"
+
+using namespace nodra;
+using namespace nodra::testing;
+
+namespace {
+
+const char* const kExamples[] = {"wall.DAT", "corner.DAT", "stud.DAT", "transient.DAT"};
+
+std::string BadFileReport(const std::string& upperName) {
+    return "Error - Invalid file for this program.\r\n - File " + upperName + " is not good.\r\n"
+           " - Input data will be reset to a new problem.\r\n"
+           " - Drawn geometry might be imported separately in pre-processor (File menu item \"Import QDP\").";
+}
+
+bool Contains(const std::vector<std::string>& texts, const std::string& text) {
+    return std::find(texts.begin(), texts.end(), text) != texts.end();
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string all;
+    for (const auto& t : texts) all += t + "\n";
+    return all;
+}
+
+// The path of an example in `folder` (or in its subfolder `sub`), with the step file that
+// the examples name beside it; the example itself is copied when `copy` is set.
+std::string CopyExample(const TempFolder& folder, const std::string& name, const std::string& sub = "",
+                        bool copy = true) {
+    const std::string target = folder / (sub.empty() ? name : sub + "/" + name);
+    WriteBytes((fs::path(target).parent_path() / "transient.fun").string(), ReadBytes(Example("transient.fun")));
+    if (copy) WriteBytes(target, ReadBytes(Example(name)));
+    return target;
+}
+
+// The thermal resistance of the inside cells of cell row j in x, m²·K/W.
+double RowResistance(const Problem& P, int j) {
+    double r = 0;
+    for (int i = 1; i <= P.NumCellsX; ++i)
+        if (P.CellCode(i, j) != 0) r += P.CellDX[i] / P.CellLambdaX(i, j);
+    return r;
+}
+
+}  // namespace
+
+TEST(DatFileExamples, WriteReadWriteGivesTheSameBytes) {
+    for (const char* name : kExamples) {
+        SCOPED_TRACE(name);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        const std::string original = CopyExample(folder, name);
+
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, original)) << Joined(h.logs);
+        EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+        EXPECT_FALSE(P->DatReadError);
+        EXPECT_EQ(P->CurrentFileName, original);
+
+        // Written under the same name in another folder (the header carries the name).
+        const std::string again = CopyExample(folder, name, "again", false);
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, again, error)) << error;
+        EXPECT_EQ(ReadBytes(again), ReadBytes(Example(name)));
+
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, again)) << Joined(h.logs);
+        const std::string third = CopyExample(folder, name, "third", false);
+        ASSERT_TRUE(WriteDatFile(*Q, third, error)) << error;
+        EXPECT_EQ(ReadBytes(third), ReadBytes(again));
+    }
+}
+
+TEST(DatFileExamples, DescribeTheDetailsTheyClaim) {
+    TempFolder folder;
+    ScriptedHost h;
+    ScopedHost scope(h);
+
+    // Plain wall: 200 mm concrete (1.7 W/(m·K)) and 100 mm mineral wool (0.037 W/(m·K)).
+    {
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "wall.DAT")));
+        EXPECT_NEAR(P->ModelWidth, 0.3, 1e-7);  // widths run in single precision
+        EXPECT_NEAR(P->ModelHeight, 1.0, 1e-7);
+        const double layers = 0.2 / 1.7 + 0.1 / 0.037;  // 2.8203 m²·K/W
+        for (int j = 1; j <= P->NumCellsY; ++j) EXPECT_NEAR(RowResistance(*P, j), layers, 1e-6 * layers);
+        // Inside (left, segment 4) 20 °C behind Rsi 0.13; outside (right, segment 2) 0 °C
+        // behind Rse 0.04; top and bottom adiabatic: U = 1/2.99035 W/(m²·K).
+        const auto& in = P->BCTypes[P->bound[4].bctype];
+        const auto& out = P->BCTypes[P->bound[2].bctype];
+        EXPECT_EQ(in.letter, 'B');
+        EXPECT_DOUBLE_EQ(in.value, 20.0);
+        EXPECT_EQ(out.letter, 'B');
+        EXPECT_DOUBLE_EQ(out.value, 0.0);
+        EXPECT_EQ(P->BCTypes[P->bound[1].bctype].letter, 'A');
+        EXPECT_EQ(P->BCTypes[P->bound[3].bctype].letter, 'A');
+        const double U = 1.0 / (in.r + layers + out.r);
+        EXPECT_NEAR(U, 0.33441, 1e-5);
+    }
+    // External corner: legs of 1.5 m outside, 1.2 m inside, both beyond the 1 m cut-off.
+    {
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "corner.DAT")));
+        EXPECT_NEAR(P->ModelWidth, 1.5, 1e-6);
+        EXPECT_NEAR(P->ModelHeight, 1.5, 1e-6);
+        ASSERT_EQ(P->NumBounds, 6);
+        EXPECT_NEAR(P->bound[3].len, 1.2, 1e-6);  // inside surfaces
+        EXPECT_NEAR(P->bound[4].len, 1.2, 1e-6);
+        EXPECT_GE(P->bound[3].len, 1.0);
+        EXPECT_NEAR(P->bound[2].len, 0.3, 1e-6);  // cut ends, adiabatic
+        EXPECT_NEAR(P->bound[5].len, 0.3, 1e-6);
+        EXPECT_EQ(P->BCTypes[P->bound[2].bctype].letter, 'A');
+        EXPECT_EQ(P->BCTypes[P->bound[5].bctype].letter, 'A');
+        EXPECT_DOUBLE_EQ(P->BCTypes[P->bound[1].bctype].value, 0.0);
+        EXPECT_DOUBLE_EQ(P->BCTypes[P->bound[6].bctype].value, 0.0);
+        EXPECT_DOUBLE_EQ(P->BCTypes[P->bound[3].bctype].value, 20.0);
+        // 45 × 45 cells of which the 30 × 30 of the room are outside the L.
+        ASSERT_EQ(P->NumCellsX, 45);
+        ASSERT_EQ(P->NumCellsY, 45);
+        int inside = 0;
+        for (int i = 1; i <= 45; ++i)
+            for (int j = 1; j <= 45; ++j) inside += P->CellCode(i, j) != 0;
+        EXPECT_EQ(inside, 45 * 45 - 30 * 30);
+        // Along the leg far from the corner: 100 mm wool outside, 200 mm concrete inside.
+        EXPECT_NEAR(RowResistance(*P, 44), 0.1 / 0.037 + 0.2 / 1.7, 1e-5) << "row through the upper leg";
+    }
+    // Steel stud: the web row conducts through 150 mm at 50 W/(m·K); rows away from it through
+    // wool. Both boards are 12.5 mm gypsum at 0.25 W/(m·K).
+    {
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "stud.DAT")));
+        EXPECT_NEAR(P->ModelWidth, 0.175, 1e-7);
+        EXPECT_NEAR(P->ModelHeight, 0.6, 1e-7);
+        const double boards = 2 * 0.0125 / 0.25;
+        const int web = P->MeshCellIndexY[2] + 1;  // first cell row of the web
+        const int clear = 1;                       // bottom row, far from the stud
+        EXPECT_NEAR(RowResistance(*P, web), boards + 0.15 / 50.0, 1e-6);
+        EXPECT_NEAR(RowResistance(*P, clear), boards + 0.15 / 0.037, 1e-5);
+        EXPECT_GT(RowResistance(*P, clear) / RowResistance(*P, web), 30.0);
+    }
+    // Transient wall: the outside follows the step-wise function 1 from transient.fun.
+    {
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "transient.DAT")));
+        const auto& out = P->BCTypes[P->bound[2].bctype];
+        EXPECT_EQ(out.letter, 'D');
+        EXPECT_EQ(out.funcno, 1);
+        EXPECT_FLOAT_EQ(out.r, 0.04f);
+        EXPECT_EQ(P->TimeFuncs[1].letter, 'B');
+        EXPECT_EQ(P->TimeFuncs[1].kind, 2);
+        EXPECT_EQ(P->TimeFuncs[1].stepfile, "transient.fun");
+        std::vector<std::string> expected = {"0      0", "6h    -5", "12h    5", "18h    2", "1d     0"};
+        ASSERT_EQ(P->StepTables[1].lines.size(), 7u);
+        EXPECT_EQ(std::vector<std::string>(P->StepTables[1].lines.begin() + 2, P->StepTables[1].lines.end()),
+                  expected);
+        EXPECT_DOUBLE_EQ(P->SimTime, 2 * 86400.0);
+        for (int i = 1; i <= P->NumCellsX; ++i) EXPECT_DOUBLE_EQ(P->CellTemp(i, 1), 15.0);
+    }
+}
+
+TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
+    TempFolder folder;
+    ScriptedHost h;
+    ScopedHost scope(h);
+    const std::string path = folder / "alloptions.DAT";
+    WriteBytes(path, ReadBytes(TestData("input/alloptions.DAT")));
+    WriteBytes(folder / "steps2.fun", "0 1\r\n1h 2\r\n");
+    WriteBytes(folder / "steps3.fun", "; linear\n0 0\n1d 10\n");
+    WriteBytes(folder / "alloptions.qdp", "drawing");
+
+    std::vector<std::string> materials, drawings, pictures;
+    auto& hooks = datFileHooks();
+    const DatFileHooks saved = hooks;
+    hooks.loadMaterialFile = [&](Problem&, const std::string& p) { materials.push_back(p); return true; };
+    hooks.openDrawing = [&](Problem&, const std::string& p) { drawings.push_back(p); return true; };
+    hooks.openPicture = [&](Problem&, const std::string& p) { pictures.push_back(p); return true; };
+    auto P = std::make_unique<Problem>();
+    const bool good = ReadDatFile(*P, path);
+    hooks = saved;
+    ASSERT_TRUE(good) << Joined(h.logs) << Joined(h.infos);
+
+    EXPECT_FLOAT_EQ(P->DatVersion, 9.01f);
+    EXPECT_EQ(P->ProjectNotes[2], "Note three, with a comma");
+    EXPECT_EQ(P->ProjectNotes[4], std::string("Note five is longer than sixty-five characters and is cut at that length").substr(0, 65));
+
+    // Mesh and walk.
+    EXPECT_EQ(P->NumMeshPointsX, 2);
+    EXPECT_EQ(P->NumBounds, 4);
+    EXPECT_DOUBLE_EQ(P->SegLenY[2], 0.6);
+    EXPECT_EQ(P->SegCellsX[2], 12);
+    EXPECT_DOUBLE_EQ(P->SegExpY[2], 0.9);
+    EXPECT_EQ(P->NumCellsX, 22);
+    EXPECT_EQ(P->NumCellsY, 18);
+
+    // Materials.
+    EXPECT_EQ(P->ThermProps[1].name, "Brick");
+    EXPECT_FLOAT_EQ(P->DefaultMatLy, 0.6f);
+    EXPECT_FLOAT_EQ(P->DefaultMatC, 1.5f);
+    EXPECT_EQ(P->NumThermRects, 2);
+    EXPECT_EQ(P->ThermRects[2].propno, 3);
+    EXPECT_EQ(P->ThermProps[2].name, "Insulation board");
+    EXPECT_FLOAT_EQ(P->ThermProps[2].ly, 0.045f);
+    EXPECT_EQ(P->ThermProps[3].name, "TDEP_STEEL");
+    EXPECT_TRUE(P->HasTDepMaterial);
+    EXPECT_EQ(P->CellBoxNo(1, 1), 2);
+    EXPECT_EQ(P->CellBoxNo(22, 18), 3);
+    EXPECT_EQ(P->CellBoxNo(22, 1), 0);
+
+    // Functions: a sinusoid, a step file beside the data file, and a step file named with a
+    // folder that does not exist but found beside the data file.
+    EXPECT_EQ(P->TimeFuncs[1].letter, 'A');
+    EXPECT_DOUBLE_EQ(P->TimeFuncs[1].f1, 5.0);
+    EXPECT_DOUBLE_EQ(P->TimeFuncs[1].t0, 3600.0);
+    EXPECT_EQ(P->TimeFuncs[2].kind, 2);
+    EXPECT_EQ(P->StepTables[2].lines, (std::vector<std::string>{"0 1", "1h 2"}));
+    EXPECT_EQ(P->TimeFuncs[3].kind, 3);
+    EXPECT_EQ(P->TimeFuncs[3].stepfile, "steps3.fun");
+    EXPECT_EQ(P->StepTables[3].lines.size(), 3u);
+    EXPECT_TRUE(Contains(h.infos, "Function file /nonexistent-folder/steps3.fun does not exists. "
+                                  " The function file (steps3.fun ) was found in the current directory. "
+                                  "This will be used instead."));
+
+    // Boundary conditions.
+    EXPECT_EQ(P->NumBCTypes, 4);
+    EXPECT_EQ(P->BCTypes[3].letter, 'C');
+    EXPECT_EQ(P->BCTypes[3].funcno, 2);
+    EXPECT_EQ(P->BCTypes[3].isflux, 1);
+    EXPECT_EQ(P->BCTypes[3].isconst, 0);
+    EXPECT_EQ(P->BCTypes[4].letter, 'D');
+    EXPECT_EQ(P->BCTypes[4].funcindex, 2);
+    EXPECT_FLOAT_EQ(P->BCTypes[4].r, 0.04f);
+    EXPECT_EQ(P->bound[1].bctype, 3);
+    EXPECT_EQ(P->bound[2].bctype, 4);
+    EXPECT_EQ(P->bound[3].bctype, 3);
+    EXPECT_EQ(P->bound[4].bctype, 2);
+
+    // Modifications: all eleven letters.
+    EXPECT_EQ(P->NumModTypes, 11);
+    for (int k = 1; k <= 11; ++k) EXPECT_EQ(P->ModTypes[k].letter, 'A' + k - 1);
+    EXPECT_FLOAT_EQ(P->ModTypes[1].v[1], 10.0f);
+    EXPECT_EQ(P->ModTypes[4].funcno, 3);
+    EXPECT_EQ(P->ModTypes[4].isconst, 0);
+    EXPECT_FLOAT_EQ(P->ModTypes[5].rs, 0.17f);
+    EXPECT_FLOAT_EQ(P->ModTypes[6].v[3], 12.0f);
+    const auto& g = P->ModTypes[7];
+    EXPECT_FLOAT_EQ(g.eps[4], 0.5f);
+    EXPECT_FLOAT_EQ(g.cgas, 1.3f);
+    EXPECT_FLOAT_EQ(g.vtemp, 18.0f);
+    EXPECT_FLOAT_EQ(g.v[2], 4.0f);
+    EXPECT_DOUBLE_EQ(g.tref, 12.5);
+    EXPECT_EQ(g.vkind, 2);
+    EXPECT_EQ(g.isconst, 1);
+    EXPECT_EQ(g.kind, kModRadHole);
+    EXPECT_FLOAT_EQ(g.vy, 0.35f);
+    EXPECT_EQ(P->ModTypes[10].kind, kModPipeTemp);
+    EXPECT_EQ(P->NumModAreas, 3);
+    EXPECT_EQ(P->ModAreas[3].modtype, 10);
+    EXPECT_EQ(P->ModAreas[3].typeindex, 9);
+
+    // Resistances (capped) and initial temperatures.
+    EXPECT_EQ(P->NumResLines, 1);
+    EXPECT_FLOAT_EQ(P->ResLines[1].r, 99999.0f);
+    EXPECT_FLOAT_EQ(P->DefaultInitTemp, 12.0f);
+    EXPECT_DOUBLE_EQ(P->CellTemp(5, 8), 18.0);
+    EXPECT_DOUBLE_EQ(P->CellTemp(5, 9), 12.0);
+
+    // Simulation and printing, with the output file created beside the data file.
+    EXPECT_DOUBLE_EQ(P->CurTime, 7200.0);
+    EXPECT_DOUBLE_EQ(P->SimTime, 172800.0);
+    EXPECT_EQ(P->DatCarriedValues, (std::array<double, 3>{11, 22, 33}));
+    EXPECT_EQ(P->DatCarriedAnswers, (std::array<char, 3>{'N', 'Y', 'N'}));
+    EXPECT_TRUE(P->WriteOutFile);
+    EXPECT_EQ(P->OutFileName, "MYOUT.OUT");
+    EXPECT_TRUE(P->OutFileOpen);
+    EXPECT_TRUE(fs::exists(folder / "MYOUT.OUT"));
+
+    // Options 1 to 61.
+    const auto& O = P->Opt;
+    EXPECT_FLOAT_EQ(P->Omega, 1.7f);
+    EXPECT_TRUE(P->StopOnIter);
+    EXPECT_FALSE(P->StopOnFlow);
+    EXPECT_FLOAT_EQ(P->FlowErrLimit, 0.001f);
+    EXPECT_FLOAT_EQ(P->TempErrLimit, 0.002f);
+    EXPECT_EQ(P->MaxIter, 5000);
+    EXPECT_EQ(O.Updateindex, 2);
+    EXPECT_EQ(P->UpdateIters, 20);
+    EXPECT_EQ(P->UpdateCpuSecs, 7);
+    EXPECT_DOUBLE_EQ(P->UpdateSimTime, 1800.0);
+    EXPECT_TRUE(O.RecordEnabled);
+    EXPECT_EQ(P->IterCount, 0);  // taken from pause files only
+    EXPECT_FALSE(O.RestoreAfterCalc);
+    EXPECT_TRUE(O.BeepWhenSolved);
+    EXPECT_EQ(P->RadApproxOrder, 2);
+    EXPECT_EQ(O.FrameOption, 3);  // item 2: "3 Use Tmin and Tmax as given below"
+    EXPECT_FLOAT_EQ(O.ForceIsotempMin, 5.0f);
+    EXPECT_FLOAT_EQ(O.ForceIsotempMax, 15.0f);
+    EXPECT_EQ(O.DirHeatFlows, 1);
+    EXPECT_EQ(O.isocavchangeiter, 50);
+    EXPECT_EQ(P->RecChartColumn, 3);
+    ASSERT_EQ(P->NumRecColumns, 6);
+    EXPECT_EQ(P->RecColumns[1].colkind, 0);
+    EXPECT_EQ(P->RecColumns[2].boundlist, "1-3 5");
+    EXPECT_FLOAT_EQ(P->RecColumns[3].py, 0.5f);
+    EXPECT_FLOAT_EQ(P->RecColumns[4].px, 0.75f);
+    EXPECT_EQ(P->RecColumns[5].arealist, "1 3");
+    EXPECT_EQ(P->RecColumns[5].sides, (std::array<uint8_t, 4>{1, 1, 0, 0}));  // upper lower left right
+    EXPECT_EQ(P->RecColumns[6].li1, 1);
+    EXPECT_EQ(P->RecColumns[6].lj2, 2);
+    EXPECT_EQ(P->MtlFileName, "my.MTL");
+    EXPECT_EQ(materials, (std::vector<std::string>{folder / "my.MTL"}));
+    EXPECT_EQ(P->QdpFileName, "ALLOPTIONS.QDP");
+    EXPECT_EQ(drawings, (std::vector<std::string>{folder / "alloptions.qdp"}));
+    EXPECT_EQ(P->MeshCellsX, 200);
+    EXPECT_EQ(P->MeshCellsY, 1000);
+    EXPECT_TRUE(Contains(h.messages, "The number of cells in y-dir (1500) exceeds the maximum number (1000) in "
+                                     "this compilation of NODRA. The maximum number will now be used."));
+    EXPECT_DOUBLE_EQ(P->ScaleFactor, 100.0);
+    EXPECT_TRUE(P->LongBoundaries);
+    EXPECT_TRUE(P->PreprocUpdated);
+    EXPECT_EQ(O.UseMesh, 1);
+    EXPECT_EQ(P->MeshCellsMax, 1000);
+    EXPECT_FLOAT_EQ(O.vx1, 0.1f);
+    EXPECT_FLOAT_EQ(O.vy2, 0.4f);
+    EXPECT_EQ(P->TempLineNo, 3);
+    EXPECT_EQ(O.Steps, 120);
+    EXPECT_FALSE(O.Scientificformat1);
+    EXPECT_EQ(O.CENComboBox1, 4);
+    EXPECT_FLOAT_EQ(O.CENTolerance, 0.0f);
+    EXPECT_EQ(O.CENComboBox2, 2);
+    EXPECT_FLOAT_EQ(O.CENMeshFactor, 2.5f);
+    EXPECT_FLOAT_EQ(O.IsoEmiss, 0.5f);
+    EXPECT_FALSE(O.Optimizew1);
+    EXPECT_FALSE(O.OptimizeScheme);
+    EXPECT_EQ(O.CB_PolyStep, 6);
+    EXPECT_EQ(P->PicFileName, "pic.bmp");
+    EXPECT_TRUE(pictures.empty());
+    EXPECT_TRUE(Contains(h.infos, "Could not find grahic file pic.bmp."));
+    EXPECT_FALSE(O.CBTrimPoints);
+    EXPECT_TRUE(O.CBTrimBmp);
+    EXPECT_FALSE(O.CBImproveAppSloped);
+    EXPECT_TRUE(O.CBTempDep);
+    EXPECT_TRUE(O.CBSnow1);
+    EXPECT_TRUE(O.CBUseColdSpell);
+    EXPECT_EQ(O.O_TDepInterval, 250);
+    EXPECT_DOUBLE_EQ(P->ColdSpellStart, 864000.0);
+    EXPECT_DOUBLE_EQ(P->ColdSpellStop, 1728000.0);
+    EXPECT_FLOAT_EQ(O.L_CSTemp, -20.5f);
+    EXPECT_EQ(P->SlopeExcludeList, "1 3-4");
+    EXPECT_DOUBLE_EQ(O.L_ScalePixPerm, 2500.0);
+    EXPECT_DOUBLE_EQ(O.L_scale, 0.2);
+    EXPECT_EQ(O.RGBMScale, 1);
+    EXPECT_FALSE(O.CBUseScale);
+    EXPECT_FALSE(O.CBWritetolog);
+    EXPECT_TRUE(P->DataSaved);
+    EXPECT_EQ(P->DatSections, (std::array<bool, 8>{true, true, true, true, true, true, true, true}));
+
+    // What was read is written back and read again unchanged.
+    std::string error;
+    const std::string copy = folder / "copy/alloptions.DAT";
+    fs::create_directories(folder / "copy");
+    ASSERT_TRUE(WriteDatFile(*P, copy, error)) << error;
+    auto Q = std::make_unique<Problem>();
+    hooks.openDrawing = [&](Problem&, const std::string&) { return true; };
+    WriteBytes(folder / "copy/steps2.fun", "0 1\r\n");
+    WriteBytes(folder / "copy/steps3.fun", "0 1\r\n");
+    WriteBytes(folder / "copy/ALLOPTIONS.QDP", "drawing");
+    const bool again = ReadDatFile(*Q, copy);
+    hooks = saved;
+    ASSERT_TRUE(again) << Joined(h.logs);
+    EXPECT_EQ(DatFileLines(*Q, copy), DatFileLines(*P, copy));
+}
+
+TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    auto cutAfter = [&](const std::string& marker) {
+        // The second occurrence of a section title is the section itself, not the list.
+        const auto list = wall.find(marker);
+        const auto at = wall.find(marker, list + 1);
+        return wall.substr(0, wall.find('\n', at) + 1);
+    };
+    auto line = [&](const std::string& from, const std::string& to) { return ReplaceOnce(wall, from, to); };
+
+    struct BadCase {
+        const char* name;
+        std::string text;
+        std::string message;  // the specific message shown before the report ("" none)
+    };
+    const std::vector<BadCase> cases = {
+        {"empty file", "", ""},
+        {"truncated in the header", wall.substr(0, wall.find("* WALL")), ""},
+        {"truncated in the section list", wall.substr(0, wall.find("  Functions\r\n") + 13), ""},
+        {"truncated after Geometrical Meshes", cutAfter("  Geometrical Meshes"), ""},
+        {"truncated in a corner line", wall.substr(0, wall.find("Corner 2 i j:2") + 14), ""},
+        {"truncated after Thermal Properties", cutAfter("  Thermal Properties"), ""},
+        {"truncated after Functions", cutAfter("  Functions"), ""},
+        {"truncated after Boundary Conditions", cutAfter("  Boundary Conditions"), ""},
+        {"truncated after Internal Modifications", cutAfter("  Internal Modifications"), ""},
+        {"truncated after Internal Resistances", cutAfter("  Internal Resistances"), ""},
+        {"truncated after Initial Temperatures", cutAfter("  Initial Temperatures"), ""},
+        {"truncated after Simulation and Printing", cutAfter("  Simulation and Printing"), ""},
+        {"wrong header", line("* NODRA version", "* NADRO version"), ""},
+        {"not a text of this program", "hello\r\nworld,5\r\n", ""},
+        {"newer version", line("version 9.01", "version 9.02"),
+         "This file is saved with a newer version of NODRA (9.02) compared to this version of NODRA "
+         "(9.01).\r\n(NODRA has backward compatibility but not forward compatibility.)"},
+        {"too many mesh segments", line("segments in x:2", "segments in x:1001"),
+         "This input file has too many input mesh segments for this version!"},
+        {"no mesh segments", line("segments in y:1", "segments in y:0"), ""},
+        {"three boundaries", line("corners:4", "corners:3"), ""},
+        {"too many boundaries", line("corners:4", "corners:10001"), ""},
+        {"corner outside the mesh", line("Corner 1 i j:2 :0", "Corner 1 i j:3 :0"), ""},
+        {"negative corner", line("Corner 2 i j:2 :1", "Corner 2 i j:2 :-1"), ""},
+        {"clockwise walk", line("Corner 1 i j:2 :0\r\nCorner 2 i j:2 :1\r\nCorner 3 i j:0 :1",
+                                "Corner 1 i j:0 :1\r\nCorner 2 i j:2 :1\r\nCorner 3 i j:2 :0"),
+         "Description of boundaries is not OK. Error in bound 2. Walking up when i=0 is not allowed."},
+        {"segment without cells", line("expansion:0.2 :20 :1", "expansion:0.2 :0 :1"), ""},
+        {"negative cells", line("expansion:0.1 :10 :1", "expansion:0.1 :-3 :1"), ""},
+        {"segment of zero length", line("expansion:1 :10 :1", "expansion:0 :10 :1"), ""},
+        {"malformed length", line("expansion:0.2 :20", "expansion:0.2x :20"), ""},
+        {"real where a count stands", line("material rectangles:1", "material rectangles:1.5"), ""},
+        {"malformed conductivity", line("x W/(m K):1.7", "x W/(m K):1.7.1"), ""},
+        {"too many rectangles", line("material rectangles:1", "material rectangles:20001"), ""},
+        {"negative rectangle count", line("material rectangles:1", "material rectangles:-1"), ""},
+        {"rectangle beyond the mesh", line("name:1 :0 :2 :1", "name:1 :0 :3 :1"), ""},
+        {"too many functions", line("Number of functions:3", "Number of functions:4"), ""},
+        {"function period zero", line("Function 1 type f1 f2 t0 tp:A :1 :1 :0 :86400",
+                                      "Function 1 type f1 f2 t0 tp:A :1 :1 :0 :0"),
+         "The period of function 1 must be greater than zero."},
+        {"too many boundary-condition types", line("condition types:3", "condition types:21"), ""},
+        {"no boundary-condition types", line("condition types:3", "condition types:0"), ""},
+        {"function number 4", line("Type 3:B :0 :0.04", "Type 3:C :4"), ""},
+        {"function number 0", line("Type 3:B :0 :0.04", "Type 3:D :0 :0.04"), ""},
+        {"too many modification types", line("modification types:1", "modification types:12"), ""},
+        {"too many modification areas", line("modification areas:0", "modification areas:101"), ""},
+        {"modification type 0", line("modification areas:0", "modification areas:1\r\nArea 1:0 :0 :1 :1 :0"), ""},
+        {"modification type not defined", line("modification areas:0", "modification areas:1\r\nArea 1:0 :0 :1 :1 :2"), ""},
+        {"modification area beyond the mesh", line("modification areas:0", "modification areas:1\r\nArea 1:0 :0 :1 :2 :1"), ""},
+        {"too many resistance lines", line("resistance lines:0", "resistance lines:101"), ""},
+        {"too many initial areas", line("temperature areas:0", "temperature areas:11"), ""},
+        {"too many recorder columns", line("&1 Number of recorder columns", "&26 Number of recorder columns"), ""},
+        {"recorder column kind 6", line("&2 Recorder column kind", "&6 Recorder column kind"), ""},
+        {"malformed option value", line("&1.95 Relaxation", "&1.95x Relaxation"), ""},
+        {"comma decimals not repaired", line("expansion:0.2 :20", "expansion:0,2 :20"), ""},
+    };
+
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "wall.DAT";
+        WriteBytes(path, c.text);
+        ScriptedHost h;
+        ScopedHost scope(h);
+
+        // A problem that was read before, with options that the bad file must not change.
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "corner.DAT")));
+        P->Opt.RestoreAfterCalc = false;
+        P->Opt.Optimizew1 = false;
+        P->MeshCellsX = 77;
+        auto expected = std::make_unique<Problem>();
+        expected->Opt = P->Opt;
+        expected->MeshCellsX = 77;
+        expected->MeshCellsY = expected->MeshCellsMax = 50;
+        h.infos.clear();
+
+        EXPECT_FALSE(ReadDatFile(*P, path));
+        EXPECT_TRUE(P->DatReadError);
+        EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
+        ASSERT_FALSE(h.infos.empty());
+        EXPECT_EQ(h.infos.back(), BadFileReport("WALL.DAT"));
+        if (!c.message.empty()) {
+            EXPECT_TRUE(Contains(h.infos, c.message)) << Joined(h.infos);
+        }
+        EXPECT_EQ(ReadBytes(path), c.text) << "the file itself is never changed";
+        // A clean new problem: the file's layout of P equals that of a fresh problem.
+        EXPECT_EQ(DatFileLines(*P, "X.DAT"), DatFileLines(*expected, "X.DAT"));
+        EXPECT_EQ(P->NumMeshPointsX, 1);
+        EXPECT_EQ(P->NumBounds, 4);
+        EXPECT_EQ(P->NumThermRects, 0);
+        EXPECT_EQ(P->QdpFileName, "NONE");
+        EXPECT_FALSE(P->FieldValid);
+    }
+}
+
+TEST(DatFileRead, DecimalCommasRepairedBesideABackup) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    struct CommaCase {
+        const char* name;
+        std::string from, to, offending;
+    };
+    const std::vector<CommaCase> cases = {
+        {"number", "expansion:0.2 :20", "expansion:0,2 :20", "Segment x 1 length cells expansion:0,2 :20 :1"},
+        {"material name", "Mineral wool", "Brick,2", "Rectangle 1 i1 j1 i2 j2 lx ly c name:1 :0 :2 :1 :0.037 :0.037 :0.03 Brick,2"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "wall.DAT";
+        const std::string text = ReplaceOnce(wall, c.from, c.to);
+        WriteBytes(path, text);
+        ScriptedHost h;
+        h.answers.push_back(Answer::Yes);
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        ASSERT_EQ(h.questions.size(), 1u);
+        EXPECT_EQ(h.questions[0].substr(0, h.questions[0].find("\r\n")),
+                  "This file (" + path + ") has wrong decimal separator. It should be \".\" and not \",\". "
+                  "The first row this happened reads:");
+        EXPECT_NE(h.questions[0].find("       \"" + c.offending + "\"\r\n\r\n"), std::string::npos);
+        EXPECT_EQ(h.questions[0].substr(h.questions[0].size() - 24), "Do you want to fix this?");
+        std::string repaired = text;
+        std::replace(repaired.begin(), repaired.end(), ',', '.');
+        EXPECT_EQ(ReadBytes(path), repaired);
+        EXPECT_EQ(ReadBytes(path + ".bak"), text);
+        EXPECT_DOUBLE_EQ(P->SegLenX[1], 0.2);
+    }
+    // A second repair keeps the first backup.
+    TempFolder folder;
+    const std::string path = folder / "wall.DAT";
+    WriteBytes(path + ".bak", "older backup");
+    WriteBytes(path, ReplaceOnce(wall, "expansion:0.2 :20", "expansion:0,2 :20"));
+    ScriptedHost h;
+    h.answers.push_back(Answer::Yes);
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, path));
+    EXPECT_EQ(ReadBytes(path + ".bak"), "older backup");
+    EXPECT_EQ(ReadBytes(path + ".bak2"), ReplaceOnce(wall, "expansion:0.2 :20", "expansion:0,2 :20"));
+}
+
+TEST(DatFileRead, VersionGates) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    struct VersionCase {
+        const char* version;
+        bool oldMessage;
+        const char* shown;
+        int materialLoads;  // the material line is read from version 4.2 on
+    };
+    const std::vector<VersionCase> cases = {
+        {"9.01", false, "", 1},
+        {"8.00", true, "8.00", 1},
+        {"6.95", true, "ver 7", 1},
+        {"4.2 ", true, "4.2 ", 1},
+        {"4.19", true, "4.19", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        TempFolder folder;
+        const std::string path = folder / "wall.DAT";
+        std::string text = ReplaceOnce(wall, "version 9.01", std::string("version ") + c.version);
+        text = ReplaceOnce(text, "Material file:NONE", "Material file:my.MTL");
+        WriteBytes(path, text);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        int loads = 0;
+        auto& hooks = datFileHooks();
+        const DatFileHooks saved = hooks;
+        hooks.loadMaterialFile = [&](Problem&, const std::string&) { ++loads; return true; };
+        auto P = std::make_unique<Problem>();
+        const bool good = ReadDatFile(*P, path);
+        hooks = saved;
+        EXPECT_TRUE(good) << Joined(h.logs);
+        EXPECT_EQ(loads, c.materialLoads);
+        // The older-version message names the version as the file states it.
+        const bool reported = !h.infos.empty() && h.infos[0].find(std::string(" (") + c.shown + ").\r\n\r\n") != std::string::npos;
+        EXPECT_EQ(reported, c.oldMessage) << Joined(h.infos);
+    }
+
+    // A beta version asks; the default answer refuses it.
+    TempFolder folder;
+    const std::string path = folder / "wall.DAT";
+    WriteBytes(path, ReplaceOnce(wall, "version 9.01", "version 3.44"));
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    EXPECT_FALSE(ReadDatFile(*P, path));
+    ASSERT_EQ(h.questions.size(), 1u);
+    EXPECT_EQ(h.questions[0], "This file is saved with a beta version of NODRA. It might not be possible to read "
+                              "this file. Do you want to try anyway?");
+}
+
+TEST(DatFileRead, OptionLinesAndTheEndOfTheFile) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    struct OptionCase {
+        const char* name;
+        std::string text;
+        std::function<void(const Problem&)> check;
+    };
+    const std::vector<OptionCase> cases = {
+        {"value first", ReplaceOnce(wall, "&0 Record enabled", "&1 Record enabled"),
+         [](const Problem& P) { EXPECT_TRUE(P.Opt.RecordEnabled); }},
+        {"value after the text leaves the setting", ReplaceOnce(wall, "&1 Notify when solved", "Notify when solved &0"),
+         [](const Problem& P) { EXPECT_TRUE(P.Opt.RestoreAfterCalc); }},
+        {"value first clears it", ReplaceOnce(wall, "&1 Notify when solved", "&0 Notify when solved"),
+         [](const Problem& P) { EXPECT_FALSE(P.Opt.RestoreAfterCalc); }},
+        {"missing stop criterion means flow",
+         ReplaceOnce(wall, "&0 Stop criterion 0 flow 1 temperature 2 iterations", "&"),
+         [](const Problem& P) { EXPECT_TRUE(P.StopOnFlow); }},
+        {"end of file after the problem values", wall.substr(0, wall.find("&1.95")),
+         [](const Problem& P) {
+             const Options fresh;
+             EXPECT_FLOAT_EQ(P.Opt.IsoEmiss, fresh.IsoEmiss);
+             EXPECT_EQ(P.Opt.CB_PolyStep, fresh.CB_PolyStep);
+             EXPECT_EQ(P.MtlFileName, "NONE");
+         }},
+        {"end of file inside the options", wall.substr(0, wall.find("&0.9 Frame cavity emissivity")),
+         [](const Problem& P) {
+             EXPECT_EQ(P.MeshCellsMax, 50);  // read (a new problem has 0)
+             EXPECT_FLOAT_EQ(P.Opt.IsoEmiss, Options{}.IsoEmiss);
+         }},
+        {"segment named in two lists takes the later", ReplaceOnce(wall, "Type 2 segments:4 :0", "Type 2 segments:4 :2 :-1 :9 :0"),
+         [](const Problem& P) {
+             EXPECT_EQ(P.bound[2].bctype, 3);
+             EXPECT_EQ(P.bound[4].bctype, 2);
+         }},
+        {"segment named in no list is type 1", ReplaceOnce(wall, "Type 3 segments:2 :0", "Type 3 segments:0"),
+         [](const Problem& P) { EXPECT_EQ(P.bound[2].bctype, 1); }},
+        {"a blank before the type letter reads no values", ReplaceOnce(wall, "Type 2:B :20 :0.13", "Type 2: B :20 :0.13"),
+         [](const Problem& P) {
+             EXPECT_DOUBLE_EQ(P.BCTypes[2].value, 1.0);  // the new-problem value
+         }},
+        {"LF line ends", [&] {
+             std::string s = wall;
+             s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
+             return s;
+         }(),
+         [](const Problem& P) { EXPECT_FLOAT_EQ(P.ThermProps[2].lx, 0.037f); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "wall.DAT";
+        WriteBytes(path, c.text);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        c.check(*P);
+    }
+}
+
+TEST(DatFileWrite, NamesAndRefusals) {
+    EXPECT_EQ(DatFileNameFor("a/b/WALL.PSE"), "a/b/WALL.DAT");
+    EXPECT_EQ(DatFileNameFor("wall.pse"), "wall.DAT");
+    EXPECT_EQ(DatFileNameFor("wall"), "wall.DAT");
+    EXPECT_EQ(DatFileNameFor("wall.DAT"), "wall.DAT");
+    EXPECT_EQ(DatFileNameFor("wall.txt"), "wall.txt");
+
+    TempFolder folder;
+    auto P = std::make_unique<Problem>();
+    std::string error;
+    // A pause file is never silently turned into a data file.
+    WriteBytes(folder / "run.PSE", "pause");
+    EXPECT_FALSE(WriteDatFile(*P, folder / "run.PSE", error));
+    EXPECT_FALSE(error.empty());
+    EXPECT_EQ(ReadBytes(folder / "run.PSE"), "pause");
+    EXPECT_TRUE(WriteDatFile(*P, DatFileNameFor(folder / "run.PSE"), error)) << error;
+    EXPECT_TRUE(fs::exists(folder / "run.DAT"));
+
+    // A save that cannot be written leaves the old file whole and says why.
+    EXPECT_FALSE(WriteDatFile(*P, folder / "missing/x.DAT", error));
+    EXPECT_FALSE(error.empty());
+
+    // A value that is not a number is refused rather than written unreadably.
+    P->SegLenX[1] = std::nan("");
+    EXPECT_FALSE(WriteDatFile(*P, folder / "run.DAT", error));
+    EXPECT_NE(ReadBytes(folder / "run.DAT").find("* NODRA version 9.01"), std::string::npos);
+
+    // Texts never make the file look like one with decimal commas.
+    auto Q = std::make_unique<Problem>();
+    Q->ThermProps[1].name = "Brick,2";
+    Q->ProjectNotes[0] = "Layers 1,2 and 3";
+    ASSERT_TRUE(WriteDatFile(*Q, folder / "names.DAT", error)) << error;
+    const std::string text = ReadBytes(folder / "names.DAT");
+    for (std::size_t k = 0; k + 1 < text.size(); ++k)
+        EXPECT_FALSE(text[k] == ',' && std::isdigit(static_cast<unsigned char>(text[k + 1]))) << k;
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto R = std::make_unique<Problem>();
+    EXPECT_TRUE(ReadDatFile(*R, folder / "names.DAT")) << Joined(h.logs);
+    EXPECT_TRUE(h.questions.empty());
+    EXPECT_EQ(R->ThermProps[1].name, "Brick, 2");
+}
+
+TEST(DatFileRead, MissingFilesAreReportedAndReadingGoesOn) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    TempFolder folder;
+    const std::string path = folder / "wall.DAT";
+    std::string text = ReplaceOnce(wall, "Material file:NONE", "Material file:lost.MTL");
+    text = ReplaceOnce(text, "Drawing file:NONE", "Drawing file:");
+    text = ReplaceOnce(text, "Function 2 type f1 f2 t0 tp:A :1 :1 :0 :86400", "Function 2:B\r\nfile:lost.fun");
+    WriteBytes(path, text);
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+    EXPECT_TRUE(Contains(h.infos, "Could not find material file lost.MTL."));
+    EXPECT_TRUE(Contains(h.infos, "Could not find pre-processor QDP file WALL.QDP."));
+    EXPECT_TRUE(Contains(h.infos, "Function steps file (lost.fun) not found"));
+    EXPECT_TRUE(Contains(h.messages, "Loading material file:" + (folder / "lost.MTL")));
+    EXPECT_EQ(P->TimeFuncs[2].stepfile, "lost.fun");
+
+    // A file that cannot be opened leaves the problem as it was.
+    auto Q = std::make_unique<Problem>();
+    Q->NumMeshPointsX = 7;
+    EXPECT_FALSE(ReadDatFile(*Q, folder / "none.DAT"));
+    EXPECT_EQ(Q->NumMeshPointsX, 7);
+    EXPECT_TRUE(Q->DatReadError);
+}
