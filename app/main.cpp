@@ -1,12 +1,51 @@
 // nodra: two-dimensional heat transfer in building cross-sections.
+//
+// Start-up: the folders are fixed before any window exists, then the main window is made
+// with its long-lived windows, the host that shows messages in them is installed, the tips
+// are shown and the command line is evaluated; then the event loop runs.
+#include <QLocale>
+#include <QStringList>
 #include <cstdio>
 
+#include "core/Host.h"
 #include "core/Problem.h"
+#include "core/RunClock.h"
+#include "input/DatFile.h"
+#include "shell/CalcDriver.h"
+#include "shell/Folders.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "shell/ui/QtHost.h"
 
 int main(int argc, char** argv) {
-    (void)argc;
-    (void)argv;
-    nodra::Problem& P = nodra::TheProblem();
-    std::printf("NODRA: %s\n", P.CurrentFileName.c_str());
-    return 0;
+    using namespace nodra;
+    // A batch job (a file name followed by options) needs no display.
+    if (argc > 2) {
+        std::puts("Batch jobs are not available yet.");
+        return 2;
+    }
+    NodraApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    app.setApplicationName(QString::fromLatin1(kApplicationTitle));
+    // Numbers on screen and in files use "." whatever the user's locale says.
+    QLocale::setDefault(QLocale::c());
+
+    FixFolders();
+    // The program's own lists and material files live in the data folder.
+    datFileHooks().dataDir = [] { return TheFolders().DataDir; };
+
+    QtHost qtHost;
+    ScopedHost scope(qtHost);
+    MainWindow window(TheProblem(), TheRunClock());
+    qtHost.setParentWidget(&window);
+    qtHost.setInfoLog(window.infoLog());
+    qtHost.setMessageWindow(window.messageWindow());
+    qtHost.setStatusSink([&window](const QString& text) { window.setStatusText(text); });
+    app.setExceptionHandler(
+        [&window](const std::string& message, bool outOfMemory) { window.AppException(message, outOfMemory); });
+
+    window.show();
+    window.DoInitStuff();
+    if (args.size() == 2) window.OpenFromCommandLine(args[1].toStdString());
+    return app.exec();
 }

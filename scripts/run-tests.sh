@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds NODRA and runs every test: the whole suite in the optimised build, then the
-# non-window tests again under AddressSanitizer and UndefinedBehaviorSanitizer, then a
-# short fuzzing run of the data-file reader.
+# Builds NODRA and runs every test: the whole suite in the optimised build, a short fuzzing
+# run of the data-file readers, then the non-window tests again under AddressSanitizer and
+# UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -15,10 +15,8 @@ cmake --build --preset release -j "$jobs"
 # Window tests that need OpenGL run under a virtual display.
 xvfb-run -a ctest --preset release -j "$jobs"
 
+bash scripts/fuzz-datfile.sh 60
+
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
-
-if [ -x scripts/fuzz-datfile.sh ]; then
-  bash scripts/fuzz-datfile.sh 60
-fi

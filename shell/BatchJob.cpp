@@ -1,0 +1,416 @@
+#include "shell/BatchJob.h"
+
+#include <QSettings>
+#include <QString>
+#include <algorithm>
+#include <cfloat>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <system_error>
+#include <thread>
+
+#include "core/Format.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/RunClock.h"
+#include "core/TextFile.h"
+#include "results/BoundaryFlows.h"
+#include "shell/CalcDriver.h"
+#include "shell/FileCommands.h"
+#include "shell/Folders.h"
+#include "shell/RecentFiles.h"
+#include "shell/TemperatureField.h"
+
+namespace fs = std::filesystem;
+
+namespace nodra {
+
+namespace {
+
+std::string Lower(std::string s) {
+    for (char& c : s)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return s;
+}
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string TrimEnd(std::string s) {
+    while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
+    return s;
+}
+
+// Seconds left-aligned in ten characters, as the batch window lists stop times.
+std::string StopTimeText(double seconds) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%-10.10g", seconds);
+    return std::string(text) + " <=> " + SecToTimeStr(seconds);
+}
+
+bool RegularFileExists(const std::string& path) {
+    std::error_code ec;
+    return fs::is_regular_file(path, ec);
+}
+
+// A name from the command line: an absolute one as it stands, a relative one in `folder`.
+std::string Resolve(const std::string& name, const std::string& folder) {
+    fs::path p(name);
+    if (p.is_relative()) p = fs::path(folder) / p;
+    return p.lexically_normal().string();
+}
+
+// Writes the batch-log lines of a run's end through the solve window's indentation.
+void FlushStringsToBatLog(const std::vector<std::string>& lines) {
+    for (const std::string& line : lines) host().batchLog("     " + line);
+}
+
+// The boundary flows of the finished run go to the log, unless "noshowflows" was given.
+class BatchFlowsObserver : public RunObserver {
+public:
+    explicit BatchFlowsObserver(bool show) : show_(show) {}
+    void batchFlows(Problem& P) override {
+        if (show_) FlushStringsToBatLog(BatchFlowLines(P));
+    }
+
+private:
+    bool show_;
+};
+
+// The driver's windows when there are none: the loop runs here with the flows observer.
+class HeadlessFrontEnd : public DriverFrontEnd {
+public:
+    explicit HeadlessFrontEnd(RunObserver& observer) : observer_(observer) {}
+    RunEnd runSolveWindow(Problem& P, RunClock& clock) override {
+        RunController run(P, &observer_);
+        run.start();
+        while (run.pass(clock)) {
+        }
+        run.finish();
+        return run.end();
+    }
+
+private:
+    RunObserver& observer_;
+};
+
+}  // namespace
+
+bool IsBatchCommandLine(const std::vector<std::string>& args) { return args.size() >= 2; }
+
+BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const BatchParseContext& context) {
+    BatchSettings s;
+    const auto exists = [&](const std::string& path) {
+        return context.fileExists ? context.fileExists(path) : RegularFileExists(path);
+    };
+
+    const size_t n = std::min(args.size(), static_cast<size_t>(kMaxBatchArguments));
+    s.arguments.assign(args.begin(), args.begin() + static_cast<std::ptrdiff_t>(n));
+    // Option words are matched in any letter case; file names keep the case they were
+    // typed in, because the file system may tell the cases apart.
+    std::vector<std::string> words(n);
+    for (size_t k = 0; k < n; ++k) {
+        words[k] = Lower(s.arguments[k]);
+        if (!words[k].empty()) s.commandLine += " " + words[k];
+    }
+    s.commandLine = TrimEnd(s.commandLine);
+    if (n == 0) return s;
+
+    s.name = s.arguments[0];
+    if (fs::path(s.name).filename().string().find('.') == std::string::npos) s.name += ".DAT";
+    const std::string ext = UpperExtension(s.name);
+    if (ext != ".DAT" && ext != ".PSE") {
+        s.start = BatchStart::WrongExtension;
+        s.error = "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for " + s.name;
+        return s;
+    }
+    s.dataPath = Resolve(s.name, context.startFolder.empty() ? CurrentFolder() : context.startFolder);
+    if (!exists(s.dataPath)) {
+        s.start = BatchStart::FileNotFound;
+        s.error = "Could not find " + s.name;
+        return s;
+    }
+    s.pause = ext == ".PSE";
+    s.dataFolder = WithSlash(fs::path(s.dataPath).parent_path().string());
+    if (n == 1) {
+        s.start = BatchStart::OpenFile;
+        return s;
+    }
+
+    s.BatchMode = true;
+    s.list.push_back("Input file: " + Upper(s.name));
+    s.kind = BatchJobKind::SteadyState;
+
+    // The first argument is the file name, never an option. Every later argument that is a
+    // keyword takes the argument after it as its value, even when that is a keyword too.
+    const auto value = [&](size_t k) { return k + 1 < n ? s.arguments[k + 1] : std::string(); };
+
+    // First pass: what decides the job before the file is read.
+    for (size_t k = 1; k < n; ++k) {
+        const std::string& option = words[k];
+        const std::string v = value(k);
+        if (option == "t") {
+            const double seconds = TimeStrToSec(v);
+            // Zero, a negative or an unreadable time would leave the file's stop time in
+            // force, so it is said here rather than shown as a stop time.
+            const bool good = ValidTimeStr(v) && std::isfinite(seconds) && seconds > 0;
+            s.BatchStopTime = good ? seconds : 0;
+            if (good)
+                s.list.push_back(option + " - Transient analysis. Stop time=" + StopTimeText(seconds));
+            else
+                s.list.push_back(option + " - Transient analysis. Stop time not good!!! Using input data..." +
+                                 StopTimeText(context.currentSimTime));
+            s.kind = BatchJobKind::Transient;
+        } else if (option == "s") {
+            s.list.push_back(option + " - Steady state analysis.");
+            s.kind = BatchJobKind::SteadyState;
+        } else if (option == "x") {
+            s.BatchTijInFile = v;
+            // Checked where it is read: a relative name is taken in the data file's folder.
+            const std::string path = v.empty() ? std::string() : Resolve(v, s.dataFolder);
+            if (!path.empty() && exists(path)) {
+                s.tijInPath = path;
+                s.list.push_back(option + " - Input temperature field file: " + v);
+            } else {
+                s.list.push_back(option + " - BAD! Input temperature field file not found: " + v);
+                s.BatchTijInFile.clear();
+                s.tijInPath.clear();
+            }
+        } else if (option == "y") {
+            s.BatchTijOutFile = v;
+            s.tijOutPath = v.empty() ? std::string() : Resolve(v, s.dataFolder);
+            s.list.push_back(option + " - Output temperature field will be written to file: " + v);
+        }
+    }
+
+    // Second pass: settings that must win over those of the data file (applied after it
+    // was read). A refused option ends the pass, and the job does not start.
+    const auto refuse = [&](const std::string& line) {
+        s.list.push_back(line);
+        s.error = line;
+        s.start = BatchStart::Refused;
+    };
+    const auto notYet = [&](const std::string& option) {
+        refuse(option + " - The option " + option + " is not available yet.");
+    };
+    for (size_t k = 1; k < n; ++k) {
+        const std::string& option = words[k];
+        const std::string v = value(k);
+        double number = 0;
+        if (option == "r" || option == "aut" || option == "l2d") {
+            notYet(option);
+            return s;
+        } else if (option == "cen") {
+            s.ShowThermalBridges = true;
+            s.list.push_back(option + " - Show thermal bridges");
+        } else if (option == "min") {
+            s.BatchMinimize = true;
+            s.list.push_back(option + " - minimize application");
+        } else if (option == "nowait") {
+            s.BatchNoWait = true;
+            s.list.push_back(option + " - do not wait 10 seconds");
+        } else if (option == "noshowflows") {
+            s.BatchShowFlows = false;
+            s.list.push_back(option + " - flows will not be written to logfile");
+        } else if (option == "noopt") {
+            s.NoOptimize = true;
+            s.list.push_back(option + " - no optimization of relaxation coeff");
+        } else if (option == "optstep") {
+            // The loop adjusts the relaxation factor every OptStep iterations: a step below
+            // one would never come round (and divide by zero).
+            if (!ParseDouble(v, number) || number < 1 || number > static_cast<double>(INT32_MAX)) {
+                refuse(option + " Wrong parameter: optstep.");
+                return s;
+            }
+            s.OptStepGiven = true;
+            s.OptStep = static_cast<int32_t>(RoundEven(number));
+            s.list.push_back(option + " - opt step: " + std::to_string(s.OptStep));
+        } else if (option == "optdelta") {
+            if (!ParseDouble(v, number) || std::fabs(number) > FLT_MAX) {
+                refuse(option + " Wrong parameter: optdelta.");
+                return s;
+            }
+            s.OptDeltaGiven = true;
+            s.OptDelta = static_cast<float>(number);
+            s.list.push_back(option + " - opt delta: " + FormatReal(5, true, s.OptDelta));
+        } else if (option == "w") {
+            s.BatchMode = true;
+            if (!ParseDouble(v, number) || std::fabs(number) > FLT_MAX) {
+                refuse(option + " Wrong parameter: relaxation coeff.");
+                return s;
+            }
+            s.OmegaGiven = true;
+            s.Omega = static_cast<float>(number);
+            s.list.push_back(option + " - Relaxation coeff:" + FormatReal(5, true, s.Omega));
+            s.kind = BatchJobKind::SteadyState;
+        }
+    }
+
+    s.list.push_back(std::string("Log file: ") + kBatchLogFile);
+    s.start = BatchStart::Job;
+    return s;
+}
+
+std::string BatchCountdownText(int seconds) {
+    return "Simulation finished. " + std::to_string(seconds) + " seconds to shutdown - cancel batch job to interrupt!";
+}
+
+std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
+    return {"", std::string(68, '-'), Upper(s.commandLine)};
+}
+
+void FlushBatchLog(const std::string& folder, const std::string& line) {
+    // An existing log is appended to whatever the letter case of its name.
+    AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line);
+}
+
+void BatchHost::info(const std::string& text) {
+    ScriptedHost::info(text);
+    if (echo_) std::cerr << text << std::endl;
+}
+
+void BatchHost::batchLog(const std::string& line) {
+    ScriptedHost::batchLog(line);
+    FlushBatchLog(folder_, line);
+}
+
+BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, const BatchJobHooks& hooks) {
+    BatchJobResult result;
+    if (s.start != BatchStart::Job && s.start != BatchStart::Refused) return result;
+
+    P.BatchMode = true;
+    // The log lies in the data file's folder, which also becomes the current folder when
+    // the file is opened.
+    EnterFolder(s.dataFolder);
+    const auto header = [&] {
+        for (const std::string& line : BatchLogHeader(s)) host().batchLog(line);
+    };
+
+    if (s.start == BatchStart::Refused) {
+        header();
+        InfoBox(P, s.error);
+        result.status = kBatchRefused;
+        return result;
+    }
+
+    FileFrontEnd noWindows;
+    FileCommands files(P, noWindows);
+    const bool readable = RegularFileExists(s.dataPath) && std::ifstream(s.dataPath, std::ios::binary).good();
+    P.DatReadError = false;
+    files.OpenInputFile(s.dataPath, s.pause);
+    if (hooks.addRecentFile) hooks.addRecentFile(s.dataPath);
+    if (!readable || P.DatReadError) {
+        // The reader has said why. Whatever problem it left behind is not the one asked
+        // for, so nothing is solved and no flows are logged.
+        header();
+        host().batchLog("    Batch job not started: the file " + Upper(s.name) + " could not be read.");
+        result.status = kBatchFailed;
+        return result;
+    }
+
+    if (!s.tijInPath.empty()) {
+        if (RegularFileExists(s.tijInPath))
+            ReadTemperatureField(P, s.tijInPath);  // a refused field is reported and left out
+        else
+            ReportMessage(P, "Could not find " + s.tijInPath);
+    }
+
+    if (s.ShowThermalBridges) P.Opt.CalculatethermalbridgesISO1021111 = true;
+    if (s.NoOptimize) P.Opt.Optimizew1 = false;
+    if (s.OptStepGiven) P.Opt.OptStep = s.OptStep;
+    if (s.OptDeltaGiven) P.Opt.OptDelta = s.OptDelta;
+    if (s.OmegaGiven) P.Omega = s.Omega;
+
+    header();
+
+    BatchFlowsObserver flows(s.BatchShowFlows);
+    HeadlessFrontEnd headless(flows);
+    DriverFrontEnd& frontEnd = hooks.frontEnd ? *hooks.frontEnd : headless;
+    CalculationDriver driver(P, frontEnd, clock);
+    driver.BatchStopTime = s.BatchStopTime;
+    if (s.kind == BatchJobKind::Transient)
+        driver.StartTransientcalculation1Click();
+    else
+        driver.Startsteadystatecalculation1Click();
+    result.end = driver.LastRunEnd;
+
+    switch (result.end) {
+    case RunEnd::Finished:
+        break;
+    case RunEnd::Running:
+        host().batchLog("    Batch job failed: the calculation did not start.");
+        break;
+    case RunEnd::Stopped:
+        host().batchLog("    Batch job failed: the calculation was stopped before it finished.");
+        break;
+    case RunEnd::Diverged:
+        host().batchLog("    Batch job failed: the calculation diverged.");
+        break;
+    }
+    if (result.end != RunEnd::Finished) {
+        // A field that is no result must not pass for one in the next job.
+        if (!s.tijOutPath.empty())
+            host().batchLog("    The temperature field was not written to " + s.BatchTijOutFile + ".");
+        result.status = kBatchFailed;
+        return result;
+    }
+
+    result.status = kBatchOk;
+    if (!s.tijOutPath.empty()) {
+        result.fieldWritten = SaveTemperatureField(P, s.tijOutPath);
+        if (!result.fieldWritten) result.status = kBatchFailed;
+    }
+    return result;
+}
+
+int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDefault) {
+    Problem& P = TheProblem();
+    if (!IsBatchCommandLine(args)) {
+        std::cerr << "A batch job needs a data or pause file followed by options." << std::endl;
+        return kBatchRefused;
+    }
+    BatchParseContext context;
+    context.startFolder = CurrentFolder();
+    context.currentSimTime = P.SimTime;
+    const BatchSettings s = ParseBatchArguments(args, context);
+    if (s.start != BatchStart::Job && s.start != BatchStart::Refused) {
+        std::cerr << s.error << std::endl;
+        return kBatchRefused;
+    }
+
+    BatchHost batchHost(s.dataFolder, true);
+    ScopedHost scope(batchHost);
+    for (const std::string& line : s.list) std::cout << line << '\n';
+    std::cout.flush();
+
+    BatchJobHooks hooks;
+    hooks.addRecentFile = [](const std::string& path) {
+        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"),
+                           QStringLiteral("NODRA"));
+        RecentFileList recent;
+        recent.CreateFileList(settings);
+        recent.AddFile(path, &settings);
+    };
+    const BatchJobResult result = RunBatchJob(P, TheRunClock(), s, hooks);
+
+    // A refused job leaves nothing to wait for; a job that ran counts down to the end as the
+    // batch window would, without a window to cancel it from.
+    if (s.start == BatchStart::Job && !s.BatchNoWait && !nowaitDefault) {
+        for (int left = kBatchCountdownSeconds; left > 0;) {
+            std::this_thread::sleep_for(std::chrono::seconds(1));
+            --left;
+            std::cout << BatchCountdownText(left) << std::endl;
+        }
+    }
+    return result.status;
+}
+
+}  // namespace nodra

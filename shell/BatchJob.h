@@ -1,0 +1,161 @@
+#pragma once
+// Command line and batch jobs. A start with one argument opens that data or pause file; a
+// start with a file name followed by options runs one calculation unattended: the file is
+// opened, the options are applied, a steady-state or transient run is made, every step is
+// written to "BatchLog.txt" in the data file's folder, and the field may be written to a
+// temperature-field file at the end.
+//
+// The work is split in two: ParseBatchArguments turns the arguments into BatchSettings
+// without touching the problem (it only asks whether files exist), and RunBatchJob opens the
+// file and runs the job through the calculation driver. RunBatchFromCommandLine puts both
+// together for a start without windows.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/RunLoop.h"
+
+namespace nodra {
+
+struct Problem;
+struct RunClock;
+class DriverFrontEnd;
+
+// Arguments beyond this count are ignored.
+inline constexpr int kMaxBatchArguments = 255;
+inline constexpr const char* kBatchLogFile = "BatchLog.txt";
+// Seconds between the end of a job and the end of the program, unless "nowait" is given.
+inline constexpr int kBatchCountdownSeconds = 10;
+
+enum class BatchJobKind { SteadyState, Transient };
+
+// What the command line asks for.
+enum class BatchStart {
+    Nothing,         // no arguments
+    OpenFile,        // one argument: open the file interactively
+    WrongExtension,  // neither ".DAT" nor ".PSE": `error` holds the information text
+    FileNotFound,    // `error` holds the information text
+    Job,             // a batch job that may start
+    Refused,         // a batch job refused by an option: `error` says why, nothing starts
+};
+
+struct BatchSettings {
+    // The batch settings of the program, as a start resets them.
+    bool BatchMode = false;
+    bool BatchMinimize = false;   // "min"
+    bool BatchNoWait = false;     // "nowait"
+    bool BatchAutoMesh = false;   // "aut", "l2d" (not available yet)
+    bool BatchShowFlows = true;   // cleared by "noshowflows"
+    bool BatchL2D = false;        // "l2d" (not available yet)
+    double BatchStopTime = 0;     // s, "t"; 0 when not given or not valid
+    std::string BatchTijInFile;   // "x" as typed; cleared when the file does not exist
+    std::string BatchTijOutFile;  // "y" as typed
+    std::string BatchRecFile;     // "r" (not available yet)
+    int32_t BatchCountdown = 0;   // s left before a finished job ends the program
+
+    // Options applied after the data file was read, so they win over the file's settings.
+    bool OptStepGiven = false;
+    int32_t OptStep = 5;          // iterations between relaxation-factor adjustments
+    bool OptDeltaGiven = false;
+    float OptDelta = 0.001f;      // step of the relaxation factor
+    bool OmegaGiven = false;
+    float Omega = 1.95f;          // "w": the over-relaxation factor
+    bool NoOptimize = false;      // "noopt": "Optimize during calculation" off
+    bool ShowThermalBridges = false;  // "cen": "Calculate thermal bridges (EN ISO 10211-2)" on
+
+    BatchStart start = BatchStart::Nothing;
+    BatchJobKind kind = BatchJobKind::SteadyState;
+    std::vector<std::string> arguments;  // as typed, at most kMaxBatchArguments
+    // Every non-empty argument, lower-cased, each after one blank: " wall.dat t 1d".
+    std::string commandLine;
+    std::string name;        // the first argument, ".DAT" appended when its name has no point
+    std::string dataPath;    // the data or pause file, absolute
+    std::string dataFolder;  // its folder, with "/"
+    bool pause = false;      // a pause file (".PSE")
+    // The temperature-field files with relative names taken in the data file's folder.
+    std::string tijInPath, tijOutPath;
+    // The lines of the batch window's list, one per recognised option.
+    std::vector<std::string> list;
+    // The refusal: the information text of WrongExtension and FileNotFound, the list line of
+    // a refused option for Refused.
+    std::string error;
+};
+
+// What the parser needs to know about its surroundings.
+struct BatchParseContext {
+    std::string startFolder;  // relative data-file names are taken here (with "/")
+    double currentSimTime = 0;  // s, shown when "t" has no valid time
+    // Whether a file exists; the default asks the file system.
+    std::function<bool(const std::string& path)> fileExists;
+};
+
+// Parses the command-line arguments (without the program's own name).
+BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const BatchParseContext& context);
+
+// True when the arguments ask for a batch job (a file name followed by options) rather than
+// for opening one file.
+bool IsBatchCommandLine(const std::vector<std::string>& args);
+
+// The three lines that mark the start of a job in the log: an empty line, 68 "-", and the
+// upper-cased joined command line.
+std::vector<std::string> BatchLogHeader(const BatchSettings& s);
+
+// The batch window's text while a finished job counts down to the end of the program.
+std::string BatchCountdownText(int seconds);
+
+// Appends one line to "BatchLog.txt" in `folder` (created when missing). Errors are ignored:
+// a log that cannot be written must not stop the calculation.
+void FlushBatchLog(const std::string& folder, const std::string& line);
+
+// The host of a job without windows: batch-log lines go to "BatchLog.txt" in the data file's
+// folder, questions take their default answer, and everything is recorded as by
+// ScriptedHost. Information boxes are also written to standard error when `echo` is set.
+class BatchHost : public ScriptedHost {
+public:
+    explicit BatchHost(std::string folder, bool echo = false) : folder_(std::move(folder)), echo_(echo) {}
+    void setFolder(const std::string& folder) { folder_ = folder; }
+    void info(const std::string& text) override;
+    void batchLog(const std::string& line) override;
+
+private:
+    std::string folder_;
+    bool echo_;
+};
+
+// Hooks of a job into parts of the program that are not always there.
+struct BatchJobHooks {
+    // The recent-files list (the opened file is entered). Default: nothing.
+    std::function<void(const std::string& path)> addRecentFile;
+    // The windows of the calculation driver. Default: none (the run goes without a window).
+    DriverFrontEnd* frontEnd = nullptr;
+};
+
+// Exit statuses of a job.
+inline constexpr int kBatchOk = 0;
+inline constexpr int kBatchFailed = 1;   // the file could not be read, or the run failed
+inline constexpr int kBatchRefused = 2;  // the command line was refused; nothing ran
+
+struct BatchJobResult {
+    int status = kBatchRefused;
+    RunEnd end = RunEnd::Running;  // Running: the run did not start
+    bool fieldWritten = false;     // the "y" file was written
+};
+
+// Runs a parsed job: enters the data file's folder, opens the file, reads the "x" field,
+// applies the options, writes the log header and starts the run through the calculation
+// driver; afterwards writes the "y" field. Settings that do not ask for a job (BatchStart
+// other than Job and Refused) do nothing. Sets P.BatchMode.
+BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& settings,
+                           const BatchJobHooks& hooks = {});
+
+// The start of the program with two or more arguments, without any window: parses them
+// (relative names from the process's current folder), runs the job on the program's problem
+// with a BatchHost, prints the batch window's list to standard output and refusals to
+// standard error, counts down unless "nowait" is given or `nowaitDefault` is set, and
+// returns the exit status.
+int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDefault);
+
+}  // namespace nodra

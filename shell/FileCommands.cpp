@@ -1,0 +1,269 @@
+#include "shell/FileCommands.h"
+
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TextFile.h"
+#include "input/DatFile.h"
+#include "input/PauseFile.h"
+#include "shell/Folders.h"
+#include "shell/RecentFiles.h"
+
+namespace fs = std::filesystem;
+
+namespace nodra {
+
+namespace {
+
+const std::string& T(int index) { return LangMenuText(index); }
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+std::string WithExtension(const std::string& name, const std::string& ext) {
+    return fs::path(name).replace_extension(ext).string();
+}
+
+// A name as the program keeps it: absolute, so it stays valid after the current folder
+// changes to the file's folder.
+std::string FullName(const std::string& name) {
+    std::error_code ec;
+    const fs::path full = fs::absolute(fs::path(name), ec);
+    return ec ? name : full.lexically_normal().string();
+}
+
+}  // namespace
+
+std::string UpperExtension(const std::string& path) { return Upper(fs::path(path).extension().string()); }
+
+bool IsUntitled(const std::string& currentFileName) { return currentFileName == "UNTITLED.DAT"; }
+
+FileCommands::FileCommands(Problem& P, FileFrontEnd& frontEnd) : P_(P), fe_(frontEnd) {}
+
+std::string FileCommands::tijFileFor(const std::string& name) const {
+    return FindFileNoCase(CurrentFolder(), WithExtension(UpperFileName(name), ".Tij"));
+}
+
+void FileCommands::OpenInputFile(const std::string& name, bool pause) {
+    Problem& P = P_;
+    const std::string path = FullName(name);
+    P.InputError = false;
+    fe_.setBusyCursor(true);
+    P.ModelBuilt = false;
+    fe_.clearWindows();
+
+    // A file that cannot be read is reported and leaves the problem as it is.
+    if (!std::ifstream(path, std::ios::binary)) {
+        ShowRunError(P, 2, " - File " + UpperFileName(path));
+        fe_.setBusyCursor(false);
+        return;
+    }
+    P.ReadingDataFile = true;
+    EnterFolder(fs::path(path).parent_path().string());
+    fe_.clearRecorder();
+    P.CurrentFileName = path;
+    fe_.setTitle();
+
+    if (pause) {
+        if (ReadPseFile(P, path)) P.FieldValid = true;
+    } else {
+        ReadDatFile(P, path);
+    }
+
+    if (!P.DatReadError && readTemperatureField) {
+        const std::string tij = tijFileFor(P.CurrentFileName);
+        std::error_code ec;
+        if (fs::exists(tij, ec) &&
+            Ask(P, T(673) + " (" + fs::path(tij).filename().string(), Buttons::YesNo, Answer::No) == Answer::Yes)
+            readTemperatureField(P, tij);
+    }
+    P.ModelBuilt = false;
+    P.ReadingDataFile = false;
+
+    if (P.DatReadError) {
+        // The reader has reported the bad file ("Invalid file for this program") and reset
+        // the tables; the windows follow the new problem.
+        MakeNewProblem();
+    } else {
+        P.CurrentFileName = path;
+        fe_.setTitle();
+        if (!P.InputError) fe_.problemReplaced();
+    }
+    fe_.setBusyCursor(false);
+    P.DataSaved = true;
+}
+
+void FileCommands::MakeNewProblem() {
+    Problem& P = P_;
+    P.Opt.UseMesh = 0;
+    P.MeshCellsX = P.MeshCellsY = P.MeshCellsMax = 50;
+    fe_.clearRecorder();
+    fe_.clearWindows();
+    SetNewProblemDefaults(P);
+    InitProblemData(P);
+    ResetTDepOptions(P);
+    fe_.setTitle();
+    P.ModelBuilt = false;
+    fe_.problemReplaced();
+}
+
+void FileCommands::NewClick() {
+    fe_.clearWindows();
+    if (Ask(P_, T(691), Buttons::YesCancel, Answer::Cancel) != Answer::Yes) return;
+    if (!FormCloseQuery()) return;
+    MakeNewProblem();
+    fe_.newDrawings();
+}
+
+bool FileCommands::writeFile(FileKind kind, const std::string& name) {
+    Problem& P = P_;
+    const std::string target = kind == FileKind::Dat ? DatFileNameFor(name) : PseFileNameFor(name);
+    std::string error;
+    const bool ok = kind == FileKind::Dat ? WriteDatFile(P, target, error) : WritePseFile(P, target, error);
+    if (!ok) {
+        // The file on disk is as it was (saves go through a temporary file).
+        const std::string text = "Error - " + RunErrorText(101) + ". - File " + UpperFileName(target) + ": " + error;
+        host().log(text);
+        InfoBox(P, text);
+        return false;
+    }
+    P.DataSaved = true;
+    P.CurrentFileName = target;
+    fe_.setTitle();
+    fe_.saveDrawing(target);
+    return true;
+}
+
+void FileCommands::SaveClick(FileKind kind) {
+    if (IsUntitled(P_.CurrentFileName)) {
+        SaveAsClick(kind);
+        return;
+    }
+    if (!writeFile(kind, P_.CurrentFileName)) SaveSucceeded = false;
+}
+
+void FileCommands::SaveAsClick(FileKind kind) {
+    std::string name;
+    P_.FileDialogOpen = true;
+    const bool chosen = fe_.chooseSaveFile(kind, name);
+    P_.FileDialogOpen = false;
+    if (!chosen || name.empty()) {
+        SaveSucceeded = false;
+        return;
+    }
+    if (!writeFile(kind, FullName(name))) SaveSucceeded = false;
+}
+
+void FileCommands::SaveCurrent() {
+    if (IsUntitled(P_.CurrentFileName))
+        SaveAsClick(FileKind::Dat);
+    else if (UpperExtension(P_.CurrentFileName) == ".PSE")
+        SaveClick(FileKind::Pse);
+    else
+        SaveClick(FileKind::Dat);
+}
+
+bool FileCommands::OpenByExtension(const std::string& name) {
+    const std::string ext = UpperExtension(name);
+    if (ext != ".PSE" && ext != ".DAT") return false;
+    const std::string path = FullName(name);
+    OpenInputFile(path, ext == ".PSE");
+    fe_.addRecentFile(path);
+    return true;
+}
+
+void FileCommands::OpenClick(FileKind menuKind) {
+    Problem& P = P_;
+    fe_.clearWindows();
+    if (!P.DataSaved) {
+        const std::string text = menuKind == FileKind::Dat ? T(349) + " ?" : T(697);
+        switch (Ask(P, text, Buttons::YesNoCancel, Answer::No)) {
+        case Answer::Yes:
+            // The problem is saved in its own kind, whichever kind of file is opened next:
+            // a pause file saved as a data file would lose its field.
+            SaveSucceeded = true;
+            SaveCurrent();
+            if (!SaveSucceeded) return;
+            break;
+        case Answer::No:
+            break;
+        default:
+            return;
+        }
+    }
+    std::string name;
+    P.FileDialogOpen = true;
+    const bool chosen = fe_.chooseOpenFile(menuKind, name);
+    P.FileDialogOpen = false;
+    if (!chosen || name.empty()) return;
+    OpenByExtension(name);
+}
+
+void FileCommands::OpenRecentFile(const std::string& caption) {
+    if (!FormCloseQuery()) return;
+    const std::string name = RecentFileList::FileNameFromCaption(caption);
+    std::error_code ec;
+    if (fs::exists(name, ec))
+        OpenByExtension(name);
+    else
+        InfoBox(P_, T(693) + " " + name);
+}
+
+bool FileCommands::FormCloseQuery() {
+    Problem& P = P_;
+    if (P.Solving) {
+        InfoBox(P, T(696));
+        fe_.raiseRunWindow();
+        return false;
+    }
+    bool canClose = fe_.bitmapEditorCloseQuery();
+    const bool untitled = IsUntitled(P.CurrentFileName);
+    if (!P.DataSaved) {
+        std::string text;
+        if (!untitled) {
+            const std::string name = UpperFileName(P.CurrentFileName);
+            text = T(698) + " " + name + " + " + WithExtension(name, ".QDP") + "?";
+        } else {
+            text = T(697) + " (DAT, QDP)?";
+        }
+        switch (Ask(P, text, Buttons::YesNoCancel, Answer::No)) {
+        case Answer::Yes:
+            SaveSucceeded = true;
+            if (untitled)
+                SaveAsClick(FileKind::Dat);
+            else
+                SaveClick(UpperExtension(P.CurrentFileName) == ".PSE" ? FileKind::Pse : FileKind::Dat);
+            canClose = canClose && SaveSucceeded;
+            break;
+        case Answer::No:
+            break;
+        default:
+            canClose = false;
+            break;
+        }
+    }
+    // Asked whatever the answers so far: a refused close still offers to keep the field.
+    if (!untitled && writeTemperatureField) {
+        const std::string tij = tijFileFor(P.CurrentFileName);
+        std::error_code ec;
+        if (fs::exists(tij, ec)) {
+            const Answer a = Ask(P, T(694) + " (" + fs::path(tij).filename().string(), Buttons::YesNoCancel, Answer::Yes);
+            if (a == Answer::Cancel)
+                canClose = false;
+            else if (a == Answer::Yes)
+                writeTemperatureField(P, tij);
+        }
+    }
+    if (canClose) canClose = fe_.recorderCloseQuery();
+    return canClose;
+}
+
+}  // namespace nodra

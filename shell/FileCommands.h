@@ -1,0 +1,96 @@
+#pragma once
+// The File menu's commands on the problem: opening a data or pause file, a new problem,
+// saving in either kind, and the question whether the current problem may be left. File
+// dialogs and windows are reached through FileFrontEnd; messages and questions through the
+// host.
+
+#include <functional>
+#include <string>
+
+#include "input/DatCursor.h"  // UpperFileName
+
+namespace nodra {
+
+struct Problem;
+
+enum class FileKind { Dat, Pse };
+
+// The upper-cased extension with its dot (".DAT"), empty when there is none.
+std::string UpperExtension(const std::string& path);
+// Whether the problem has no file yet.
+bool IsUntitled(const std::string& currentFileName);
+
+class FileFrontEnd {
+public:
+    virtual ~FileFrontEnd() = default;
+    // The open and save dialogs; false when cancelled. Save dialogs ask before overwriting.
+    virtual bool chooseOpenFile(FileKind, std::string&) { return false; }
+    virtual bool chooseSaveFile(FileKind, std::string&) { return false; }
+    // Closes the result windows and hides the input windows.
+    virtual void clearWindows() {}
+    // The main caption from CurrentFileName.
+    virtual void setTitle() {}
+    virtual void setBusyCursor(bool) {}
+    // The recorder's ClearList (which asks itself) and its close question.
+    virtual void clearRecorder() {}
+    virtual bool recorderCloseQuery() { return true; }
+    // The bitmap editor's close question.
+    virtual bool bitmapEditorCloseQuery() { return true; }
+    // A file was opened from the menu, the list or the command line.
+    virtual void addRecentFile(const std::string&) {}
+    // After an open or a new problem: a visible post-processor re-lays out, a visible 3-D
+    // graph updates.
+    virtual void problemReplaced() {}
+    // New drawings in the pre-processor and the bitmap editor (the New command).
+    virtual void newDrawings() {}
+    // Saves the drawing beside a data or pause file just written.
+    virtual void saveDrawing(const std::string&) {}
+    // The solve window: brought to the front when closing is refused during a run.
+    virtual void raiseRunWindow() {}
+};
+
+class FileCommands {
+public:
+    FileCommands(Problem& P, FileFrontEnd& frontEnd);
+
+    // Opens a data file (pause false) or a pause file. Its folder becomes the current
+    // folder. A bad file has been reported by its reader and leaves a new problem.
+    void OpenInputFile(const std::string& name, bool pause);
+    // Resets everything to a new problem.
+    void MakeNewProblem();
+
+    // Menu commands.
+    void NewClick();
+    void OpenClick(FileKind menuKind);
+    // Save *.DAT / *.PSE to CurrentFileName (a problem without a file asks for a name).
+    void SaveClick(FileKind kind);
+    void SaveAsClick(FileKind kind);
+    // Saves the current problem in its own kind: a pause file as a pause file, anything else
+    // as a data file, a problem without a file through Save As.
+    void SaveCurrent();
+    // A click on a recent-files entry (the entry's caption).
+    void OpenRecentFile(const std::string& caption);
+    // Opens a file by its extension (".DAT" data, ".PSE" pause, anything else nothing) and
+    // enters it in the recent-files list. False when nothing was opened.
+    bool OpenByExtension(const std::string& name);
+
+    // The close question: true when the current problem may be left.
+    bool FormCloseQuery();
+
+    // Set before a save is started from a question; a cancelled or failed save clears it.
+    bool SaveSucceeded = false;
+
+    // The temperature-field file NAME.Tij beside the data file: its reader and writer (none
+    // yet: then neither the offer after opening nor the question at closing is made).
+    std::function<bool(Problem&, const std::string&)> readTemperatureField;
+    std::function<bool(Problem&, const std::string&)> writeTemperatureField;
+
+private:
+    bool writeFile(FileKind kind, const std::string& name);
+    std::string tijFileFor(const std::string& name) const;
+
+    Problem& P_;
+    FileFrontEnd& fe_;
+};
+
+}  // namespace nodra

@@ -1,0 +1,76 @@
+#include "shell/RecentFiles.h"
+
+#include <QSettings>
+#include <QString>
+#include <algorithm>
+
+namespace nodra {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+bool SameName(const std::string& a, const std::string& b) {
+    return QString::compare(Q(a), Q(b), Qt::CaseInsensitive) == 0;
+}
+
+}  // namespace
+
+void RecentFileList::CreateFileList(QSettings& settings) {
+    items_.clear();
+    settings.beginGroup(QString::fromLatin1(kRecentFilesGroup));
+    bool ok = false;
+    const int n = settings.value(QStringLiteral("Num")).toString().toInt(&ok);
+    for (int k = 1; ok && k <= n; ++k) {
+        const QString name = settings.value(QStringLiteral("File") + QString::number(k)).toString();
+        if (!name.isEmpty()) items_.push_back(name.toStdString());
+    }
+    settings.endGroup();
+}
+
+void RecentFileList::AddFile(const std::string& name, QSettings* settings) {
+    auto it = std::find_if(items_.begin(), items_.end(), [&](const std::string& s) { return SameName(s, name); });
+    if (it != items_.end()) items_.erase(it);
+    items_.insert(items_.begin(), name);
+    // One entry per addition: a longer stored list shrinks by one each time.
+    if (static_cast<int>(items_.size()) > maxRecFiles_) items_.pop_back();
+    if (settings) Store(*settings);
+}
+
+void RecentFileList::Store(QSettings& settings) const {
+    settings.remove(QString::fromLatin1(kRecentFilesGroup));
+    settings.beginGroup(QString::fromLatin1(kRecentFilesGroup));
+    settings.setValue(QStringLiteral("Num"), QString::number(items_.size()));
+    for (std::size_t k = 0; k < items_.size(); ++k)
+        settings.setValue(QStringLiteral("File") + QString::number(k + 1), Q(items_[k]));
+    settings.endGroup();
+    settings.sync();
+}
+
+std::string RecentFileList::Caption(int k, const std::string& name) {
+    std::string escaped;
+    for (char c : name) {
+        escaped += c;
+        if (c == '&') escaped += '&';
+    }
+    return "&" + std::to_string(k) + " " + escaped;
+}
+
+std::string RecentFileList::FileNameFromCaption(const std::string& caption) {
+    std::string s;
+    for (std::size_t p = 0; p < caption.size(); ++p) {
+        if (caption[p] == '&') {
+            // "&&" stands for one "&" of the name; a single "&" marks the access key.
+            if (p + 1 < caption.size() && caption[p + 1] == '&') {
+                s += '&';
+                ++p;
+            }
+            continue;
+        }
+        s += caption[p];
+    }
+    const std::size_t blank = s.find(' ');
+    return blank == std::string::npos ? std::string() : s.substr(blank + 1);
+}
+
+}  // namespace nodra

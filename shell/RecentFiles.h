@@ -1,0 +1,44 @@
+#pragma once
+// The recent-files list at the end of the File menu: the most recently opened data and pause
+// files, newest first. It is kept in the user's settings (QSettings: organisation "QUIMBO",
+// application "NODRA", group "RecentFiles" with "Num" and "File1" … "FileN", "File1" the
+// newest) and read once at start.
+
+#include <string>
+#include <vector>
+
+class QSettings;
+
+namespace nodra {
+
+inline constexpr int kMaxRecentFiles = 20;
+inline constexpr const char* kRecentFilesGroup = "RecentFiles";
+
+class RecentFileList {
+public:
+    explicit RecentFileList(int maxRecFiles = kMaxRecentFiles) : maxRecFiles_(maxRecFiles) {}
+
+    const std::vector<std::string>& items() const { return items_; }
+    int maxRecFiles() const { return maxRecFiles_; }
+
+    // Reads the list; entries with an empty name are skipped. A stored list longer than the
+    // maximum is kept in full until the next AddFile.
+    void CreateFileList(QSettings& settings);
+    // Puts the name at the top (a name already in the list, in any letter case, moves there),
+    // drops the oldest entry when the list has grown beyond the maximum, and stores the list
+    // when `settings` is given.
+    void AddFile(const std::string& name, QSettings* settings);
+    void Store(QSettings& settings) const;
+
+    // The menu caption of entry k (1 for the newest): "&k name". A "&" in the name is written
+    // "&&", so the menu shows it and FileNameFromCaption gives the name back whole.
+    static std::string Caption(int k, const std::string& name);
+    // The file name of a caption: the number and the blank after it removed, "&&" read as "&".
+    static std::string FileNameFromCaption(const std::string& caption);
+
+private:
+    std::vector<std::string> items_;
+    int maxRecFiles_;
+};
+
+}  // namespace nodra

@@ -1,0 +1,622 @@
+#include "shell/ui/MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDate>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QEventLoop>
+#include <QFileDialog>
+#include <QLabel>
+#include <QLocale>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QSettings>
+#include <QStatusBar>
+#include <QTime>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/RunClock.h"
+#include "core/ui/SolveWindow.h"
+#include "input/BoundaryCheck.h"
+#include "shell/Folders.h"
+#include "shell/TemperatureField.h"
+#include "shell/ui/InfoLogWindow.h"
+#include "shell/ui/MessageWindow.h"
+#include "shell/ui/UpdateIntervalWindow.h"
+#include "shell/ui/WarningWindow.h"
+
+namespace fs = std::filesystem;
+
+namespace nodra {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+const std::string& T(int index) { return LangMenuText(index); }
+
+// The items that need a valid boundary walk (the boundary check enables and disables them).
+const char* const kWalkItems[] = {"Thermalproperties1", "Lengthsandmeshinxdir1", "Lengthsandmeshinydir1",
+                                  "Boundaryconditions1", "Initialtemperatures1", "Modifications1",
+                                  "Modifications2",      "Resistances1",         "Graphic1",
+                                  "Solve1",              "Output1",              "Insertmeshpoint1"};
+
+// The items a run disables besides the File menu.
+const char* const kLockedItems[] = {"ResetAll1", "Reset1", "ResetTemp1", "Insertmeshpoint1"};
+
+bool NameIn(const QString& name, const auto& list) {
+    for (const char* n : list)
+        if (name == QLatin1String(n)) return true;
+    return false;
+}
+
+constexpr const char* kOutOfResources =
+    " Out of resources - Too little memory is available to start program. Try to shut down other programs and restart "
+    "again.";
+
+}  // namespace
+
+MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
+    : QMainWindow(parent),
+      P_(P),
+      clock_(clock),
+      settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"),
+                                            QStringLiteral("NODRA"))) {
+    setObjectName(QStringLiteral("MainForm"));
+    driver_ = std::make_unique<CalculationDriver>(P_, static_cast<DriverFrontEnd&>(*this), clock_);
+    files_ = std::make_unique<FileCommands>(P_, static_cast<FileFrontEnd&>(*this));
+    // The temperature-field file beside a data file: offered after opening, rewritten on
+    // request when the program closes.
+    files_->readTemperatureField = [](Problem& P, const std::string& path) {
+        return ReadTemperatureField(P, path) == TijRead::Loaded;
+    };
+    files_->writeTemperatureField = [](Problem& P, const std::string& path) {
+        std::string error;
+        if (WriteTemperatureField(P, path, error)) return true;
+        InfoBox(P, error);
+        return false;
+    };
+
+    // The windows that live as long as the program, in the order the others expect them.
+    Debug = new MessageWindow(this);
+    MemoLogForm1 = new InfoLogWindow(this);
+    ScreenUpdateForm = new UpdateIntervalWindow(P_, this);
+    solvefm = new SolveWindow(this);
+    solvefm->setProblem(P_);
+    WarningForm = new WarningWindow(this);
+
+    buildMenus();
+    buildStatusBar();
+
+    connect(solvefm, &SolveWindow::applicationTitleChanged, this,
+            [this](const QString& title) { setApplicationTitle(title.toStdString()); });
+    connect(solvefm, &SolveWindow::updateIntervalRequested, this, [this] { showUpdateIntervalWindow(); });
+    connect(ScreenUpdateForm, &UpdateIntervalWindow::updateTimerChange, this, [this](UpdateTimerChange change) {
+        if (!solvefm->running()) return;
+        if (change == UpdateTimerChange::Start)
+            solvefm->opentimer();
+        else
+            solvefm->closetimer();
+    });
+
+    // Step files are named again by the data file or the step windows.
+    for (int k = 1; k <= kNumTimeFuncs; ++k) P_.TimeFuncs[static_cast<std::size_t>(k)].stepfile.clear();
+    P_.ModelPrepared = false;
+    SetNewProblemDefaults(P_);
+    InitProblemData(P_);
+    SetTitle();
+    setApplicationTitle(kApplicationTitle);
+
+    SetWalkStateHandler([this](bool valid) {
+        walkValid_ = valid;
+        updateMenuStates();
+    });
+
+    recent_.CreateFileList(*settings_);
+    rebuildRecentMenu();
+    syncOptionChecks();
+    updateMenuStates();
+    resize(760, 120);
+}
+
+MainWindow::~MainWindow() {
+    SetWalkStateHandler(nullptr);
+    if (busy_) QApplication::restoreOverrideCursor();
+}
+
+// ---- Menus ------------------------------------------------------------------------------
+
+QAction* MainWindow::addItem(QMenu* menu, const char* name, int caption, const std::string& suffix, bool built) {
+    QAction* a = menu->addAction(QString());
+    a->setObjectName(QString::fromLatin1(name));
+    items_.push_back({a, caption, suffix, built});
+    return a;
+}
+
+QMenu* MainWindow::addMenu(QMenu* parent, const char* name, int caption, bool built) {
+    QMenu* m = parent ? parent->addMenu(QString()) : menuBar()->addMenu(QString());
+    m->setObjectName(QString::fromLatin1(name) + QStringLiteral("Menu"));
+    m->menuAction()->setObjectName(QString::fromLatin1(name));
+    items_.push_back({m->menuAction(), caption, std::string(), built});
+    return m;
+}
+
+void MainWindow::buildMenus() {
+    // File.
+    File1 = addMenu(nullptr, "File1", 0);
+    connect(addItem(File1, "New1", 1), &QAction::triggered, this, [this] { files_->NewClick(); });
+    connect(addItem(File1, "OpenDAT1", 2, " *.DAT"), &QAction::triggered, this,
+            [this] { files_->OpenClick(FileKind::Dat); });
+    connect(addItem(File1, "OpenPSE1", 2, " *.PSE"), &QAction::triggered, this,
+            [this] { files_->OpenClick(FileKind::Pse); });
+    connect(addItem(File1, "SaveDAT1", 3, " *.DAT"), &QAction::triggered, this,
+            [this] { files_->SaveClick(FileKind::Dat); });
+    connect(addItem(File1, "SavePSE1", 3, " *.PSE"), &QAction::triggered, this,
+            [this] { files_->SaveClick(FileKind::Pse); });
+    connect(addItem(File1, "SaveAsDAT1", 4, " *.DAT"), &QAction::triggered, this,
+            [this] { files_->SaveAsClick(FileKind::Dat); });
+    connect(addItem(File1, "SaveAsPSE1", 4, " *.PSE"), &QAction::triggered, this,
+            [this] { files_->SaveAsClick(FileKind::Pse); });
+    File1->addSeparator();
+    addItem(File1, "Savetozipfile1", 897, "", false);
+    File1->addSeparator();
+    addItem(File1, "Loadtemperaturefield1", 8, "", false);
+    addItem(File1, "Savetemperaturefield1", 9, "", false);
+    File1->addSeparator();
+    addItem(File1, "Projectnotes1", 5, "", false);
+    File1->addSeparator();
+    connect(addItem(File1, "Exit1", 6), &QAction::triggered, this, [this] {
+        ClearWindows();
+        close();
+    });
+
+    // Pre-processor and bitmap editor: items of the main menu bar itself.
+    QAction* pre = menuBar()->addAction(QString());
+    pre->setObjectName(QStringLiteral("Preprocessor1"));
+    items_.push_back({pre, 10, std::string(), false});
+    QAction* bmp = menuBar()->addAction(QString());
+    bmp->setObjectName(QStringLiteral("Bitmapeditor1"));
+    items_.push_back({bmp, 354, std::string(), false});
+
+    // Input.
+    QMenu* input = addMenu(nullptr, "Input1", 7);
+    addItem(input, "Boundaryconditions1", 19, "", false)->setShortcut(QKeySequence(Qt::Key_F6));
+    addItem(input, "Modifications1", 20, "", false);
+    addItem(input, "Modifications2", 21, "", false);
+    addItem(input, "Initialtemperatures1", 22, "", false);
+    QMenu* functions = addMenu(input, "Functions1", 23);
+    addItem(functions, "Function11", 24, "", false);
+    addItem(functions, "Function21", 25, "", false);
+    addItem(functions, "Function31", 26, "", false);
+    addItem(input, "Resistances1", 27, "", false);
+    addItem(input, "Framecavityoptions1", 29, "", false);
+    addItem(input, "Temperaturedependecy1", 30, "", false);
+    input->addSeparator();
+    QMenu* text = addMenu(input, "Textinput1", 11);
+    addItem(text, "Inputmesh1", 12, "", false);
+    addItem(text, "Descriptionofboundaries1", 13, "", false);
+    addItem(text, "Lengthsandmeshinxdir1", 14, "", false)->setShortcut(QKeySequence(Qt::Key_F3));
+    addItem(text, "Lengthsandmeshinydir1", 15, "", false)->setShortcut(QKeySequence(Qt::Key_F4));
+    // F5 belongs to this item; the post-processor item shows no key of its own.
+    addItem(text, "Thermalproperties1", 16, "", false)->setShortcut(QKeySequence(Qt::Key_F5));
+    addItem(input, "Insertmeshpoint1", 28, "", false);
+    QAction* reset = addItem(input, "Alwaysresetmesh1", 17);
+    reset->setCheckable(true);
+    reset->setStatusTip(QStringLiteral("Check to Initialize mesh when description of boundaries changes"));
+    reset->setToolTip(reset->statusTip());
+    connect(reset, &QAction::toggled, this, [this](bool on) { P_.Opt.Alwaysresetmesh1 = on; });
+
+    // Solve.
+    QMenu* solve = addMenu(nullptr, "Solve1", 315);
+    QAction* steady = addItem(solve, "Startsteadystatecalculation1", 32);
+    steady->setShortcut(QKeySequence(Qt::Key_F9));
+    connect(steady, &QAction::triggered, this, [this] { driver_->Startsteadystatecalculation1Click(); });
+    addItem(solve, "Optionsforsteadystatecalculation1", 33, "", false);
+    QAction* transient = addItem(solve, "StartTransientcalculation1", 34);
+    transient->setShortcut(QKeySequence(Qt::Key_F10));
+    connect(transient, &QAction::triggered, this, [this] { driver_->StartTransientcalculation1Click(); });
+    addItem(solve, "Optionsfortransientcalculation1", 35, "", false);
+    addItem(solve, "Automaticmesh1", 31, "", false)->setShortcut(QKeySequence(Qt::Key_F7));
+    connect(addItem(solve, "Updateinterval1", 36), &QAction::triggered, this, [this] { showUpdateIntervalWindow(); });
+    solve->addSeparator();
+    // The reset window (three choices) does not exist yet.
+    addItem(solve, "ResetAll1", 37, "", false)->setShortcut(QKeySequence(Qt::Key_F8));
+    connect(addItem(solve, "Reset1", 38), &QAction::triggered, this, [this] { driver_->Reset1Click(); });
+    connect(addItem(solve, "ResetTemp1", 39), &QAction::triggered, this, [this] { driver_->ResetTempClick(); });
+    solve->addSeparator();
+    QAction* notify = addItem(solve, "Notifywhensolved1", 40);
+    notify->setCheckable(true);
+    connect(notify, &QAction::triggered, this, [this, notify] {
+        const bool yes = Ask(P_, T(894), Buttons::YesNo, Answer::Yes) == Answer::Yes;
+        notify->setChecked(yes);
+        P_.Opt.RestoreAfterCalc = yes;
+    });
+    QAction* beep = addItem(solve, "Beepwhensolved1", 41);
+    beep->setCheckable(true);
+    connect(beep, &QAction::toggled, this, [this](bool on) { P_.Opt.BeepWhenSolved = on; });
+
+    // Post-processor.
+    QAction* post = menuBar()->addAction(QString());
+    post->setObjectName(QStringLiteral("Graphic1"));
+    items_.push_back({post, 42, std::string(), false});
+
+    // Output.
+    QMenu* output = addMenu(nullptr, "Output1", 71);
+    addItem(output, "Boundaryflows1", 43, "", false)->setShortcut(QKeySequence(Qt::Key_F11));
+    addItem(output, "CalculatethermalbridgesISO1021111", 44, "", false)->setCheckable(true);
+    addItem(output, "Heatflowsforinternalmodifications1", 772, "", false);
+    addItem(output, "Areaswithradiation1", 46, "", false);
+    addItem(output, "Temperatureatpoint1", 47, "", false);
+    addItem(output, "Temperaturealonglineboundaries1", 48, "", false);
+    addItem(output, "Recorder1", 49, "", false);
+    addItem(output, "Movierecorderplayer1", 50, "", false)->setVisible(false);
+    addItem(output, "AVIplayer1", 51, "", false)->setVisible(false);
+    output->addSeparator();
+    addItem(output, "Reportpreview1", 52, "", false)->setShortcut(QKeySequence(Qt::Key_F2));
+    addItem(output, "Copytoclipboard1", 53, "", false)->setVisible(false);
+    addItem(output, "ExporttoPDF1", 54, "", false)->setVisible(false);
+    addItem(output, "Reportoptions1", 55, "", false);
+    addItem(output, "Projectnotes2", 5, "", false);
+    output->addSeparator();
+    QAction* log = addItem(output, "Infolog1", 56);
+    log->setShortcut(QKeySequence(Qt::Key_F12));
+    connect(log, &QAction::triggered, this, [this] {
+        if (MemoLogForm1->isVisible())
+            MemoLogForm1->hide();
+        else
+            MemoLogForm1->show();
+    });
+    connect(addItem(output, "Messagewindow1", 754), &QAction::triggered, this, [this] {
+        Debug->show();
+        Debug->raise();
+    });
+    output->addSeparator();
+    addItem(output, "TemptofileMATLAB1", 57, "", false);
+    addItem(output, "Conductancesandcap1", 58, "", false);
+    addItem(output, "Guessheatflowtemperature1", 59, "", false);
+
+    // Options.
+    QMenu* options = addMenu(nullptr, "Options1", 60);
+    addItem(options, "Language1", 61, "", false);
+    addItem(options, "Defaultmaterialfile1", 743, "", false);
+    addItem(options, "LoadDesktopAtStart1", 62, "", false)->setCheckable(true);
+    addItem(options, "LoadDesktop1", 63, "", false);
+    addItem(options, "SaveDesktop1", 64, "", false);
+    addItem(options, "Restorewindows1", 65, "", false)->setVisible(false);
+
+    // Info.
+    QMenu* info = addMenu(nullptr, "Info1", 66);
+    addItem(info, "Systeminfo1", 69, "", false);
+    addItem(info, "Checkforupdates1", 68, "", false)->setVisible(false);
+    QAction* paste = addItem(info, "Paste1", 102, "", false);
+    paste->setShortcut(QKeySequence::Paste);
+    paste->setVisible(false);
+    connect(addItem(info, "About1", 67), &QAction::triggered, this, &MainWindow::showAbout);
+
+    applyCaptions();
+}
+
+void MainWindow::applyCaptions() {
+    for (const Item& item : items_) {
+        if (item.caption < 0) continue;
+        std::string caption = T(item.caption) + item.suffix;
+        // A translated "Language" keeps the English word, so anyone can find the way back.
+        if (item.action->objectName() == QLatin1String("Language1") && T(61) != "Language") caption += "/Language";
+        item.action->setText(Q(caption));
+    }
+    MemoLogForm1->applyCaptions();
+    Debug->applyCaptions();
+    ScreenUpdateForm->applyCaptions();
+}
+
+void MainWindow::updateMenuStates() {
+    for (const Item& item : items_) {
+        const QString name = item.action->objectName();
+        bool enabled = item.built;
+        if (NameIn(name, kWalkItems)) enabled = enabled && walkValid_;
+        if (NameIn(name, kLockedItems)) enabled = enabled && !locked_;
+        if (name == QLatin1String("File1")) enabled = fileMenuReady_ && !locked_;
+        item.action->setEnabled(enabled);
+    }
+}
+
+void MainWindow::syncOptionChecks() {
+    auto set = [this](const char* name, bool on) {
+        if (auto* a = findChild<QAction*>(QString::fromLatin1(name))) {
+            const QSignalBlocker block(a);
+            a->setChecked(on);
+        }
+    };
+    set("Notifywhensolved1", P_.Opt.RestoreAfterCalc);
+    set("Beepwhensolved1", P_.Opt.BeepWhenSolved);
+    set("Alwaysresetmesh1", P_.Opt.Alwaysresetmesh1);
+    set("CalculatethermalbridgesISO1021111", P_.Opt.CalculatethermalbridgesISO1021111);
+}
+
+void MainWindow::rebuildRecentMenu() {
+    for (QAction* a : recentActions_) {
+        File1->removeAction(a);
+        delete a;
+    }
+    recentActions_.clear();
+    if (recent_.items().empty()) return;
+    if (!recentSeparator_) recentSeparator_ = File1->addSeparator();
+    int k = 0;
+    for (const std::string& name : recent_.items()) {
+        QAction* a = File1->addAction(Q(RecentFileList::Caption(++k, name)));
+        a->setObjectName(QStringLiteral("RecentFile%1").arg(k));
+        connect(a, &QAction::triggered, this, [this, a] { files_->OpenRecentFile(a->text().toStdString()); });
+        recentActions_.push_back(a);
+    }
+}
+
+void MainWindow::addInputLock(std::function<void(bool)> lock) { inputLocks_.push_back(std::move(lock)); }
+
+// ---- Status line --------------------------------------------------------------------------
+
+void MainWindow::buildStatusBar() {
+    MessBar = new QLabel(QStringLiteral("Status OK"), this);
+    MessBar->setObjectName(QStringLiteral("MessBar"));
+    StatusBar1 = new QLabel(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->hide();
+    Recbar = new QLabel(QStringLiteral("Rec"), this);
+    Recbar->setObjectName(QStringLiteral("Recbar"));
+    Recbar->hide();
+    TimeBar = new QLabel(this);
+    TimeBar->setObjectName(QStringLiteral("TimeBar"));
+    TimeBar->setToolTip(QLocale::system().toString(QDate::currentDate(), QLocale::ShortFormat));
+    statusBar()->addWidget(MessBar, 1);
+    statusBar()->addWidget(StatusBar1);
+    statusBar()->addWidget(Recbar);
+    statusBar()->addPermanentWidget(TimeBar);
+
+    Timer1.setObjectName(QStringLiteral("Timer1"));
+    Timer1.setInterval(1000);
+    connect(&Timer1, &QTimer::timeout, this, &MainWindow::tick);
+    Timer1.start();
+    tick();
+}
+
+void MainWindow::tick() { TimeBar->setText(QLocale::system().toString(QTime::currentTime(), QStringLiteral("HH:mm:ss"))); }
+
+QString MainWindow::clockText() const { return TimeBar->text(); }
+
+QString MainWindow::statusLine() const { return MessBar->text(); }
+
+void MainWindow::setStatusText(const QString& text) { MessBar->setText(text); }
+
+std::string MainWindow::statusText() { return MessBar->text().toStdString(); }
+
+// ---- Start-up and titles ------------------------------------------------------------------
+
+void MainWindow::DoInitStuff() {
+    host().message(T(677) + ":");
+    host().message("  1. " + T(678));
+    host().message("  2. " + T(679));
+    host().message("  3. " + T(680));
+    host().message("     " + T(681));
+    host().message("  4. " + T(682));
+    host().message("  5. " + T(683));
+    host().message("  6. " + T(684));
+    host().message("");
+    const std::string folder = TheFolders().CurrentDir.empty() ? CurrentFolder() : TheFolders().CurrentDir;
+    host().status(" " + T(521) + " " + folder);
+    Debug->show();
+    fileMenuReady_ = true;
+    updateMenuStates();
+}
+
+void MainWindow::OpenFromCommandLine(const std::string& argument) {
+    std::string name = argument;
+    if (fs::path(name).filename().string().find('.') == std::string::npos) name += ".DAT";
+    const std::string ext = UpperExtension(name);
+    if (ext != ".DAT" && ext != ".PSE") {
+        InfoBox(P_, "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for " + name);
+        return;
+    }
+    std::error_code ec;
+    if (!fs::exists(name, ec)) {
+        InfoBox(P_, "Could not find " + name);
+        return;
+    }
+    files_->OpenByExtension(name);
+}
+
+void MainWindow::SetTitle() {
+    const std::string name = P_.CurrentFileName == "UNTITLED.DAT" ? std::string() : P_.CurrentFileName;
+    setWindowTitle(Q(std::string(kProductCaption) + "      " + UpperFileName(name) + " "));
+}
+
+void MainWindow::SetCurrentFileName(const std::string& name) {
+    P_.CurrentFileName = name;
+    if (!name.empty())
+        SetTitle();
+    else
+        setWindowTitle(QStringLiteral("NODRA (no current filename)"));
+}
+
+void MainWindow::ClearWindows() {
+    P_.FileDialogOpen = false;
+    if (solvefm->isVisible() && !solvefm->running()) solvefm->close();
+    ScreenUpdateForm->hide();
+}
+
+void MainWindow::AppException(const std::string& message, bool outOfMemory) {
+    // The run ends as after its Stop button: the loop sees the flags at the end of its pass,
+    // and the driver then unlocks the input and stops the clock.
+    if (P_.Solving) {
+        auto* stop = solvefm->findChild<QPushButton*>(QStringLiteral("Btnsolve"));
+        if (stop && stop->isEnabled() && solvefm->running()) stop->click();
+        P_.StopRequested = true;
+        P_.RunStopFlag = true;
+    }
+    host().log("Error - " + message);
+    host().info(message);
+    if (outOfMemory) host().info(kOutOfResources);
+}
+
+void MainWindow::closeEvent(QCloseEvent* event) {
+    if (!files_->FormCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    MemoLogForm1->close();
+    Debug->close();
+    WarningForm->close();
+    QMainWindow::closeEvent(event);
+}
+
+void MainWindow::showAbout() {
+    QDialog about(this);
+    about.setObjectName(QStringLiteral("AboutBox"));
+    about.setWindowTitle(Q(T(67) + " " + kApplicationTitle));
+    auto* layout = new QVBoxLayout(&about);
+    layout->addWidget(new QLabel(QStringLiteral("%1\nTwo-dimensional heat transfer in building cross-sections.")
+                                     .arg(QString::fromLatin1(kProductCaption)),
+                                 &about));
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
+    // The update check does not exist yet.
+    QPushButton* updates = buttons->addButton(Q(T(68)), QDialogButtonBox::ActionRole);
+    updates->setEnabled(false);
+    layout->addWidget(buttons);
+    connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    about.exec();
+}
+
+// ---- DriverFrontEnd -------------------------------------------------------------------------
+
+bool MainWindow::runWindowVisible() { return solvefm->isVisible(); }
+
+void MainWindow::raiseRunWindow() {
+    if (solvefm->isMinimized())
+        solvefm->showNormal();
+    else {
+        solvefm->raise();
+        solvefm->activateWindow();
+    }
+}
+
+void MainWindow::closeFinishedRunWindow() { solvefm->close(); }
+
+void MainWindow::hideRunWindow() { solvefm->hide(); }
+
+RunEnd MainWindow::runSolveWindow(Problem& P, RunClock& clock) {
+    // A new showing of the solve window starts idle; its run sets Solving again.
+    P.Solving = false;
+    solvefm->show();
+    solvefm->raise();
+    RunEnd end = RunEnd::Running;
+    QEventLoop loop;
+    const QMetaObject::Connection finished = connect(solvefm, &SolveWindow::runFinished, &loop, [&](RunEnd e) {
+        end = e;
+        loop.quit();
+    });
+    // The loop runs from the event loop; this waits for its end as the rest of the driver
+    // expects, while every window stays alive.
+    if (solvefm->runCalculation(P, clock) && solvefm->running()) loop.exec();
+    disconnect(finished);
+    if (end == RunEnd::Running && solvefm->controller()) end = solvefm->controller()->end();
+    return end;
+}
+
+void MainWindow::lockInputForms() {
+    locked_ = true;
+    updateMenuStates();
+    for (auto& lock : inputLocks_) lock(true);
+}
+
+void MainWindow::unlockInputForms() {
+    locked_ = false;
+    updateMenuStates();
+    for (auto& lock : inputLocks_) lock(false);
+}
+
+void MainWindow::setBusyCursor(bool on) {
+    if (on == busy_) return;
+    busy_ = on;
+    if (on)
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+    else
+        QApplication::restoreOverrideCursor();
+}
+
+void MainWindow::setApplicationTitle(const std::string& title) {
+    applicationTitle_ = Q(title);
+    // What a task bar shows for the program.
+    setWindowIconText(applicationTitle_);
+}
+
+void MainWindow::setMainCaption(const std::string& caption) { setWindowTitle(Q(caption)); }
+
+void MainWindow::showPreprocWarning(bool show, const std::vector<std::string>& lines) {
+    WarningForm->hide();
+    if (show) WarningForm->showLines(lines);
+}
+
+void MainWindow::bringApplicationToFront() {
+    if (isMinimized()) showNormal();
+    if (!isActiveWindow()) {
+        raise();
+        activateWindow();
+    }
+}
+
+void MainWindow::showUpdateIntervalWindow() {
+    ScreenUpdateForm->show();
+    ScreenUpdateForm->raise();
+}
+
+void MainWindow::clearInfoLog() { MemoLogForm1->clearLog(); }
+
+// ---- FileFrontEnd ---------------------------------------------------------------------------
+
+bool MainWindow::chooseOpenFile(FileKind kind, std::string& name) {
+    if (chooser_) return chooser_(false, kind, name);
+    const bool dat = kind == FileKind::Dat;
+    QFileDialog dialog(this, dat ? QStringLiteral("Open NODRA data file (DAT and QDP)")
+                                 : QStringLiteral("Open NODRA pause file (PSE and QDP)"));
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setAcceptMode(QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(dat ? QStringLiteral("dat") : QStringLiteral("pse"));
+    dialog.setDirectory(Q(CurrentFolder()));
+    dialog.setNameFilters(dat ? QStringList{QStringLiteral("NODRA input data file (*.DAT *.dat *.Dat)"),
+                                            QStringLiteral("*.* (*)")}
+                              : QStringList{QStringLiteral("NODRA input pause file (*.PSE *.pse *.Pse)")});
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    name = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+bool MainWindow::chooseSaveFile(FileKind kind, std::string& name) {
+    if (chooser_) return chooser_(true, kind, name);
+    const bool dat = kind == FileKind::Dat;
+    QFileDialog dialog(this, dat ? QStringLiteral("Save NODRA data file (DAT and QDP)")
+                                 : QStringLiteral("Save NODRA pause file (PSE and QDP)"));
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(dat ? QStringLiteral("dat") : QStringLiteral("pse"));
+    dialog.setDirectory(Q(CurrentFolder()));
+    dialog.setNameFilter(dat ? QStringLiteral("NODRA input data file (*.dat *.DAT)")
+                             : QStringLiteral("NODRA input pause file (*.pse *.PSE)"));
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    name = dialog.selectedFiles().first().toStdString();
+    return true;
+}
+
+void MainWindow::addRecentFile(const std::string& name) {
+    recent_.AddFile(name, settings_.get());
+    rebuildRecentMenu();
+}
+
+void MainWindow::problemReplaced() { syncOptionChecks(); }
+
+}  // namespace nodra

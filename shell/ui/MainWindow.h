@@ -1,0 +1,158 @@
+#pragma once
+// The main window: the menus, the status line with its clock, the file commands, the Solve
+// commands and the small windows of the shell. It owns the windows that live as long as the
+// program (info log, message window, update interval, solve window, warning, about) and
+// wires the model code of the shell (calculation driver, file commands, recent files) to
+// them.
+
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "shell/CalcDriver.h"
+#include "shell/FileCommands.h"
+#include "shell/RecentFiles.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QSettings;
+
+namespace nodra {
+
+struct Problem;
+struct RunClock;
+class InfoLogWindow;
+class MessageWindow;
+class SolveWindow;
+class UpdateIntervalWindow;
+class WarningWindow;
+
+// The product as the main caption names it, with its version and edition.
+inline constexpr const char* kProductCaption = "NODRA 9.01 Standard";
+
+class MainWindow : public QMainWindow, private DriverFrontEnd, private FileFrontEnd {
+    Q_OBJECT
+
+public:
+    MainWindow(Problem& P, RunClock& clock, QWidget* parent = nullptr);
+    ~MainWindow() override;
+
+    // Start-up: the tips in the message window, the current folder in the status line, the
+    // File menu enabled.
+    void DoInitStuff();
+    // The command line's single argument: that data or pause file is opened.
+    void OpenFromCommandLine(const std::string& name);
+
+    void SetTitle();
+    void SetCurrentFileName(const std::string& name);
+    void ClearWindows();
+    // The application-wide exception handler: a running calculation is ended, the message
+    // shown.
+    void AppException(const std::string& message, bool outOfMemory);
+
+    // Input windows register what they disable while a calculation runs.
+    void addInputLock(std::function<void(bool locked)> lock);
+
+    // Parts and windows, for the program's wiring and for tests.
+    CalculationDriver& driver() { return *driver_; }
+    FileCommands& files() { return *files_; }
+    const RecentFileList& recentFiles() const { return recent_; }
+    InfoLogWindow* infoLog() const { return MemoLogForm1; }
+    MessageWindow* messageWindow() const { return Debug; }
+    UpdateIntervalWindow* updateIntervalWindow() const { return ScreenUpdateForm; }
+    SolveWindow* solveWindow() const { return solvefm; }
+    WarningWindow* warningWindow() const { return WarningForm; }
+    QString statusLine() const;
+    void setStatusText(const QString& text);
+    // The text of the status line's clock.
+    QString clockText() const;
+    // The application title ("NODRA_v9", or the progress of a run).
+    QString applicationTitle() const { return applicationTitle_; }
+
+    // Replaces the file dialogs (tests): `save` tells a save dialog from an open one.
+    using FileChooser = std::function<bool(bool save, FileKind kind, std::string& name)>;
+    void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
+    // The captions from the message table (again after a change of language).
+    void applyCaptions();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    // DriverFrontEnd.
+    bool runWindowVisible() override;
+    void raiseRunWindow() override;
+    void closeFinishedRunWindow() override;
+    void hideRunWindow() override;
+    RunEnd runSolveWindow(Problem& P, RunClock& clock) override;
+    void lockInputForms() override;
+    void unlockInputForms() override;
+    void setBusyCursor(bool on) override;
+    void setApplicationTitle(const std::string& title) override;
+    void setMainCaption(const std::string& caption) override;
+    void setTitle() override { SetTitle(); }
+    std::string statusText() override;
+    void showPreprocWarning(bool show, const std::vector<std::string>& lines) override;
+    void bringApplicationToFront() override;
+    void showUpdateIntervalWindow() override;
+    void clearInfoLog() override;
+
+    // FileFrontEnd.
+    bool chooseOpenFile(FileKind kind, std::string& name) override;
+    bool chooseSaveFile(FileKind kind, std::string& name) override;
+    void clearWindows() override { ClearWindows(); }
+    void addRecentFile(const std::string& name) override;
+    void problemReplaced() override;
+
+    struct Item {
+        QAction* action;
+        int caption;         // message-table entry, −1 for a fixed text
+        std::string suffix;  // appended to the caption
+        bool built;          // its window or command exists
+    };
+    QAction* addItem(QMenu* menu, const char* name, int caption, const std::string& suffix = std::string(),
+                     bool built = true);
+    QMenu* addMenu(QMenu* parent, const char* name, int caption, bool built = true);
+    void buildMenus();
+    void buildStatusBar();
+    void rebuildRecentMenu();
+    void updateMenuStates();
+    void syncOptionChecks();
+    void showAbout();
+    void tick();
+
+    Problem& P_;
+    RunClock& clock_;
+    std::unique_ptr<CalculationDriver> driver_;
+    std::unique_ptr<FileCommands> files_;
+    RecentFileList recent_;
+    std::unique_ptr<QSettings> settings_;
+    FileChooser chooser_;
+
+    std::vector<Item> items_;
+    std::vector<QAction*> recentActions_;
+    QAction* recentSeparator_ = nullptr;
+    QMenu* File1 = nullptr;
+    std::vector<std::function<void(bool)>> inputLocks_;
+    bool fileMenuReady_ = false;
+    bool locked_ = false;
+    bool walkValid_ = true;
+    bool busy_ = false;
+    QString applicationTitle_;
+
+    QLabel *MessBar = nullptr, *StatusBar1 = nullptr, *Recbar = nullptr, *TimeBar = nullptr;
+    QTimer Timer1;
+
+    InfoLogWindow* MemoLogForm1 = nullptr;
+    MessageWindow* Debug = nullptr;
+    UpdateIntervalWindow* ScreenUpdateForm = nullptr;
+    SolveWindow* solvefm = nullptr;
+    WarningWindow* WarningForm = nullptr;
+};
+
+}  // namespace nodra

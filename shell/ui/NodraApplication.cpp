@@ -1,0 +1,40 @@
+#include "shell/ui/NodraApplication.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+namespace nodra {
+
+NodraApplication::NodraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
+
+bool NodraApplication::notify(QObject* receiver, QEvent* event) {
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::bad_alloc& e) {
+        handle(e.what(), true);
+    } catch (const std::exception& e) {
+        handle(e.what(), false);
+    } catch (...) {
+        handle("Unknown error", false);
+    }
+    return false;
+}
+
+void NodraApplication::handle(const std::string& message, bool outOfMemory) {
+    // The handler shows a box, whose own events come through here again: an exception
+    // thrown while one is being reported is written to stderr instead of looping.
+    if (handling_ || !handler_) {
+        std::fprintf(stderr, "nodra: %s\n", message.c_str());
+        return;
+    }
+    handling_ = true;
+    try {
+        handler_(message, outOfMemory);
+    } catch (...) {
+        std::fprintf(stderr, "nodra: %s\n", message.c_str());
+    }
+    handling_ = false;
+}
+
+}  // namespace nodra

@@ -1,0 +1,118 @@
+#include "shell/ui/QtHost.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QDate>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTime>
+#include <QWidget>
+
+#include "core/LangMenuText.h"
+#include "core/TextFile.h"
+#include "shell/Folders.h"
+#include "shell/ui/InfoLogWindow.h"
+#include "shell/ui/MessageWindow.h"
+
+namespace nodra {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// Message texts carry Windows line breaks.
+QString BoxText(const std::string& text) {
+    QString s = Q(text);
+    s.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    return s;
+}
+
+// Button texts of the message table: Yes, No, OK, Cancel.
+constexpr int kYesText = 301, kNoText = 302, kOkText = 303, kCancelText = 304;
+// Captions of the standard boxes: Information, Confirm.
+constexpr int kInformationCaption = 299, kConfirmCaption = 300;
+
+}  // namespace
+
+QtHost::QtHost() { clock_.start(); }
+
+void QtHost::setInfoLog(InfoLogWindow* log) { infoLog_ = log; }
+
+void QtHost::setMessageWindow(MessageWindow* window) { messages_ = window; }
+
+void QtHost::info(const std::string& text) {
+    QMessageBox box(QMessageBox::Information, Q(LangMenuText(kInformationCaption)), BoxText(text), QMessageBox::NoButton,
+                    parent_);
+    QPushButton* ok = box.addButton(Q(LangMenuText(kOkText)), QMessageBox::AcceptRole);
+    box.setDefaultButton(ok);
+    box.exec();
+}
+
+Answer QtHost::ask(const std::string& text, Buttons buttons, Answer defaultAnswer) {
+    QMessageBox box(QMessageBox::Question, Q(LangMenuText(kConfirmCaption)), BoxText(text), QMessageBox::NoButton,
+                    parent_);
+    struct Choice {
+        Answer answer;
+        int textIndex;
+        QMessageBox::ButtonRole role;
+    };
+    std::vector<Choice> choices;
+    switch (buttons) {
+    case Buttons::Ok: choices = {{Answer::Ok, kOkText, QMessageBox::AcceptRole}}; break;
+    case Buttons::OkCancel:
+        choices = {{Answer::Ok, kOkText, QMessageBox::AcceptRole}, {Answer::Cancel, kCancelText, QMessageBox::RejectRole}};
+        break;
+    case Buttons::YesNo:
+        choices = {{Answer::Yes, kYesText, QMessageBox::YesRole}, {Answer::No, kNoText, QMessageBox::NoRole}};
+        break;
+    case Buttons::YesNoCancel:
+        choices = {{Answer::Yes, kYesText, QMessageBox::YesRole},
+                   {Answer::No, kNoText, QMessageBox::NoRole},
+                   {Answer::Cancel, kCancelText, QMessageBox::RejectRole}};
+        break;
+    case Buttons::YesCancel:
+        choices = {{Answer::Yes, kYesText, QMessageBox::YesRole}, {Answer::Cancel, kCancelText, QMessageBox::RejectRole}};
+        break;
+    }
+    std::vector<std::pair<QAbstractButton*, Answer>> made;
+    for (const Choice& c : choices) {
+        QPushButton* b = box.addButton(Q(LangMenuText(c.textIndex)), c.role);
+        made.emplace_back(b, c.answer);
+        if (c.answer == defaultAnswer) box.setDefaultButton(b);
+    }
+    box.exec();
+    QAbstractButton* clicked = box.clickedButton();
+    for (const auto& [button, answer] : made)
+        if (button == clicked) return answer;
+    // Closed by Escape or the title bar: the box's way of saying no.
+    for (Answer a : {Answer::Cancel, Answer::No})
+        for (const auto& m : made)
+            if (m.second == a) return a;
+    return defaultAnswer;
+}
+
+void QtHost::log(const std::string& line) {
+    if (infoLog_) infoLog_->insertmyrow(line);
+}
+
+void QtHost::message(const std::string& line) {
+    if (messages_) messages_->addLine(line);
+}
+
+void QtHost::status(const std::string& text) {
+    if (status_) status_(Q(text));
+}
+
+void QtHost::batchLog(const std::string& line) { AppendTextLine(FindFileNoCase(CurrentFolder(), "BatchLog.txt"), line); }
+
+void QtHost::pumpEvents() { QCoreApplication::processEvents(); }
+
+double QtHost::monotonicSeconds() { return static_cast<double>(clock_.nsecsElapsed()) * 1e-9; }
+
+std::string QtHost::timeText() { return QTime::currentTime().toString(QStringLiteral("HH:mm:ss")).toStdString(); }
+
+std::string QtHost::dateText() { return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString(); }
+
+void QtHost::beep() { QApplication::beep(); }
+
+}  // namespace nodra

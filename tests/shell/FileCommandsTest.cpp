@@ -1,0 +1,302 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "input/DatFile.h"
+#include "input/PauseFile.h"
+#include "shell/FileCommands.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::ReadBytes;
+using nodra::testing::TempFolder;
+using nodra::testing::Touch;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string& T(int i) { return LangMenuText(i); }
+
+class ScriptedFiles : public FileFrontEnd {
+public:
+    std::string openName, saveName;  // what the dialogs return; empty = cancelled
+    std::vector<std::string> recent;
+    int raised = 0, saveDialogs = 0;
+
+    bool chooseOpenFile(FileKind, std::string& name) override {
+        name = openName;
+        return !name.empty();
+    }
+    bool chooseSaveFile(FileKind, std::string& name) override {
+        ++saveDialogs;
+        name = saveName;
+        return !name.empty();
+    }
+    void addRecentFile(const std::string& name) override { recent.push_back(name); }
+    void raiseRunWindow() override { ++raised; }
+};
+
+class Files : public ::testing::Test {
+protected:
+    Files() : P(std::make_unique<Problem>()), scope(h), files(*P, fe) {
+        // A data file of the new problem to open.
+        std::string error;
+        auto Q = std::make_unique<Problem>();
+        EXPECT_TRUE(WriteDatFile(*Q, dir / "a.DAT", error)) << error;
+    }
+    void open(const std::string& name) {
+        files.OpenInputFile(name, UpperExtension(name) == ".PSE");
+        ASSERT_FALSE(P->DatReadError);
+    }
+
+    KeepCurrentFolder keep;
+    TempFolder dir;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    ScriptedFiles fe;
+    FileCommands files;
+};
+
+TEST_F(Files, OpeningReadsTheFileAndEntersItsFolder) {
+    open(dir / "a.DAT");
+    EXPECT_EQ(P->CurrentFileName, dir / "a.DAT");
+    EXPECT_TRUE(P->DataSaved);
+    EXPECT_EQ(P->NumCellsX, 20);
+    EXPECT_EQ(fs::canonical(fs::current_path()), fs::canonical(dir.str()));
+}
+
+// The current problem is saved in its own kind when the user answers Yes before another file
+// is opened: a modified pause file stays a pause file (with its field), a data file a data
+// file — whichever Open item was used.
+TEST_F(Files, OpenAskSavesTheCurrentProblemInItsOwnKind) {
+    struct Case {
+        const char* current;  // the file in use
+        FileKind menu;        // the Open item used
+        int question;
+        const char* written;
+        const char* notWritten;
+    };
+    const Case cases[] = {
+        {"b.PSE", FileKind::Dat, 349, "b.PSE", "b.DAT"},
+        {"a.DAT", FileKind::Pse, 697, "a.DAT", "a.PSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.current);
+        open(dir / "a.DAT");
+        if (UpperExtension(c.current) == ".PSE") {
+            fe.saveName = dir / "b.PSE";
+            files.SaveAsClick(FileKind::Pse);
+            ASSERT_EQ(P->CurrentFileName, dir / "b.PSE");
+        }
+        fs::remove(dir / c.written);
+        P->DataSaved = false;
+        h.questions.clear();
+        h.answers = {Answer::Yes};
+        fe.openName = dir / "a.DAT";
+
+        files.OpenClick(c.menu);
+
+        ASSERT_EQ(h.questions.size(), 1u);
+        EXPECT_EQ(h.questions[0], c.menu == FileKind::Dat ? T(349) + " ?" : T(697));
+        EXPECT_TRUE(fs::exists(dir / c.written));
+        EXPECT_FALSE(fs::exists(dir / c.notWritten));
+        if (UpperExtension(c.written) == ".PSE") {
+            // A pause file: the data part and then the calculation's state.
+            EXPECT_NE(ReadBytes(dir / c.written).find(":Steady-state calculation"), std::string::npos);
+        }
+        EXPECT_EQ(P->CurrentFileName, dir / "a.DAT");
+        EXPECT_EQ(fe.recent.back(), dir / "a.DAT");
+    }
+}
+
+TEST_F(Files, OpenAskCancelAndFailedSaveStop) {
+    open(dir / "a.DAT");
+    P->DataSaved = false;
+    fe.openName = dir / "a.DAT";
+    h.answers = {Answer::Cancel};
+    files.OpenClick(FileKind::Dat);
+    EXPECT_TRUE(fe.recent.empty());
+
+    // Untitled: Yes asks for a name; cancelling that dialog stops the open.
+    files.MakeNewProblem();
+    P->DataSaved = false;
+    h.answers = {Answer::Yes};
+    fe.saveName.clear();
+    files.OpenClick(FileKind::Dat);
+    EXPECT_EQ(fe.saveDialogs, 1);
+    EXPECT_TRUE(fe.recent.empty());
+    EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
+}
+
+TEST_F(Files, OpenedByTheChosenExtension) {
+    // A pause file chosen in the data-file dialog is read as a pause file.
+    open(dir / "a.DAT");
+    fe.saveName = dir / "p.PSE";
+    files.SaveAsClick(FileKind::Pse);
+    files.MakeNewProblem();
+    fe.openName = dir / "p.PSE";
+    files.OpenClick(FileKind::Dat);
+    EXPECT_EQ(P->CurrentFileName, dir / "p.PSE");
+    EXPECT_TRUE(P->FieldValid);
+    EXPECT_EQ(fe.recent, std::vector<std::string>{dir / "p.PSE"});
+
+    // Any other extension opens nothing and is not listed.
+    Touch(dir / "notes.txt");
+    fe.openName = dir / "notes.txt";
+    files.OpenClick(FileKind::Dat);
+    EXPECT_EQ(P->CurrentFileName, dir / "p.PSE");
+    EXPECT_EQ(fe.recent.size(), 1u);
+}
+
+TEST_F(Files, BadFileGivesNewProblemAndIsStillListed) {
+    Touch(dir / "bad.DAT", "this is not a data file\r\n");
+    fe.openName = dir / "bad.DAT";
+    files.OpenClick(FileKind::Dat);
+    EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
+    EXPECT_TRUE(P->DataSaved);
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_NE(h.infos.back().find("Invalid file for this program"), std::string::npos);
+    EXPECT_EQ(fe.recent, std::vector<std::string>{dir / "bad.DAT"});
+}
+
+TEST_F(Files, MissingFileLeavesTheProblem) {
+    open(dir / "a.DAT");
+    files.OpenInputFile(dir / "gone.DAT", false);
+    EXPECT_EQ(P->CurrentFileName, dir / "a.DAT");
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0].rfind("Error - File not found.", 0), 0u);
+
+    files.OpenRecentFile("&1 " + (dir / "gone.DAT"));
+    ASSERT_EQ(h.infos.size(), 2u);
+    EXPECT_EQ(h.infos[1], T(693) + " " + (dir / "gone.DAT"));
+}
+
+TEST_F(Files, RecentEntryOpensItsFile) {
+    files.OpenRecentFile("&3 " + (dir / "a.DAT"));
+    EXPECT_EQ(P->CurrentFileName, dir / "a.DAT");
+    EXPECT_EQ(fe.recent, std::vector<std::string>{dir / "a.DAT"});
+}
+
+struct CloseCase {
+    const char* name;
+    bool untitled;
+    bool saved;
+    Answer answer;
+    bool allowed;
+    bool written;
+};
+
+TEST_F(Files, CloseQuestionTable) {
+    const CloseCase cases[] = {
+        {"nothing changed", false, true, Answer::Yes, true, false},
+        {"changed, Yes", false, false, Answer::Yes, true, true},
+        {"changed, No", false, false, Answer::No, true, false},
+        {"changed, Cancel", false, false, Answer::Cancel, false, false},
+        {"untitled, Yes", true, false, Answer::Yes, true, true},
+        {"untitled, No", true, false, Answer::No, true, false},
+    };
+    for (const CloseCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.untitled) {
+            files.MakeNewProblem();
+            fe.saveName = dir / "new.DAT";
+            fs::remove(dir / "new.DAT");
+        } else {
+            open(dir / "a.DAT");
+            fs::remove(dir / "a.DAT");
+        }
+        P->DataSaved = c.saved;
+        h.questions.clear();
+        h.answers = {c.answer};
+
+        EXPECT_EQ(files.FormCloseQuery(), c.allowed);
+        if (c.saved) {
+            EXPECT_TRUE(h.questions.empty());
+        } else {
+            ASSERT_EQ(h.questions.size(), 1u);
+            EXPECT_EQ(h.questions[0], c.untitled ? T(697) + " (DAT, QDP)?" : T(698) + " A.DAT + A.QDP?");
+        }
+        EXPECT_EQ(fs::exists(dir / (c.untitled ? "new.DAT" : "a.DAT")), c.written);
+        if (!c.untitled && !c.written) {
+            // Put the file back for the next case.
+            auto Q = std::make_unique<Problem>();
+            std::string error;
+            WriteDatFile(*Q, dir / "a.DAT", error);
+        }
+    }
+}
+
+TEST_F(Files, CloseRefusedDuringRun) {
+    P->Solving = true;
+    EXPECT_FALSE(files.FormCloseQuery());
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0], T(696));
+    EXPECT_EQ(fe.raised, 1);
+    EXPECT_TRUE(h.questions.empty());
+}
+
+TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
+    open(dir / "a.DAT");
+    Touch(dir / "A.TIJ");  // found whatever the letter case of its name
+    std::vector<std::string> written;
+    files.writeTemperatureField = [&](Problem&, const std::string& path) {
+        written.push_back(path);
+        return true;
+    };
+    P->DataSaved = false;
+    h.answers = {Answer::Cancel, Answer::Yes};
+    EXPECT_FALSE(files.FormCloseQuery());
+    ASSERT_EQ(h.questions.size(), 2u);
+    EXPECT_EQ(h.questions[1], T(694) + " (A.TIJ");
+    EXPECT_EQ(written, std::vector<std::string>{dir / "A.TIJ"});
+
+    // Cancel at the field question keeps the program open even when the data was saved.
+    P->DataSaved = true;
+    h.answers = {Answer::Cancel};
+    EXPECT_FALSE(files.FormCloseQuery());
+    h.answers = {Answer::No};
+    EXPECT_TRUE(files.FormCloseQuery());
+}
+
+TEST_F(Files, NewAsksFirst) {
+    open(dir / "a.DAT");
+    h.answers = {Answer::Cancel};
+    files.NewClick();
+    EXPECT_EQ(P->CurrentFileName, dir / "a.DAT");
+    EXPECT_EQ(h.questions.back(), T(691));
+
+    h.answers = {Answer::Yes};
+    files.NewClick();
+    EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
+    EXPECT_EQ(P->MeshCellsMax, 50);
+}
+
+TEST_F(Files, SaveOfUntitledAsksForAName) {
+    files.MakeNewProblem();
+    fe.saveName = dir / "first";
+    files.SaveClick(FileKind::Dat);
+    EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
+    EXPECT_TRUE(fs::exists(dir / "first.DAT"));
+    EXPECT_TRUE(P->DataSaved);
+
+    // A save that cannot be written (its folder is a file) says why, clears SaveSucceeded
+    // and keeps the name in use.
+    Touch(dir / "plain");
+    fe.saveName = dir / "plain/x.DAT";
+    files.SaveSucceeded = true;
+    files.SaveAsClick(FileKind::Dat);
+    EXPECT_FALSE(files.SaveSucceeded);
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_EQ(h.infos.back().rfind("Error - Disk write error. - File X.DAT: ", 0), 0u) << h.infos.back();
+    EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
+}
+
+}  // namespace
