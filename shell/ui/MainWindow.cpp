@@ -27,6 +27,7 @@
 #include "core/RunClock.h"
 #include "core/ui/SolveWindow.h"
 #include "input/BoundaryCheck.h"
+#include "results/ui/BoundaryFlowWindow.h"
 #include "shell/Folders.h"
 #include "shell/TemperatureField.h"
 #include "shell/ui/InfoLogWindow.h"
@@ -92,6 +93,8 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     solvefm = new SolveWindow(this);
     solvefm->setProblem(P_);
     WarningForm = new WarningWindow(this);
+    Setsform = new BoundaryFlowWindow(this);
+    Setsform->setProblem(P_);
 
     buildMenus();
     buildStatusBar();
@@ -99,6 +102,17 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     connect(solvefm, &SolveWindow::applicationTitleChanged, this,
             [this](const QString& title) { setApplicationTitle(title.toStdString()); });
     connect(solvefm, &SolveWindow::updateIntervalRequested, this, [this] { showUpdateIntervalWindow(); });
+    connect(solvefm, &SolveWindow::boundaryFlowsRequested, this, [this](bool show) { showBoundaryFlows(show); });
+    connect(Setsform, &BoundaryFlowWindow::closed, this, [this] { solvefm->setProblem(P_); });
+    struct ResultRefresh : RunObserver {
+        BoundaryFlowWindow* sets;
+        explicit ResultRefresh(BoundaryFlowWindow* w) : sets(w) {}
+        void refresh(Problem& P, const SolveDisplay&) override {
+            if (sets->isVisible()) sets->refresh(P);
+        }
+    };
+    resultRefresh_ = std::make_unique<ResultRefresh>(Setsform);
+    solvefm->setObserver(resultRefresh_.get());
     connect(ScreenUpdateForm, &UpdateIntervalWindow::updateTimerChange, this, [this](UpdateTimerChange change) {
         if (!solvefm->running()) return;
         if (change == UpdateTimerChange::Start)
@@ -250,8 +264,19 @@ void MainWindow::buildMenus() {
 
     // Output.
     QMenu* output = addMenu(nullptr, "Output1", 71);
-    addItem(output, "Boundaryflows1", 43, "", false)->setShortcut(QKeySequence(Qt::Key_F11));
-    addItem(output, "CalculatethermalbridgesISO1021111", 44, "", false)->setCheckable(true);
+    QAction* flows = addItem(output, "Boundaryflows1", 43);
+    flows->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(flows, &QAction::triggered, this, [this] { showBoundaryFlows(!Setsform->isVisible()); });
+    QAction* bridges = addItem(output, "CalculatethermalbridgesISO1021111", 44);
+    bridges->setCheckable(true);
+    connect(bridges, &QAction::toggled, this, [this](bool on) {
+        P_.Opt.CalculatethermalbridgesISO1021111 = on;
+        if (Setsform->isVisible() || on) {
+            Setsform->showForBridges();
+            P_.Opt.CheckBoxShowsets = Setsform->isVisible();
+            solvefm->setProblem(P_);
+        }
+    });
     addItem(output, "Heatflowsforinternalmodifications1", 772, "", false);
     addItem(output, "Areaswithradiation1", 46, "", false);
     addItem(output, "Temperatureatpoint1", 47, "", false);
@@ -526,6 +551,12 @@ RunEnd MainWindow::runSolveWindow(Problem& P, RunClock& clock) {
     disconnect(finished);
     if (end == RunEnd::Running && solvefm->controller()) end = solvefm->controller()->end();
     return end;
+}
+
+void MainWindow::showBoundaryFlows(bool show) {
+    Setsform->setVisible(show);
+    P_.Opt.CheckBoxShowsets = Setsform->isVisible();
+    solvefm->setProblem(P_);
 }
 
 void MainWindow::lockInputForms() {

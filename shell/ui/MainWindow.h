@@ -25,6 +25,7 @@ namespace nodra {
 
 struct Problem;
 struct RunClock;
+class BoundaryFlowWindow;
 class InfoLogWindow;
 class MessageWindow;
 class SolveWindow;
@@ -62,6 +63,7 @@ public:
     FileCommands& files() { return *files_; }
     const RecentFileList& recentFiles() const { return recent_; }
     InfoLogWindow* infoLog() const { return MemoLogForm1; }
+    BoundaryFlowWindow* boundaryFlowWindow() const { return Setsform; }
     MessageWindow* messageWindow() const { return Debug; }
     UpdateIntervalWindow* updateIntervalWindow() const { return ScreenUpdateForm; }
     SolveWindow* solveWindow() const { return solvefm; }
@@ -153,6 +155,12 @@ private:
     UpdateIntervalWindow* ScreenUpdateForm = nullptr;
     SolveWindow* solvefm = nullptr;
     WarningWindow* WarningForm = nullptr;
+    BoundaryFlowWindow* Setsform = nullptr;
+    // Refreshes the result windows while a run goes on.
+    std::unique_ptr<RunObserver> resultRefresh_;
+
+    // Shows or hides the boundary-flow window and keeps the solve window's check box in step.
+    void showBoundaryFlows(bool show);
 };
 
 }  // namespace nodra

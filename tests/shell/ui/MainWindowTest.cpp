@@ -28,6 +28,8 @@
 #include "shell/TemperatureField.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "results/BoundaryFlows.h"
+#include "results/ui/BoundaryFlowWindow.h"
 #include "shell/ui/MessageWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "shell/ui/UpdateIntervalWindow.h"
@@ -282,6 +284,27 @@ TEST_F(MainWindowTest, TemperatureFieldBesideTheDataFileIsOfferedAndKept) {
     EXPECT_EQ(h.questions.back(), T(694) + " (WALL.Tij");
     h.answers = {Answer::No};
     EXPECT_TRUE(window->close());
+}
+
+TEST_F(MainWindowTest, BoundaryFlowsShowTheTableOfTheSolvedWall) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    action("Startsteadystatecalculation1")->trigger();
+    ASSERT_TRUE(action("Boundaryflows1")->isEnabled());
+    action("Boundaryflows1")->trigger();
+    BoundaryFlowWindow* sets = window->boundaryFlowWindow();
+    ASSERT_TRUE(sets->isVisible());
+    EXPECT_TRUE(P->Opt.CheckBoxShowsets);
+    EXPECT_EQ(sets->lines(), Myshowsets(*P).lines);
+    EXPECT_FALSE(sets->lines().empty());
+    // The thermal-bridge item keeps the window open and adds the evaluation.
+    action("CalculatethermalbridgesISO1021111")->trigger();
+    EXPECT_TRUE(P->Opt.CalculatethermalbridgesISO1021111);
+    EXPECT_TRUE(sets->isVisible());
+    EXPECT_EQ(sets->lines(), Myshowsets(*P).lines);
+    action("Boundaryflows1")->trigger();
+    EXPECT_FALSE(sets->isVisible());
+    EXPECT_FALSE(P->Opt.CheckBoxShowsets);
 }
 
 TEST_F(MainWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
