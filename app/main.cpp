@@ -5,6 +5,7 @@
 // are shown and the command line is evaluated; then the event loop runs.
 #include <QLocale>
 #include <QStringList>
+#include <clocale>
 #include <cstdio>
 
 #include "core/Host.h"
@@ -27,8 +28,10 @@ int main(int argc, char** argv) {
     NodraApplication app(argc, argv);
     const QStringList args = app.arguments();
     app.setApplicationName(QString::fromLatin1(kApplicationTitle));
-    // Numbers on screen and in files use "." whatever the user's locale says.
+    // Numbers on screen and in files use "." whatever the user's locale says; Qt sets the C
+    // library's locale from the environment when the application starts, so set it back.
     QLocale::setDefault(QLocale::c());
+    std::setlocale(LC_NUMERIC, "C");
 
     FixFolders();
     // The program's own lists and material files live in the data folder.
