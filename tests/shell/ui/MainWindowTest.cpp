@@ -286,6 +286,41 @@ TEST_F(MainWindowTest, TemperatureFieldBesideTheDataFileIsOfferedAndKept) {
     EXPECT_TRUE(window->close());
 }
 
+// Every example opens from File > Open and solves from the Solve menu; steady runs end with
+// the boundary flows in balance, and nothing changed means closing asks nothing.
+TEST_F(MainWindowTest, EveryExampleOpensAndSolves) {
+    struct Example {
+        const char* name;
+        bool transient;
+    };
+    for (const Example e : {Example{"wall.DAT", false}, Example{"corner.DAT", false}, Example{"stud.DAT", false},
+                            Example{"transient.DAT", true}}) {
+        SCOPED_TRACE(e.name);
+        copyExample("transient.fun");
+        openName = copyExample(e.name);
+        action("OpenDAT1")->trigger();
+        ASSERT_EQ(P->CurrentFileName, openName);
+        ASSERT_FALSE(P->InputError);
+        h.answers = {Answer::Yes, Answer::Yes};
+        if (e.transient) {
+            P->SimTime = 2 * 86400;
+            action("StartTransientcalculation1")->trigger();
+            EXPECT_NEAR(P->CurTime, P->SimTime, 1e-6);
+        } else {
+            action("Startsteadystatecalculation1")->trigger();
+            EXPECT_LT(std::fabs(P->SumQ), 1e-3 * P->SumPosQ);
+        }
+        EXPECT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+        EXPECT_GT(P->SumPosQ, 0.0);
+        h.answers = {Answer::No, Answer::No};
+    }
+    P->DataSaved = true;
+    const std::size_t asked = h.questions.size();
+    h.answers = {Answer::No};
+    EXPECT_TRUE(window->close());
+    EXPECT_LE(h.questions.size(), asked + 1);  // at most the offer to keep the field
+}
+
 TEST_F(MainWindowTest, BoundaryFlowsShowTheTableOfTheSolvedWall) {
     openName = copyExample("wall.DAT");
     action("OpenDAT1")->trigger();
