@@ -200,6 +200,7 @@ private:
     // Option settings: the end of the file ends the options.
     bool optionLine(int32_t& value);
     bool optionFlag(bool& flag);
+    bool ampToken(std::string& t);
     bool ampReal(double& value);
     bool ampSingle(float& value);
     bool ampInt(int32_t& value);
@@ -698,32 +699,31 @@ bool DatReader::optionFlag(bool& flag) {
 }
 
 // An "&" item: the number after the marker, on the same line; the rest of the line is passed.
-bool DatReader::ampReal(double& value) {
+// False when the line holds no number; the end of the file ends the options.
+bool DatReader::ampToken(std::string& t) {
     if (!c.skipToMarker('&')) throw OptionsEnd{};
-    std::string t;
     const bool present = c.tokenOnLine(t);
     c.finishLine();
-    if (!present) return false;
+    return present;
+}
+
+bool DatReader::ampReal(double& value) {
+    std::string t;
+    if (!ampToken(t)) return false;
     if (!ParseFileReal(t, value)) fault("not a number: an option value");
     return true;
 }
 
 bool DatReader::ampSingle(float& value) {
-    if (!c.skipToMarker('&')) throw OptionsEnd{};
     std::string t;
-    const bool present = c.tokenOnLine(t);
-    c.finishLine();
-    if (!present) return false;
+    if (!ampToken(t)) return false;
     if (!ParseFileSingle(t, value)) fault("not a number: an option value");
     return true;
 }
 
 bool DatReader::ampInt(int32_t& value) {
-    if (!c.skipToMarker('&')) throw OptionsEnd{};
     std::string t;
-    const bool present = c.tokenOnLine(t);
-    c.finishLine();
-    if (!present) return false;
+    if (!ampToken(t)) return false;
     if (!ParseFileInt(t, value)) fault("not a whole number: an option value");
     return true;
 }

@@ -88,14 +88,16 @@ void CalculationDriver::setStatus(const std::string& text) {
     host().status(text);
 }
 
-void CalculationDriver::Startsteadystatecalculation1Click() {
+void CalculationDriver::Startsteadystatecalculation1Click() { StartAfterChecks(false); }
+
+void CalculationDriver::StartAfterChecks(bool transient) {
     // A solve window that shows a finished run is closed and the command starts again; the
     // second round finds it closed (a window that refuses to close ends the command).
     for (int round = 0; round < 2; ++round) {
         const bool ok = CheckBeforeCalculation();
         CheckingBeforeRun = false;
         if (!ok) return;
-        P_.CavityIterations = 0;
+        if (!transient) P_.CavityIterations = 0;
         if (fe_.runWindowVisible()) {
             fe_.raiseRunWindow();
             if (P_.Solving) return;
@@ -103,7 +105,10 @@ void CalculationDriver::Startsteadystatecalculation1Click() {
             if (fe_.runWindowVisible()) return;
             continue;
         }
-        StartSteadyState();
+        if (transient)
+            StartTransient();
+        else
+            StartSteadyState();
         return;
     }
 }
@@ -122,20 +127,7 @@ void CalculationDriver::StartSteadyState() {
 
 void CalculationDriver::StartTransientcalculation1Click() {
     if (P_.BatchMode && BatchStopTime > 0) P_.SimTime = BatchStopTime;
-    for (int round = 0; round < 2; ++round) {
-        const bool ok = CheckBeforeCalculation();
-        CheckingBeforeRun = false;
-        if (!ok) return;
-        if (fe_.runWindowVisible()) {
-            fe_.raiseRunWindow();
-            if (P_.Solving) return;
-            fe_.closeFinishedRunWindow();
-            if (fe_.runWindowVisible()) return;
-            continue;
-        }
-        StartTransient();
-        return;
-    }
+    StartAfterChecks(true);
 }
 
 void CalculationDriver::StartTransient() {

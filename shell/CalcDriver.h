@@ -106,6 +106,8 @@ public:
 
     // The pre-run checks; false when the run must not start.
     bool CheckBeforeCalculation();
+    // The checks of both Solve commands, then the steady or the transient start.
+    void StartAfterChecks(bool transient);
     void StartSteadyState();
     void StartTransient();
     // Prepares, locks, times and runs; returns when the run has ended. Whatever ends it (a
