@@ -12,31 +12,12 @@
 
 #include "shell/CalcDriver.h"
 
+#include "fixtures/TempFolder.h"
+
 namespace nodra::testing {
 
 namespace fs = std::filesystem;
 
-// A fresh folder that is removed with everything in it at the end of the test.
-class TempFolder {
-public:
-    TempFolder() {
-        std::string pattern = (fs::temp_directory_path() / "nodra-shell-XXXXXX").string();
-        if (!mkdtemp(pattern.data())) std::abort();
-        path_ = fs::path(pattern);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        fs::remove_all(path_, ec);
-    }
-    TempFolder(const TempFolder&) = delete;
-    TempFolder& operator=(const TempFolder&) = delete;
-
-    std::string operator/(const std::string& name) const { return (path_ / name).string(); }
-    std::string str() const { return path_.string(); }
-
-private:
-    fs::path path_;
-};
 
 // Opening a file changes the process's current folder; every test leaves it as it found it.
 class KeepCurrentFolder {
@@ -51,10 +32,6 @@ private:
     fs::path saved_;
 };
 
-inline std::string ReadBytes(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 inline void Touch(const std::string& path, const std::string& bytes = "x") {
     fs::create_directories(fs::path(path).parent_path());
