@@ -21,29 +21,12 @@
 #include "core/RunPreparation.h"
 #include "core/ui/SolveWindow.h"
 
+#include "fixtures/QtTestApplication.h"
+
 using namespace nodra;
 
 namespace {
 
-// The application lives from before the first test to after the last one, and is gone
-// before static destruction begins (Qt's own globals do not survive that far).
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "SolveWindowTest";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 std::unique_ptr<Problem> PreparedDefault(bool transient) {
     auto P = std::make_unique<Problem>();

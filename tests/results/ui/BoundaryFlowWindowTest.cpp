@@ -23,30 +23,13 @@
 #include "results/BoundaryFlows.h"
 #include "results/ui/BoundaryFlowWindow.h"
 
+#include "fixtures/QtTestApplication.h"
+
 using namespace nodra;
 using nodra::testing::MakeWall;
 
 namespace {
 
-// The application lives from before the first test to after the last one, and is gone
-// before static destruction begins.
-class QtEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override {
-        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-        static int argc = 1;
-        static char name[] = "BoundaryFlowWindowTest";
-        static char* argv[] = {name, nullptr};
-        app_ = std::make_unique<QApplication>(argc, argv);
-    }
-    void TearDown() override { app_.reset(); }
-
-private:
-    std::unique_ptr<QApplication> app_;
-};
-
-[[maybe_unused]] ::testing::Environment* const kQtEnvironment =
-    ::testing::AddGlobalTestEnvironment(new QtEnvironment);
 
 // A steady 1-D wall, 0.2 m of λ = 1 between 20 °C (Rsi = 0.13) and 0 °C (Rse = 0.04), its
 // top and bottom adiabatic: two horizontal cut-off planes for the evaluation.
