@@ -158,10 +158,12 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
         const std::string& option = words[k];
         const std::string v = value(k);
         if (option == "t") {
-            const double seconds = TimeStrToSec(v);
+            // A time is no file name: its unit letters are read in any case.
+            const std::string time = k + 1 < n ? words[k + 1] : std::string();
+            const double seconds = TimeStrToSec(time);
             // Zero, a negative or an unreadable time would leave the file's stop time in
             // force, so it is said here rather than shown as a stop time.
-            const bool good = ValidTimeStr(v) && std::isfinite(seconds) && seconds > 0;
+            const bool good = ValidTimeStr(time) && std::isfinite(seconds) && seconds > 0;
             s.BatchStopTime = good ? seconds : 0;
             if (good)
                 s.list.push_back(option + " - Transient analysis. Stop time=" + StopTimeText(seconds));

@@ -13,8 +13,6 @@ namespace nodra::testing {
 
 namespace fs = std::filesystem;
 
-
-
 inline void WriteBytes(const std::string& path, const std::string& bytes) {
     fs::create_directories(fs::path(path).parent_path());
     std::ofstream out(path, std::ios::binary);

@@ -18,7 +18,6 @@ namespace nodra::testing {
 
 namespace fs = std::filesystem;
 
-
 // Opening a file changes the process's current folder; every test leaves it as it found it.
 class KeepCurrentFolder {
 public:
@@ -31,7 +30,6 @@ public:
 private:
     fs::path saved_;
 };
-
 
 inline void Touch(const std::string& path, const std::string& bytes = "x") {
     fs::create_directories(fs::path(path).parent_path());

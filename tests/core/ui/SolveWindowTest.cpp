@@ -27,7 +27,6 @@ using namespace nodra;
 
 namespace {
 
-
 std::unique_ptr<Problem> PreparedDefault(bool transient) {
     auto P = std::make_unique<Problem>();
     P->TransientRun = transient;

@@ -30,7 +30,6 @@ using nodra::testing::MakeWall;
 
 namespace {
 
-
 // A steady 1-D wall, 0.2 m of λ = 1 between 20 °C (Rsi = 0.13) and 0 °C (Rse = 0.04), its
 // top and bottom adiabatic: two horizontal cut-off planes for the evaluation.
 std::unique_ptr<Problem> SolvedWall(bool bridges) {
