@@ -7,11 +7,14 @@
 #include <QStringList>
 #include <clocale>
 #include <cstdio>
+#include <string>
+#include <vector>
 
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "input/DatFile.h"
+#include "shell/BatchJob.h"
 #include "shell/CalcDriver.h"
 #include "shell/Folders.h"
 #include "shell/ui/MainWindow.h"
@@ -20,10 +23,14 @@
 
 int main(int argc, char** argv) {
     using namespace nodra;
-    // A batch job (a file name followed by options) needs no display.
-    if (argc > 2) {
-        std::puts("Batch jobs are not available yet.");
-        return 2;
+    // A batch job (a file name followed by options) runs without any window: it solves,
+    // writes its log and files and ends with its exit status.
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
+    if (IsBatchCommandLine(arguments)) {
+        FixFolders();
+        datFileHooks().dataDir = [] { return TheFolders().DataDir; };
+        std::setlocale(LC_NUMERIC, "C");
+        return RunBatchFromCommandLine(arguments, /*nowaitDefault=*/false);
     }
     NodraApplication app(argc, argv);
     const QStringList args = app.arguments();

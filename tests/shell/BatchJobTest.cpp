@@ -1,0 +1,497 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/TextFile.h"
+#include "fixtures/SolverFixtures.h"
+#include "input/DatFile.h"
+#include "shell/BatchJob.h"
+#include "shell/Folders.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::MakeWall;
+using nodra::testing::TempFolder;
+using nodra::testing::Touch;
+namespace fs = std::filesystem;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+const std::string kDashes(68, '-');
+
+BatchSettings Parse(const Lines& args, const std::string& folder, double simTime = kSecondsPerYear) {
+    BatchParseContext context;
+    context.startFolder = WithSlash(folder);
+    context.currentSimTime = simTime;
+    return ParseBatchArguments(args, context);
+}
+
+Lines LogLines(const std::string& folder) {
+    Lines lines;
+    ReadTextLines(folder + "/" + kBatchLogFile, lines);
+    return lines;
+}
+
+bool StartsWith(const std::string& s, const std::string& prefix) { return s.rfind(prefix, 0) == 0; }
+
+// Index of the first line that starts with `prefix`, or -1.
+int Find(const Lines& lines, const std::string& prefix, int from = 0) {
+    for (int k = from; k < static_cast<int>(lines.size()); ++k)
+        if (StartsWith(lines[static_cast<size_t>(k)], prefix)) return k;
+    return -1;
+}
+
+// The number after the last "key" in a line ("... f_Rsi=0.95").
+double ValueAfterLast(const std::string& line, const std::string& key) {
+    const size_t at = line.rfind(key);
+    if (at == std::string::npos) {
+        ADD_FAILURE() << "no \"" << key << "\" in \"" << line << "\"";
+        return NAN;
+    }
+    return std::stod(line.substr(at + key.size()));
+}
+
+// The wall of the jobs: 0.1 m insulation (λ = 0.04) outside at 0 °C behind Rse = 0.04, then
+// 0.2 m concrete (λ = 1) inside at 20 °C behind Rsi = 0.13; 2.5 m high with adiabatic cut ends.
+constexpr double kRse = 0.04, kRsi = 0.13;
+constexpr double kInsulation = 0.1, kLambdaInsulation = 0.04, kConcrete = 0.2, kLambdaConcrete = 1.0;
+constexpr double kHeight = 2.5, kTi = 20, kTe = 0;
+constexpr double kR = kRse + kInsulation / kLambdaInsulation + kConcrete / kLambdaConcrete + kRsi;  // m²·K/W
+
+void WriteWall(const std::string& path) {
+    auto W = MakeWall({{kInsulation, static_cast<float>(kLambdaInsulation), 0.03f, 10},
+                       {kConcrete, static_cast<float>(kLambdaConcrete), 2.0f, 10}},
+                      kHeight, 5, kTe, static_cast<float>(kRse), kTi, static_cast<float>(kRsi));
+    std::string error;
+    ASSERT_TRUE(WriteDatFile(*W, path, error)) << error;
+}
+
+// A job of fresh problem and host in a folder that holds the data file "Wall.DAT".
+class Job : public ::testing::Test {
+protected:
+    Job() : P(std::make_unique<Problem>()), host(dir.str()), scope(host) { WriteWall(dir / "Wall.DAT"); }
+
+    BatchJobResult run(const Lines& args) {
+        settings = Parse(args, dir.str(), P->SimTime);
+        return RunBatchJob(*P, clock, settings);
+    }
+
+    KeepCurrentFolder keep;
+    TempFolder dir;
+    std::unique_ptr<Problem> P;
+    BatchHost host;
+    ScopedHost scope;
+    RunClock clock;
+    BatchSettings settings;
+};
+
+}  // namespace
+
+// ---- The parser ---------------------------------------------------------------------------
+
+// Every way the command line is refused before a job exists, and every refusal of an option.
+TEST(BatchParser, RefusalsAndTheirTexts) {
+    TempFolder dir;
+    Touch(dir / "wall.DAT");
+    struct Case {
+        Lines args;
+        BatchStart start;
+        std::string error;
+        Lines listTail;  // the last lines of the list
+    };
+    const Case cases[] = {
+        {{}, BatchStart::Nothing, "", {}},
+        {{"wall.txt"}, BatchStart::WrongExtension,
+         "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for wall.txt", {}},
+        {{"wall.txt", "s"}, BatchStart::WrongExtension,
+         "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for wall.txt", {}},
+        {{"missing", "s"}, BatchStart::FileNotFound, "Could not find missing.DAT", {}},
+        {{"missing.PSE"}, BatchStart::FileNotFound, "Could not find missing.PSE", {}},
+        {{"wall", "optstep", "abc"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"optstep Wrong parameter: optstep."}},
+        {{"wall", "optstep", "0"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"optstep Wrong parameter: optstep."}},
+        {{"wall", "optstep", "0.7"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"optstep Wrong parameter: optstep."}},
+        {{"wall", "optstep", "-3"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"optstep Wrong parameter: optstep."}},
+        {{"wall", "optstep", "1e12"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"optstep Wrong parameter: optstep."}},
+        {{"wall", "optstep"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"optstep Wrong parameter: optstep."}},
+        {{"wall", "optdelta", "1,5"}, BatchStart::Refused, "optdelta Wrong parameter: optdelta.",
+         {"optdelta Wrong parameter: optdelta."}},
+        {{"wall", "w", "fast"}, BatchStart::Refused, "w Wrong parameter: relaxation coeff.",
+         {"w Wrong parameter: relaxation coeff."}},
+        {{"wall", "w", "nan"}, BatchStart::Refused, "w Wrong parameter: relaxation coeff.",
+         {"w Wrong parameter: relaxation coeff."}},
+        {{"wall", "aut"}, BatchStart::Refused, "aut - The option aut is not available yet.",
+         {"aut - The option aut is not available yet."}},
+        {{"wall", "l2d"}, BatchStart::Refused, "l2d - The option l2d is not available yet.",
+         {"l2d - The option l2d is not available yet."}},
+        {{"wall", "r"}, BatchStart::Refused, "r - The option r is not available yet.",
+         {"r - The option r is not available yet."}},
+        {{"wall", "R", "rec.rec"}, BatchStart::Refused, "r - The option r is not available yet.",
+         {"r - The option r is not available yet."}},
+        // Options before the refused one act and are listed; those after it are not reached.
+        {{"wall", "nowait", "optstep", "x1", "min"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
+         {"nowait - do not wait 10 seconds", "optstep Wrong parameter: optstep."}},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        for (const auto& a : c.args) trace << '[' << a << ']';
+        SCOPED_TRACE(trace.str());
+        const BatchSettings s = Parse(c.args, dir.str());
+        EXPECT_EQ(s.start, c.start);
+        EXPECT_EQ(s.error, c.error);
+        ASSERT_GE(s.list.size(), c.listTail.size());
+        EXPECT_EQ(Lines(s.list.end() - static_cast<std::ptrdiff_t>(c.listTail.size()), s.list.end()), c.listTail);
+        if (c.start == BatchStart::Refused) {
+            EXPECT_TRUE(s.BatchMode);
+            EXPECT_EQ(s.list.front(), "Input file: WALL.DAT");
+            EXPECT_EQ(std::count(s.list.begin(), s.list.end(), "Log file: BatchLog.txt"), 0);
+        } else {
+            EXPECT_FALSE(s.BatchMode);
+            EXPECT_TRUE(s.list.empty());
+        }
+    }
+}
+
+// The list lines of the options a job accepts, the job kind and the settings they leave.
+TEST(BatchParser, AcceptedOptionsAndTheirListLines) {
+    TempFolder dir;
+    Touch(dir / "wall.DAT");
+    Touch(dir / "field.Tij");
+    struct Case {
+        Lines args;
+        BatchJobKind kind;
+        Lines list;  // between "Input file: WALL.DAT" and "Log file: BatchLog.txt"
+    };
+    const Case cases[] = {
+        // One day is 86400 s, left-aligned in ten characters.
+        {{"wall", "t", "1d"}, BatchJobKind::Transient, {"t - Transient analysis. Stop time=86400      <=> 1d"}},
+        // Not a time: the stop time held before the file is read is shown (one year here).
+        {{"wall", "t", "soon"},
+         BatchJobKind::Transient,
+         {"t - Transient analysis. Stop time not good!!! Using input data...31536000   <=> 1y"}},
+        {{"wall", "t", "0"},
+         BatchJobKind::Transient,
+         {"t - Transient analysis. Stop time not good!!! Using input data...31536000   <=> 1y"}},
+        {{"wall", "t", "1d", "s"},
+         BatchJobKind::SteadyState,
+         {"t - Transient analysis. Stop time=86400      <=> 1d", "s - Steady state analysis."}},
+        // "w" belongs to the pass after the file is read, so it makes the job steady-state
+        // wherever it stands.
+        {{"wall", "t", "1d", "w", "1.9"},
+         BatchJobKind::SteadyState,
+         {"t - Transient analysis. Stop time=86400      <=> 1d", "w - Relaxation coeff:1.9"}},
+        {{"wall", "w", "1.9", "t", "1d"},
+         BatchJobKind::SteadyState,
+         {"t - Transient analysis. Stop time=86400      <=> 1d", "w - Relaxation coeff:1.9"}},
+        // The same keyword twice: both act, the later one last.
+        {{"wall", "t", "1d", "t", "2h"},
+         BatchJobKind::Transient,
+         {"t - Transient analysis. Stop time=86400      <=> 1d", "t - Transient analysis. Stop time=7200       <=> 2h"}},
+        {{"wall", "optstep", "3", "optstep", "2.5"}, BatchJobKind::SteadyState, {"optstep - opt step: 3", "optstep - opt step: 2"}},
+        {{"wall", "optdelta", "0.002"}, BatchJobKind::SteadyState, {"optdelta - opt delta: 0.002"}},
+        {{"wall", "cen", "min", "nowait", "noshowflows", "noopt"},
+         BatchJobKind::SteadyState,
+         {"cen - Show thermal bridges", "min - minimize application", "nowait - do not wait 10 seconds",
+          "noshowflows - flows will not be written to logfile", "noopt - no optimization of relaxation coeff"}},
+        {{"wall", "x", "field.Tij", "y", "out.Tij"},
+         BatchJobKind::SteadyState,
+         {"x - Input temperature field file: field.Tij", "y - Output temperature field will be written to file: out.Tij"}},
+        {{"wall", "x", "nofield.Tij"}, BatchJobKind::SteadyState, {"x - BAD! Input temperature field file not found: nofield.Tij"}},
+        // A value that is a keyword acts as that keyword as well.
+        {{"wall", "x", "y", "out.Tij"},
+         BatchJobKind::SteadyState,
+         {"x - BAD! Input temperature field file not found: y", "y - Output temperature field will be written to file: out.Tij"}},
+        // Option words in any letter case.
+        {{"wall", "T", "1D", "NoWait"},
+         BatchJobKind::Transient,
+         {"t - Transient analysis. Stop time=86400      <=> 1d", "nowait - do not wait 10 seconds"}},
+    };
+    for (const Case& c : cases) {
+        std::ostringstream trace;
+        for (const auto& a : c.args) trace << '[' << a << ']';
+        SCOPED_TRACE(trace.str());
+        const BatchSettings s = Parse(c.args, dir.str());
+        ASSERT_EQ(s.start, BatchStart::Job) << s.error;
+        EXPECT_EQ(s.kind, c.kind);
+        Lines expected{"Input file: WALL.DAT"};
+        expected.insert(expected.end(), c.list.begin(), c.list.end());
+        expected.push_back("Log file: BatchLog.txt");
+        EXPECT_EQ(s.list, expected);
+    }
+
+    const BatchSettings last = Parse({"wall", "t", "1d", "t", "2h", "optstep", "3", "optstep", "2.5", "optdelta",
+                                      "0.002", "w", "1.5", "noshowflows", "cen", "noopt", "x", "field.Tij", "y", "out.Tij"},
+                                     dir.str());
+    EXPECT_EQ(last.BatchStopTime, 7200);
+    EXPECT_TRUE(last.OptStepGiven);
+    EXPECT_EQ(last.OptStep, 2);  // 2.5 rounds half to even
+    EXPECT_EQ(last.OptDelta, 0.002f);
+    EXPECT_EQ(last.Omega, 1.5f);
+    EXPECT_FALSE(last.BatchShowFlows);
+    EXPECT_TRUE(last.ShowThermalBridges);
+    EXPECT_TRUE(last.NoOptimize);
+    EXPECT_EQ(last.tijInPath, dir / "field.Tij");
+    EXPECT_EQ(last.tijOutPath, dir / "out.Tij");
+    EXPECT_EQ(last.BatchTijInFile, "field.Tij");
+    EXPECT_EQ(last.BatchTijOutFile, "out.Tij");
+
+    const BatchSettings bad = Parse({"wall", "t", "soon", "x", "nofield.Tij"}, dir.str());
+    EXPECT_EQ(bad.BatchStopTime, 0);
+    EXPECT_TRUE(bad.BatchTijInFile.empty());
+    EXPECT_TRUE(bad.tijInPath.empty());
+}
+
+// The data file's name: ".DAT" is added to a name without a point before the extension is
+// tested, the name keeps the letter case it was typed in (the file system tells cases apart),
+// and the joined command line holds the non-empty arguments lower-cased.
+TEST(BatchParser, FileNameAndJoinedCommandLine) {
+    TempFolder dir;
+    Touch(dir / "Dir.v2/Wall.DAT");
+    const BatchSettings s = Parse({"Dir.v2/Wall", "", "T", "1D", "NOWAIT"}, dir.str());
+    ASSERT_EQ(s.start, BatchStart::Job) << s.error;
+    EXPECT_EQ(s.name, "Dir.v2/Wall.DAT");
+    EXPECT_EQ(s.dataPath, dir / "Dir.v2/Wall.DAT");
+    EXPECT_EQ(s.dataFolder, dir / "Dir.v2/");
+    EXPECT_FALSE(s.pause);
+    EXPECT_EQ(s.commandLine, " dir.v2/wall t 1d nowait");
+    EXPECT_EQ(s.list.front(), "Input file: DIR.V2/WALL.DAT");
+    EXPECT_EQ(BatchLogHeader(s), (Lines{"", kDashes, " DIR.V2/WALL T 1D NOWAIT"}));
+
+    // The lower-cased name is another file here.
+    EXPECT_EQ(Parse({"dir.v2/wall.dat", "s"}, dir.str()).start, BatchStart::FileNotFound);
+
+    Touch(dir / "state.PSE");
+    const BatchSettings pause = Parse({"state.PSE"}, dir.str());
+    EXPECT_EQ(pause.start, BatchStart::OpenFile);
+    EXPECT_TRUE(pause.pause);
+    EXPECT_FALSE(pause.BatchMode);
+
+    // At most 255 arguments are taken.
+    Lines many{"Dir.v2/Wall"};
+    for (int k = 0; k < 300; ++k) many.push_back("s");
+    const BatchSettings m = Parse(many, dir.str());
+    EXPECT_EQ(m.arguments.size(), 255u);
+    EXPECT_EQ(std::count(m.list.begin(), m.list.end(), "s - Steady state analysis."), 254);
+
+    EXPECT_FALSE(IsBatchCommandLine({}));
+    EXPECT_FALSE(IsBatchCommandLine({"wall.DAT"}));
+    EXPECT_TRUE(IsBatchCommandLine({"wall.DAT", "s"}));
+}
+
+// One rule for the temperature-field files: a relative name is taken in the data file's
+// folder, both when it is checked and when it is read or written.
+TEST(BatchParser, TemperatureFieldNamesAreTakenInTheDataFilesFolder) {
+    TempFolder start;
+    Touch(start / "data/wall.DAT");
+    Touch(start / "data/inside.Tij");
+    Touch(start / "beside.Tij");  // in the start folder only
+
+    const BatchSettings inside = Parse({"data/wall", "x", "inside.Tij", "y", "out.Tij"}, start.str());
+    EXPECT_EQ(inside.tijInPath, start / "data/inside.Tij");
+    EXPECT_EQ(inside.tijOutPath, start / "data/out.Tij");
+
+    const BatchSettings beside = Parse({"data/wall", "x", "beside.Tij"}, start.str());
+    EXPECT_TRUE(beside.tijInPath.empty());
+    EXPECT_EQ(beside.list[1], "x - BAD! Input temperature field file not found: beside.Tij");
+
+    const BatchSettings absolute = Parse({"data/wall", "x", start / "beside.Tij"}, start.str());
+    EXPECT_EQ(absolute.tijInPath, start / "beside.Tij");
+}
+
+// ---- Jobs -------------------------------------------------------------------------------
+
+// A steady job with the thermal-bridge evaluation: the log holds the header, the start, the
+// boundary flows with L2D, psi and f_Rsi, and the stop; the field is written at the end.
+TEST_F(Job, SteadyJobLogsFlowsAndThermalBridgeAndWritesTheField) {
+    const BatchJobResult r = run({"Wall.DAT", "s", "cen", "y", "wall out.Tij", "nowait"});
+    ASSERT_EQ(settings.start, BatchStart::Job);
+    EXPECT_EQ(r.status, kBatchOk);
+    EXPECT_EQ(r.end, RunEnd::Finished);
+    EXPECT_TRUE(r.fieldWritten);
+    EXPECT_FALSE(P->TransientRun);
+
+    const Lines log = LogLines(dir.str());
+    ASSERT_GE(log.size(), 6u);
+    EXPECT_EQ(Lines(log.begin(), log.begin() + 3), (Lines{"", kDashes, " WALL.DAT S CEN Y WALL OUT.TIJ NOWAIT"}));
+    const int started = Find(log, "    Calculation started at ");
+    const int flows = Find(log, "     ");
+    const int stopped = Find(log, "    Calculation stopped at ");
+    ASSERT_EQ(started, 3);
+    ASSERT_GT(flows, started);
+    ASSERT_GT(stopped, flows);
+    EXPECT_EQ(log.size(), static_cast<size_t>(stopped) + 1) << log.back();
+    EXPECT_NE(log[static_cast<size_t>(stopped)].find(" ICPS="), std::string::npos);
+    for (int k = flows; k < stopped; ++k) EXPECT_TRUE(StartsWith(log[static_cast<size_t>(k)], "     ")) << log[k];
+
+    // One-dimensional heat flow through the wall: L2D = h/R, psi = 0, and the inner surface
+    // at Ti − q·Rsi gives f_Rsi = 1 − Rsi/R.
+    const double L2D = kHeight / kR;
+    const int l2dLine = Find(log, "       L^2D=q_in/dT=");
+    ASSERT_GE(l2dLine, 0);
+    EXPECT_NEAR(ValueAfterLast(log[static_cast<size_t>(l2dLine)], "= "), L2D, 2e-3 * L2D);
+    const int psiLine = Find(log, "       Psi=L^2D-U_1D*L=");
+    ASSERT_GE(psiLine, 0);
+    EXPECT_NEAR(ValueAfterLast(log[static_cast<size_t>(psiLine)], "= "), 0.0, 2e-3 * L2D);
+    int fLine = -1;
+    for (int k = flows; k < stopped && fLine < 0; ++k)
+        if (log[static_cast<size_t>(k)].find("f_Rsi=") != std::string::npos) fLine = k;
+    ASSERT_GE(fLine, 0);
+    // "f_Rsi=f_0.13=0.95 @ (x, y)=(…)"
+    const std::string& f = log[static_cast<size_t>(fLine)];
+    EXPECT_NEAR(ValueAfterLast(f.substr(0, f.find(" @")), "="), 1 - kRsi / kR, 2e-3);
+
+    // The "y" field, written in the data file's folder: the outermost cells lie half a cell
+    // (5 mm insulation, 10 mm concrete) inside the surfaces of the linear profile.
+    Lines tij;
+    ASSERT_TRUE(ReadTextLines(dir / "wall out.Tij", tij));
+    ASSERT_GE(tij.size(), 3u);
+    EXPECT_EQ(tij[0], "20");
+    EXPECT_EQ(tij[1], "5");
+    std::istringstream row(tij[2]);
+    std::vector<double> values;
+    for (double v; row >> v;) values.push_back(v);
+    ASSERT_EQ(values.size(), 20u);
+    const double q = (kTi - kTe) / kR;  // W/m²
+    EXPECT_NEAR(values.front(), kTe + q * (kRse + 0.005 / kLambdaInsulation), 0.02);
+    EXPECT_NEAR(values.back(), kTi - q * (kRsi + 0.01 / kLambdaConcrete), 0.02);
+}
+
+// A transient job runs to the stop time of "t" and logs the flows of that moment.
+TEST_F(Job, TransientJobRunsToTheStopTimeOfT) {
+    const BatchJobResult r = run({"Wall.DAT", "t", "1h"});
+    ASSERT_EQ(settings.kind, BatchJobKind::Transient);
+    EXPECT_EQ(r.status, kBatchOk);
+    EXPECT_EQ(r.end, RunEnd::Finished);
+    EXPECT_TRUE(P->TransientRun);
+    EXPECT_EQ(P->SimTime, 3600);
+    EXPECT_GE(P->CurTime, 3600);
+    EXPECT_LT(P->CurTime, 3600 + P->TimeStep + 1e-6);
+
+    const Lines log = LogLines(dir.str());
+    const int started = Find(log, "    Calculation started at ");
+    const int flows = Find(log, "     " + LangMenuText(322) + ": ");
+    const int stopped = Find(log, "    Calculation stopped at ");
+    ASSERT_GE(started, 3);
+    EXPECT_GT(flows, started);
+    EXPECT_GT(stopped, flows);
+}
+
+// "noshowflows" keeps the flows out of the log; the clock lines stay.
+TEST_F(Job, NoShowFlowsLogsOnlyTheClock) {
+    const BatchJobResult r = run({"Wall.DAT", "s", "noshowflows"});
+    EXPECT_EQ(r.status, kBatchOk);
+    const Lines log = LogLines(dir.str());
+    ASSERT_EQ(log.size(), 5u);
+    EXPECT_TRUE(StartsWith(log[3], "    Calculation started at "));
+    EXPECT_TRUE(StartsWith(log[4], "    Calculation stopped at "));
+}
+
+// The options after the file is read win over the file's settings: "w" with "noopt" keeps
+// the relaxation factor through the whole run.
+TEST_F(Job, OptionsOverrideTheDataFile) {
+    const BatchJobResult r = run({"Wall.DAT", "w", "1.5", "noopt", "optstep", "3", "optdelta", "0.002", "cen"});
+    EXPECT_EQ(r.status, kBatchOk);
+    EXPECT_EQ(P->Omega, 1.5f);
+    EXPECT_FALSE(P->Opt.Optimizew1);
+    EXPECT_EQ(P->Opt.OptStep, 3);
+    EXPECT_EQ(P->Opt.OptDelta, 0.002f);
+    EXPECT_TRUE(P->Opt.CalculatethermalbridgesISO1021111);
+}
+
+// A job continued from its own field ("x") needs far fewer iterations than from the start.
+TEST_F(Job, FieldOfXIsTheStartOfTheRun) {
+    ASSERT_EQ(run({"Wall.DAT", "noshowflows", "y", "field.Tij"}).status, kBatchOk);
+    const double first = ValueAfterLast(LogLines(dir.str()).back(), "Iter=");
+
+    P = std::make_unique<Problem>();
+    ASSERT_EQ(run({"Wall.DAT", "noshowflows", "x", "field.Tij"}).status, kBatchOk);
+    ASSERT_EQ(settings.tijInPath, dir / "field.Tij");
+    const double second = ValueAfterLast(LogLines(dir.str()).back(), "Iter=");
+    EXPECT_LT(second, first / 2) << first;
+}
+
+// A data file that cannot be read ends the job with an error: the reader's report and the
+// header are logged, nothing is solved and no flows are written.
+TEST_F(Job, UnreadableDataFileEndsTheJobWithAnError) {
+    Touch(dir / "Broken.DAT", "this is not a data file\r\n");
+    const BatchJobResult r = run({"Broken.DAT", "s", "y", "broken.Tij"});
+    EXPECT_EQ(r.status, kBatchFailed);
+    EXPECT_EQ(r.end, RunEnd::Running);
+    EXPECT_FALSE(r.fieldWritten);
+    EXPECT_FALSE(fs::exists(dir / "broken.Tij"));
+
+    const Lines log = LogLines(dir.str());
+    const int header = Find(log, kDashes);
+    ASSERT_GE(header, 2);
+    EXPECT_GE(Find(log, "Error - Invalid file for this program"), 0);
+    EXPECT_LT(Find(log, "Error - Invalid file for this program"), header);
+    EXPECT_EQ(log[static_cast<size_t>(header) + 1], " BROKEN.DAT S Y BROKEN.TIJ");
+    EXPECT_EQ(log.back(), "    Batch job not started: the file BROKEN.DAT could not be read.");
+    EXPECT_EQ(Find(log, "    Calculation started at "), -1);
+    EXPECT_EQ(Find(log, "     "), -1);
+}
+
+// A run that fails (here it diverges with a relaxation factor above 2) ends with an error and
+// leaves no field that could pass for a result.
+TEST_F(Job, FailedRunEndsWithAnErrorAndWritesNoField) {
+    const BatchJobResult r = run({"Wall.DAT", "w", "2.5", "noopt", "y", "out.Tij"});
+    EXPECT_EQ(r.status, kBatchFailed);
+    EXPECT_EQ(r.end, RunEnd::Diverged);
+    EXPECT_FALSE(fs::exists(dir / "out.Tij"));
+    const Lines log = LogLines(dir.str());
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "    Batch job failed: the calculation diverged.");
+    EXPECT_EQ(log.back(), "    The temperature field was not written to out.Tij.");
+}
+
+// A refused option starts nothing: the log holds the header and the reason.
+TEST_F(Job, RefusedOptionStartsNothing) {
+    for (const Lines& args : {Lines{"Wall.DAT", "aut"}, Lines{"Wall.DAT", "optstep", "0", "y", "out.Tij"}}) {
+        SCOPED_TRACE(args[1]);
+        fs::remove(dir / kBatchLogFile);
+        P = std::make_unique<Problem>();
+        const BatchJobResult r = run(args);
+        EXPECT_EQ(r.status, kBatchRefused);
+        EXPECT_EQ(r.end, RunEnd::Running);
+        EXPECT_TRUE(P->BatchMode);
+        EXPECT_EQ(P->NumCellsX, 0);  // the file was not even read
+        const Lines log = LogLines(dir.str());
+        ASSERT_EQ(log.size(), 4u);
+        EXPECT_EQ(Lines(log.begin(), log.begin() + 2), (Lines{"", kDashes}));
+        EXPECT_EQ(log[3], settings.error);
+        EXPECT_FALSE(fs::exists(dir / "out.Tij"));
+    }
+}
+
+// The entry of the program refuses what is no batch job, with an exit status and no log.
+TEST(BatchEntry, RefusalsReturnAStatus) {
+    KeepCurrentFolder keep;
+    TempFolder dir;
+    Touch(dir / "wall.DAT");
+    fs::current_path(dir.str());
+    EXPECT_EQ(RunBatchFromCommandLine({"wall.DAT"}, true), kBatchRefused);
+    EXPECT_EQ(RunBatchFromCommandLine({"wall.txt", "s"}, true), kBatchRefused);
+    EXPECT_EQ(RunBatchFromCommandLine({"missing", "s"}, true), kBatchRefused);
+    EXPECT_FALSE(fs::exists(dir / kBatchLogFile));
+    EXPECT_EQ(RunBatchFromCommandLine({"wall", "l2d"}, true), kBatchRefused);
+    EXPECT_EQ(LogLines(dir.str()).back(), "l2d - The option l2d is not available yet.");
+}
