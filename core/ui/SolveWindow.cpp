@@ -413,7 +413,9 @@ void SolveWindow::btnsolveClick() {
     Problem& P = *P_;
     if (P.BatchMode && !autoMeshRunning_) {
         // An unattended batch job takes Yes, so a stop request stops it.
-        if (Ask(P, LangMenuText(281), Buttons::YesNo, Answer::Yes) == Answer::No) return;
+        // Someone pressed the button: ask them, even though a batch job answers every question
+        // of the calculation itself.
+        if (host().ask(LangMenuText(281), Buttons::YesNo, Answer::Yes) == Answer::No) return;
         emit batchJobCancelled();
     }
     if (running_ && !P.RunStopFlag) {

@@ -176,12 +176,11 @@ TEST(SolveWindow, StopButtonEndsTheRunAndClosesTheWindow) {
         EXPECT_GT(h.pumps, 0);
         // The window closes itself once the loop has ended.
         EXPECT_TRUE(QTest::qWaitFor([&] { return !w.isVisible(); }, 5000));
-        // An unattended batch job takes Yes to "stop batch job?" and closes its batch window.
+        // In a batch job the button asks whoever pressed it "stop batch job?"; Yes closes the
+        // batch window.
         EXPECT_EQ(cancelled.size(), c.batch ? 1 : 0);
-        EXPECT_EQ(h.batch.size(), c.batch ? 1u : 0u);
-        if (c.batch && !h.batch.empty()) {
-            EXPECT_EQ(h.batch[0], "Do you want to stop batch job? -> Yes (batch job)");
-        }
+        const bool asked = !h.questions.empty() && h.questions.back() == "Do you want to stop batch job?";
+        EXPECT_EQ(asked, c.batch);
     }
 }
 
