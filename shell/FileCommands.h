@@ -13,7 +13,9 @@ namespace nodra {
 
 struct Problem;
 
-enum class FileKind { Dat, Pse };
+// The kinds of file the main window's dialogs choose: data and pause files, the temperature
+// field, the MATLAB script and the conductance file.
+enum class FileKind { Dat, Pse, Tij, Matlab, Con };
 
 // The upper-cased extension with its dot (".DAT"), empty when there is none.
 std::string UpperExtension(const std::string& path);

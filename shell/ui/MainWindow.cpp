@@ -29,6 +29,7 @@
 #include "input/BoundaryCheck.h"
 #include "results/ui/BoundaryFlowWindow.h"
 #include "shell/Folders.h"
+#include "shell/NumericExports.h"
 #include "shell/TemperatureField.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MessageWindow.h"
@@ -182,8 +183,8 @@ void MainWindow::buildMenus() {
     File1->addSeparator();
     addItem(File1, "Savetozipfile1", 897, "", false);
     File1->addSeparator();
-    addItem(File1, "Loadtemperaturefield1", 8, "", false);
-    addItem(File1, "Savetemperaturefield1", 9, "", false);
+    connect(addItem(File1, "Loadtemperaturefield1", 8), &QAction::triggered, this, [this] { loadTemperatureField(); });
+    connect(addItem(File1, "Savetemperaturefield1", 9), &QAction::triggered, this, [this] { saveTemperatureField(); });
     File1->addSeparator();
     addItem(File1, "Projectnotes1", 5, "", false);
     File1->addSeparator();
@@ -304,8 +305,8 @@ void MainWindow::buildMenus() {
         Debug->raise();
     });
     output->addSeparator();
-    addItem(output, "TemptofileMATLAB1", 57, "", false);
-    addItem(output, "Conductancesandcap1", 58, "", false);
+    connect(addItem(output, "TemptofileMATLAB1", 57), &QAction::triggered, this, [this] { exportMatlab(); });
+    connect(addItem(output, "Conductancesandcap1", 58), &QAction::triggered, this, [this] { exportConductances(); });
     addItem(output, "Guessheatflowtemperature1", 59, "", false);
 
     // Options.
@@ -610,37 +611,93 @@ void MainWindow::clearInfoLog() { MemoLogForm1->clearLog(); }
 
 // ---- FileFrontEnd ---------------------------------------------------------------------------
 
-bool MainWindow::chooseOpenFile(FileKind kind, std::string& name) {
-    if (chooser_) return chooser_(false, kind, name);
-    const bool dat = kind == FileKind::Dat;
-    QFileDialog dialog(this, dat ? QStringLiteral("Open NODRA data file (DAT and QDP)")
-                                 : QStringLiteral("Open NODRA pause file (PSE and QDP)"));
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(dat ? QStringLiteral("dat") : QStringLiteral("pse"));
+namespace {
+
+// Title, default extension and filters of the file dialog of a kind of file.
+struct DialogSpec {
+    const char* title;
+    const char* suffix;
+    QStringList filters;
+};
+
+DialogSpec Dialog(FileKind kind, bool save) {
+    switch (kind) {
+    case FileKind::Dat:
+        return save ? DialogSpec{"Save NODRA data file (DAT and QDP)", "dat", {"NODRA input data file (*.dat *.DAT)"}}
+                    : DialogSpec{"Open NODRA data file (DAT and QDP)", "dat",
+                                 {"NODRA input data file (*.DAT *.dat *.Dat)", "*.* (*)"}};
+    case FileKind::Pse:
+        return save ? DialogSpec{"Save NODRA pause file (PSE and QDP)", "pse", {"NODRA input pause file (*.pse *.PSE)"}}
+                    : DialogSpec{"Open NODRA pause file (PSE and QDP)", "pse",
+                                 {"NODRA input pause file (*.PSE *.pse *.Pse)"}};
+    case FileKind::Tij:
+        return save ? DialogSpec{"Save temperature file", "Tij", {"NODRA temperature field (*.Tij *.tij *.TIJ)"}}
+                    : DialogSpec{"Open temperature file", "Tij", {"NODRA temperature field (*.Tij *.tij *.TIJ)"}};
+    case FileKind::Matlab:
+        return DialogSpec{"Save temperatures to file (Matlab)", "M", {"Matlab (.M) (*.M *.m)"}};
+    case FileKind::Con:
+        return DialogSpec{"Save cond. and cap.  to file", "CON", {"CON (*.CON *.con)"}};
+    }
+    return DialogSpec{"", "", {}};
+}
+
+}  // namespace
+
+bool MainWindow::chooseFile(bool save, FileKind kind, std::string& name) {
+    if (chooser_) return chooser_(save, kind, name);
+    const DialogSpec spec = Dialog(kind, save);
+    QFileDialog dialog(this, QString::fromLatin1(spec.title));
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setDefaultSuffix(QString::fromLatin1(spec.suffix));
     dialog.setDirectory(Q(CurrentFolder()));
-    dialog.setNameFilters(dat ? QStringList{QStringLiteral("NODRA input data file (*.DAT *.dat *.Dat)"),
-                                            QStringLiteral("*.* (*)")}
-                              : QStringList{QStringLiteral("NODRA input pause file (*.PSE *.pse *.Pse)")});
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
+    dialog.setNameFilters(spec.filters);
+    if (!name.empty()) dialog.selectFile(Q(name));  // the proposed name
+    P_.FileDialogOpen = true;
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    P_.FileDialogOpen = false;
+    if (!chosen) return false;
     name = dialog.selectedFiles().first().toStdString();
     return true;
 }
 
-bool MainWindow::chooseSaveFile(FileKind kind, std::string& name) {
-    if (chooser_) return chooser_(true, kind, name);
-    const bool dat = kind == FileKind::Dat;
-    QFileDialog dialog(this, dat ? QStringLiteral("Save NODRA data file (DAT and QDP)")
-                                 : QStringLiteral("Save NODRA pause file (PSE and QDP)"));
-    dialog.setFileMode(QFileDialog::AnyFile);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setDefaultSuffix(dat ? QStringLiteral("dat") : QStringLiteral("pse"));
-    dialog.setDirectory(Q(CurrentFolder()));
-    dialog.setNameFilter(dat ? QStringLiteral("NODRA input data file (*.dat *.DAT)")
-                             : QStringLiteral("NODRA input pause file (*.pse *.PSE)"));
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
-    name = dialog.selectedFiles().first().toStdString();
-    return true;
+bool MainWindow::chooseOpenFile(FileKind kind, std::string& name) { return chooseFile(false, kind, name); }
+
+bool MainWindow::chooseSaveFile(FileKind kind, std::string& name) { return chooseFile(true, kind, name); }
+
+// The data file's name without its folder and with another extension: what the dialogs of
+// the files beside it propose.
+std::string MainWindow::besideDataFile(const char* extension) const {
+    std::string base = P_.CurrentFileName;
+    const auto slash = base.find_last_of('/');
+    if (slash != std::string::npos) base = base.substr(slash + 1);
+    const auto dot = base.find_last_of('.');
+    if (dot != std::string::npos) base = base.substr(0, dot);
+    return base + extension;
+}
+
+void MainWindow::loadTemperatureField() {
+    std::string name = besideDataFile(".Tij");
+    if (!chooseFile(false, FileKind::Tij, name)) return;
+    if (ReadTemperatureField(P_, name) == TijRead::Loaded) setStatusText(QStringLiteral(" Temperature field read."));
+}
+
+void MainWindow::saveTemperatureField() {
+    std::string name = besideDataFile(".Tij");
+    if (!chooseFile(true, FileKind::Tij, name)) return;
+    SaveTemperatureField(P_, name);
+}
+
+void MainWindow::exportMatlab() {
+    std::string name = besideDataFile(".M");
+    if (!chooseFile(true, FileKind::Matlab, name)) return;
+    ExportMatlab(P_, name);
+}
+
+void MainWindow::exportConductances() {
+    std::string name = besideDataFile(".CON");
+    if (!chooseFile(true, FileKind::Con, name)) return;
+    ExportConductances(P_, name);
 }
 
 void MainWindow::addRecentFile(const std::string& name) {

@@ -105,6 +105,13 @@ private:
     void clearInfoLog() override;
 
     // FileFrontEnd.
+    // A file dialog of the kind; `name` comes in as the proposal and goes out as the choice.
+    bool chooseFile(bool save, FileKind kind, std::string& name);
+    std::string besideDataFile(const char* extension) const;
+    void loadTemperatureField();
+    void saveTemperatureField();
+    void exportMatlab();
+    void exportConductances();
     bool chooseOpenFile(FileKind kind, std::string& name) override;
     bool chooseSaveFile(FileKind kind, std::string& name) override;
     void clearWindows() override { ClearWindows(); }

@@ -321,6 +321,36 @@ TEST_F(MainWindowTest, EveryExampleOpensAndSolves) {
     EXPECT_LE(h.questions.size(), asked + 1);  // at most the offer to keep the field
 }
 
+TEST_F(MainWindowTest, TemperatureFieldAndExportsGoWhereTheUserChose) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    action("Startsteadystatecalculation1")->trigger();
+    const double solved = P->CellTemp(7, 3);
+    fs::create_directory(files / "chosen");
+
+    saveName = (files / "chosen") + "/field.Tij";
+    action("Savetemperaturefield1")->trigger();
+    ASSERT_TRUE(fs::exists(saveName));
+
+    // A new start from the default field, then the saved field is loaded into the model.
+    P->CellTemp(7, 3) = -99;
+    P->FieldValid = false;
+    openName = saveName;
+    action("Loadtemperaturefield1")->trigger();
+    EXPECT_TRUE(P->FieldValid);
+    EXPECT_NEAR(P->CellTemp(7, 3), solved, 1e-5 * std::fabs(solved) + 1e-6);
+
+    saveName = (files / "chosen") + "/wall.M";
+    h.answers = {Answer::Yes};  // nodes at the cell corners
+    action("TemptofileMATLAB1")->trigger();
+    for (const char* ext : {".M", ".Z", ".X", ".Y"})
+        EXPECT_TRUE(fs::exists((files / "chosen") + "/wall" + ext)) << ext;
+
+    saveName = (files / "chosen") + "/wall.CON";
+    action("Conductancesandcap1")->trigger();
+    EXPECT_TRUE(fs::exists(saveName));
+}
+
 TEST_F(MainWindowTest, BoundaryFlowsShowTheTableOfTheSolvedWall) {
     openName = copyExample("wall.DAT");
     action("OpenDAT1")->trigger();
