@@ -27,6 +27,7 @@
 #include "core/RunClock.h"
 #include "core/ui/SolveWindow.h"
 #include "input/BoundaryCheck.h"
+#include "input/ui/BoundaryWindow.h"
 #include "results/ui/BoundaryFlowWindow.h"
 #include "shell/Folders.h"
 #include "shell/NumericExports.h"
@@ -96,6 +97,8 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     WarningForm = new WarningWindow(this);
     Setsform = new BoundaryFlowWindow(this);
     Setsform->setProblem(P_);
+    BoundForm = new BoundaryWindow(P_, this);
+    addInputLock([this](bool locked) { BoundForm->setLocked(locked); });
 
     buildMenus();
     buildStatusBar();
@@ -217,7 +220,15 @@ void MainWindow::buildMenus() {
     input->addSeparator();
     QMenu* text = addMenu(input, "Textinput1", 11);
     addItem(text, "Inputmesh1", 12, "", false);
-    addItem(text, "Descriptionofboundaries1", 13, "", false);
+    connect(addItem(text, "Descriptionofboundaries1", 13), &QAction::triggered, this, [this] {
+        // The material-rectangle, modification-area, initial-temperature and resistance
+        // windows, which close first, do not exist yet. During a run the walk can be looked
+        // at beside the solve window, so the window is modal only outside a run.
+        if (!BoundForm->isVisible()) BoundForm->setWindowModality(P_.Solving ? Qt::NonModal : Qt::ApplicationModal);
+        BoundForm->show();
+        BoundForm->raise();
+        BoundForm->activateWindow();
+    });
     addItem(text, "Lengthsandmeshinxdir1", 14, "", false)->setShortcut(QKeySequence(Qt::Key_F3));
     addItem(text, "Lengthsandmeshinydir1", 15, "", false)->setShortcut(QKeySequence(Qt::Key_F4));
     // F5 belongs to this item; the post-processor item shows no key of its own.
@@ -341,6 +352,7 @@ void MainWindow::applyCaptions() {
     MemoLogForm1->applyCaptions();
     Debug->applyCaptions();
     ScreenUpdateForm->applyCaptions();
+    BoundForm->applyCaptions();
 }
 
 void MainWindow::updateMenuStates() {

@@ -26,6 +26,7 @@ namespace nodra {
 struct Problem;
 struct RunClock;
 class BoundaryFlowWindow;
+class BoundaryWindow;
 class InfoLogWindow;
 class MessageWindow;
 class SolveWindow;
@@ -64,6 +65,7 @@ public:
     const RecentFileList& recentFiles() const { return recent_; }
     InfoLogWindow* infoLog() const { return MemoLogForm1; }
     BoundaryFlowWindow* boundaryFlowWindow() const { return Setsform; }
+    BoundaryWindow* boundaryWindow() const { return BoundForm; }
     MessageWindow* messageWindow() const { return Debug; }
     UpdateIntervalWindow* updateIntervalWindow() const { return ScreenUpdateForm; }
     SolveWindow* solveWindow() const { return solvefm; }
@@ -163,6 +165,7 @@ private:
     SolveWindow* solvefm = nullptr;
     WarningWindow* WarningForm = nullptr;
     BoundaryFlowWindow* Setsform = nullptr;
+    BoundaryWindow* BoundForm = nullptr;
     // Refreshes the result windows while a run goes on.
     std::unique_ptr<RunObserver> resultRefresh_;
 

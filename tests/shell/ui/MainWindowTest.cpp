@@ -25,6 +25,7 @@
 #include "core/ui/SolveWindow.h"
 #include "input/BoundaryCheck.h"
 #include "input/DatFile.h"
+#include "input/ui/BoundaryWindow.h"
 #include "shell/TemperatureField.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -460,6 +461,19 @@ TEST_F(MainWindowTest, InvalidWalkDisablesTheSolveMenu) {
     InitProblemData(*P);
     CheckBounds(*P);
     EXPECT_TRUE(action("Solve1")->isEnabled());
+}
+
+TEST_F(MainWindowTest, DescriptionOfBoundariesShowsTheBoundaryWindow) {
+    ASSERT_TRUE(action("Descriptionofboundaries1")->isEnabled());
+    action("Descriptionofboundaries1")->trigger();
+    BoundaryWindow* w = window->boundaryWindow();
+    ASSERT_NE(w, nullptr);
+    EXPECT_TRUE(w->isVisible());
+    EXPECT_EQ(w->windowModality(), Qt::ApplicationModal);
+    w->ValidatebtnClick();
+    EXPECT_EQ(window->statusLine().toStdString(), T(690));
+    w->close();
+    EXPECT_FALSE(w->isVisible());
 }
 
 }  // namespace
