@@ -657,13 +657,13 @@ DialogSpec Dialog(FileKind kind, bool save) {
 
 bool MainWindow::chooseFile(bool save, FileKind kind, std::string& name) {
     if (chooser_) return chooser_(save, kind, name);
-    const DialogSpec spec = Dialog(kind, save);
-    QFileDialog dialog(this, QString::fromLatin1(spec.title));
+    const DialogSpec look = Dialog(kind, save);
+    QFileDialog dialog(this, QString::fromLatin1(look.title));
     dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dialog.setDefaultSuffix(QString::fromLatin1(spec.suffix));
+    dialog.setDefaultSuffix(QString::fromLatin1(look.suffix));
     dialog.setDirectory(Q(CurrentFolder()));
-    dialog.setNameFilters(spec.filters);
+    dialog.setNameFilters(look.filters);
     if (!name.empty()) dialog.selectFile(Q(name));  // the proposed name
     P_.FileDialogOpen = true;
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
