@@ -296,18 +296,7 @@ void CalculationDriver::PrepareSteadyState() {
     P.TimeStep = P.StableTimeStep;
 
     if (CheckTempDependentBC(P)) return;
-    if (!ValidateModAreas(P)) return;
-    if (!CheckTDepMaterials(P, true)) return;
-    if (P.HasTDepMaterial && !P.Opt.CBTempDep) {
-        fe_.showTDepWindow();
-        if (Ask(P, T(686), Buttons::YesCancel, Answer::Yes) == Answer::Cancel) return;
-    }
-    if (!InitRadAreas(P)) return;
-
-    P.SkipIteration = false;
-    P.FieldValid = true;
-    PrepareOK = true;
-    P.Preparing = false;
+    FinishPreparation();
 }
 
 void CalculationDriver::PrepareTransient() {
@@ -335,6 +324,11 @@ void CalculationDriver::PrepareTransient() {
         for (int k = 1; k <= kNumTimeFuncs; ++k)
             if (P.TimeFuncs[static_cast<std::size_t>(k)].used) host().log("Function " + std::to_string(k) + " is used");
 
+    FinishPreparation();
+}
+
+void CalculationDriver::FinishPreparation() {
+    Problem& P = P_;
     if (!ValidateModAreas(P)) return;
     if (!CheckTDepMaterials(P, true)) return;
     if (P.HasTDepMaterial && !P.Opt.CBTempDep) {

@@ -116,6 +116,8 @@ public:
     void RunCalculation();
     void PrepareSteadyState();
     void PrepareTransient();
+    // The checks both preparations end with; PrepareOK when they all pass.
+    void FinishPreparation();
     void LockInputForms();
     void UnlockInputForms();
 
