@@ -5,8 +5,10 @@
 // are shown and the command line is evaluated; then the event loop runs.
 #include <QLocale>
 #include <QStringList>
+#include <QTimer>
 #include <clocale>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -21,12 +23,34 @@
 #include "shell/ui/NodraApplication.h"
 #include "shell/ui/QtHost.h"
 
+namespace {
+
+// Whether windows can be shown to someone: a display to show them on, and no platform that
+// draws nowhere.
+bool DisplayAvailable() {
+    const char* platform = std::getenv("QT_QPA_PLATFORM");
+    if (platform) {
+        std::string name(platform);
+        name = name.substr(0, name.find(':'));  // "offscreen:fontengine=..." and the like
+        if (name == "offscreen" || name == "minimal") return false;
+    }
+    const auto set = [](const char* variable) {
+        const char* value = std::getenv(variable);
+        return value && *value;
+    };
+    return set("DISPLAY") || set("WAYLAND_DISPLAY");
+}
+
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace nodra;
-    // A batch job (a file name followed by options) runs without any window: it solves,
-    // writes its log and files and ends with its exit status.
+    // A batch job (a file name followed by options) shows its windows when there is a display
+    // to show them on. Without one (a server, a script, the tests) it runs without any window:
+    // it solves, writes its log and files and ends with its exit status.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
-    if (IsBatchCommandLine(arguments)) {
+    const bool batch = IsBatchCommandLine(arguments);
+    if (batch && !DisplayAvailable()) {
         FixFolders();
         datFileHooks().dataDir = [] { return TheFolders().DataDir; };
         std::setlocale(LC_NUMERIC, "C");
@@ -56,6 +80,16 @@ int main(int argc, char** argv) {
 
     window.show();
     window.DoInitStuff();
+    if (batch) {
+        BatchParseContext context;
+        context.startFolder = CurrentFolder();
+        context.currentSimTime = TheProblem().SimTime;
+        const BatchSettings settings = ParseBatchArguments(arguments, context);
+        // From the event loop, so that the close at the job's end ends the program.
+        QTimer::singleShot(0, &window, [&window, settings] { window.runBatchJob(settings); });
+        const int status = app.exec();
+        return status != 0 ? status : window.batchExitStatus();
+    }
     if (args.size() == 2) window.OpenFromCommandLine(args[1].toStdString());
     return app.exec();
 }

@@ -16,6 +16,7 @@
 #include <QSettings>
 #include <QStatusBar>
 #include <QTime>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <filesystem>
 #include <system_error>
@@ -28,10 +29,13 @@
 #include "core/ui/SolveWindow.h"
 #include "input/BoundaryCheck.h"
 #include "input/ui/BoundaryWindow.h"
+#include "results/BoundaryFlows.h"
 #include "results/ui/BoundaryFlowWindow.h"
+#include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "shell/NumericExports.h"
 #include "shell/TemperatureField.h"
+#include "shell/ui/BatchWindow.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MessageWindow.h"
 #include "shell/ui/UpdateIntervalWindow.h"
@@ -81,7 +85,10 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     files_->readTemperatureField = [](Problem& P, const std::string& path) {
         return ReadTemperatureField(P, path) == TijRead::Loaded;
     };
-    files_->writeTemperatureField = [](Problem& P, const std::string& path) {
+    files_->writeTemperatureField = [this](Problem& P, const std::string& path) {
+        // A batch job has written its own "y" file at the end of its run, and the field of a
+        // failed job is no result: in either case the field beside the data file is kept.
+        if (P.BatchMode && batchKeepsTij_) return true;
         std::string error;
         if (WriteTemperatureField(P, path, error)) return true;
         InfoBox(P, error);
@@ -110,12 +117,17 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     connect(Setsform, &BoundaryFlowWindow::closed, this, [this] { solvefm->setProblem(P_); });
     struct ResultRefresh : RunObserver {
         BoundaryFlowWindow* sets;
-        explicit ResultRefresh(BoundaryFlowWindow* w) : sets(w) {}
+        const bool& batchFlowsWanted;
+        ResultRefresh(BoundaryFlowWindow* w, const bool& wanted) : sets(w), batchFlowsWanted(wanted) {}
         void refresh(Problem& P, const SolveDisplay&) override {
             if (sets->isVisible()) sets->refresh(P);
         }
+        // The end of a batch run: its boundary flows go to the batch log ("noshowflows" not given).
+        void batchFlows(Problem& P) override {
+            if (batchFlowsWanted) SolveWindow::FlushStringsToBatLog(BatchFlowLines(P));
+        }
     };
-    resultRefresh_ = std::make_unique<ResultRefresh>(Setsform);
+    resultRefresh_ = std::make_unique<ResultRefresh>(Setsform, batchShowFlows_);
     solvefm->setObserver(resultRefresh_.get());
     connect(ScreenUpdateForm, &UpdateIntervalWindow::updateTimerChange, this, [this](UpdateTimerChange change) {
         if (!solvefm->running()) return;
@@ -620,6 +632,89 @@ void MainWindow::showUpdateIntervalWindow() {
 }
 
 void MainWindow::clearInfoLog() { MemoLogForm1->clearLog(); }
+
+// ---- Batch job ------------------------------------------------------------------------------
+
+void MainWindow::runBatchJob(const BatchSettings& s) {
+    if (s.start == BatchStart::WrongExtension || s.start == BatchStart::FileNotFound) {
+        // Nothing starts; the program stays open for whoever started it.
+        batchStatus_ = kBatchRefused;
+        InfoBox(P_, s.error);
+        return;
+    }
+    if (s.start != BatchStart::Job && s.start != BatchStart::Refused) return;
+
+    BatchJobHooks hooks;
+    hooks.addRecentFile = [this](const std::string& path) { addRecentFile(path); };
+    hooks.frontEnd = static_cast<DriverFrontEnd*>(this);
+
+    if (s.start == BatchStart::Refused) {
+        // The refusal goes to the log; no job runs and the batch window does not appear. The
+        // program is then in interactive use, so the box goes to the person at the screen
+        // and later questions are asked rather than answered by default.
+        const BatchJobResult refused = RunBatchJob(P_, clock_, s, hooks);
+        P_.BatchMode = false;
+        batchStatus_ = refused.status;
+        InfoBox(P_, s.error);
+        return;
+    }
+
+    if (!BatchForm) {
+        BatchForm = new BatchWindow(this);
+        BatchForm->setProblem(P_);
+        BatchForm->setSolveWindow(solvefm);
+        // However the batch window closes, the job's end no longer closes the program.
+        connect(BatchForm, &BatchWindow::batchModeEnded, solvefm, &SolveWindow::cancelBatchCountdown);
+        connect(solvefm, &SolveWindow::batchJobCancelled, BatchForm, &QDialog::close);
+        connect(solvefm, &SolveWindow::shutdownDue, this, [this] {
+            if (P_.BatchMode) close();
+        });
+    }
+    batchNoWait_ = s.BatchNoWait;
+    batchShowFlows_ = s.BatchShowFlows;
+    batchEnding_ = false;
+    BatchForm->setJob(s);
+    BatchForm->setCountdownText(QString());
+    BatchForm->show();
+    BatchForm->raise();
+    if (s.BatchMinimize) showMinimized();
+
+    const BatchJobResult result = RunBatchJob(P_, clock_, s, hooks);
+    batchStatus_ = result.status;
+    batchKeepsTij_ = result.status != kBatchOk || !s.tijOutPath.empty();
+    // The job opened its file without the windows: they follow the new problem now.
+    problemReplaced();
+    SetTitle();
+    // A job that ended before its run could end it (the file could not be read, the run was
+    // refused before it started) still ends: nobody may be there to close the program. Its
+    // failure is in the log, and the shutdown does not wait for a solve window that never
+    // showed.
+    if (P_.BatchMode && !batchEnding_) {
+        if (result.status != kBatchOk) P_.ErrorReported = true;
+        endBatchJob();
+    }
+}
+
+void MainWindow::batchRunEnded(Problem& P) {
+    if (!BatchForm) return;  // batch mode without the batch window: not a job of this window
+    // An input error ends the job whatever else holds; otherwise only a run of a job still
+    // shown in the batch window, which the user did not stop, ends it.
+    const bool error = P.InputError;
+    if (!error && (driver_->CENActive || !BatchForm->isVisible() || P.StopRequested)) return;
+    endBatchJob();
+}
+
+void MainWindow::endBatchJob() {
+    batchEnding_ = true;
+    if (batchNoWait_) {
+        // Queued, so the run's last steps (the clock, the "y" field) are done before closing.
+        QTimer::singleShot(0, this, [this] {
+            if (P_.BatchMode) close();
+        });
+        return;
+    }
+    solvefm->startBatchCountdown(kBatchCountdownSeconds);
+}
 
 // ---- FileFrontEnd ---------------------------------------------------------------------------
 

@@ -25,6 +25,8 @@ namespace nodra {
 
 struct Problem;
 struct RunClock;
+class BatchWindow;
+struct BatchSettings;
 class BoundaryFlowWindow;
 class BoundaryWindow;
 class InfoLogWindow;
@@ -81,6 +83,15 @@ public:
     using FileChooser = std::function<bool(bool save, FileKind kind, std::string& name)>;
     void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
 
+    // A batch job with its windows: the batch window shows the options, the solve window
+    // runs the job, and its end closes this window (at once with "nowait", else after the
+    // countdown) unless the job is cancelled in the batch window. Returns when the run has
+    // ended; the closing comes from the event loop.
+    void runBatchJob(const BatchSettings& settings);
+    // The exit status of the last batch job (kBatchOk when none ran).
+    int batchExitStatus() const { return batchStatus_; }
+    BatchWindow* batchWindow() const { return BatchForm; }
+
     // The captions from the message table (again after a change of language).
     void applyCaptions();
 
@@ -105,6 +116,9 @@ private:
     void bringApplicationToFront() override;
     void showUpdateIntervalWindow() override;
     void clearInfoLog() override;
+    void batchRunEnded(Problem& P) override;
+    // The end of a batch job: the close, or the countdown to it.
+    void endBatchJob();
 
     // FileFrontEnd.
     // A file dialog of the kind; `name` comes in as the proposal and goes out as the choice.
@@ -166,6 +180,13 @@ private:
     WarningWindow* WarningForm = nullptr;
     BoundaryFlowWindow* Setsform = nullptr;
     BoundaryWindow* BoundForm = nullptr;
+    BatchWindow* BatchForm = nullptr;
+    // The batch job's options that its end and its flows follow.
+    bool batchNoWait_ = false;
+    bool batchShowFlows_ = true;
+    bool batchEnding_ = false;
+    bool batchKeepsTij_ = false;  // closing leaves NAME.Tij alone
+    int batchStatus_ = 0;
     // Refreshes the result windows while a run goes on.
     std::unique_ptr<RunObserver> resultRefresh_;
 

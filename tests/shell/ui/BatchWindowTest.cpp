@@ -1,0 +1,229 @@
+// A batch job run with its windows: the batch window, the solve window, the end of the job
+// closing the main window at once or after the countdown, and "Cancel batch job".
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QSettings>
+#include <QString>
+#include <QTest>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/TextFile.h"
+#include "core/ui/SolveWindow.h"
+#include "fixtures/QtTestApplication.h"
+#include "shell/BatchJob.h"
+#include "shell/ui/BatchWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::ReadBytes;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kNineSecondsLeft =
+    "Simulation finished. 9 seconds to shutdown - cancel batch job to interrupt!";
+
+// Lets the event loop run until `done` holds or two seconds have passed.
+template <typename Done>
+bool WaitFor(Done done) {
+    QElapsedTimer t;
+    t.start();
+    while (!done() && t.elapsed() < 2000) QTest::qWait(10);
+    return done();
+}
+
+double Number(const std::string& text, const std::string& pattern) {
+    std::smatch m;
+    if (!std::regex_search(text, m, std::regex(pattern))) {
+        ADD_FAILURE() << "no match for " << pattern;
+        return NAN;
+    }
+    return std::stod(m[1].str());
+}
+
+size_t Count(const std::string& text, const std::string& part) {
+    size_t n = 0;
+    for (size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+}
+
+class BatchJobWindowTest : public ::testing::Test {
+protected:
+    BatchJobWindowTest() : P(std::make_unique<Problem>()), h(files.str()), scope(h) {
+        // The recent-files list of the tests lives in the temporary folder.
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", files / "wall.DAT");
+        std::string error;
+        EXPECT_TRUE(WriteTextLinesAtomic(files / "broken.DAT", {"not a data file of this program"}, error));
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        window->DoInitStuff();
+    }
+
+    BatchSettings parse(const std::vector<std::string>& args) const {
+        BatchParseContext context;
+        context.startFolder = files.str() + "/";
+        return ParseBatchArguments(args, context);
+    }
+    std::string log() const { return Cp1252ToUtf8(ReadBytes(files / "BatchLog.txt")); }
+    BatchWindow* batch() const { return window->batchWindow(); }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, files;
+    std::unique_ptr<Problem> P;
+    BatchHost h;  // the log goes to "BatchLog.txt" in the data file's folder
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+};
+
+TEST_F(BatchJobWindowTest, NowaitJobShowsItsOptionsLogsTheFlowsAndClosesTheProgram) {
+    const BatchSettings s = parse({"wall.DAT", "cen", "nowait", "y", "wall.Tij"});
+    ASSERT_EQ(s.start, BatchStart::Job);
+    window->runBatchJob(s);
+
+    ASSERT_NE(batch(), nullptr);
+    EXPECT_TRUE(batch()->isVisible());
+    EXPECT_EQ(batch()->windowTitle(), "BATCH JOB STARTED");
+    EXPECT_EQ(batch()->paramsText(), " wall.dat cen nowait y wall.tij");
+    EXPECT_EQ(batch()->listText(),
+              "Input file: WALL.DAT\n"
+              "y - Output temperature field will be written to file: wall.Tij\n"
+              "cen - Show thermal bridges\n"
+              "nowait - do not wait 10 seconds\n"
+              "Log file: BatchLog.txt");
+    EXPECT_TRUE(batch()->countdownText().isEmpty());
+    EXPECT_EQ(window->solveWindow()->controller()->end(), RunEnd::Finished);
+
+    // The close comes from the event loop, once the run's last steps are done.
+    EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+    EXPECT_EQ(window->batchExitStatus(), kBatchOk);
+    EXPECT_TRUE(fs::exists(files / "wall.Tij"));
+
+    const std::string text = log();
+    EXPECT_NE(text.find(" WALL.DAT CEN NOWAIT Y WALL.TIJ"), std::string::npos) << text;
+    // The flows once, between the start and the stop of the run.
+    EXPECT_EQ(Count(text, "Heat flow for each BC type:"), 1u) << text;
+    EXPECT_LT(text.find("    Calculation started at "), text.find("Heat flow for each BC type:"));
+    EXPECT_LT(text.find("Heat flow for each BC type:"), text.find("    Calculation stopped at "));
+    // 200 mm concrete (1.7), 100 mm mineral wool (0.037), Rsi 0.13, Rse 0.04, 20 K, 1 m high.
+    const double U = 1 / (0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04);
+    EXPECT_NEAR(Number(text, R"(L\^2D=q_in/dT=[-0-9.]+/20= *([-0-9.]+))"), U, 1e-4);
+}
+
+TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        bool closes;       // the main window closes (the program ends)
+        bool batchWindow;  // the batch window appeared
+        bool flows;        // the flows are in the log
+        bool tijRewritten;  // closing rewrote the field beside the data file, "wall.Tij"
+        const char* box;    // an information box for the person at the screen (empty: none)
+    };
+    const Case cases[] = {
+        {{"wall.DAT", "noshowflows", "nowait"}, kBatchOk, true, true, false, true, ""},
+        {{"broken.DAT", "nowait"}, kBatchFailed, true, true, false, false, ""},
+        // A diverged field is no result: it does not replace the one beside the data file.
+        {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchFailed, true, true, false, false, ""},
+        {{"wall.DAT", "optstep", "0", "nowait"}, kBatchRefused, false, false, false, false,
+         "optstep Wrong parameter: optstep."},
+        {{"missing.DAT", "nowait"}, kBatchRefused, false, false, false, false, "Could not find missing.DAT"},
+    };
+    const std::string oldField = "the field of an earlier run\r\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " " + c.args[1]);
+        fs::remove(files / "BatchLog.txt");
+        std::string error;
+        ASSERT_TRUE(WriteTextLinesAtomic(files / "wall.Tij", {"the field of an earlier run"}, error));
+        ASSERT_EQ(ReadBytes(files / "wall.Tij"), oldField);
+        window.reset();
+        P = std::make_unique<Problem>();
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        h.infos.clear();
+
+        window->runBatchJob(parse(c.args));
+        EXPECT_EQ(batch() != nullptr && batch()->isVisible(), c.batchWindow);
+        if (c.closes) {
+            EXPECT_TRUE(WaitFor([&] { return !window->isVisible(); }));
+        } else {
+            QTest::qWait(100);
+            EXPECT_TRUE(window->isVisible());
+        }
+        EXPECT_EQ(window->batchExitStatus(), c.status);
+        EXPECT_EQ(log().find("Heat flow for each BC type:") != std::string::npos, c.flows) << log();
+        EXPECT_EQ(ReadBytes(files / "wall.Tij") != oldField, c.tijRewritten);
+        if (*c.box) {
+            ASSERT_FALSE(h.infos.empty());
+            EXPECT_EQ(h.infos.back(), c.box);
+            // Nothing runs: the program is in interactive use.
+            EXPECT_FALSE(P->BatchMode);
+        }
+    }
+}
+
+TEST_F(BatchJobWindowTest, CountdownRestartsWhenCancellingIsAnsweredNo) {
+    window->runBatchJob(parse({"wall.DAT", "s"}));
+    ASSERT_NE(batch(), nullptr);
+    SolveWindow* solve = window->solveWindow();
+    EXPECT_TRUE(batch()->isVisible());
+    EXPECT_TRUE(solve->isVisible());
+    EXPECT_EQ(solve->batchCountdown(), kBatchCountdownSeconds);
+    EXPECT_TRUE(batch()->countdownText().isEmpty());
+
+    // One tick of the countdown every second, shown in red in the batch window.
+    QTest::qWait(1500);
+    EXPECT_EQ(batch()->countdownText(), kNineSecondsLeft);
+    EXPECT_TRUE(window->isVisible());
+
+    h.answers.push_back(Answer::No);
+    batch()->Button1Click();
+    ASSERT_FALSE(h.questions.empty());
+    EXPECT_EQ(h.questions.back(), "Do you want to stop batch job?");
+    EXPECT_EQ(solve->batchCountdown(), kBatchCountdownSeconds);
+    EXPECT_TRUE(batch()->isVisible());
+    EXPECT_TRUE(P->BatchMode);
+    // Three seconds after the job's end: without the restart the count would be at 7.
+    QTest::qWait(1500);
+    EXPECT_EQ(solve->batchCountdown(), 9);
+    EXPECT_EQ(batch()->countdownText(), kNineSecondsLeft);
+
+    // The shutdown closes the main window, which ends the program.
+    emit solve->shutdownDue();
+    EXPECT_FALSE(window->isVisible());
+    EXPECT_EQ(window->batchExitStatus(), kBatchOk);
+}
+
+TEST_F(BatchJobWindowTest, CancellingAnsweredYesLeavesTheProgramOpen) {
+    window->runBatchJob(parse({"wall.DAT", "s"}));
+    ASSERT_NE(batch(), nullptr);
+    SolveWindow* solve = window->solveWindow();
+
+    h.answers.push_back(Answer::Yes);
+    batch()->Button1Click();
+    EXPECT_FALSE(batch()->isVisible());
+    EXPECT_FALSE(P->BatchMode);
+
+    // The countdown has stopped, and a shutdown that was due no longer closes anything.
+    QTest::qWait(1500);
+    EXPECT_EQ(solve->batchCountdown(), kBatchCountdownSeconds);
+    EXPECT_TRUE(batch()->countdownText().isEmpty());
+    emit solve->shutdownDue();
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->batchExitStatus(), kBatchOk);
+}
+
+}  // namespace
