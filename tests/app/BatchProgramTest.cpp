@@ -25,8 +25,9 @@ const std::string kProgram = std::string(NODRA_BINARY_DIR) + "/app/nodra";
 
 // Runs the program in `folder` with the arguments; the exit status.
 int RunProgram(const TempFolder& folder, const std::string& arguments) {
-    const std::string command = "cd '" + folder.str() + "' && QT_QPA_PLATFORM=offscreen '" + kProgram + "' " +
-                                arguments + " > program.out 2>&1";
+    // The program's settings (recent files) stay in the folder of the test.
+    const std::string command = "cd '" + folder.str() + "' && XDG_CONFIG_HOME=$PWD QT_QPA_PLATFORM=offscreen '" +
+                                kProgram + "' " + arguments + " > program.out 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -70,6 +71,19 @@ CornerFigures ReadCorner(const std::string& log) {
 }
 
 }  // namespace
+
+// The program starts with a data file and runs its event loop until it is told to end: it
+// opens the file without a question and does not fall over (ended by the time limit).
+TEST(Program, StartsWithAnExampleFile) {
+    TempFolder folder;
+    CopyExamples(folder);
+    const std::string command = "cd '" + folder.str() + "' && XDG_CONFIG_HOME=$PWD QT_QPA_PLATFORM=offscreen timeout -s TERM 3 '" +
+                                kProgram + "' wall.DAT > program.out 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 124) << ReadBytes(folder / "program.out");  // still running at 3 s
+    EXPECT_FALSE(fs::exists(folder / "BatchLog.txt"));
+}
 
 TEST(BatchProgram, WallJobLogsFlowsAndWritesTheField) {
     TempFolder folder;

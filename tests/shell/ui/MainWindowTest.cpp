@@ -352,6 +352,24 @@ TEST_F(MainWindowTest, TemperatureFieldAndExportsGoWhereTheUserChose) {
     EXPECT_TRUE(fs::exists(saveName));
 }
 
+// One argument on the command line opens that file and enters it in the recent files; a
+// name without an extension gets ".DAT".
+TEST_F(MainWindowTest, CommandLineOpensEachExample) {
+    for (const char* name : {"wall.DAT", "corner.DAT", "stud.DAT", "transient.DAT"}) {
+        SCOPED_TRACE(name);
+        copyExample("transient.fun");
+        const std::string path = copyExample(name);
+        window->OpenFromCommandLine(path);
+        EXPECT_EQ(P->CurrentFileName, path);
+        EXPECT_FALSE(P->InputError);
+        ASSERT_FALSE(window->recentFiles().items().empty());
+        EXPECT_EQ(window->recentFiles().items().front(), path);
+    }
+    const std::string wall = files / "wall.DAT";
+    window->OpenFromCommandLine(files / "wall");
+    EXPECT_EQ(P->CurrentFileName, wall);
+}
+
 TEST_F(MainWindowTest, BoundaryFlowsShowTheTableOfTheSolvedWall) {
     openName = copyExample("wall.DAT");
     action("OpenDAT1")->trigger();
