@@ -44,4 +44,10 @@ inline void SetOuterWalk(Problem& P) {
     SetWalk(P, {{0, 0}, {P.NumMeshPointsX, 0}, {P.NumMeshPointsX, P.NumMeshPointsY}, {0, P.NumMeshPointsY}});
 }
 
+// A 1 m × 1 m L: four 0.5 m segments of 10 cells, the upper right quarter missing.
+inline void SetLShape(Problem& P) {
+    SetMesh(P, {{0.5, 10}, {0.5, 10}}, {{0.5, 10}, {0.5, 10}});
+    SetWalk(P, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+}
+
 }  // namespace nodra::test

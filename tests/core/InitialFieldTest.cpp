@@ -129,8 +129,7 @@ TEST(InitialField, SentinelsAndAreas) {
     ScriptedHost h;
     ScopedHost scope(h);
     auto P = std::make_unique<Problem>();
-    SetMesh(*P, {{0.5, 10}, {0.5, 10}}, {{0.5, 10}, {0.5, 10}});
-    SetWalk(*P, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    SetLShape(*P);
     RebuildModel(*P);
     P->CellTemp.fill(7.0);
 

@@ -166,8 +166,7 @@ TEST(PointQuery, PointsWithoutValue) {
     ScriptedHost h;
     ScopedHost scope(h);
     auto P = std::make_unique<Problem>();
-    SetMesh(*P, {{0.5, 10}, {0.5, 10}}, {{0.5, 10}, {0.5, 10}});
-    SetWalk(*P, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    SetLShape(*P);
     RebuildModel(*P);
     P->CellTemp.fill(5);
     P->FlowX.fill(1);
@@ -200,8 +199,7 @@ TEST(PointQuery, EdgeStatus) {
     ScriptedHost h;
     ScopedHost scope(h);
     auto P = std::make_unique<Problem>();
-    SetMesh(*P, {{0.5, 10}, {0.5, 10}}, {{0.5, 10}, {0.5, 10}});
-    SetWalk(*P, {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}});
+    SetLShape(*P);
     RebuildModel(*P);
     P->CellTemp.fill(5);
     P->FlowX.fill(0);

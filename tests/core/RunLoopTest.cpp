@@ -17,14 +17,7 @@ using namespace nodra;
 
 namespace {
 
-std::unique_ptr<Problem> PreparedDefault(bool transient) {
-    auto P = std::make_unique<Problem>();
-    P->TransientRun = transient;
-    ValidateFunctions(*P);
-    PrepareCalculation(*P);
-    P->TimeStep = P->StableTimeStep;
-    return P;
-}
+using nodra::testing::PreparedDefault;
 
 struct CountingObserver : RunObserver {
     int refreshes = 0;

@@ -22,19 +22,13 @@
 #include "core/ui/SolveWindow.h"
 
 #include "fixtures/QtTestApplication.h"
+#include "fixtures/SolverFixtures.h"
 
 using namespace nodra;
 
 namespace {
 
-std::unique_ptr<Problem> PreparedDefault(bool transient) {
-    auto P = std::make_unique<Problem>();
-    P->TransientRun = transient;
-    ValidateFunctions(*P);
-    PrepareCalculation(*P);
-    P->TimeStep = P->StableTimeStep;
-    return P;
-}
+using nodra::testing::PreparedDefault;
 
 // A host that lets window events run between and inside passes, as the program's own does.
 struct PumpingHost : ScriptedHost {
