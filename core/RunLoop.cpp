@@ -56,11 +56,11 @@ void Meter(double fraction, int& value, std::string& label, int& colour) {
 
 RunController::RunController(Problem& P, RunObserver* observer) : P_(P), observer_(observer) {}
 
-void RunController::percentText() {
+void RunController::percentText(bool refreshing) {
     if (P_.CurTime >= P_.SimTime)
         display_.LabelPercent = " 100%";
     else if (P_.CurTime / P_.SimTime < 1e-4)
-        display_.LabelPercent = "<0.01%";
+        display_.LabelPercent = refreshing ? " <0.01%" : "<0.01%";
     else
         display_.LabelPercent = " " + FormatReal(4, true, 100 * P_.CurTime / (P_.SimTime + 1e-8)) + "%";
 }
@@ -87,7 +87,7 @@ void RunController::setupDisplay() {
         display_.percentVisible = true;
         display_.L_strstopcrit = "t = " + FormatReal(7, true, P.SimTime) + " s";
         display_.L_stopcrit = "t=" + SecToTimeStr(P.CurTime);
-        percentText();
+        percentText(false);
     } else {
         display_.relaxVisible = true;
         display_.iterCaption = LangMenuText(253) + " ";
@@ -146,7 +146,8 @@ void RunController::start() {
 
 void RunController::propertyUpdate() {
     Problem& P = P_;
-    if (TDepUpdateDue(P)) UpdateTDepProperties(P);
+    // Every property update brings the temperature-dependent cells up to date, whatever made it due.
+    if (P.TDepCellsPresent) UpdateTDepProperties(P);
     if (observer_) observer_->updateProperties(P);
     CalcCond(P);
     if (observer_) observer_->conductancesRebuilt(P);
@@ -297,7 +298,7 @@ void RunController::showinfo() {
         for (int k = 1; k <= kNumTimeFuncs; ++k)
             if (P.TimeFuncs[k].used) display_.FuncStr[k] = FormatReal(6, true, P.TimeFuncs[k].value);
         display_.L_stopcrit = "t=" + SecToTimeStr(P.CurTime);
-        percentText();
+        percentText(true);
     }
     display_.L_RelDiff = P.MaxTempChange >= 1 ? "> 100%" : FormatReal(6, true, 100.0 * P.MaxTempChange) + "%";
     display_.L_Crit = P.QError >= 10 ? "> 1000%" : FormatReal(6, true, 100.0 * P.QError) + "%";

@@ -87,7 +87,9 @@ private:
     void schemeTimer(double now);
     bool checkFinite();
     void diverged();
-    void percentText();
+    // The progress label; a refresh writes the smallest share with a leading blank, as the
+    // other shares have one, while the first text at the start of the run has none.
+    void percentText(bool refreshing);
 
     Problem& P_;
     RunObserver* observer_;

@@ -142,8 +142,10 @@ void InitStep(Problem& P, int n) {
 bool GetStep(Problem& P, int n, float& time, float& value) {
     StepTable& t = P.StepTables[n];
     TimeFuncRec& f = P.TimeFuncs[n];
-    if (f.stepindex > 1 && t.nextLine <= static_cast<int>(t.lines.size()) + 1 && t.nextLine > 1)
-        t.markerLine = t.nextLine - 1;  // the line of the step now in effect
+    // The line of the step now in effect is the one read last; once the text is used up
+    // there is nothing further to read and the marker stays where the error put it.
+    if (f.stepindex > 1 && t.nextLine <= static_cast<int>(t.lines.size()) && t.nextLine > 1)
+        t.markerLine = t.nextLine - 1;
     int lineNo = 0;
     std::string line = NextDataLine(t, lineNo);
     float readTime = time, readValue = value;

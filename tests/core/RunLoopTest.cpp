@@ -164,3 +164,30 @@ TEST(RunLoop, SchemeTimingKeepsOneOfTheFourSchemes) {
     for (const auto& m : h.messages) chose = chose || m.rfind("Using best scheme", 0) == 0;
     EXPECT_TRUE(chose);
 }
+
+TEST(RunLoop, ProgressLabelOfATransientRun) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = PreparedDefault(true);
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 1;
+    struct Case {
+        double simSteps;      // SimTime in stable steps
+        const char* atStart;  // the label when the run starts
+        const char* afterOne; // the label refreshed after the first step
+    };
+    // One step of 1e6 is below 0.01 %; the refresh writes that share with a leading blank
+    // like every other share, the start of the run without it.
+    for (const Case c : {Case{1e6, "<0.01%", " <0.01%"}, Case{1.0, "<0.01%", " 100%"}}) {
+        P->CurTime = 0;
+        P->SimTime = c.simSteps * P->StableTimeStep;
+        RunController run(*P);
+        run.schemeTiming = false;
+        run.start();
+        EXPECT_EQ(run.display().LabelPercent, c.atStart) << c.simSteps;
+        RunClock clock;
+        run.pass(clock);
+        EXPECT_EQ(run.display().LabelPercent, c.afterOne) << c.simSteps;
+        run.finish();
+    }
+}

@@ -160,3 +160,29 @@ TEST(TimeFunction, SinusoidIntegralIsExact) {
     // ∫0^250 2 + 3 sin(2πt/1000) dt = 500 + 3·1000/(2π)·(1 − cos(π/2)).
     EXPECT_NEAR(TimeFunctionIntegral(*P, 1, 0, 250), 500 + 3000 / (2 * std::numbers::pi), 1e-9);
 }
+
+TEST(StepTable, GetStepMarksTheStepInForceAndFailsPastTheEnd) {
+    auto P = WithFunction(2, "% header\n0 1\n10 2\n");
+    ASSERT_TRUE(ValidateSteps(*P, 1));
+    InitStep(*P, 1);
+    EXPECT_EQ(P->StepTables[1].status, " Value is zero at t=0");
+    TimeFuncRec& f = P->TimeFuncs[1];
+    float time = -1, value = -1;
+    f.stepindex = 1;
+    ASSERT_TRUE(GetStep(*P, 1, time, value));
+    EXPECT_FLOAT_EQ(time, 0.0f);
+    EXPECT_FLOAT_EQ(value, 1.0f);
+    ASSERT_TRUE(GetStep(*P, 1, time, value));
+    EXPECT_FLOAT_EQ(time, 10.0f);
+    EXPECT_FLOAT_EQ(value, 2.0f);
+    // The walk has passed both steps: every further read fails, the error is shown once,
+    // and the marker is not moved onto the last line by the reads that follow.
+    f.stepindex = 3;
+    EXPECT_FALSE(GetStep(*P, 1, time, value));
+    EXPECT_EQ(P->StepTables[1].status, " Error: time and value expected");
+    const int marker = P->StepTables[1].markerLine;
+    EXPECT_FALSE(GetStep(*P, 1, time, value));
+    EXPECT_EQ(P->StepTables[1].markerLine, marker);
+    EXPECT_NE(P->StepTables[1].markerLine, 3);
+    EXPECT_FLOAT_EQ(time, 10.0f);  // a failed read leaves the step as it was
+}
