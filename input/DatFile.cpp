@@ -72,6 +72,17 @@ std::string Upper(std::string s) {
     return s;
 }
 
+// The first `count` characters of a UTF-8 text. Limits on texts count the characters of the
+// file, which holds one byte per character; a cut never splits a character.
+std::string FirstChars(const std::string& text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t k = 0; k < count && end < text.size(); ++k) {
+        ++end;
+        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
+    }
+    return text.substr(0, end);
+}
+
 bool IsNone(const std::string& name) { return name.empty() || Upper(name) == "NONE"; }
 
 bool IsRegularFile(const std::string& path) {
@@ -279,7 +290,7 @@ void DatReader::readHeader(std::vector<bool>& listed) {
     for (int k = 0; k < 4; ++k) line("the header");
     for (auto& note : P.ProjectNotes) note.clear();
     if (atLeast(2.19))
-        for (auto& note : P.ProjectNotes) note = line("the project notes").substr(0, kMaxNoteLength);
+        for (auto& note : P.ProjectNotes) note = FirstChars(line("the project notes"), kMaxNoteLength);
 
     // The list of sections, up to an empty line.
     for (;;) {
@@ -530,11 +541,11 @@ void DatReader::readBoundaries() {
 }
 
 void DatReader::readModifications() {
-    int32_t n = integer("the number of modification types");
+    const int32_t n = integer("the number of modification types");
     endLine();
     if (n > kMaxModTypes) fault("too many modification types");
-    if (n <= 0) n = 1;
-    P.NumModTypes = n;
+    // A file without types has no type lines; the problem still keeps type 1.
+    P.NumModTypes = std::max(n, 1);
     for (int k = 1; k <= n; ++k) {
         auto& t = P.ModTypes[k];
         const char kind = letter("a modification type");
@@ -667,7 +678,7 @@ void DatReader::readSimulation() {
     for (int k = 0; k < 3; ++k) P.DatCarriedAnswers[k] = answers[k] == 'Y' ? 'Y' : 'N';
     P.WriteOutFile = answers[3] == 'Y';
     if (P.WriteOutFile) {
-        const std::string name = Trim(text("the output file name")).substr(0, kMaxOutNameLength);
+        const std::string name = FirstChars(Trim(text("the output file name")), kMaxOutNameLength);
         fs::path out = fs::path(name).filename();
         if (out.empty() || out == "." || out == "..") out = "NODRA.OUT";
         P.OutFileName = Upper(out.replace_extension(".OUT").string());
@@ -677,11 +688,12 @@ void DatReader::readSimulation() {
     }
 }
 
-// An option line: "&" and the value first, a description may follow. A line that does not
-// hold a whole number first leaves the setting as it is.
+// An option line: "&" and the value first, a description may follow. A line without "&", or
+// that does not hold a whole number first, leaves the setting as it is.
 bool DatReader::optionLine(int32_t& value) {
     std::string s;
     if (!c.wholeLine(s)) throw OptionsEnd{};
+    if (s.find('&') == std::string::npos) return false;
     std::replace(s.begin(), s.end(), '&', ' ');
     DatCursor words({s});
     std::string first;
@@ -1014,7 +1026,7 @@ public:
           narea(std::clamp(P.NumModAreas, 0, kMaxModAreas)),
           nres(std::clamp(P.NumResLines, 0, kMaxResLines)),
           ninit(std::clamp(P.NumInitAreas, 0, kMaxInitAreas)),
-          ncol(std::clamp(P.NumRecColumns, 0, kMaxRecColumns)) {}
+          ncol(std::clamp(P.NumRecColumns, 1, kMaxRecColumns)) {}
     std::vector<std::string> lines;
     bool finite = true;
 
@@ -1023,7 +1035,7 @@ public:
 private:
     const Problem& P;
     // The counts of the tables, never beyond their capacity, so the lines written always
-    // match the counts written.
+    // match the counts written. A recorder has at least one column: the reader refuses none.
     const int nx, ny, nb, nrect, nbc, nmod, narea, nres, ninit, ncol;
 
     std::string n(double x) { return FileNumber(x, finite); }
@@ -1069,7 +1081,7 @@ void DatWriter::header(const std::string& path) {
     L("*");
     L(stars);
     L(stars);
-    for (const auto& note : P.ProjectNotes) L(FreeText(note).substr(0, kMaxNoteLength));
+    for (const auto& note : P.ProjectNotes) L(FirstChars(FreeText(note), kMaxNoteLength));
     for (const char* name : kSectionNames) L(name);
     L("");
 }
@@ -1241,12 +1253,15 @@ void DatWriter::options() {
     opt(n(O.ForceIsotempMax), "Frame cavity Tmax");
     opt(n(O.DirHeatFlows), "Heat flow direction in cavities 0 automatic 1 x 2 y");
     opt(n(O.isocavchangeiter), "Iterations between cavity updates");
-    opt(n(P.RecChartColumn), "Recorder chart column");
+    // Recorder settings are written within the ranges the reader accepts, so a setting that
+    // went stale (a line beyond a mesh made smaller since) never makes the file unreadable.
+    opt(n(std::clamp(P.RecChartColumn, 1, kMaxRecColumns)), "Recorder chart column");
     opt(n(ncol), "Number of recorder columns");
     for (int k = 1; k <= ncol; ++k) {
         const auto& col = P.RecColumns[k];
-        opt(n(col.colkind), "Recorder column kind");
-        switch (col.colkind) {
+        const int32_t kind = col.colkind >= 0 && col.colkind <= 5 ? col.colkind : 0;
+        opt(n(kind), "Recorder column kind");
+        switch (kind) {
         case 1: L(FreeText(col.boundlist)); break;
         case 2:
         case 3:
@@ -1261,10 +1276,10 @@ void DatWriter::options() {
             flag(col.sides[0], "Upper side");
             break;
         case 5:
-            opt(n(col.li1), "Line i1");
-            opt(n(col.lj1), "Line j1");
-            opt(n(col.li2), "Line i2");
-            opt(n(col.lj2), "Line j2");
+            opt(n(std::clamp(col.li1, 0, nx)), "Line i1");
+            opt(n(std::clamp(col.lj1, 0, ny)), "Line j1");
+            opt(n(std::clamp(col.li2, 0, nx)), "Line i2");
+            opt(n(std::clamp(col.lj2, 0, ny)), "Line j2");
             break;
         default: break;
         }
@@ -1460,7 +1475,8 @@ void DatReadSession::fail() {
 bool ReadDatFile(Problem& P, const std::string& path) {
     DatReadSession session(P, path);
     if (!session.open()) return false;
-    if (!session.readData(false)) {
+    // A pause file opened as a data file still carries its iteration count.
+    if (!session.readData(HasExtension(path, "PSE"))) {
         session.fail();
         return false;
     }

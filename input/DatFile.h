@@ -51,7 +51,8 @@ DatFileHooks& datFileHooks();
 
 // Reads the data file at `path` into P and builds the cell grid, the properties, the
 // boundary lengths, the cell sizes and centres and the initial temperatures. The file's
-// folder plays the part of the current folder (output file, drawing, step files).
+// folder plays the part of the current folder (output file, drawing, step files). A file
+// named ".PSE" also gives its iteration count; the rest of a pause file is not read.
 //
 // True when the file was good. On any fault (bad header or version, refused repair, a count
 // or index outside the tables, a malformed number, an invalid walk, an input error) the

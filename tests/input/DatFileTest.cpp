@@ -606,6 +606,20 @@ TEST(DatFileRead, OptionLinesAndTheEndOfTheFile) {
          [](const Problem& P) { EXPECT_TRUE(P.Opt.RestoreAfterCalc); }},
         {"value first clears it", ReplaceOnce(wall, "&1 Notify when solved", "&0 Notify when solved"),
          [](const Problem& P) { EXPECT_FALSE(P.Opt.RestoreAfterCalc); }},
+        {"no modification types",
+         ReplaceOnce(ReplaceOnce(wall, "Number of modification types:1\r\nModification type 1:A :1\r\n",
+                                 "Number of modification types:0\r\n"),
+                     "Default initial temperature:0", "Default initial temperature:7"),
+         [](const Problem& P) {
+             EXPECT_EQ(P.NumModTypes, 1);
+             EXPECT_EQ(P.NumModAreas, 0);
+             EXPECT_EQ(P.NumResLines, 0);
+             EXPECT_FLOAT_EQ(P.DefaultInitTemp, 7.0f);
+             EXPECT_DOUBLE_EQ(P.SimTime, 31536000.0);
+             EXPECT_FLOAT_EQ(P.Omega, 1.95f);
+         }},
+        {"a line without the marker leaves the setting", ReplaceOnce(wall, "&0 Record enabled", "1 Record enabled"),
+         [](const Problem& P) { EXPECT_FALSE(P.Opt.RecordEnabled); }},
         {"missing stop criterion means flow",
          ReplaceOnce(wall, "&0 Stop criterion 0 flow 1 temperature 2 iterations", "&"),
          [](const Problem& P) { EXPECT_TRUE(P.StopOnFlow); }},
@@ -693,6 +707,92 @@ TEST(DatFileWrite, NamesAndRefusals) {
     EXPECT_TRUE(ReadDatFile(*R, folder / "names.DAT")) << Joined(h.logs);
     EXPECT_TRUE(h.questions.empty());
     EXPECT_EQ(R->ThermProps[1].name, "Brick, 2");
+}
+
+// Recorder settings that went out of range in the program are written within the ranges the
+// reader accepts; otherwise the saved file could not be opened again.
+TEST(DatFileWrite, StaleRecorderSettingsStillReadBack) {
+    struct RecorderCase {
+        const char* name;
+        std::function<void(Problem&)> change;
+        std::function<void(const Problem&)> check;
+    };
+    const std::vector<RecorderCase> cases = {
+        {"chart column 0", [](Problem& P) { P.RecChartColumn = 0; },
+         [](const Problem& P) { EXPECT_EQ(P.RecChartColumn, 1); }},
+        {"chart column beyond the table", [](Problem& P) { P.RecChartColumn = kMaxRecColumns + 4; },
+         [](const Problem& P) { EXPECT_EQ(P.RecChartColumn, kMaxRecColumns); }},
+        {"no columns", [](Problem& P) { P.NumRecColumns = 0; },
+         [](const Problem& P) { EXPECT_EQ(P.NumRecColumns, 1); }},
+        {"no kind chosen", [](Problem& P) { P.RecColumns[1].colkind = -1; },
+         [](const Problem& P) { EXPECT_EQ(P.RecColumns[1].colkind, 0); }},
+        {"line beyond the mesh",
+         [](Problem& P) {
+             auto& col = P.RecColumns[1];
+             col.colkind = 5;
+             col.li1 = -3;
+             col.lj1 = 0;
+             col.li2 = P.NumMeshPointsX + 5;
+             col.lj2 = P.NumMeshPointsY + 1;
+         },
+         [](const Problem& P) {
+             const auto& col = P.RecColumns[1];
+             EXPECT_EQ(col.colkind, 5);
+             EXPECT_EQ(col.li1, 0);
+             EXPECT_EQ(col.li2, P.NumMeshPointsX);
+             EXPECT_EQ(col.lj2, P.NumMeshPointsY);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "wall.DAT")));
+        c.change(*P);
+        std::string error;
+        const std::string copy = CopyExample(folder, "wall.DAT", "copy", false);
+        ASSERT_TRUE(WriteDatFile(*P, copy, error)) << error;
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, copy)) << Joined(h.logs);
+        c.check(*Q);
+    }
+}
+
+// The file holds one byte per character (Windows-1252); the limit of a project note counts
+// characters, so a note with accented letters is cut at the same place as a plain one.
+TEST(DatFileNotes, CutAtSixtyFiveCharactersNotBytes) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    const std::string a64(64, 'a');
+    const std::string ae = "\xC3\xA4";  // "ä" in memory
+    TempFolder folder;
+    ScriptedHost h;
+    ScopedHost scope(h);
+
+    // Read: a 70-character line of "é" (one byte each on disk) gives 65 of them.
+    std::string line70(70, '\xE9');
+    const std::string path = folder / "wall.DAT";
+    WriteBytes(path, ReplaceOnce(wall, "Plain wall: 200 mm concrete inside, 100 mm mineral wool outside", line70));
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+    std::string e65;
+    for (int k = 0; k < 65; ++k) e65 += "\xC3\xA9";
+    EXPECT_EQ(P->ProjectNotes[0], e65);
+
+    // Write: 64 letters, then "ä" and "ö": the 65th character is written whole, the 66th not.
+    P->ProjectNotes[1] = a64 + ae + "\xC3\xB6";
+    std::string error;
+    const std::string copy = folder / "copy/wall.DAT";
+    fs::create_directories(folder / "copy");
+    ASSERT_TRUE(WriteDatFile(*P, copy, error)) << error;
+    const std::string bytes = ReadBytes(copy);
+    EXPECT_NE(bytes.find("\r\n" + a64 + "\xE4\r\n"), std::string::npos);
+    EXPECT_NE(bytes.find("\r\n" + std::string(65, '\xE9') + "\r\n"), std::string::npos);
+    auto Q = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*Q, copy)) << Joined(h.logs);
+    EXPECT_EQ(Q->ProjectNotes[0], e65);
+    EXPECT_EQ(Q->ProjectNotes[1], a64 + ae);
 }
 
 TEST(DatFileRead, MissingFilesAreReportedAndReadingGoesOn) {

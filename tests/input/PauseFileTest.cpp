@@ -227,6 +227,14 @@ TEST(PauseFile, ADataFileWithAPauseTailIsReadAsADataFile) {
     EXPECT_FALSE(Q->FieldValid);
     EXPECT_DOUBLE_EQ(Q->CellTemp(1, 1), 1e-10);  // the initial field of a data file
     EXPECT_EQ(Q->bound[1].heat, 0.0);
+
+    // The pause file itself opened as a data file: the data part with its iteration count,
+    // the tail ignored.
+    auto R = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*R, pse)) << Joined(h.logs);
+    EXPECT_EQ(R->IterCount, 12345);
+    EXPECT_FALSE(R->FieldValid);
+    EXPECT_DOUBLE_EQ(R->CellTemp(1, 1), 1e-10);
 }
 
 TEST(PauseFile, StoredPauseFileReads) {
