@@ -50,23 +50,36 @@ void SolveSteady(Problem& P, RunObserver* observer = nullptr) {
 // An L-shaped external corner of one material: a vertical leg x ∈ [0, d], y ∈ [0, ly] and a
 // horizontal leg x ∈ [0, lx], y ∈ [ly − d, ly]. Walk (0,0) → (d,0) → (d,ly−d) → (lx,ly−d) →
 // (lx,ly) → (0,ly): segments 2 and 3 are the re-entrant (inner) faces on type 2, segments 5
-// and 6 the outer faces on type 3, segments 1 and 4 the adiabatic cut-off planes.
+// and 6 the outer faces on type 3, segments 1 (lower) and 4 (right) the adiabatic cut-off
+// planes.
+// `turned`: the same L turned half a turn, legs x ∈ [lx − d, lx] and y ∈ [0, d]. Walk
+// (0,0) → (lx,0) → (lx,ly) → (lx−d,ly) → (lx−d,d) → (0,d): segments 1 and 2 the outer faces,
+// 4 and 5 the re-entrant faces, 3 (upper) and 6 (left) the cut-off planes.
 std::unique_ptr<Problem> MakeCorner(double d, double lx, double ly, float lambda, int cellsD, int cellsLeg,
-                                    double tInner, float rInner, double tOuter, float rOuter) {
+                                    double tInner, float rInner, double tOuter, float rOuter, bool turned = false) {
     auto P = std::make_unique<Problem>();
     P->NumMeshPointsX = 2;
-    P->SegLenX[1] = d, P->SegCellsX[1] = cellsD;
-    P->SegLenX[2] = lx - d, P->SegCellsX[2] = cellsLeg;
     P->NumMeshPointsY = 2;
-    P->SegLenY[1] = ly - d, P->SegCellsY[1] = cellsLeg;
-    P->SegLenY[2] = d, P->SegCellsY[2] = cellsD;
+    if (!turned) {
+        P->SegLenX[1] = d, P->SegCellsX[1] = cellsD;
+        P->SegLenX[2] = lx - d, P->SegCellsX[2] = cellsLeg;
+        P->SegLenY[1] = ly - d, P->SegCellsY[1] = cellsLeg;
+        P->SegLenY[2] = d, P->SegCellsY[2] = cellsD;
+    } else {
+        P->SegLenX[1] = lx - d, P->SegCellsX[1] = cellsLeg;
+        P->SegLenX[2] = d, P->SegCellsX[2] = cellsD;
+        P->SegLenY[1] = d, P->SegCellsY[1] = cellsD;
+        P->SegLenY[2] = ly - d, P->SegCellsY[2] = cellsLeg;
+    }
     P->DefaultMatLx = P->DefaultMatLy = lambda;
     P->ThermProps[1].lx = P->ThermProps[1].ly = lambda;
     P->NumBounds = 6;
-    const int corners[6][2] = {{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}};
-    for (int k = 0; k < 6; ++k) P->BoundPtI[k] = corners[k][0], P->BoundPtJ[k] = corners[k][1];
-    const int types[7] = {0, 1, 2, 2, 1, 3, 3};
-    for (int k = 1; k <= 6; ++k) P->bound[k].bctype = types[k];
+    const int corners[2][6][2] = {{{0, 0}, {1, 0}, {1, 1}, {2, 1}, {2, 2}, {0, 2}},
+                                  {{0, 0}, {2, 0}, {2, 2}, {1, 2}, {1, 1}, {0, 1}}};
+    const int types[2][7] = {{0, 1, 2, 2, 1, 3, 3}, {0, 3, 3, 1, 2, 2, 1}};
+    const int t = turned ? 1 : 0;
+    for (int k = 0; k < 6; ++k) P->BoundPtI[k] = corners[t][k][0], P->BoundPtJ[k] = corners[t][k][1];
+    for (int k = 1; k <= 6; ++k) P->bound[k].bctype = types[t][k];
     P->BCTypes[2].value = tInner, P->BCTypes[2].r = rInner;
     P->BCTypes[3].value = tOuter, P->BCTypes[3].r = rOuter;
     RebuildModel(*P);
@@ -164,6 +177,87 @@ TEST(ThermalBridge, PlaneWallGivesOneDimensionalUAndZeroPsi) {
     }
 }
 
+// The same wall turned a quarter: the layers lie on top of each other (outside below, inside
+// above) and the cut-off planes are the left and right segments, walked in −y and +y.
+TEST(ThermalBridge, WallBetweenVerticalCutOffPlanes) {
+    for (const double w : {2.5, 1.5}) {
+        SCOPED_TRACE(w);
+        ScriptedHost host;
+        ScopedHost scope(host);
+        auto P = std::make_unique<Problem>();
+        P->NumMeshPointsX = 1;
+        P->SegLenX[1] = w, P->SegCellsX[1] = 5;
+        P->NumMeshPointsY = 2;
+        P->SegLenY[1] = 0.1, P->SegCellsY[1] = 10;  // insulation, λ = 0.04
+        P->SegLenY[2] = 0.2, P->SegCellsY[2] = 10;  // concrete, λ = 1
+        P->NumThermRects = 2;
+        P->ThermRects[1] = MeshRect{0, 0, 1, 1, 2};
+        P->ThermRects[2] = MeshRect{0, 1, 1, 2, 3};
+        P->ThermProps[2].lx = P->ThermProps[2].ly = 0.04f, P->ThermProps[2].c = 0.03f;
+        P->ThermProps[3].lx = P->ThermProps[3].ly = 1.0f, P->ThermProps[3].c = 2.0f;
+        P->NumBounds = 4;
+        const int corners[4][2] = {{0, 0}, {1, 0}, {1, 2}, {0, 2}};
+        for (int k = 0; k < 4; ++k) P->BoundPtI[k] = corners[k][0], P->BoundPtJ[k] = corners[k][1];
+        const int types[5] = {0, 3, 1, 2, 1};  // lower outside, right cut-off, upper inside, left cut-off
+        for (int k = 1; k <= 4; ++k) P->bound[k].bctype = types[k];
+        P->BCTypes[2].value = 20.0, P->BCTypes[2].r = kRsi;
+        P->BCTypes[3].value = 0.0, P->BCTypes[3].r = kRse;
+        RebuildModel(*P);
+        P->Opt.CalculatethermalbridgesISO1021111 = true;
+        SolveSteady(*P);
+
+        const double U = 1 / (0.13 + 0.1 / 0.04 + 0.2 / 1.0 + 0.04);
+        const BoundaryFlowText t = Myshowsets(*P);
+        const ThermalBridge& b = t.bridge;
+        ASSERT_EQ(b.stop, BridgeStop::Done);
+        EXPECT_FALSE(b.corner);
+        EXPECT_EQ(b.cut[0].side, 3);  // segment 2, right
+        EXPECT_EQ(b.cut[1].side, 2);  // segment 4, left
+        EXPECT_NEAR(b.L, w, kLengthTolerance);
+        for (const CutOffPlane& cut : b.cut) {
+            EXPECT_NEAR(cut.uExact, U, 1e-6 * U);
+            EXPECT_NEAR(cut.uStart, U, 1e-4 * U);
+            EXPECT_NEAR(cut.uEnd, U, 1e-4 * U);
+        }
+        EXPECT_NEAR(b.L2D, U * w, 1e-4 * U * w);
+        EXPECT_NEAR(b.psi, 0.0, 1e-4 * U * w);
+        // Sampled 5 % of the 0.02 m concrete cell height below the inner surface.
+        EXPECT_NEAR(b.fRsi, 1 - U * (0.13 + 0.05 * 0.02 / 1.0), 2e-5);
+        EXPECT_EQ(b.indoorBounds, std::vector<int>{3});
+        EXPECT_EQ(b.outdoorBounds, std::vector<int>{1});
+        EXPECT_TRUE(Contains(t.lines, "Vertical cut-off planes found."));
+        EXPECT_TRUE(Contains(t.lines, "  right boundary: " + FormatReal(7, false, b.cut[0].uExact) + " " +
+                                          FormatReal(7, false, b.cut[0].U) + "    <0.5"));
+        EXPECT_TRUE(Contains(t.lines, "  left boundary: " + FormatReal(7, false, b.cut[1].uExact) + " " +
+                                          FormatReal(7, false, b.cut[1].U) + "    <0.5"));
+        EXPECT_EQ(Contains(t.lines, "normally be at least 1 m according to EN ISO 10211."), w < 2);
+    }
+}
+
+// psi is called negative below −1e-5 W/(m·K): the heat entering a solved wall is set so that
+// psi = q_in/ΔT − U·L takes the values of the table.
+TEST(ThermalBridge, NegativePsiLineBelowItsLimit) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    const double h = 2.5, dT = 20.0;
+    auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, h, 3, 0.0, kRse, 20.0, kRsi);
+    P->Opt.CalculatethermalbridgesISO1021111 = true;
+    SolveSteady(*P);
+    const double U = 1 / (0.13 + 0.1 / 0.04 + 0.2 / 1.0 + 0.04);
+    for (const auto& [psi, negative] : {std::pair{-2e-5, true}, std::pair{-5e-6, false}, std::pair{0.01, false}}) {
+        SCOPED_TRACE(psi);
+        std::vector<std::string> lines;
+        const ThermalBridge b = Getpsi(*P, dT * (U * h + psi), lines);
+        ASSERT_EQ(b.stop, BridgeStop::Done);
+        EXPECT_NEAR(b.psi, psi, 1e-6);
+        EXPECT_EQ(Contains(lines, "  (Psi is negative)"), negative);
+        EXPECT_TRUE(Contains(lines, "  Psi=L^2D-U_1D*L=" + FormatReal(7, true, b.L2D) + "-" +
+                                        FormatReal(7, true, b.U1D) + "*2.5= " + FormatReal(7, true, b.psi) +
+                                        " W/(m·K)"));
+        EXPECT_TRUE(Contains(lines, "  U_avr=U_1D+Psi/L=" + FormatReal(7, true, U + psi / h) + " W/(m²·K)"));
+    }
+}
+
 // A transient refresh lowers the lowest f_Rsi of the run and never raises it.
 TEST(ThermalBridge, TransientRefreshKeepsTheLowestFRsi) {
     ScriptedHost host;
@@ -188,27 +282,33 @@ TEST(ThermalBridge, TransientRefreshKeepsTheLowestFRsi) {
 }
 
 // An external corner: psi = L2D − U1·l1 − U2·l2 with the internal lengths (ly − d, lx − d) and
-// the external ones (ly, lx), "internal" meaning measured on the warm side.
+// the external ones (ly, lx), "internal" meaning measured on the warm side. Cut-off 1 is the
+// plane across the leg of height ly (its lengths are ly − d and ly), cut-off 2 the plane
+// across the leg of width lx.
 TEST(ThermalBridge, ExternalCornerPsiForInternalAndExternalLengths) {
-    const double d = 0.3, lx = 1.5, ly = 1.5;
+    const double d = 0.3, lx = 1.8, ly = 1.5;
     const float lambda = 0.5f;
     const double U = 1 / (0.13 + d / lambda + 0.04);
     struct Case {
         const char* name;
+        bool turned;
         double tInner, tOuter;
         float rInner, rOuter;
-        double internalLength;  // on the warm side
-        double externalLength;
+        bool warmInside;      // the re-entrant faces are the warm ones
+        int side1, side2;     // 0 lower, 1 upper, 2 left, 3 right
+        const char* indoor;   // the warm chain
     };
     const Case cases[] = {
-        {"warm inside the corner", 20.0, 0.0, kRsi, kRse, ly - d, ly},
-        {"warm outside the corner", 0.0, 20.0, kRse, kRsi, ly, ly - d},
+        {"warm inside the corner", false, 20.0, 0.0, kRsi, kRse, true, 0, 3, "  Indoor boundaries: 2 3 "},
+        {"warm outside the corner", false, 0.0, 20.0, kRse, kRsi, false, 0, 3, "  Indoor boundaries: 5 6 "},
+        {"turned, warm inside", true, 20.0, 0.0, kRsi, kRse, true, 1, 2, "  Indoor boundaries: 4 5 "},
+        {"turned, warm outside", true, 0.0, 20.0, kRse, kRsi, false, 1, 2, "  Indoor boundaries: 1 2 "},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ScriptedHost host;
         ScopedHost scope(host);
-        auto P = MakeCorner(d, lx, ly, lambda, 6, 24, c.tInner, c.rInner, c.tOuter, c.rOuter);
+        auto P = MakeCorner(d, lx, ly, lambda, 6, 24, c.tInner, c.rInner, c.tOuter, c.rOuter, c.turned);
         P->Opt.CalculatethermalbridgesISO1021111 = true;
         SolveSteady(*P);
 
@@ -216,8 +316,8 @@ TEST(ThermalBridge, ExternalCornerPsiForInternalAndExternalLengths) {
         const ThermalBridge& b = t.bridge;
         ASSERT_EQ(b.stop, BridgeStop::Done);
         ASSERT_TRUE(b.corner);
-        EXPECT_EQ(b.cut[0].side, 0);  // segment 1, lower
-        EXPECT_EQ(b.cut[1].side, 3);  // segment 4, right
+        EXPECT_EQ(b.cut[0].side, c.side1);
+        EXPECT_EQ(b.cut[1].side, c.side2);
         EXPECT_NEAR(b.cut[0].lengthA, ly - d, kLengthTolerance);
         EXPECT_NEAR(b.cut[0].lengthB, ly, kLengthTolerance);
         EXPECT_NEAR(b.cut[1].lengthA, lx - d, kLengthTolerance);
@@ -228,36 +328,41 @@ TEST(ThermalBridge, ExternalCornerPsiForInternalAndExternalLengths) {
         EXPECT_NEAR(b.L2D, L2D, 1e-9 * L2D);
         // A corner conducts more than its two legs measured inside and less than measured
         // outside.
-        EXPECT_GT(L2D, U * 2 * (ly - d));
-        EXPECT_LT(L2D, U * 2 * ly);
+        EXPECT_GT(L2D, U * (ly - d + lx - d));
+        EXPECT_LT(L2D, U * (ly + lx));
 
+        const double in1 = c.warmInside ? ly - d : ly, in2 = c.warmInside ? lx - d : lx;
+        const double ex1 = c.warmInside ? ly : ly - d, ex2 = c.warmInside ? lx : lx - d;
+        ASSERT_NE(b.cornerPsi[0].internal, b.cornerPsi[1].internal);
+        // Block A (the lengths A) comes first.
+        EXPECT_NEAR(b.cornerPsi[0].l1, ly - d, kLengthTolerance);
         const CornerPsi& internal = b.cornerPsi[0].internal ? b.cornerPsi[0] : b.cornerPsi[1];
         const CornerPsi& external = b.cornerPsi[0].internal ? b.cornerPsi[1] : b.cornerPsi[0];
-        ASSERT_NE(b.cornerPsi[0].internal, b.cornerPsi[1].internal);
-        EXPECT_NEAR(internal.l1, c.internalLength, kLengthTolerance);
-        EXPECT_NEAR(internal.l2, c.internalLength, kLengthTolerance);
-        EXPECT_NEAR(external.l1, c.externalLength, kLengthTolerance);
-        EXPECT_NEAR(internal.psi, L2D - U * c.internalLength - U * c.internalLength, 1e-5);
-        EXPECT_NEAR(external.psi, L2D - U * c.externalLength - U * c.externalLength, 1e-5);
-        EXPECT_NEAR(internal.uAverage, L2D / (2 * c.internalLength), 1e-6);
+        EXPECT_NEAR(internal.l1, in1, kLengthTolerance);
+        EXPECT_NEAR(internal.l2, in2, kLengthTolerance);
+        EXPECT_NEAR(external.l1, ex1, kLengthTolerance);
+        EXPECT_NEAR(external.l2, ex2, kLengthTolerance);
+        EXPECT_NEAR(internal.psi, L2D - U * in1 - U * in2, 1e-5);
+        EXPECT_NEAR(external.psi, L2D - U * ex1 - U * ex2, 1e-5);
+        EXPECT_NEAR(internal.uAverage, L2D / (in1 + in2), 1e-6);
 
         EXPECT_TRUE(Contains(t.lines, "Corner found with both horizontal and vertical cut-off planes."));
-        const std::string li = FormatReal(7, true, c.internalLength);
-        EXPECT_TRUE(Contains(t.lines, "  L(i)=" + li + "+" + li + "=" + FormatReal(7, true, 2 * c.internalLength) +
+        const std::string li1 = FormatReal(7, true, in1), li2 = FormatReal(7, true, in2);
+        EXPECT_TRUE(Contains(t.lines, "  L(i)=" + li1 + "+" + li2 + "=" + FormatReal(7, true, in1 + in2) +
                                           " m gives thermal transmittance coefficient:"));
         EXPECT_TRUE(Contains(t.lines, "  Psi(i)=L^2D-U_1*L1-U_2*L2=" + FormatReal(7, true, b.L2D) + "-" +
-                                          FormatReal(7, true, b.cut[0].uExact) + "*" + li + "-" +
-                                          FormatReal(7, true, b.cut[1].uExact) + "*" + li + "=" +
+                                          FormatReal(7, true, b.cut[0].uExact) + "*" + li1 + "-" +
+                                          FormatReal(7, true, b.cut[1].uExact) + "*" + li2 + "=" +
                                           FormatReal(7, true, internal.psi) + " W/(m·K)"));
         // Measured on the long (outer) faces the corner gives a negative psi.
-        const double psiLong = c.internalLength > c.externalLength ? internal.psi : external.psi;
-        const double psiShort = c.internalLength > c.externalLength ? external.psi : internal.psi;
+        const double psiLong = c.warmInside ? external.psi : internal.psi;
+        const double psiShort = c.warmInside ? internal.psi : external.psi;
         EXPECT_LT(psiLong, 0);
         EXPECT_GT(psiShort, 0);
         EXPECT_TRUE(Contains(t.lines, "  (Psi is negative)"));
         // The corner is the coldest place of the warm side.
         EXPECT_LT(b.fRsi, 1 - U * (c.tInner > c.tOuter ? c.rInner : c.rOuter));
-        EXPECT_TRUE(Contains(t.lines, c.tInner > c.tOuter ? "  Indoor boundaries: 2 3 " : "  Indoor boundaries: 5 6 "));
+        EXPECT_TRUE(Contains(t.lines, c.indoor));
     }
 }
 
