@@ -270,7 +270,9 @@ void MeasureCavities(Problem& P) {
     }
 }
 
-void LogCavities(Problem& P) {
+// `largestAdjusted` is the largest area (m²) of the cavities that were given an equivalent
+// rectangle; a rectangular cavity, however large, leaves the table in millimetres.
+void LogCavities(Problem& P, double largestAdjusted) {
     const int n = P.NumFrameCavs;
     host().log("--------- FRAME CAVITIES ---------");
     host().log("Number of frame cavities: " + std::to_string(n));
@@ -283,10 +285,7 @@ void LogCavities(Problem& P) {
         host().log("Tmin=" + FormatReal(5, true, P.Opt.ForceIsotempMin) +
                    " Tmax=" + FormatReal(5, true, P.Opt.ForceIsotempMax));
     host().log(P.CavityFlowInX ? "Heat flow mainly in x-direction used" : "Heat flow mainly in y-direction used");
-    // Millimetres unless some cavity is larger than 0.1 m².
-    double largest = 0;
-    for (int k = 1; k <= n; ++k) largest = std::max(largest, P.FrameCavs[static_cast<std::size_t>(k)].area);
-    const bool mm = largest <= 0.1;
+    const bool mm = largestAdjusted <= 0.1;
     const double lengthScale = mm ? 1000.0 : 1.0, areaScale = mm ? 1e6 : 1.0;
     host().log(mm ? "Cavity\tb [mm]\td [mm]\tarea [mm²]" : "Cavity\tb  [m]\td  [m] \tarea [m²]");
     for (int k = 1; k <= n; ++k) {
@@ -405,16 +404,19 @@ void FindFrameCavities(Problem& P) {
     }
 
     MeasureCavities(P);
+    double largestAdjusted = 0;
     for (int k = 1; k <= count; ++k) {
         FrameCavRec& cav = P.FrameCavs[static_cast<std::size_t>(k)];
         // A cavity that fills its bounding box keeps it; the tolerance only absorbs the
         // rounding of the summed cell areas.
         const double box = cav.b * cav.d;
         if (std::fabs(cav.area - box) <= 1e-6 * box) continue;
-        if (!EquivalentRectangle(cav.area, cav.b, cav.d) && cav.area > 1.001 * box)
+        if (EquivalentRectangle(cav.area, cav.b, cav.d))
+            largestAdjusted = std::max(largestAdjusted, cav.area);
+        else if (cav.area > 1.001 * box)
             InfoBox(P, "Area must be less than b'*d'");
     }
-    LogCavities(P);
+    LogCavities(P, largestAdjusted);
 }
 
 void CavityLambdaIteration(Problem& P) {

@@ -375,5 +375,46 @@ TEST(FrameCavity, FillOfTheLargestGrid) {
     EXPECT_EQ(P->FrameCavs[1].ncells, kMaxCells * kMaxCells);
     EXPECT_NEAR(P->FrameCavs[1].area, 1.0, 1e-6);
     EXPECT_NEAR(P->FrameCavs[1].b, 1.0, 1e-6);
-    EXPECT_TRUE(HasLine(h.logs, "Cavity\tb  [m]\td  [m] \tarea [m²]"));
+    // A full rectangle gets no equivalent rectangle, so its size does not switch the table
+    // to metres.
+    EXPECT_TRUE(HasLine(h.logs, "Cavity\tb [mm]\td [mm]\tarea [mm²]"));
+}
+
+// The units of the cavity table follow the largest cavity that was given an equivalent
+// rectangle: metres only when that one exceeds 0.1 m². Mesh of 0.5, 0.5, 0.01, 0.01, 0.01 m
+// in x and 0.5, 0.5, 0.01, 0.01 m in y, one cell per segment.
+TEST(FrameCavity, TableUnitsFollowTheLargestEquivalentRectangle) {
+    const std::string metres = "Cavity\tb  [m]\td  [m] \tarea [m²]";
+    const std::string millimetres = "Cavity\tb [mm]\td [mm]\tarea [mm²]";
+    struct Case {
+        std::vector<std::array<int, 4>> cavities;
+        int count;
+        std::string header;
+    };
+    const Case cases[] = {
+        // An L of 0.75 m² in a 1 × 1 m box: adjusted and larger than 0.1 m².
+        {{{0, 0, 2, 1}, {0, 1, 1, 2}}, 1, metres},
+        // A rectangle of 1 × 0.5 m: not adjusted.
+        {{{0, 0, 2, 1}}, 1, millimetres},
+        // The same rectangle and a small L of 300 mm² in a 20 × 20 mm box, the one adjusted.
+        {{{0, 0, 2, 1}, {3, 2, 5, 3}, {3, 3, 4, 4}}, 2, millimetres},
+    };
+    for (const Case& c : cases) {
+        ScriptedHost h;
+        ScopedHost scope(h);
+        FrameModel m{{0.5, 0.5, 0.01, 0.01, 0.01}, {0.5, 0.5, 0.01, 0.01}, {1, 1, 1, 1, 1}, {1, 1, 1, 1}, c.cavities};
+        auto P = Build(m, 2);
+        ASSERT_EQ(P->NumFrameCavs, c.count) << c.header;
+        EXPECT_TRUE(HasLine(h.logs, c.header)) << c.header;
+    }
+    // The L by hand: b = d = 1 m shrink by 0.9 once (0.81 m² > 0.75, one more step would be
+    // 0.6561), by 0.99 three times (0.7626; a fourth gives 0.7474) and by 0.999 nine times
+    // until 0.74899 ≤ 0.75: b = 0.9·0.99³·0.999⁹ = 0.8654410 m.
+    ScriptedHost h;
+    ScopedHost scope(h);
+    FrameModel m{{0.5, 0.5, 0.01, 0.01, 0.01}, {0.5, 0.5, 0.01, 0.01}, {1, 1, 1, 1, 1}, {1, 1, 1, 1},
+                 {{0, 0, 2, 1}, {0, 1, 1, 2}}};
+    auto P = Build(m, 2);
+    EXPECT_NEAR(P->FrameCavs[1].b, 0.8654410, 1e-7);
+    EXPECT_NEAR(P->FrameCavs[1].d, 0.8654410, 1e-7);
 }
