@@ -224,13 +224,15 @@ void CalcCond(Problem& P) {
         if (hole) a.kfluid = 0;
         if (b.empty()) continue;
         ForEachSideFace(P, b, [&](int i, int j, bool xface, int fi, int fj) {
-            double K;
+            // The face holds a single; kfluid sums exactly those values, so the fluid's heat
+            // balance and its stable step see the same conductances as the cells around it.
+            float K;
             if (xface) {
-                K = P.CellDY[j] / (g.RX(fi, fj) + rs + P.CellDX[i] / (2 * P.CellLambdaX(i, j)));
-                P.CondX(fi, fj) = static_cast<float>(K);
+                K = static_cast<float>(P.CellDY[j] / (g.RX(fi, fj) + rs + P.CellDX[i] / (2 * P.CellLambdaX(i, j))));
+                P.CondX(fi, fj) = K;
             } else {
-                K = P.CellDX[i] / (g.RY(fi, fj) + rs + P.CellDY[j] / (2 * P.CellLambdaY(i, j)));
-                P.CondY(fi, fj) = static_cast<float>(K);
+                K = static_cast<float>(P.CellDX[i] / (g.RY(fi, fj) + rs + P.CellDY[j] / (2 * P.CellLambdaY(i, j))));
+                P.CondY(fi, fj) = K;
             }
             if (hole) a.kfluid += K;
         });

@@ -86,9 +86,10 @@ PointValue TempAtPoint(const Problem& P, int i, int j, float x, float y) {
         for (int dj = -1; dj <= 1; ++dj)
             if (P.CellCode(i + di, j + dj) == 0) r.status = 2;
 
-    // From the centre along the local gradient: q = −λ·dT/dx.
-    r.T = static_cast<float>(P.CellTemp(i, j) + (xc - x) * qx / P.CellLambdaX(i, j) +
-                             (yc - y) * qy / P.CellLambdaY(i, j));
+    // From the centre along the local gradient: q = −λ·dT/dx, with the flux as reported (single),
+    // so that the temperature and the flux given for a point agree.
+    r.T = static_cast<float>(P.CellTemp(i, j) + (xc - x) * r.qx / P.CellLambdaX(i, j) +
+                             (yc - y) * r.qy / P.CellLambdaY(i, j));
     return r;
 }
 

@@ -160,6 +160,31 @@ TEST(Conductances, HoleWithAirSumsItsSideConductances) {
     EXPECT_EQ(P->NumActiveCells, 400 - 16);
 }
 
+TEST(Conductances, HoleConductanceIsTheSumOfItsStoredFaces) {
+    // The fluid of a hole exchanges heat through the 16 side faces as stored (singles), so
+    // kfluid must be their exact sum, not a sum of the unrounded values. Each face:
+    // 0.05/(rs + 0.025) with rs = 0.1 held as a single; 16 equal singles sum exactly in double.
+    const double face = static_cast<float>(0.05 / (static_cast<double>(0.1f) + 0.025));
+    ASSERT_NE(face, 0.05 / (static_cast<double>(0.1f) + 0.025));  // the rounding is visible
+    for (const char letter : {'E', 'F'}) {
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        SetBlockModel(*P);
+        AddArea(*P, letter, 1, 1, 2, 2);
+        P->ModTypes[1].rs = 0.1f;  // E
+        P->ModTypes[1].v[1] = 10;  // F: rs = 1/10 W/(m²·K)
+        RebuildModel(*P);
+        double sum = 0;
+        for (float v : BlockSideFaces(*P)) {
+            EXPECT_EQ(static_cast<double>(v), face) << letter;
+            sum += v;
+        }
+        EXPECT_EQ(P->ModAreas[1].kfluid, 16 * face) << letter;
+        EXPECT_EQ(P->ModAreas[1].kfluid, sum) << letter;
+    }
+}
+
 TEST(Conductances, GivenTemperatureAndRadiationHoleFaces) {
     struct Case {
         char letter;

@@ -136,6 +136,40 @@ TEST(PointQuery, TemperatureAndFluxInsideACell) {
     EXPECT_FLOAT_EQ(a.qy, b.qy);
 }
 
+TEST(PointQuery, TemperatureFollowsTheReportedFlux) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = FiveByFive();
+    P->CellTemp(3, 3) = 20;
+    P->CellLambdaX(3, 3) = 2;
+    P->CellLambdaY(3, 3) = 0.5f;
+    P->FlowX(2, 3) = 4;
+    P->FlowX(3, 3) = 6;
+    P->FlowY(3, 2) = 1;
+    P->FlowY(3, 3) = 3;
+    struct Case {
+        float x, y;
+        double T, qx, qy;
+    };
+    // qx = (4 + 2·(x − 0.2)/0.1)/0.1, qy = (1 + 2·(y − 0.2)/0.1)/0.1,
+    // T = 20 + (0.25 − x)·qx/2 + (0.25 − y)·qy/0.5.
+    const Case cases[] = {
+        {0.201f, 0.291f, 20 + 0.049 * 40.2 / 2 - 0.041 * 28.2 / 0.5, 40.2, 28.2},
+        {0.202f, 0.241f, 20 + 0.048 * 40.4 / 2 + 0.009 * 18.2 / 0.5, 40.4, 18.2},
+        {0.204f, 0.203f, 20 + 0.046 * 40.8 / 2 + 0.047 * 10.6 / 0.5, 40.8, 10.6},
+    };
+    for (const auto& c : cases) {
+        const PointValue v = TempAtPoint(*P, 3, 3, c.x, c.y);
+        EXPECT_NEAR(v.qx, c.qx, 1e-4) << c.x << "," << c.y;
+        EXPECT_NEAR(v.qy, c.qy, 1e-4) << c.x << "," << c.y;
+        EXPECT_NEAR(v.T, c.T, 2e-5) << c.x << "," << c.y;
+        // The temperature is extrapolated along the flux as reported, to the last bit.
+        const double extrapolated = P->CellTemp(3, 3) + (P->CellXc[3] - c.x) * v.qx / 2.0 +
+                                    (P->CellYc[3] - c.y) * v.qy / 0.5;
+        EXPECT_EQ(v.T, static_cast<float>(extrapolated)) << c.x << "," << c.y;
+    }
+}
+
 TEST(PointQuery, BorderBetweenMaterialsIsAveraged) {
     ScriptedHost h;
     ScopedHost scope(h);
