@@ -40,6 +40,10 @@ std::string FullName(const std::string& name) {
     return ec ? name : full.lexically_normal().string();
 }
 
+// The temperature field of a data or pause file: its upper-cased name with ".Tij". Questions
+// name it so; the file itself is found in the current folder in any letter case.
+std::string TijNameFor(const std::string& name) { return WithExtension(UpperFileName(name), ".Tij"); }
+
 }  // namespace
 
 std::string UpperExtension(const std::string& path) { return Upper(fs::path(path).extension().string()); }
@@ -49,7 +53,7 @@ bool IsUntitled(const std::string& currentFileName) { return currentFileName == 
 FileCommands::FileCommands(Problem& P, FileFrontEnd& frontEnd) : P_(P), fe_(frontEnd) {}
 
 std::string FileCommands::tijFileFor(const std::string& name) const {
-    return FindFileNoCase(CurrentFolder(), WithExtension(UpperFileName(name), ".Tij"));
+    return FindFileNoCase(CurrentFolder(), TijNameFor(name));
 }
 
 void FileCommands::OpenInputFile(const std::string& name, bool pause) {
@@ -78,11 +82,12 @@ void FileCommands::OpenInputFile(const std::string& name, bool pause) {
         ReadDatFile(P, path);
     }
 
-    if (!P.DatReadError && readTemperatureField) {
+    // A batch job reads the field of its own "x" option; it is not offered here.
+    if (!P.DatReadError && !P.BatchMode && readTemperatureField) {
         const std::string tij = tijFileFor(P.CurrentFileName);
         std::error_code ec;
         if (fs::exists(tij, ec) &&
-            Ask(P, T(673) + " (" + fs::path(tij).filename().string(), Buttons::YesNo, Answer::No) == Answer::Yes)
+            Ask(P, T(673) + " (" + TijNameFor(P.CurrentFileName), Buttons::YesNo, Answer::No) == Answer::Yes)
             readTemperatureField(P, tij);
     }
     P.ModelBuilt = false;
@@ -225,7 +230,8 @@ bool FileCommands::FormCloseQuery() {
         return false;
     }
     bool canClose = fe_.bitmapEditorCloseQuery();
-    const bool untitled = IsUntitled(P.CurrentFileName);
+    // Here any file called UNTITLED.DAT counts as the problem without a file.
+    const bool untitled = UpperFileName(P.CurrentFileName) == "UNTITLED.DAT";
     if (!P.DataSaved) {
         std::string text;
         if (!untitled) {
@@ -255,7 +261,7 @@ bool FileCommands::FormCloseQuery() {
         const std::string tij = tijFileFor(P.CurrentFileName);
         std::error_code ec;
         if (fs::exists(tij, ec)) {
-            const Answer a = Ask(P, T(694) + " (" + fs::path(tij).filename().string(), Buttons::YesNoCancel, Answer::Yes);
+            const Answer a = Ask(P, T(694) + " (" + TijNameFor(P.CurrentFileName), Buttons::YesNoCancel, Answer::Yes);
             if (a == Answer::Cancel)
                 canClose = false;
             else if (a == Answer::Yes)

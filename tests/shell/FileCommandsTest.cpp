@@ -255,7 +255,8 @@ TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
     h.answers = {Answer::Cancel, Answer::Yes};
     EXPECT_FALSE(files.FormCloseQuery());
     ASSERT_EQ(h.questions.size(), 2u);
-    EXPECT_EQ(h.questions[1], T(694) + " (A.TIJ");
+    // Named as the data file's upper-cased name with ".Tij", whatever its spelling on disk.
+    EXPECT_EQ(h.questions[1], T(694) + " (A.Tij");
     EXPECT_EQ(written, std::vector<std::string>{dir / "A.TIJ"});
 
     // Cancel at the field question keeps the program open even when the data was saved.
@@ -264,6 +265,69 @@ TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
     EXPECT_FALSE(files.FormCloseQuery());
     h.answers = {Answer::No};
     EXPECT_TRUE(files.FormCloseQuery());
+}
+
+// The field beside an opened file is offered by its upper-cased name; a batch job reads the
+// field of its own option instead and is asked nothing.
+TEST_F(Files, TemperatureFieldOfferedAfterOpening) {
+    struct Case {
+        const char* name;
+        bool batch;
+        Answer answer;
+        bool read;
+    };
+    const Case cases[] = {
+        {"Yes reads it", false, Answer::Yes, true},
+        {"No leaves it", false, Answer::No, false},
+        {"batch job", true, Answer::Yes, false},
+    };
+    Touch(dir / "a.tij");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> read;
+        files.readTemperatureField = [&](Problem&, const std::string& path) {
+            read.push_back(path);
+            return true;
+        };
+        P->BatchMode = c.batch;
+        h.questions.clear();
+        h.batch.clear();
+        h.answers = {c.answer};
+
+        open(dir / "a.DAT");
+
+        if (c.batch) {
+            EXPECT_TRUE(h.questions.empty());
+            EXPECT_TRUE(h.batch.empty());
+        } else {
+            ASSERT_EQ(h.questions.size(), 1u);
+            EXPECT_EQ(h.questions[0], T(673) + " (A.Tij");
+        }
+        EXPECT_EQ(read, c.read ? std::vector<std::string>{dir / "a.tij"} : std::vector<std::string>{});
+    }
+}
+
+// The close question judges by the name without its folder: a file called untitled.dat is
+// saved under a new name and has no field question.
+TEST_F(Files, FileNamedUntitledIsClosedAsAProblemWithoutAFile) {
+    auto Q = std::make_unique<Problem>();
+    std::string error;
+    ASSERT_TRUE(WriteDatFile(*Q, dir / "untitled.dat", error)) << error;
+    Touch(dir / "UNTITLED.Tij");
+    open(dir / "untitled.dat");
+    bool fieldWritten = false;
+    files.writeTemperatureField = [&](Problem&, const std::string&) { return fieldWritten = true; };
+    P->DataSaved = false;
+    fe.saveName = dir / "kept.DAT";
+    h.answers = {Answer::Yes};
+
+    EXPECT_TRUE(files.FormCloseQuery());
+
+    ASSERT_EQ(h.questions.size(), 1u);
+    EXPECT_EQ(h.questions[0], T(697) + " (DAT, QDP)?");
+    EXPECT_EQ(fe.saveDialogs, 1);
+    EXPECT_TRUE(fs::exists(dir / "kept.DAT"));
+    EXPECT_FALSE(fieldWritten);
 }
 
 TEST_F(Files, NewAsksFirst) {
