@@ -274,6 +274,57 @@ TEST(Modifications, GivenTemperatureByFunctionFollowsTheFunction) {
     }
 }
 
+// Two areas over the same cells act in the order of the area table: a later given
+// temperature wins over an earlier one or over a source, a source after a given temperature
+// adds its heat to that value, and two sources add up. Hand-worked source heat: 400 W/m over
+// 0.2 m × 0.2 m for 100 s into C = 1 MJ/(m³·K) raises each cell by 400·100/(1e6·0.04) = 1 K.
+TEST(Modifications, OverlappingAreasActInTableOrder) {
+    struct Area {
+        char letter;
+        float v;
+    };
+    struct Case {
+        Area first, second;
+        double transient;  // cell temperature after the modifications of one step, from 10 °C
+    };
+    const Case cases[] = {
+        {{'C', 50.0f}, {'C', 20.0f}, 20.0},
+        {{'C', 20.0f}, {'C', 50.0f}, 50.0},
+        {{'C', 50.0f}, {'A', 400.0f}, 51.0},
+        {{'A', 400.0f}, {'C', 50.0f}, 50.0},
+        {{'A', 400.0f}, {'A', 200.0f}, 11.5},
+    };
+    for (const Case& c : cases) {
+        const std::string label = std::string(1, c.first.letter) + "," + std::string(1, c.second.letter) + " " +
+                                  std::to_string(c.transient);
+        for (const bool steady : {false, true}) {
+            ScriptedHost h;
+            ScopedHost scope(h);
+            auto P = MakeBlock(BlockSpec{});
+            AddModArea(*P, 1, 1, c.first.letter, 1, 1, 2, 2).v[1] = c.first.v;
+            ASSERT_TRUE(steady ? PrepareSteadyRun(*P) : PrepareTransientRun(*P)) << label;
+            // The area check refuses overlaps in the input; the second area joins after it,
+            // over the same rectangle (0.04 m²), with the per-run cell lists built again.
+            AddModArea(*P, 2, 2, c.second.letter, 1, 1, 2, 2).v[1] = c.second.v;
+            P->ModAreas[2].area = P->ModAreas[1].area;
+            P->Sweep.valid = false;
+            for (int i = 1; i <= P->NumCellsX; ++i)
+                for (int j = 1; j <= P->NumCellsY; ++j) P->CellTemp(i, j) = 10.0;
+            if (!steady) {
+                P->TimeStep = 100.0f;
+                ApplyModifications(*P);
+                for (int i = 5; i <= 6; ++i)
+                    for (int j = 5; j <= 6; ++j) EXPECT_NEAR(P->CellTemp(i, j), c.transient, 1e-6) << label;  // single-precision cell data
+            } else if (c.second.letter == 'C') {
+                // In the sweep a later given temperature has the last word in each cell.
+                SteadyIteration(*P);
+                for (int i = 5; i <= 6; ++i)
+                    for (int j = 5; j <= 6; ++j) EXPECT_EQ(P->CellTemp(i, j), c.second.v) << label;
+            }
+        }
+    }
+}
+
 // A fluid hole with capacity exchanges heat with its surroundings only: the heat stored in
 // the cells plus the fluid's heat changes by the boundary heat, up to the explicit
 // scheme's splitting error, which shrinks with the step.

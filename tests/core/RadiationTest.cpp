@@ -498,6 +498,35 @@ TEST(Radiation, VentilationTemperatureAtAPoint) {
     }
 }
 
+// A ventilation temperature that follows a function takes the function's value of the
+// current step (evaluated at the start of the step), and the type shows that value; the air
+// balance uses it in the same step: with no convection the air is the ventilation air.
+TEST(Radiation, VentilationTemperatureByFunctionFollowsTheStep) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeHoleModel(0.2, 2, 0.3, 3, kDefaultTypes);
+    ModTypeRec& type = P->ModTypes[1];
+    type.vkind = 1;
+    type.funcno = 2;
+    type.v = {0, 0, 0, 0, 0};  // no convection: Tair = (Kv·Tv + 0)/Kv = Tv
+    TimeFuncRec& fn = P->TimeFuncs[2];
+    fn.kind = 1;
+    fn.letter = 'A';
+    fn.f1 = 12.0;
+    fn.f2 = 7.0;
+    fn.t0 = 500.0;
+    ASSERT_TRUE(PrepareTransientRun(*P));
+    fn.tp = 9.7 * P->StableTimeStep;
+    for (int k = 0; k < 12; ++k) {
+        const double tStart = P->CurTime;
+        TransientTimeStep(*P);
+        const double expected = static_cast<float>(12.0 + 7.0 * std::sin(2 * std::acos(-1.0) * (tStart - 500.0) / fn.tp));
+        EXPECT_NEAR(P->RadAreas[1].tvent, expected, 1e-12) << k;
+        EXPECT_FLOAT_EQ(type.vtemp, static_cast<float>(expected)) << k;
+        EXPECT_NEAR(P->RadAreas[1].tair, expected, 1e-9) << k;
+    }
+}
+
 // A hole whose air exchanges no heat, whose surfaces have no link to the cells around them,
 // or whose surfaces are black has no solution: the run is refused with a message that names
 // the area, instead of dividing by zero.
