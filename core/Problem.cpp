@@ -135,8 +135,11 @@ void InitProblemData(Problem& P) {
     BCTypeFlags(P);
     for (auto& area : P.ModAreas) area = ModAreaRec{};
 
-    if (P.RadAreasAllocated) FreeRadMatrices(P);
-    for (auto& rad : P.RadAreas) rad.allocated = false;
+    // An area can hold matrices while the set-up that allocates them has not finished (it
+    // pumps events between areas), so each area's own flag decides, not only the summary flag.
+    const bool anyAllocated = std::any_of(P.RadAreas.begin(), P.RadAreas.end(),
+                                          [](const RadAreaRec& rad) { return rad.allocated; });
+    if (P.RadAreasAllocated || anyAllocated) FreeRadMatrices(P);
     P.NumRadAreas = 0;
     P.NumFrameCavs = 0;
 
