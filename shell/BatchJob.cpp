@@ -296,6 +296,31 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         for (const std::string& line : BatchLogHeader(s)) host().batchLog(line);
     };
 
+    // The file is opened between the two passes over the options: the field of "x" is read
+    // with it, and the settings of the second pass override the file's own, also those given
+    // before an option that refuses the job. A refused job so leaves its file open.
+    FileFrontEnd noWindows;
+    FileCommands files(P, noWindows);
+    const bool readable = RegularFileExists(s.dataPath) && std::ifstream(s.dataPath, std::ios::binary).good();
+    P.DatReadError = false;
+    files.OpenInputFile(s.dataPath, s.pause);
+    if (hooks.addRecentFile) hooks.addRecentFile(s.dataPath);
+    const bool opened = readable && !P.DatReadError;
+
+    if (opened) {
+        if (!s.tijInPath.empty()) {
+            if (RegularFileExists(s.tijInPath))
+                ReadTemperatureField(P, s.tijInPath);  // a refused field is reported and left out
+            else
+                ReportMessage(P, "Could not find " + s.tijInPath);
+        }
+        if (s.ShowThermalBridges) P.Opt.CalculatethermalbridgesISO1021111 = true;
+        if (s.NoOptimize) P.Opt.Optimizew1 = false;
+        if (s.OptStepGiven) P.Opt.OptStep = s.OptStep;
+        if (s.OptDeltaGiven) P.Opt.OptDelta = s.OptDelta;
+        if (s.OmegaGiven) P.Omega = s.Omega;
+    }
+
     if (s.start == BatchStart::Refused) {
         header();
         InfoBox(P, s.error);
@@ -303,13 +328,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         return result;
     }
 
-    FileFrontEnd noWindows;
-    FileCommands files(P, noWindows);
-    const bool readable = RegularFileExists(s.dataPath) && std::ifstream(s.dataPath, std::ios::binary).good();
-    P.DatReadError = false;
-    files.OpenInputFile(s.dataPath, s.pause);
-    if (hooks.addRecentFile) hooks.addRecentFile(s.dataPath);
-    if (!readable || P.DatReadError) {
+    if (!opened) {
         // The reader has said why. Whatever problem it left behind is not the one asked
         // for, so nothing is solved and no flows are logged.
         header();
@@ -317,19 +336,6 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         result.status = kBatchFailed;
         return result;
     }
-
-    if (!s.tijInPath.empty()) {
-        if (RegularFileExists(s.tijInPath))
-            ReadTemperatureField(P, s.tijInPath);  // a refused field is reported and left out
-        else
-            ReportMessage(P, "Could not find " + s.tijInPath);
-    }
-
-    if (s.ShowThermalBridges) P.Opt.CalculatethermalbridgesISO1021111 = true;
-    if (s.NoOptimize) P.Opt.Optimizew1 = false;
-    if (s.OptStepGiven) P.Opt.OptStep = s.OptStep;
-    if (s.OptDeltaGiven) P.Opt.OptDelta = s.OptDelta;
-    if (s.OmegaGiven) P.Omega = s.Omega;
 
     header();
 
@@ -402,6 +408,9 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
         recent.AddFile(path, &settings);
     };
     const BatchJobResult result = RunBatchJob(P, TheRunClock(), s, hooks);
+    // The refusal is an information box for whoever started the job; in batch mode the job
+    // itself only logs it.
+    if (s.start == BatchStart::Refused) std::cerr << s.error << std::endl;
 
     // A refused job leaves nothing to wait for; a job that ran counts down to the end as the
     // batch window would, without a window to cancel it from.

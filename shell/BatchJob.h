@@ -146,8 +146,9 @@ struct BatchJobResult {
 
 // Runs a parsed job: enters the data file's folder, opens the file, reads the "x" field,
 // applies the options, writes the log header and starts the run through the calculation
-// driver; afterwards writes the "y" field. Settings that do not ask for a job (BatchStart
-// other than Job and Refused) do nothing. Sets P.BatchMode.
+// driver; afterwards writes the "y" field. A refused job opens its file and applies the
+// options listed before the refusal, then logs the refusal and runs nothing. Settings that
+// do not ask for a job (BatchStart other than Job and Refused) do nothing. Sets P.BatchMode.
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& settings,
                            const BatchJobHooks& hooks = {});
 

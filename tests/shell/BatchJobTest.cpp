@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
+#include <iostream>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -32,6 +34,20 @@ namespace {
 using Lines = std::vector<std::string>;
 
 const std::string kDashes(68, '-');
+
+// Jobs started from the command line enter their file in the recent-files list: it goes to a
+// folder of the test rather than the user's settings (set before any settings are read).
+const TempFolder& ConfigFolder() {
+    static TempFolder folder;
+    return folder;
+}
+const bool kConfigInTestFolder = [] { return setenv("XDG_CONFIG_HOME", ConfigFolder().str().c_str(), 1) == 0; }();
+
+std::string Upper(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
 
 BatchSettings Parse(const Lines& args, const std::string& folder, double simTime = kSecondsPerYear) {
     BatchParseContext context;
@@ -463,23 +479,56 @@ TEST_F(Job, FailedRunEndsWithAnErrorAndWritesNoField) {
     EXPECT_EQ(log.back(), "    The temperature field was not written to out.Tij.");
 }
 
-// A refused option starts nothing: the log holds the header and the reason.
+// A refused option starts nothing: the log holds the header and the reason. The file was
+// opened before the options that refuse the job are read, so it is open afterwards, and the
+// options listed before the refusal have acted on it; those after it have not.
 TEST_F(Job, RefusedOptionStartsNothing) {
-    for (const Lines& args : {Lines{"Wall.DAT", "aut"}, Lines{"Wall.DAT", "optstep", "0", "y", "out.Tij"}}) {
-        SCOPED_TRACE(args[1]);
+    struct Case {
+        Lines args;
+        bool optimize;        // "Optimize during calculation" afterwards
+        bool thermalBridges;  // "Calculate thermal bridges" afterwards
+    };
+    const Case cases[] = {
+        {{"Wall.DAT", "aut"}, true, false},
+        {{"Wall.DAT", "noopt", "optstep", "0", "y", "out.Tij", "cen"}, false, false},
+        {{"Wall.DAT", "cen", "w", "fast", "noopt"}, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[1]);
         fs::remove(dir / kBatchLogFile);
         P = std::make_unique<Problem>();
-        const BatchJobResult r = run(args);
+        const BatchJobResult r = run(c.args);
         EXPECT_EQ(r.status, kBatchRefused);
         EXPECT_EQ(r.end, RunEnd::Running);
         EXPECT_TRUE(P->BatchMode);
-        EXPECT_EQ(P->NumCellsX, 0);  // the file was not even read
+        EXPECT_TRUE(kConfigInTestFolder);
+        EXPECT_GT(P->NumCellsX, 0);  // the file was read
+        EXPECT_EQ(P->Opt.Optimizew1, c.optimize);
+        EXPECT_EQ(P->Opt.CalculatethermalbridgesISO1021111, c.thermalBridges);
+        EXPECT_EQ(P->IterCount, 0);
         const Lines log = LogLines(dir.str());
         ASSERT_EQ(log.size(), 4u);
-        EXPECT_EQ(Lines(log.begin(), log.begin() + 2), (Lines{"", kDashes}));
-        EXPECT_EQ(log[3], settings.error);
+        EXPECT_EQ(log, (Lines{"", kDashes, Upper(settings.commandLine), settings.error}));
         EXPECT_FALSE(fs::exists(dir / "out.Tij"));
     }
+}
+
+// Without windows a refused job says why on standard error, as the box would on screen; the
+// list of the batch window goes to standard output.
+TEST(BatchEntry, RefusedOptionGoesToStandardError) {
+    KeepCurrentFolder keep;
+    TempFolder dir;
+    WriteWall(dir / "wall.DAT");
+    fs::current_path(dir.str());
+    std::ostringstream out, err;
+    std::streambuf* oldOut = std::cout.rdbuf(out.rdbuf());
+    std::streambuf* oldErr = std::cerr.rdbuf(err.rdbuf());
+    const int status = RunBatchFromCommandLine({"wall", "optdelta", "fast", "nowait"}, true);
+    std::cout.rdbuf(oldOut);
+    std::cerr.rdbuf(oldErr);
+    EXPECT_EQ(status, kBatchRefused);
+    EXPECT_EQ(out.str(), "Input file: WALL.DAT\noptdelta Wrong parameter: optdelta.\n");
+    EXPECT_EQ(err.str(), "optdelta Wrong parameter: optdelta.\n");
 }
 
 // The entry of the program refuses what is no batch job, with an exit status and no log.

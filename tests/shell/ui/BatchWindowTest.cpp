@@ -132,15 +132,16 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
         bool flows;        // the flows are in the log
         bool tijRewritten;  // closing rewrote the field beside the data file, "wall.Tij"
         const char* box;    // an information box for the person at the screen (empty: none)
+        bool wallOpen;      // the program holds the wall afterwards (a refused option too)
     };
     const Case cases[] = {
-        {{"wall.DAT", "noshowflows", "nowait"}, kBatchOk, true, true, false, true, ""},
-        {{"broken.DAT", "nowait"}, kBatchFailed, true, true, false, false, ""},
+        {{"wall.DAT", "noshowflows", "nowait"}, kBatchOk, true, true, false, true, "", true},
+        {{"broken.DAT", "nowait"}, kBatchFailed, true, true, false, false, "", false},
         // A diverged field is no result: it does not replace the one beside the data file.
-        {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchFailed, true, true, false, false, ""},
+        {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchFailed, true, true, false, false, "", true},
         {{"wall.DAT", "optstep", "0", "nowait"}, kBatchRefused, false, false, false, false,
-         "optstep Wrong parameter: optstep."},
-        {{"missing.DAT", "nowait"}, kBatchRefused, false, false, false, false, "Could not find missing.DAT"},
+         "optstep Wrong parameter: optstep.", true},
+        {{"missing.DAT", "nowait"}, kBatchRefused, false, false, false, false, "Could not find missing.DAT", false},
     };
     const std::string oldField = "the field of an earlier run\r\n";
     for (const Case& c : cases) {
@@ -166,6 +167,7 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
         EXPECT_EQ(window->batchExitStatus(), c.status);
         EXPECT_EQ(log().find("Heat flow for each BC type:") != std::string::npos, c.flows) << log();
         EXPECT_EQ(ReadBytes(files / "wall.Tij") != oldField, c.tijRewritten);
+        EXPECT_EQ(P->NumCellsX > 0, c.wallOpen);
         if (*c.box) {
             ASSERT_FALSE(h.infos.empty());
             EXPECT_EQ(h.infos.back(), c.box);
