@@ -241,10 +241,10 @@ void MainWindow::buildMenus() {
         BoundForm->raise();
         BoundForm->activateWindow();
     });
-    addItem(text, "Lengthsandmeshinxdir1", 14, "", false)->setShortcut(QKeySequence(Qt::Key_F3));
-    addItem(text, "Lengthsandmeshinydir1", 15, "", false)->setShortcut(QKeySequence(Qt::Key_F4));
+    addItem(input, "Lengthsandmeshinxdir1", 14, "", false)->setShortcut(QKeySequence(Qt::Key_F3));
+    addItem(input, "Lengthsandmeshinydir1", 15, "", false)->setShortcut(QKeySequence(Qt::Key_F4));
     // F5 belongs to this item; the post-processor item shows no key of its own.
-    addItem(text, "Thermalproperties1", 16, "", false)->setShortcut(QKeySequence(Qt::Key_F5));
+    addItem(input, "Thermalproperties1", 16, "", false)->setShortcut(QKeySequence(Qt::Key_F5));
     addItem(input, "Insertmeshpoint1", 28, "", false);
     QAction* reset = addItem(input, "Alwaysresetmesh1", 17);
     reset->setCheckable(true);
@@ -293,6 +293,8 @@ void MainWindow::buildMenus() {
     connect(flows, &QAction::triggered, this, [this] { showBoundaryFlows(!Setsform->isVisible()); });
     QAction* bridges = addItem(output, "CalculatethermalbridgesISO1021111", 44);
     bridges->setCheckable(true);
+    bridges->setStatusTip(QStringLiteral("The thermal bridge results are shown in the boundary flows window"));
+    bridges->setToolTip(bridges->statusTip());
     connect(bridges, &QAction::toggled, this, [this](bool on) {
         P_.Opt.CalculatethermalbridgesISO1021111 = on;
         if (Setsform->isVisible() || on) {
@@ -335,6 +337,7 @@ void MainWindow::buildMenus() {
     // Options.
     QMenu* options = addMenu(nullptr, "Options1", 60);
     addItem(options, "Language1", 61, "", false);
+    options->addSeparator();
     addItem(options, "Defaultmaterialfile1", 743, "", false);
     addItem(options, "LoadDesktopAtStart1", 62, "", false)->setCheckable(true);
     addItem(options, "LoadDesktop1", 63, "", false);
@@ -497,6 +500,8 @@ void MainWindow::SetCurrentFileName(const std::string& name) {
 void MainWindow::ClearWindows() {
     P_.FileDialogOpen = false;
     if (solvefm->isVisible() && !solvefm->running()) solvefm->close();
+    if (Setsform->isVisible()) Setsform->close();
+    BoundForm->hide();
     ScreenUpdateForm->hide();
 }
 
@@ -649,11 +654,14 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
     hooks.frontEnd = static_cast<DriverFrontEnd*>(this);
 
     if (s.start == BatchStart::Refused) {
-        // The refusal goes to the log; no job runs and the batch window does not appear. The
-        // program is then in interactive use, so the box goes to the person at the screen
-        // and later questions are asked rather than answered by default.
+        // The refusal goes to the log; no job runs and the batch window does not appear, but
+        // the file stays open. The program is then in interactive use, so the box goes to the
+        // person at the screen and later questions are asked rather than answered by default.
         const BatchJobResult refused = RunBatchJob(P_, clock_, s, hooks);
         P_.BatchMode = false;
+        // The job opened its file before the refusal: the windows follow it.
+        problemReplaced();
+        SetTitle();
         batchStatus_ = refused.status;
         InfoBox(P_, s.error);
         return;

@@ -13,6 +13,7 @@
 #include <QToolButton>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "core/Host.h"
 #include "core/Problem.h"
@@ -222,6 +223,28 @@ TEST(SolveWindow, RelaxationStaysBetweenOneAndTwo) {
     auto* showsets = Child<QCheckBox>(w, "CheckBoxShowsets");
     showsets->click();
     EXPECT_TRUE(P->Opt.CheckBoxShowsets);
+}
+
+TEST(SolveWindow, ControlsCarryTheirCaptions) {
+    SolveWindow w;
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Solving..."));
+    const std::pair<const char*, const char*> groups[] = {
+        {"relaxBox", "Relaxation"}, {"GroupBox2", "Stop criterion "}, {"GroupBox3", "Iterations "},
+        {"GroupBox1", "Errors "},   {"TempBox", "Node temp."},        {"GroupBox4", "Flows "},
+    };
+    for (const auto& [name, title] : groups) EXPECT_EQ(Child<QGroupBox>(w, name)->title(), QString::fromLatin1(title));
+    const std::pair<const char*, const char*> buttons[] = {
+        {"Btnsolve", "Stop calculation"}, {"screenupbtn", "Update"}, {"stopcritbtn", "Stop criterion"}};
+    for (const auto& [name, caption] : buttons)
+        EXPECT_EQ(Child<QPushButton>(w, name)->text(), QString::fromLatin1(caption));
+    EXPECT_EQ(Child<QCheckBox>(w, "CheckBoxShowsets")->text(), QStringLiteral(" Bound flows"));
+    EXPECT_EQ(Child<QCheckBox>(w, "CheckBoxTurbo")->text(), QStringLiteral(" Turbo"));
+    EXPECT_EQ(Text(w, "L_sumQCaption"), QStringLiteral("Bound net flows:"));
+    EXPECT_EQ(Text(w, "L_sumPosQCaption"), QStringLiteral("Sum pos. flows:"));
+    EXPECT_EQ(Text(w, "L_RelDiffCaption"), QStringLiteral("T:"));
+    // Nothing shown before the first refresh.
+    EXPECT_TRUE(Text(w, "L_sumQ").isEmpty());
+    EXPECT_TRUE(Text(w, "L_sumPosQ").isEmpty());
 }
 
 TEST(SolveWindow, BatchCountdownText) {

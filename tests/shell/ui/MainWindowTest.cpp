@@ -17,6 +17,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 
 #include "core/Host.h"
 #include "core/LangMenuText.h"
@@ -135,6 +136,8 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndStates) {
         {"Exit1", T(6), true, true, {}},
         {"Preprocessor1", T(10), false, true, {}},
         {"Boundaryconditions1", T(19), false, true, QKeySequence(Qt::Key_F6)},
+        {"Lengthsandmeshinxdir1", T(14), false, true, QKeySequence(Qt::Key_F3)},
+        {"Lengthsandmeshinydir1", T(15), false, true, QKeySequence(Qt::Key_F4)},
         {"Thermalproperties1", T(16), false, true, QKeySequence(Qt::Key_F5)},
         {"Alwaysresetmesh1", T(17), true, true, {}},
         {"Solve1", T(315), true, true, {}},
@@ -164,6 +167,26 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndStates) {
         EXPECT_EQ(a->isVisible(), item.visible);
         EXPECT_EQ(a->shortcut(), item.key);
     }
+    // Only the input mesh and the walk are old-style text input; the mesh tables and the
+    // materials are items of the Input menu itself.
+    const std::pair<const char*, const char*> placed[] = {
+        {"Inputmesh1", "Textinput1Menu"},          {"Descriptionofboundaries1", "Textinput1Menu"},
+        {"Lengthsandmeshinxdir1", "Input1Menu"},   {"Lengthsandmeshinydir1", "Input1Menu"},
+        {"Thermalproperties1", "Input1Menu"},      {"Insertmeshpoint1", "Input1Menu"},
+    };
+    for (const auto& [item, menu] : placed) {
+        auto* m = window->findChild<QMenu*>(QString::fromLatin1(menu));
+        ASSERT_NE(m, nullptr) << menu;
+        EXPECT_TRUE(m->actions().contains(action(item))) << item << " in " << menu;
+    }
+    // A separator follows Language in the Options menu.
+    const QList<QAction*> options = window->findChild<QMenu*>(QStringLiteral("Options1Menu"))->actions();
+    const qsizetype language = options.indexOf(action("Language1"));
+    ASSERT_GE(language, 0);
+    ASSERT_LT(language + 1, options.size());
+    EXPECT_TRUE(options[language + 1]->isSeparator());
+    // The thermal-bridge item's hint points to the boundary flows window.
+    EXPECT_TRUE(action("CalculatethermalbridgesISO1021111")->statusTip().contains(QStringLiteral("boundary flows window")));
     EXPECT_TRUE(action("Notifywhensolved1")->isChecked());
     EXPECT_EQ(window->windowTitle().toStdString(), std::string(kProductCaption) + "       ");
     // The tips and the current folder of the start.
@@ -389,6 +412,19 @@ TEST_F(MainWindowTest, BoundaryFlowsShowTheTableOfTheSolvedWall) {
     action("Boundaryflows1")->trigger();
     EXPECT_FALSE(sets->isVisible());
     EXPECT_FALSE(P->Opt.CheckBoxShowsets);
+}
+
+TEST_F(MainWindowTest, ClearWindowsClosesTheBoundaryFlowsAndHidesTheInputWindows) {
+    action("Boundaryflows1")->trigger();
+    action("Descriptionofboundaries1")->trigger();
+    action("Updateinterval1")->trigger();
+    ASSERT_TRUE(window->boundaryFlowWindow()->isVisible());
+    ASSERT_TRUE(window->boundaryWindow()->isVisible());
+    window->ClearWindows();
+    EXPECT_FALSE(window->boundaryFlowWindow()->isVisible());
+    EXPECT_FALSE(P->Opt.CheckBoxShowsets);  // the solve window's "Bound flows" follows
+    EXPECT_FALSE(window->boundaryWindow()->isVisible());
+    EXPECT_FALSE(window->updateIntervalWindow()->isVisible());
 }
 
 TEST_F(MainWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {
