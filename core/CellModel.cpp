@@ -1,3 +1,4 @@
+#include "core/Format.h"
 #include "core/CellModel.h"
 
 #include <algorithm>
@@ -18,15 +19,6 @@ constexpr double kMinLength = 1e-10;  // m: clamps degenerate lengths and widths
 int MeshPointsX(const Problem& P) { return std::clamp(P.NumMeshPointsX, 0, kMaxMeshPoints); }
 int MeshPointsY(const Problem& P) { return std::clamp(P.NumMeshPointsY, 0, kMaxMeshPoints); }
 int Bounds(const Problem& P) { return std::clamp(P.NumBounds, 0, kMaxBounds); }
-
-std::string UpperTrim(const std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && static_cast<unsigned char>(text[first]) <= ' ') ++first;
-    while (last > first && static_cast<unsigned char>(text[last - 1]) <= ' ') --last;
-    std::string s = text.substr(first, last - first);
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 // Cell indices per mesh point of one direction, computed without touching the problem.
 // Empty text when the segments can be meshed, else the reason.
@@ -238,13 +230,13 @@ void CalcThermProp(Problem& P) {
         const auto& m = P.ThermProps[r.propno];
         const CellBlock b = CellsOfRect(P, r.i1, r.j1, r.i2, r.j2);
         if (b.empty()) continue;
-        const std::string name = UpperTrim(m.name);
+        const std::string name = UpperCase(Trim(m.name));
         const bool tdepName = name.find("TDEP_") != std::string::npos;
         // The temperature-dependent material of this name (the last entry of that name wins).
         int tdep = 0;
         if (P.Opt.CBTempDep)
             for (int t = 1; t <= ntdep; ++t)
-                if (UpperTrim(P.TDepMats[t].name) == name) tdep = t;
+                if (UpperCase(Trim(P.TDepMats[t].name)) == name) tdep = t;
         for (int i = b.ia; i <= b.ib; ++i)
             for (int j = b.ja; j <= b.jb; ++j) {
                 P.CellLambdaX(i, j) = m.lx;

@@ -15,13 +15,6 @@ namespace {
 // Blanks and control characters, as the program trims texts everywhere.
 bool isBlank(char c) { return static_cast<unsigned char>(c) <= ' '; }
 
-std::string trimmed(const std::string& text) {
-    size_t first = 0, last = text.size();
-    while (first < last && isBlank(text[first])) ++first;
-    while (last > first && isBlank(text[last - 1])) --last;
-    return text.substr(first, last - first);
-}
-
 std::string padTo(const std::string& text, size_t width) {
     if (text.size() >= width) return text;
     return std::string(width - text.size(), ' ') + text;
@@ -108,6 +101,25 @@ std::string cutTo(const std::string& text, size_t width) {
 
 }  // namespace
 
+std::string Trim(const std::string& text) {
+    size_t first = 0, last = text.size();
+    while (first < last && isBlank(text[first])) ++first;
+    while (last > first && isBlank(text[last - 1])) --last;
+    return text.substr(first, last - first);
+}
+
+std::string UpperCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return text;
+}
+
+std::string LowerCase(std::string text) {
+    for (char& c : text)
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+    return text;
+}
+
 std::string FormatReal(int widthcode, bool trim, double x) {
     const bool cut = widthcode >= 11;
     const int width = cut ? widthcode - 10 : 7;
@@ -136,7 +148,7 @@ std::string FormatReal(int widthcode, bool trim, double x) {
             text = padTo(generalText(x, precision), static_cast<size_t>(width));
         }
     }
-    if (trim) text = trimmed(text);
+    if (trim) text = Trim(text);
     // Both formatters above write "." whatever the regional settings, so no "," to replace.
     if (cut) text = cutTo(text, static_cast<size_t>(width));
     return text;
@@ -177,12 +189,12 @@ std::string SecToTimeStr(double seconds) {
 }
 
 std::string StripBrackets(const std::string& text) {
-    std::string t = trimmed(text);
+    std::string t = Trim(text);
     const size_t open = t.find('[');
     if (open != std::string::npos) t.erase(open, 1);
     const size_t close = t.find(']');
     if (close != std::string::npos) t.erase(close, 1);
-    return trimmed(t);
+    return Trim(t);
 }
 
 namespace {

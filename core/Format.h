@@ -26,6 +26,13 @@ std::string IndexLabel(int i, bool noBlank);
 // Description of time function n (1..3).
 std::string FunctionText(const Problem& P, int n);
 
+// Texts the program compares. Trim removes blanks and control characters at both ends, as
+// the program trims texts everywhere; the letter case changes for ASCII letters only, so
+// neither UTF-8 text nor the user's locale changes a result.
+std::string Trim(const std::string& text);
+std::string UpperCase(std::string text);
+std::string LowerCase(std::string text);
+
 // Reads a whole number or a real number the way the data files and entry fields write them
 // ("." decimal separator, surrounding blanks allowed). False when the text is not one.
 bool ParseInt(const std::string& text, int& value);

@@ -29,15 +29,6 @@ constexpr float kSimplifiedHr = 2.11f;
 // A boundary flux below this (W/m²) counts as adiabatic.
 constexpr double kAdiabaticFlux = 1e-4;
 
-std::string UpperTrim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    std::string out = text.substr(first, last - first + 1);
-    for (char& ch : out) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return out;
-}
-
 const BCTypeRec* TypeOf(const Problem& P, const BoundRec& b) {
     if (b.bctype < 1 || b.bctype > kMaxBCTypes) return nullptr;
     return &P.BCTypes[static_cast<std::size_t>(b.bctype)];
@@ -298,7 +289,7 @@ void LogCavities(Problem& P, double largestAdjusted) {
 }  // namespace
 
 bool IsFrameCavityMaterial(const std::string& name) {
-    const std::string upper = UpperTrim(name);
+    const std::string upper = UpperCase(Trim(name));
     return upper == "CAVITY (ISO-CEN)" || upper == "FRAME CAVITY";
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 
+#include "core/Format.h"
 #include "core/Host.h"
 
 namespace nodra {
@@ -11,9 +12,7 @@ namespace {
 
 std::string UpperBaseName(const std::string& path) {
     const auto slash = path.find_last_of("/\\");
-    std::string base = slash == std::string::npos ? path : path.substr(slash + 1);
-    for (char& c : base) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return base;
+    return UpperCase(slash == std::string::npos ? path : path.substr(slash + 1));
 }
 
 constexpr double kTinyTemp = 1e-10;  // a temperature of 0 is never stored exactly

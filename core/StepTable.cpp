@@ -10,13 +10,6 @@ namespace nodra {
 
 namespace {
 
-std::string Trim(const std::string& s) {
-    const auto b = s.find_first_not_of(" \t");
-    if (b == std::string::npos) return {};
-    const auto e = s.find_last_not_of(" \t");
-    return s.substr(b, e - b + 1);
-}
-
 bool IsComment(const std::string& line) {
     const std::string t = Trim(line);
     return t.empty() || t[0] == '%' || t[0] == ';';

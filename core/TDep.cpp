@@ -28,21 +28,8 @@ constexpr int kSnowValues = 24;  // half-months of the year
 constexpr float kMinTDepLambda = 0.001f;  // W/(m·K)
 constexpr float kMinTDepInvCap = 1e-8f;   // m·K/J
 
-std::string Trim(const std::string& text) {
-    const auto first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string::npos) return {};
-    const auto last = text.find_last_not_of(" \t\r\n");
-    return text.substr(first, last - first + 1);
-}
 
-std::string Upper(std::string text) {
-    for (char& ch : text) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
-    return text;
-}
-
-std::string UpperTrim(const std::string& text) { return Upper(Trim(text)); }
-
-bool IsTDepName(const std::string& name) { return Upper(name).find("TDEP_") != std::string::npos; }
+bool IsTDepName(const std::string& name) { return UpperCase(name).find("TDEP_") != std::string::npos; }
 
 // The first row from 2 on whose value in `column` is at least x, or n when none is: rows
 // are ascending in that column (checked when a record is accepted), so a binary search.
@@ -516,11 +503,11 @@ bool CheckTDepMaterials(Problem& P, bool interactive) {
     for (int k = 1; k <= nrects; ++k) {
         const int prop = P.ThermRects[static_cast<std::size_t>(k)].propno;
         if (prop < 1 || prop > maxProp) continue;
-        const std::string name = UpperTrim(P.ThermProps[static_cast<std::size_t>(prop)].name);
+        const std::string name = UpperCase(Trim(P.ThermProps[static_cast<std::size_t>(prop)].name));
         if (!IsTDepName(name)) continue;
         bool defined = false;
         for (int t = 1; t <= nmats && !defined; ++t)
-            defined = UpperTrim(P.TDepMats[static_cast<std::size_t>(t)].name) == name;
+            defined = UpperCase(Trim(P.TDepMats[static_cast<std::size_t>(t)].name)) == name;
         if (!defined) {
             ReportMessage(P, LangMenuText(502) + " (" + Trim(P.ThermProps[static_cast<std::size_t>(prop)].name) + ")." +
                                  "\r\n" + LangMenuText(503) + " (" + kTDepListFile + ")");

@@ -13,6 +13,8 @@
 #include <unistd.h>
 #endif
 
+#include "core/Format.h"
+
 namespace nodra {
 
 namespace fs = std::filesystem;
@@ -251,19 +253,14 @@ std::string FindFileNoCase(const std::string& folder, const std::string& name) {
     std::error_code ec;
     if (fs::exists(exact, ec)) return exact.string();
 
-    auto lower = [](std::string s) {
-        for (char& c : s)
-            if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-        return s;
-    };
-    const std::string wanted = lower(name);
+    const std::string wanted = LowerCase(name);
     // Of several spellings the alphabetically first, so the choice does not depend on the
     // order in which the folder lists its entries.
     std::string best;
     fs::directory_iterator it(folder.empty() ? fs::path(".") : base, ec);
     for (; !ec && it != fs::directory_iterator(); it.increment(ec)) {
         const std::string entry = it->path().filename().string();
-        if (lower(entry) == wanted && (best.empty() || entry < best)) best = entry;
+        if (LowerCase(entry) == wanted && (best.empty() || entry < best)) best = entry;
     }
     return best.empty() ? exact.string() : (base / best).string();
 }

@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "core/Format.h"
+
 namespace nodra {
 
 namespace {
@@ -172,9 +174,7 @@ std::vector<std::string> SplitFileLines(const std::string& bytes) {
 }
 
 std::string UpperFileName(const std::string& path) {
-    std::string name = std::filesystem::path(path).filename().string();
-    for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return name;
+    return UpperCase(std::filesystem::path(path).filename().string());
 }
 
 std::string FolderOf(const std::string& path) {
@@ -182,8 +182,7 @@ std::string FolderOf(const std::string& path) {
 }
 
 bool HasExtension(const std::string& path, const std::string& ext) {
-    std::string actual = std::filesystem::path(path).extension().string();
-    for (char& c : actual) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const std::string actual = UpperCase(std::filesystem::path(path).extension().string());
     return actual == "." + ext;
 }
 

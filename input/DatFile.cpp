@@ -60,18 +60,6 @@ struct ReadFault {
 // The end of the file inside the options: the remaining options keep their values.
 struct OptionsEnd {};
 
-std::string Trim(const std::string& s) {
-    const auto first = s.find_first_not_of(" \t\r");
-    if (first == std::string::npos) return {};
-    const auto last = s.find_last_not_of(" \t\r");
-    return s.substr(first, last - first + 1);
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // The first `count` characters of a UTF-8 text. Limits on texts count the characters of the
 // file, which holds one byte per character; a cut never splits a character.
 std::string FirstChars(const std::string& text, std::size_t count) {
@@ -83,7 +71,7 @@ std::string FirstChars(const std::string& text, std::size_t count) {
     return text.substr(0, end);
 }
 
-bool IsNone(const std::string& name) { return name.empty() || Upper(name) == "NONE"; }
+bool IsNone(const std::string& name) { return name.empty() || UpperCase(name) == "NONE"; }
 
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
@@ -681,7 +669,7 @@ void DatReader::readSimulation() {
         const std::string name = FirstChars(Trim(text("the output file name")), kMaxOutNameLength);
         fs::path out = fs::path(name).filename();
         if (out.empty() || out == "." || out == "..") out = "NODRA.OUT";
-        P.OutFileName = Upper(out.replace_extension(".OUT").string());
+        P.OutFileName = UpperCase(out.replace_extension(".OUT").string());
         std::string error;
         P.OutFileOpen = WriteOutHeader(P, folder_, error);
         if (!P.OutFileOpen) host().log(error);
@@ -954,7 +942,7 @@ void DatReader::loadMaterialFile(const std::string& name) {
 
 void DatReader::openDrawing(const std::string& line) {
     P.QdpFileName = "NONE";
-    if (Upper(Trim(line)) == "NONE") return;
+    if (UpperCase(Trim(line)) == "NONE") return;
     // The drawing always belongs to the data file: its name with the extension ".QDP".
     const std::string name = fs::path(UpperFileName(path_)).replace_extension(".QDP").string();
     const std::string full = FindFileNoCase(folder_, name);

@@ -32,18 +32,6 @@ namespace nodra {
 
 namespace {
 
-std::string Lower(std::string s) {
-    for (char& c : s)
-        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-    return s;
-}
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
-
 std::string TrimEnd(std::string s) {
     while (!s.empty() && (s.back() == ' ' || s.back() == '\t')) s.pop_back();
     return s;
@@ -118,7 +106,7 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
     // typed in, because the file system may tell the cases apart.
     std::vector<std::string> words(n);
     for (size_t k = 0; k < n; ++k) {
-        words[k] = Lower(s.arguments[k]);
+        words[k] = LowerCase(s.arguments[k]);
         if (!words[k].empty()) s.commandLine += " " + words[k];
     }
     s.commandLine = TrimEnd(s.commandLine);
@@ -146,7 +134,7 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
     }
 
     s.BatchMode = true;
-    s.list.push_back("Input file: " + Upper(s.name));
+    s.list.push_back("Input file: " + UpperCase(s.name));
     s.kind = BatchJobKind::SteadyState;
 
     // The first argument is the file name, never an option. Every later argument that is a
@@ -266,7 +254,7 @@ std::string BatchCountdownText(int seconds) {
 }
 
 std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
-    return {"", std::string(68, '-'), Upper(s.commandLine)};
+    return {"", std::string(68, '-'), UpperCase(s.commandLine)};
 }
 
 void FlushBatchLog(const std::string& folder, const std::string& line) {
@@ -332,7 +320,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         // The reader has said why. Whatever problem it left behind is not the one asked
         // for, so nothing is solved and no flows are logged.
         header();
-        host().batchLog("    Batch job not started: the file " + Upper(s.name) + " could not be read.");
+        host().batchLog("    Batch job not started: the file " + UpperCase(s.name) + " could not be read.");
         result.status = kBatchFailed;
         return result;
     }

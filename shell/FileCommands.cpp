@@ -4,6 +4,7 @@
 #include <fstream>
 #include <system_error>
 
+#include "core/Format.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -21,12 +22,6 @@ namespace nodra {
 namespace {
 
 const std::string& T(int index) { return LangMenuText(index); }
-
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-}
 
 std::string WithExtension(const std::string& name, const std::string& ext) {
     return fs::path(name).replace_extension(ext).string();
@@ -46,7 +41,7 @@ std::string TijNameFor(const std::string& name) { return WithExtension(UpperFile
 
 }  // namespace
 
-std::string UpperExtension(const std::string& path) { return Upper(fs::path(path).extension().string()); }
+std::string UpperExtension(const std::string& path) { return UpperCase(fs::path(path).extension().string()); }
 
 bool IsUntitled(const std::string& currentFileName) { return currentFileName == "UNTITLED.DAT"; }
 
