@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/CellModel.h"
 #include "core/Problem.h"
 
 namespace nodra {
@@ -109,9 +110,9 @@ void CalcNodeFlows(Problem& P) {
 void ModAreaSideFlows(const Problem& P, int k, double side[4]) {
     side[0] = side[1] = side[2] = side[3] = 0;  // bottom, right, top, left; leaving counts +
     const ModAreaRec& a = P.ModAreas[k];
-    const int ia = P.MeshCellIndexX[a.i1] + 1, ib = P.MeshCellIndexX[a.i2];
-    const int ja = P.MeshCellIndexY[a.j1] + 1, jb = P.MeshCellIndexY[a.j2];
-    if (ib < ia || jb < ja) return;
+    const CellBlock b = CellsOfRect(P, a.i1, a.j1, a.i2, a.j2);
+    if (b.empty()) return;
+    const int ia = b.ia, ib = b.ib, ja = b.ja, jb = b.jb;
     for (int i = ia; i <= ib; ++i) {
         if (P.CellCode(i, ja)) side[0] -= P.FlowY(i, ja - 1);
         if (P.CellCode(i, jb)) side[2] += P.FlowY(i, jb);

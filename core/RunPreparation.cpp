@@ -149,8 +149,8 @@ bool ValidateModAreas(Problem& P) {
             ReportMessage(P, head + " Area " + n + " is unvalid. Give new coordinates.");
             return false;
         }
-        const int ia = P.MeshCellIndexX[a.i1] + 1, ib = P.MeshCellIndexX[a.i2];
-        const int ja = P.MeshCellIndexY[a.j1] + 1, jb = P.MeshCellIndexY[a.j2];
+        const CellBlock cells = CellsOfRect(P, a.i1, a.j1, a.i2, a.j2);
+        const int ia = cells.ia, ib = cells.ib, ja = cells.ja, jb = cells.jb;
         bool overlap = false, contact = false;
         for (int i = ia; i <= ib; ++i)
             for (int j = ja; j <= jb; ++j) {

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/CellModel.h"
 #include "core/Problem.h"
 
 namespace nodra {
@@ -44,10 +45,9 @@ void BuildSweepCache(Problem& P) {
     std::vector<Entry> entries;
     for (int k = 1; k <= P.NumModAreas; ++k) {
         const ModAreaRec& a = P.ModAreas[k];
-        const int ia = P.MeshCellIndexX[a.i1] + 1, ib = P.MeshCellIndexX[a.i2];
-        const int ja = P.MeshCellIndexY[a.j1] + 1, jb = P.MeshCellIndexY[a.j2];
-        for (int i = std::max(ia, 1); i <= std::min(ib, nx); ++i)
-            for (int j = std::max(ja, 1); j <= std::min(jb, ny); ++j) {
+        const CellBlock b = CellsOfRect(P, a.i1, a.j1, a.i2, a.j2);
+        for (int i = b.ia; i <= b.ib; ++i)
+            for (int j = b.ja; j <= b.jb; ++j) {
                 const double dx = P.CellXc[static_cast<std::size_t>(i)] - a.cx;
                 const double dy = P.CellYc[static_cast<std::size_t>(j)] - a.cy;
                 const bool inside = a.ax > 0 && a.ay > 0 &&
