@@ -24,11 +24,6 @@ namespace {
 constexpr int kStopPasses = 30;          // passes in a row with the criterion met
 constexpr float kOmegaLow = 1.93f, kOmegaHigh = 1.999f;  // limits of the optimiser
 
-void ScaleSweepWeights(Problem& P) {
-    for (int i = 1; i <= P.NumCellsX; ++i)
-        for (int j = 1; j <= P.NumCellsY; ++j) P.CellInvCap(i, j) *= P.TimeStep;
-}
-
 bool HasHoleCells(const Problem& P) {
     for (int i = 1; i <= P.NumCellsX; ++i)
         for (int j = 1; j <= P.NumCellsY; ++j) {
@@ -53,6 +48,11 @@ void Meter(double fraction, int& value, std::string& label, int& colour) {
 }
 
 }  // namespace
+
+void ScaleSweepWeights(Problem& P) {
+    for (int i = 1; i <= P.NumCellsX; ++i)
+        for (int j = 1; j <= P.NumCellsY; ++j) P.CellInvCap(i, j) *= P.TimeStep;
+}
 
 RunController::RunController(Problem& P, RunObserver* observer) : P_(P), observer_(observer) {}
 

@@ -108,6 +108,10 @@ private:
     std::array<double, 4> schemeMs_{};
 };
 
+// Turns the sweep weights of a steady run (CalcTimeConstants) into relaxation weights:
+// every CellInvCap times TimeStep.
+void ScaleSweepWeights(Problem& P);
+
 // Runs a whole calculation without a window: clock, start, passes with the host pumping
 // events, finish. The run must have been prepared.
 RunResult RunCalculation(Problem& P, RunObserver* observer = nullptr, bool schemeTiming = true);
