@@ -40,6 +40,8 @@
 #include "shell/ui/MessageWindow.h"
 #include "shell/ui/UpdateIntervalWindow.h"
 #include "shell/ui/WarningWindow.h"
+#include "shell/ui/Wiring.h"
+#include "core/ModelEvents.h"
 
 namespace fs = std::filesystem;
 
@@ -118,16 +120,20 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     struct ResultRefresh : RunObserver {
         BoundaryFlowWindow* sets;
         const bool& batchFlowsWanted;
-        ResultRefresh(BoundaryFlowWindow* w, const bool& wanted) : sets(w), batchFlowsWanted(wanted) {}
-        void refresh(Problem& P, const SolveDisplay&) override {
+        const std::vector<std::function<void(Problem&, const SolveDisplay&)>>& others;
+        ResultRefresh(BoundaryFlowWindow* w, const bool& wanted,
+                      const std::vector<std::function<void(Problem&, const SolveDisplay&)>>& o)
+            : sets(w), batchFlowsWanted(wanted), others(o) {}
+        void refresh(Problem& P, const SolveDisplay& display) override {
             if (sets->isVisible()) sets->refresh(P);
+            for (const auto& r : others) r(P, display);
         }
         // The end of a batch run: its boundary flows go to the batch log ("noshowflows" not given).
         void batchFlows(Problem& P) override {
             if (batchFlowsWanted) SolveWindow::FlushStringsToBatLog(BatchFlowLines(P));
         }
     };
-    resultRefresh_ = std::make_unique<ResultRefresh>(Setsform, batchShowFlows_);
+    resultRefresh_ = std::make_unique<ResultRefresh>(Setsform, batchShowFlows_, runRefreshes_);
     solvefm->setObserver(resultRefresh_.get());
     connect(ScreenUpdateForm, &UpdateIntervalWindow::updateTimerChange, this, [this](UpdateTimerChange change) {
         if (!solvefm->running()) return;
@@ -149,6 +155,13 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
         walkValid_ = valid;
         updateMenuStates();
     });
+
+    // Each subsystem's windows join the menus.
+    WireInputWindows(*this, P_);
+    WireResultWindows(*this, P_);
+    WirePreprocWindows(*this, P_);
+    WireBitmapWindows(*this, P_);
+    WireShellWindows(*this, P_);
 
     recent_.CreateFileList(*settings_);
     rebuildRecentMenu();
@@ -368,6 +381,7 @@ void MainWindow::applyCaptions() {
     Debug->applyCaptions();
     ScreenUpdateForm->applyCaptions();
     BoundForm->applyCaptions();
+    for (const auto& captions : captionHooks_) captions();
 }
 
 void MainWindow::updateMenuStates() {
@@ -412,6 +426,33 @@ void MainWindow::rebuildRecentMenu() {
 }
 
 void MainWindow::addInputLock(std::function<void(bool)> lock) { inputLocks_.push_back(std::move(lock)); }
+
+QAction* MainWindow::wire(const char* objectName, std::function<void()> handler) {
+    const QString name = QString::fromLatin1(objectName);
+    for (Item& item : items_) {
+        if (item.action->objectName() != name) continue;
+        item.built = true;
+        if (handler) connect(item.action, &QAction::triggered, this, [h = std::move(handler)] { h(); });
+        updateMenuStates();
+        return item.action;
+    }
+    return nullptr;
+}
+
+QAction* MainWindow::menuItem(const char* objectName) const {
+    const QString name = QString::fromLatin1(objectName);
+    for (const Item& item : items_)
+        if (item.action->objectName() == name) return item.action;
+    return nullptr;
+}
+
+void MainWindow::addRunRefresh(std::function<void(Problem&, const SolveDisplay&)> refresh) {
+    runRefreshes_.push_back(std::move(refresh));
+}
+
+void MainWindow::addClearHook(std::function<void()> clear) { clearHooks_.push_back(std::move(clear)); }
+
+void MainWindow::addCaptionHook(std::function<void()> captions) { captionHooks_.push_back(std::move(captions)); }
 
 // ---- Status line --------------------------------------------------------------------------
 
@@ -503,6 +544,7 @@ void MainWindow::ClearWindows() {
     if (Setsform->isVisible()) Setsform->close();
     BoundForm->hide();
     ScreenUpdateForm->hide();
+    for (const auto& clear : clearHooks_) clear();
 }
 
 void MainWindow::AppException(const std::string& message, bool outOfMemory) {
@@ -820,6 +862,9 @@ void MainWindow::addRecentFile(const std::string& name) {
     rebuildRecentMenu();
 }
 
-void MainWindow::problemReplaced() { syncOptionChecks(); }
+void MainWindow::problemReplaced() {
+    syncOptionChecks();
+    AnnounceProblemReplaced(P_);
+}
 
 }  // namespace nodra

@@ -25,6 +25,7 @@ namespace nodra {
 
 struct Problem;
 struct RunClock;
+struct SolveDisplay;
 class BatchWindow;
 struct BatchSettings;
 class BoundaryFlowWindow;
@@ -60,6 +61,17 @@ public:
 
     // Input windows register what they disable while a calculation runs.
     void addInputLock(std::function<void(bool locked)> lock);
+
+    // The subsystems' windows join the menus here (shell/ui/Wiring.h): the item named
+    // `objectName` runs `handler` and counts as built from now on.
+    QAction* wire(const char* objectName, std::function<void()> handler);
+    // The item or menu action of that object name (nullptr when there is none).
+    QAction* menuItem(const char* objectName) const;
+    // Called at every refresh of a running calculation and at its end.
+    void addRunRefresh(std::function<void(Problem&, const SolveDisplay&)> refresh);
+    // Called by ClearWindows (the windows close) and applyCaptions (a new language).
+    void addClearHook(std::function<void()> clear);
+    void addCaptionHook(std::function<void()> captions);
 
     // Parts and windows, for the program's wiring and for tests.
     CalculationDriver& driver() { return *driver_; }
@@ -164,6 +176,9 @@ private:
     QAction* recentSeparator_ = nullptr;
     QMenu* File1 = nullptr;
     std::vector<std::function<void(bool)>> inputLocks_;
+    std::vector<std::function<void(Problem&, const SolveDisplay&)>> runRefreshes_;
+    std::vector<std::function<void()>> clearHooks_;
+    std::vector<std::function<void()>> captionHooks_;
     bool fileMenuReady_ = false;
     bool locked_ = false;
     bool walkValid_ = true;

@@ -1,0 +1,18 @@
+#pragma once
+// Where each subsystem's windows join the main window: created once at start, reached from
+// their menu items through MainWindow::wire, refreshed during runs through addRunRefresh,
+// closed by ClearWindows through addClearHook, relabelled through addCaptionHook. Each
+// function lives in a file of its own so the subsystems grow without touching each other.
+
+namespace nodra {
+
+class MainWindow;
+struct Problem;
+
+void WireInputWindows(MainWindow& main, Problem& P);    // WireInput.cpp
+void WireResultWindows(MainWindow& main, Problem& P);   // WireResults.cpp
+void WirePreprocWindows(MainWindow& main, Problem& P);  // WirePreproc.cpp
+void WireBitmapWindows(MainWindow& main, Problem& P);   // WireBitmap.cpp
+void WireShellWindows(MainWindow& main, Problem& P);    // WireShell.cpp
+
+}  // namespace nodra
