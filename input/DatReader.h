@@ -1,7 +1,7 @@
 #pragma once
 // The steps that the data-file and the pause-file readers share: opening the file with its
 // header check and decimal-comma repair, reading the data part, and the reset after a bad
-// file. Used by DatFile.cpp and PauseFile.cpp only.
+// file. Used by the data-file reader and writer and by PauseFile.cpp only.
 
 #include <array>
 #include <string>

@@ -15,11 +15,14 @@
 #include "core/Report.h"
 #include "core/TextFile.h"
 #include "input/BoundaryCheck.h"
+#include "input/DatFileFormat.h"
 #include "input/DatReader.h"
+#include "input/DecimalCommaRepair.h"
 
 namespace nodra {
 
 namespace fs = std::filesystem;
+using namespace datfile;
 
 namespace {
 
@@ -27,25 +30,14 @@ namespace {
 // tolerance, a version that a file states exactly passes the gate of that version.
 constexpr double kVersionTolerance = 1e-4;
 
-// The decimal-comma check looks at this many lines from the top.
-constexpr int kCommaCheckLines = 300;
-
 // A step file larger than this is not a step table (a year of hourly values is a few
 // hundred kilobytes); it is not read, whatever the data file names.
 constexpr std::uintmax_t kMaxStepFileBytes = 64u << 20;
 
-constexpr int kMaxNoteLength = 65;
 constexpr int kMaxOutNameLength = 35;
 constexpr float kMaxResistance = 99999.0f;  // m²·K/W
 constexpr int kMaxUpDownLine = 1000;
 constexpr int kMinCurveSteps = 10, kMaxCurveSteps = 500;
-
-const char* const kSectionNames[8] = {
-    "  Geometrical Meshes",     "  Thermal Properties",   "  Functions",
-    "  Boundary Conditions",    "  Internal Modifications", "  Internal Resistances",
-    "  Initial Temperatures",   "  Simulation and Printing",
-};
-enum Section { kMeshes, kThermal, kFunctions, kBoundaries, kModifications, kResistances, kInitial, kSimulation };
 
 // Stop values of the automatic mesh refinement, per item of its two lists.
 constexpr float kCENTolerances[5] = {0.02f, 0.01f, 0.001f, 0.0001f, 0.0f};
@@ -60,19 +52,6 @@ struct ReadFault {
 // The end of the file inside the options: the remaining options keep their values.
 struct OptionsEnd {};
 
-// The first `count` characters of a UTF-8 text. Limits on texts count the characters of the
-// file, which holds one byte per character; a cut never splits a character.
-std::string FirstChars(const std::string& text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t k = 0; k < count && end < text.size(); ++k) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return text.substr(0, end);
-}
-
-bool IsNone(const std::string& name) { return name.empty() || UpperCase(name) == "NONE"; }
-
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
     return fs::is_regular_file(path, ec);
@@ -82,27 +61,6 @@ std::string Within(const std::string& folder, const std::string& name) {
     const fs::path p(name);
     if (p.is_absolute() || folder.empty()) return name;
     return (fs::path(folder) / p).string();
-}
-
-// A free text written into the file: no line breaks, and never a comma directly before a
-// digit (the reader would take the file for one written with decimal commas).
-std::string FreeText(const std::string& text) {
-    std::string out;
-    out.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) {
-        const char c = text[k] == '\r' || text[k] == '\n' ? ' ' : text[k];
-        out += c;
-        if (c == ',' && k + 1 < text.size() && std::isdigit(static_cast<unsigned char>(text[k + 1])))
-            out += ' ';
-    }
-    return out;
-}
-
-std::string FileNameText(const std::string& text) {
-    std::string out = text;
-    for (char& c : out)
-        if (c == '\r' || c == '\n') c = ' ';
-    return out;
 }
 
 // Texts of the message table that have no built-in English text yet.
@@ -116,9 +74,6 @@ std::string MessageText(int index) {
     default: return {};
     }
 }
-
-// ---------------------------------------------------------------------------------------
-// Reading.
 
 class DatReader {
 public:
@@ -988,331 +943,6 @@ bool ReadFileBytes(const std::string& path, std::string& bytes) {
     return !failed;
 }
 
-// A name beside `path` that no file has yet, for the copy kept before a repair.
-std::string BackupName(const std::string& path) {
-    for (int k = 1; k < 1000; ++k) {
-        const std::string name = path + (k == 1 ? ".bak" : ".bak" + std::to_string(k));
-        std::error_code ec;
-        if (!fs::exists(name, ec) && !ec) return name;
-    }
-    return {};
-}
-
-// ---------------------------------------------------------------------------------------
-// Writing.
-
-class DatWriter {
-public:
-    explicit DatWriter(const Problem& P)
-        : P(P),
-          nx(std::clamp(P.NumMeshPointsX, 1, kMaxMeshPoints)),
-          ny(std::clamp(P.NumMeshPointsY, 1, kMaxMeshPoints)),
-          nb(std::clamp(P.NumBounds, 0, kMaxBounds)),
-          nrect(std::clamp(P.NumThermRects, 0, kMaxThermRects)),
-          nbc(std::clamp(P.NumBCTypes, 0, kMaxBCTypes)),
-          nmod(std::clamp(P.NumModTypes, 0, kMaxModTypes)),
-          narea(std::clamp(P.NumModAreas, 0, kMaxModAreas)),
-          nres(std::clamp(P.NumResLines, 0, kMaxResLines)),
-          ninit(std::clamp(P.NumInitAreas, 0, kMaxInitAreas)),
-          ncol(std::clamp(P.NumRecColumns, 1, kMaxRecColumns)) {}
-    std::vector<std::string> lines;
-    bool finite = true;
-
-    void write(const std::string& path);
-
-private:
-    const Problem& P;
-    // The counts of the tables, never beyond their capacity, so the lines written always
-    // match the counts written. A recorder has at least one column: the reader refuses none.
-    const int nx, ny, nb, nrect, nbc, nmod, narea, nres, ninit, ncol;
-
-    std::string n(double x) { return FileNumber(x, finite); }
-    std::string n(float x) { return FileNumber(x, finite); }
-    static std::string n(int32_t x) { return std::to_string(x); }
-    void L(std::string s) { lines.push_back(std::move(s)); }
-    void opt(const std::string& value, const char* label) { L("&" + value + " " + label); }
-    void flag(bool on, const char* label) { opt(on ? "1" : "0", label); }
-    std::string rect(int32_t i1, int32_t j1, int32_t i2, int32_t j2) {
-        return ":" + n(i1) + " :" + n(j1) + " :" + n(i2) + " :" + n(j2);
-    }
-
-    void header(const std::string& path);
-    void meshes();
-    void thermal();
-    void functions();
-    void boundaries();
-    void modifications();
-    void resistances();
-    void initial();
-    void simulation();
-    void options();
-};
-
-void DatWriter::write(const std::string& path) {
-    header(path);
-    meshes();
-    thermal();
-    functions();
-    boundaries();
-    modifications();
-    resistances();
-    initial();
-    simulation();
-    options();
-}
-
-void DatWriter::header(const std::string& path) {
-    const std::string stars(66, '*');
-    L(stars);
-    L(std::string("* NODRA version ") + kDatVersionText);
-    L("* " + FreeText(UpperFileName(path)));
-    L("*");
-    L(stars);
-    L(stars);
-    for (const auto& note : P.ProjectNotes) L(FirstChars(FreeText(note), kMaxNoteLength));
-    for (const char* name : kSectionNames) L(name);
-    L("");
-}
-
-void DatWriter::meshes() {
-    L(kSectionNames[kMeshes]);
-    L("Number of mesh segments in x:" + n(nx));
-    L("Number of mesh segments in y:" + n(ny));
-    L("Number of boundary corners:" + n(nb));
-    for (int k = 0; k < nb; ++k)
-        L("Corner " + n(k) + " i j:" + n(P.BoundPtI[k]) + " :" + n(P.BoundPtJ[k]));
-    for (int k = 1; k <= nx; ++k)
-        L("Segment x " + n(k) + " length cells expansion:" + n(P.SegLenX[k]) + " :" + n(P.SegCellsX[k]) +
-          " :" + n(P.SegExpX[k]));
-    for (int k = 1; k <= ny; ++k)
-        L("Segment y " + n(k) + " length cells expansion:" + n(P.SegLenY[k]) + " :" + n(P.SegCellsY[k]) +
-          " :" + n(P.SegExpY[k]));
-}
-
-void DatWriter::thermal() {
-    L(kSectionNames[kThermal]);
-    L("Default material conductivity x W/(m K):" + n(P.DefaultMatLx));
-    L("Default material conductivity y W/(m K):" + n(P.DefaultMatLy));
-    L("Default material heat capacity MJ/(m3 K):" + n(P.DefaultMatC));
-    const std::string def = FreeText(Trim(P.ThermProps[1].name));
-    L(def.empty() ? "none" : def);
-    L("Number of material rectangles:" + n(nrect));
-    for (int k = 1; k <= nrect; ++k) {
-        const auto& r = P.ThermRects[k];
-        const auto& m = P.ThermProps[k + 1];
-        const std::string name = FreeText(Trim(m.name));
-        L("Rectangle " + n(k) + " i1 j1 i2 j2 lx ly c name" + rect(r.i1, r.j1, r.i2, r.j2) + " :" + n(m.lx) +
-          " :" + n(m.ly) + " :" + n(m.c) + " " + (name.empty() ? "none" : name));
-    }
-}
-
-void DatWriter::functions() {
-    L(kSectionNames[kFunctions]);
-    L("Number of functions:" + n(kNumTimeFuncs));
-    for (int k = 1; k <= kNumTimeFuncs; ++k) {
-        const auto& f = P.TimeFuncs[k];
-        const std::string label = "Function " + n(k);
-        if (f.letter == 'B' || f.letter == 'C') {
-            L(label + " type:" + f.letter);
-            L(label + " step file:" + FileNameText(f.stepfile));
-        } else {
-            L(label + " type f1 f2 t0 tp:A :" + n(f.f1) + " :" + n(f.f2) + " :" + n(f.t0) + " :" + n(f.tp));
-        }
-    }
-}
-
-void DatWriter::boundaries() {
-    L(kSectionNames[kBoundaries]);
-    L("Number of boundary-condition types:" + n(nbc));
-    for (int b = 1; b <= nbc; ++b) {
-        const auto& t = P.BCTypes[b];
-        std::string s = "Type " + n(b) + ":" + t.letter;
-        switch (t.letter) {
-        case 'A': s += " :" + n(t.value); break;
-        case 'B': s += " :" + n(t.value) + " :" + n(t.r); break;
-        case 'C': s += " :" + n(t.funcno); break;
-        case 'D': s += " :" + n(t.funcno) + " :" + n(t.r); break;
-        default: break;
-        }
-        L(s);
-    }
-    for (int b = 1; b <= nbc; ++b) {
-        std::string s = "Type " + n(b) + " segments";
-        for (int k = 1; k <= nb; ++k)
-            if (P.bound[k].bctype == b) s += ":" + n(k) + " ";
-        L(s + ":0");
-    }
-}
-
-void DatWriter::modifications() {
-    L(kSectionNames[kModifications]);
-    L("Number of modification types:" + n(nmod));
-    for (int k = 1; k <= nmod; ++k) {
-        const auto& t = P.ModTypes[k];
-        const std::string label = "Modification type " + n(k);
-        switch (t.letter) {
-        case 'A': case 'C': case 'H': case 'J':
-            L(label + ":" + t.letter + " :" + n(t.v[1]));
-            break;
-        case 'B': case 'D': case 'I': case 'K':
-            L(label + ":" + t.letter + " :" + n(t.funcno));
-            break;
-        case 'E':
-            L(label + ":E :" + n(t.rs));
-            break;
-        case 'F':
-            L(label + ":F :" + n(t.v[1]));
-            L("Fluid heat capacity MJ/(m3 K):" + n(t.v[2]));
-            L("Fluid start temperature:" + n(t.v[3]));
-            break;
-        case 'G':
-            L(label + " emissivities lower right upper left:G :" + n(t.eps[1]) + " :" + n(t.eps[2]) + " :" +
-              n(t.eps[3]) + " :" + n(t.eps[4]));
-            L("Gas heat capacity kJ/(m3 K):" + n(t.cgas));
-            L("Ventilation rate 1/h and temperature:" + n(t.vrate) + " :" + n(t.vtemp));
-            L("Convection coefficients lower right upper left:" + n(t.v[1]) + " :" + n(t.v[2]) + " :" +
-              n(t.v[3]) + " :" + n(t.v[4]));
-            L("Reference temperature of radiation:" + n(t.tref));
-            L("Ventilation temperature 0 constant 1 function 2 point:" + n(t.vkind));
-            L("Ventilation function:" + n(t.funcno));
-            L("Ventilation point x:" + n(t.vx));
-            L("Ventilation point y:" + n(t.vy));
-            break;
-        default:
-            L(label + ":" + t.letter);
-            break;
-        }
-    }
-    L("Number of modification areas:" + n(narea));
-    for (int k = 1; k <= narea; ++k) {
-        const auto& a = P.ModAreas[k];
-        L("Area " + n(k) + " i1 j1 i2 j2 type" + rect(a.i1, a.j1, a.i2, a.j2) + " :" + n(a.modtype));
-    }
-}
-
-void DatWriter::resistances() {
-    L(kSectionNames[kResistances]);
-    L("Number of resistance lines:" + n(nres));
-    for (int k = 1; k <= nres; ++k) {
-        const auto& r = P.ResLines[k];
-        L("Line " + n(k) + " i1 j1 i2 j2 r" + rect(r.i1, r.j1, r.i2, r.j2) + " :" + n(r.r));
-    }
-}
-
-void DatWriter::initial() {
-    L(kSectionNames[kInitial]);
-    L("Default initial temperature:" + n(P.DefaultInitTemp));
-    L("Number of initial-temperature areas:" + n(ninit));
-    for (int k = 1; k <= ninit; ++k) {
-        const auto& a = P.InitAreas[k];
-        L("Area " + n(k) + " i1 j1 i2 j2 t" + rect(a.i1, a.j1, a.i2, a.j2) + " :" + n(a.t));
-    }
-}
-
-void DatWriter::simulation() {
-    L(kSectionNames[kSimulation]);
-    L("Current time s:" + n(P.CurTime));
-    L("Simulation stop time s:" + n(P.SimTime));
-    for (int k = 0; k < 3; ++k) L("Carried value " + n(k + 1) + ":" + n(P.DatCarriedValues[k]));
-    std::string answers = "Answers and output file";
-    for (char a : P.DatCarriedAnswers) answers += std::string(":") + (a == 'Y' ? 'Y' : 'N') + " ";
-    L(answers + ":" + (P.WriteOutFile ? "Y" : "N"));
-    if (P.WriteOutFile) L("Output file:" + FileNameText(P.OutFileName));
-}
-
-void DatWriter::options() {
-    const auto& O = P.Opt;
-    opt(n(P.Omega), "Relaxation factor");
-    opt(P.StopOnTemp ? "1" : P.StopOnIter ? "2" : "0", "Stop criterion 0 flow 1 temperature 2 iterations");
-    opt(n(P.FlowErrLimit), "Flow error limit (fraction)");
-    opt(n(P.TempErrLimit), "Temperature error limit (fraction)");
-    opt(n(P.MaxIter), "Maximum number of iterations");
-    opt(n(O.Updateindex), "Screen update 0 iterations 1 seconds 2 simulated time");
-    opt(n(P.UpdateIters), "Iterations between screen updates");
-    opt(n(P.UpdateCpuSecs), "Seconds between screen updates");
-    opt(n(P.UpdateSimTime), "Simulated seconds between screen updates");
-    flag(O.RecordEnabled, "Record enabled");
-    opt(n(P.IterCount), "Iterations or time steps done");
-    flag(O.RestoreAfterCalc, "Notify when solved");
-    flag(O.BeepWhenSolved, "Beep when solved");
-    opt(n(static_cast<int32_t>(P.RadApproxOrder)), "Order of approximation of radiation");
-    opt(n(O.FrameOption - 1), "Frame cavity method 0 to 3");
-    opt(n(O.ForceIsotempMin), "Frame cavity Tmin");
-    opt(n(O.ForceIsotempMax), "Frame cavity Tmax");
-    opt(n(O.DirHeatFlows), "Heat flow direction in cavities 0 automatic 1 x 2 y");
-    opt(n(O.isocavchangeiter), "Iterations between cavity updates");
-    // Recorder settings are written within the ranges the reader accepts, so a setting that
-    // went stale (a line beyond a mesh made smaller since) never makes the file unreadable.
-    opt(n(std::clamp(P.RecChartColumn, 1, kMaxRecColumns)), "Recorder chart column");
-    opt(n(ncol), "Number of recorder columns");
-    for (int k = 1; k <= ncol; ++k) {
-        const auto& col = P.RecColumns[k];
-        const int32_t kind = col.colkind >= 0 && col.colkind <= 5 ? col.colkind : 0;
-        opt(n(kind), "Recorder column kind");
-        switch (kind) {
-        case 1: L(FreeText(col.boundlist)); break;
-        case 2:
-        case 3:
-            opt(n(col.px), "Point x");
-            opt(n(col.py), "Point y");
-            break;
-        case 4:
-            L(FreeText(col.arealist));
-            flag(col.sides[2], "Left side");
-            flag(col.sides[1], "Lower side");
-            flag(col.sides[3], "Right side");
-            flag(col.sides[0], "Upper side");
-            break;
-        case 5:
-            opt(n(std::clamp(col.li1, 0, nx)), "Line i1");
-            opt(n(std::clamp(col.lj1, 0, ny)), "Line j1");
-            opt(n(std::clamp(col.li2, 0, nx)), "Line i2");
-            opt(n(std::clamp(col.lj2, 0, ny)), "Line j2");
-            break;
-        default: break;
-        }
-    }
-    L("Material file:" + FileNameText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
-    L("Drawing file:" + FileNameText(IsNone(P.QdpFileName) ? std::string("NONE") : P.QdpFileName));
-    opt(n(P.MeshCellsX), "Numerical cells in x");
-    opt(n(P.MeshCellsY), "Numerical cells in y");
-    opt(n(P.ScaleFactor), "Scale factor");
-    flag(P.LongBoundaries, "Long boundaries");
-    flag(P.PreprocUpdated, "Pre-processor updated");
-    opt(n(O.UseMesh), "Mesh 0 max N cells 1 Nx and Ny");
-    opt(n(P.MeshCellsMax), "Maximum numerical cells");
-    opt(n(O.vx1), "Line T0 x1");
-    opt(n(O.vy1), "Line T0 y1");
-    opt(n(O.vx2), "Line T0 x2");
-    opt(n(O.vy2), "Line T0 y2");
-    opt(n(P.TempLineNo), "Temperature line");
-    opt(n(O.Steps), "Curve steps");
-    flag(O.Scientificformat1, "Recorder scientific format");
-    opt(n(O.CENComboBox1), "Automatic mesh max difference item");
-    opt(n(O.CENComboBox2), "Automatic mesh factor item");
-    opt(n(O.IsoEmiss), "Frame cavity emissivity");
-    flag(O.Optimizew1, "Optimize during calculation");
-    flag(O.OptimizeScheme, "Optimize numerical scheme");
-    opt(n(O.CB_PolyStep), "Polygon step item");
-    L("Picture file:" + FileNameText(IsNone(P.PicFileName) ? std::string("NONE") : P.PicFileName));
-    flag(O.CBTrimPoints, "Trim polygons");
-    flag(O.CBTrimBmp, "Trim bitmap");
-    flag(O.CBImproveAppSloped, "Correction for sloped boundaries");
-    flag(O.CBTempDep, "Use temperature dependency");
-    flag(O.CBSnow1, "Snow");
-    flag(O.CBUseColdSpell, "Cold spell");
-    opt(n(O.O_TDepInterval), "Iterations between conductance updates");
-    L("Cold spell start s:" + n(P.ColdSpellStart));
-    L("Cold spell stop s:" + n(P.ColdSpellStop));
-    opt(n(O.L_CSTemp), "Cold spell temperature");
-    L("Boundaries excluded from slope correction:" + FreeText(P.SlopeExcludeList));
-    opt(n(O.L_ScalePixPerm), "Bitmap pixels per metre");
-    opt(n(O.L_scale), "Bitmap scale length");
-    opt(n(O.RGBMScale), "Bitmap scale 0 width 1 height 2 diagonal");
-    flag(O.CBUseScale, "Adjust bitmap size in pre-processor");
-    flag(O.CBWritetolog, "Write frame cavity data to info log");
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------
@@ -1332,7 +962,6 @@ void DatReadSession::setReason(const std::string& reason, int line) {
     reason_ = reason;
     host().log("Reading " + path_ + " stopped at line " + std::to_string(line) + ": " + reason + ".");
 }
-
 bool DatReadSession::open() {
     std::string bytes;
     if (!ReadFileBytes(path_, bytes)) {
@@ -1346,50 +975,7 @@ bool DatReadSession::open() {
     // Only a file that says it is one of ours is ever offered a repair.
     headerGood_ = raw.size() >= 2 && raw[1].compare(0, 7, "* NODRA") == 0;
     if (headerGood_) {
-        const int limit = std::min<int>(kCommaCheckLines, static_cast<int>(raw.size()));
-        int bad = -1;
-        for (int k = 0; k < limit && bad < 0; ++k) {
-            const std::string& s = raw[k];
-            for (std::size_t p = 0; p + 1 < s.size(); ++p)
-                if (s[p] == ',' && std::isdigit(static_cast<unsigned char>(s[p + 1]))) {
-                    bad = k;
-                    break;
-                }
-        }
-        if (bad >= 0) {
-            const std::string q = "\"";
-            const std::string text =
-                "This file (" + P_.CurrentFileName + ") has wrong decimal separator. It should be " + q +
-                "." + q + " and not " + q + "," + q + ". The first row this happened reads:" + "\r\n\r\n" +
-                "       " + q + Cp1252ToUtf8(raw[bad]) + q + "\r\n\r\n" +
-                "It could be that regional settings are changed by another program or by the user during "
-                "NODRA is running. When the file is saved later on the decimal character could have been "
-                "changed. \r\n" +
-                "Other types of files, such as climate files may also be affected.\r\n\r\n" +
-                "This could be fixed by opening the dat file in an editor (such as Notepad or Word) and "
-                "change all " + q + "," + q + " to " + q + "." + q + ". before reading it in NODRA.\r\n\r\n" +
-                "Alternatively let NODRA do this by answering yes.\r\n\r\nDo you want to fix this?";
-            if (Ask(P_, text, Buttons::YesNo, Answer::No) != Answer::Yes) {
-                headerGood_ = false;
-                reason_ = "decimal commas, not repaired";
-            } else {
-                // The original stays beside the repaired file as a backup; the repaired text
-                // replaces the file in one rename.
-                std::string repaired = bytes, error;
-                std::replace(repaired.begin(), repaired.end(), ',', '.');
-                const std::string backup = BackupName(path_);
-                if (backup.empty() || !WriteFileAtomic(backup, bytes, error) ||
-                    !WriteFileAtomic(path_, repaired, error)) {
-                    InfoBox(P_, "The decimal commas could not be repaired. " + error);
-                    headerGood_ = false;
-                    reason_ = "decimal commas, repair failed";
-                } else {
-                    host().log("Decimal commas in " + path_ + " replaced by points; the original is kept as " +
-                               backup + ".");
-                    raw = SplitFileLines(repaired);
-                }
-            }
-        }
+        headerGood_ = RepairDecimalCommas(P_, path_, bytes, raw, reason_);
     } else {
         reason_ = "not a data file of this program";
     }
@@ -1469,38 +1055,6 @@ bool ReadDatFile(Problem& P, const std::string& path) {
         return false;
     }
     return true;
-}
-
-std::vector<std::string> DatFileLinesChecked(const Problem& P, const std::string& path, bool& finite) {
-    DatWriter w(P);
-    w.write(path);
-    finite = w.finite;
-    return std::move(w.lines);
-}
-
-std::vector<std::string> DatFileLines(const Problem& P, const std::string& path) {
-    bool finite = true;
-    return DatFileLinesChecked(P, path, finite);
-}
-
-bool WriteDatFile(const Problem& P, const std::string& path, std::string& error) {
-    if (HasExtension(path, "PSE")) {
-        error = "A data file is not saved under the name of a pause file: " + path;
-        return false;
-    }
-    bool finite = true;
-    const auto lines = DatFileLinesChecked(P, path, finite);
-    if (!finite) {
-        error = "The problem holds a value that is not a number; " + path + " was not written.";
-        return false;
-    }
-    return WriteTextLinesAtomic(path, lines, error);
-}
-
-std::string DatFileNameFor(const std::string& name) {
-    fs::path p(name);
-    if (p.extension().empty() || HasExtension(name, "PSE")) p.replace_extension(".DAT");
-    return p.string();
 }
 
 }  // namespace nodra

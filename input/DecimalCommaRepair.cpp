@@ -1,0 +1,80 @@
+#include "input/DecimalCommaRepair.h"
+
+#include <algorithm>
+#include <cctype>
+#include <filesystem>
+#include <system_error>
+
+#include "core/Format.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TextFile.h"
+#include "input/DatCursor.h"
+
+namespace nodra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The decimal-comma check looks at this many lines from the top.
+constexpr int kCommaCheckLines = 300;
+
+// A name beside `path` that no file has yet, for the copy kept before a repair.
+std::string BackupName(const std::string& path) {
+    for (int k = 1; k < 1000; ++k) {
+        const std::string name = path + (k == 1 ? ".bak" : ".bak" + std::to_string(k));
+        std::error_code ec;
+        if (!fs::exists(name, ec) && !ec) return name;
+    }
+    return {};
+}
+
+}  // namespace
+
+bool RepairDecimalCommas(Problem& P, const std::string& path, const std::string& bytes,
+                         std::vector<std::string>& raw, std::string& reason) {
+    const int limit = std::min<int>(kCommaCheckLines, static_cast<int>(raw.size()));
+    int bad = -1;
+    for (int k = 0; k < limit && bad < 0; ++k) {
+        const std::string& s = raw[k];
+        for (std::size_t p = 0; p + 1 < s.size(); ++p)
+            if (s[p] == ',' && std::isdigit(static_cast<unsigned char>(s[p + 1]))) {
+                bad = k;
+                break;
+            }
+    }
+    if (bad < 0) return true;
+
+    const std::string q = "\"";
+    const std::string text =
+        "This file (" + P.CurrentFileName + ") has wrong decimal separator. It should be " + q +
+        "." + q + " and not " + q + "," + q + ". The first row this happened reads:" + "\r\n\r\n" +
+        "       " + q + Cp1252ToUtf8(raw[bad]) + q + "\r\n\r\n" +
+        "It could be that regional settings are changed by another program or by the user during "
+        "NODRA is running. When the file is saved later on the decimal character could have been "
+        "changed. \r\n" +
+        "Other types of files, such as climate files may also be affected.\r\n\r\n" +
+        "This could be fixed by opening the dat file in an editor (such as Notepad or Word) and "
+        "change all " + q + "," + q + " to " + q + "." + q + ". before reading it in NODRA.\r\n\r\n" +
+        "Alternatively let NODRA do this by answering yes.\r\n\r\nDo you want to fix this?";
+    if (Ask(P, text, Buttons::YesNo, Answer::No) != Answer::Yes) {
+        reason = "decimal commas, not repaired";
+        return false;
+    }
+    // The original stays beside the repaired file as a backup; the repaired text replaces the
+    // file in one rename.
+    std::string repaired = bytes, error;
+    std::replace(repaired.begin(), repaired.end(), ',', '.');
+    const std::string backup = BackupName(path);
+    if (backup.empty() || !WriteFileAtomic(backup, bytes, error) || !WriteFileAtomic(path, repaired, error)) {
+        InfoBox(P, "The decimal commas could not be repaired. " + error);
+        reason = "decimal commas, repair failed";
+        return false;
+    }
+    host().log("Decimal commas in " + path + " replaced by points; the original is kept as " + backup + ".");
+    raw = SplitFileLines(repaired);
+    return true;
+}
+
+}  // namespace nodra

@@ -1,0 +1,20 @@
+#pragma once
+// Data files saved while the system's decimal separator was a comma: the check of the top of
+// the file and the repair the user may accept.
+
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+struct Problem;
+
+// Looks for a comma directly before a digit in the first lines of `raw` (the lines of
+// `bytes`, the whole file at `path`). When there is one, asks whether to repair it; on yes the
+// original is kept beside the file as a backup, the file is rewritten with points and `raw`
+// becomes the repaired lines. False when the file has decimal commas that were not repaired;
+// `reason` then says why.
+bool RepairDecimalCommas(Problem& P, const std::string& path, const std::string& bytes,
+                         std::vector<std::string>& raw, std::string& reason);
+
+}  // namespace nodra
