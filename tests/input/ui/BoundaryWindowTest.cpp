@@ -2,7 +2,6 @@
 
 #include <QLineEdit>
 #include <QPushButton>
-#include <QTableWidget>
 #include <QTest>
 #include <algorithm>
 #include <memory>
@@ -14,6 +13,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "input/ui/BoundaryWindow.h"
+#include "input/ui/InputTable.h"
 #include "tests/fixtures/QtTestApplication.h"
 
 using namespace nodra;
@@ -35,16 +35,16 @@ protected:
             P->BoundPtJ[c] = corners[c].second;
         }
     }
-    QTableWidget* table() const { return window->table(); }
+    InputTable* table() const { return window->table(); }
+    QString cell(int row, int column) const { return table()->model()->text(row, column); }
+    int rows() const { return table()->model()->rowCount(); }
     QPushButton* button(const char* name) const {
         auto* b = window->findChild<QPushButton*>(QString::fromLatin1(name));
         EXPECT_NE(b, nullptr) << name;
         return b;
     }
     QLineEdit* openEditor(int row, int column) {
-        table()->setCurrentCell(row, column);
-        table()->editItem(table()->item(row, column));
-        return qobject_cast<QLineEdit*>(table()->indexWidget(table()->model()->index(row, column)));
+        return qobject_cast<QLineEdit*>(table()->openEditor(row, column));
     }
     // Replaces a cell's text as the user does: keys into the cell's editor, then Enter.
     void type(int row, int column, const QString& keys) {
@@ -69,10 +69,10 @@ TEST_F(BoundaryWindowTest, DefaultWalkIsGoodAndRebuildsTheModel) {
     P->ModelBuilt = true;
     window->show();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Description of boundaries"));
-    ASSERT_EQ(table()->rowCount(), 4);
+    ASSERT_EQ(rows(), 4);
     const char* const expected[4][3] = {{"1", "0", "0"}, {"2", "1", "0"}, {"3", "1", "1"}, {"4", "0", "1"}};
     for (int r = 0; r < 4; ++r)
-        for (int c = 0; c < 3; ++c) EXPECT_EQ(table()->item(r, c)->text().toStdString(), expected[r][c]);
+        for (int c = 0; c < 3; ++c) EXPECT_EQ(cell(r, c).toStdString(), expected[r][c]);
 
     button("Validatebtn")->click();
     EXPECT_EQ(P->BoundaryError, 0);
@@ -143,7 +143,7 @@ TEST_F(BoundaryWindowTest, TypedCornersStayInTheMeshAndMarkTheInputChanged) {
     // An emptied field keeps its corner, and the check says so before it checks the walk.
     type(1, BoundaryWindow::kColIStart, QString());
     EXPECT_EQ(P->BoundPtI[1], 3);
-    EXPECT_EQ(table()->item(1, BoundaryWindow::kColIStart)->text(), QString());
+    EXPECT_EQ(cell(1, BoundaryWindow::kColIStart), QString());
     h.infos.clear();
     EXPECT_FALSE(window->ValidateWalk());
     ASSERT_FALSE(h.infos.empty());
@@ -237,7 +237,7 @@ TEST_F(BoundaryWindowTest, ShowingBringsCornersIntoTheMeshAndSizesTheWindow) {
     EXPECT_EQ(P->BoundPtJ[2], 1);
     EXPECT_EQ(P->BoundPtI[999], 1);
     EXPECT_EQ(P->BoundPtJ[998], 2);
-    EXPECT_EQ(table()->item(3, BoundaryWindow::kColIStart)->text(), QStringLiteral("1"));
+    EXPECT_EQ(cell(3, BoundaryWindow::kColIStart), QStringLiteral("1"));
     const int panel = window->findChild<QWidget*>(QStringLiteral("Panel1"))->sizeHint().height();
     EXPECT_EQ(window->height(), std::clamp(25 * 4 + panel + 35, 100, 400));
     window->hide();
@@ -245,8 +245,8 @@ TEST_F(BoundaryWindowTest, ShowingBringsCornersIntoTheMeshAndSizesTheWindow) {
     // A long walk: the table scrolls within the largest window.
     P->NumBounds = 40;
     window->show();
-    EXPECT_EQ(table()->rowCount(), 40);
-    EXPECT_EQ(table()->item(39, BoundaryWindow::kColBound)->text(), QStringLiteral("40"));
+    EXPECT_EQ(rows(), 40);
+    EXPECT_EQ(cell(39, BoundaryWindow::kColBound), QStringLiteral("40"));
     EXPECT_EQ(window->height(), 400);
 }
 
