@@ -213,13 +213,17 @@ struct TimeFuncRec {
     int32_t nsteps = 1;
     // Cursor of the step-table walk during a run.
     int32_t stepindex = 1;
-    float firsttime = 0;
+    // Step times are doubles: a single resolves only 2 s at half a year and worse beyond, so
+    // hourly steps late in a year would merge.
+    double firsttime = 0;
     float spare = 0;
     float suminterval = 0;
     float sumintegral = 0;
     float stepintegral = 0;  // value integrated over the current time step, value·s
-    float timenow = 0, valuenow = 0;    // step in force
-    float timenext = 0, valuenext = 0;  // next step
+    double timenow = 0;  // step in force
+    float valuenow = 0;
+    double timenext = 0;  // next step
+    float valuenext = 0;
     uint8_t firstmarked = 0, lastmarked = 0;
 };
 
@@ -369,6 +373,8 @@ struct Problem {
     bool InputError = false;
     uint8_t BoundaryError = 0;
     bool DatReadError = false;
+    // Why the last data or pause file was refused: "Reading NAME stopped at line N: reason.".
+    std::string DatReadReason;
     bool FieldValid = false;
     uint8_t LastRunKind = 0;  // 0 none, 1 steady, 2 transient
     bool TransientRun = false;

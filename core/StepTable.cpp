@@ -28,7 +28,7 @@ std::string NextDataLine(StepTable& t, int& lineNo) {
 }
 
 // Reads one number off the front of `line`: a time string when `isTime`, else a real number.
-bool ParseStepValue(float& number, std::string& line, bool isTime) {
+bool ParseStepValue(double& number, std::string& line, bool isTime) {
     line = Trim(line);
     const auto tab = line.find('\t');
     if (tab != std::string::npos) line[tab] = ' ';
@@ -37,11 +37,12 @@ bool ParseStepValue(float& number, std::string& line, bool isTime) {
     line = blank == std::string::npos ? std::string() : line.substr(blank);
     if (isTime) {
         if (!ValidTimeStr(word)) return false;
-        number = static_cast<float>(TimeStrToSec(word));
+        number = TimeStrToSec(word);
         return true;
     }
     double v = 0;
     if (!ParseDouble(word, v)) return false;
+    // Values are singles, as the run uses them.
     number = static_cast<float>(v);
     return true;
 }
@@ -53,7 +54,7 @@ void Mess(StepTable& t, int lineNo, const std::string& text) {
     t.markerLine = lineNo;
 }
 
-void RangeR(StepTable& t, int lineNo, float& x, double lo, double hi) {
+void RangeR(StepTable& t, int lineNo, double& x, double lo, double hi) {
     if (x >= lo && x <= hi) return;
     Mess(t, lineNo, (x >= 0 ? LangMenuText(339) : LangMenuText(338)) + " ");
     x = 1.0f;
@@ -97,7 +98,7 @@ bool ValidateSteps(Problem& P, int n) {
         int lineNo = 0;
         std::string line = NextDataLine(t, lineNo);
         if (lineNo == 0) break;
-        float time = 0, value = 0;
+        double time = 0, value = 0;
         const bool haveTime = ParseStepValue(time, line, true);
         if (haveTime) {
             RangeR(t, lineNo, time, previous + 1e-5, 1e20);
@@ -112,7 +113,7 @@ bool ValidateSteps(Problem& P, int n) {
         if (t.firstValidLine == 0) t.firstValidLine = lineNo;
         t.lastValidLine = lineNo;
         t.times.push_back(time);
-        t.values.push_back(value);
+        t.values.push_back(static_cast<float>(value));
         t.lineOfStep.push_back(lineNo);
         ++P.TimeFuncs[n].nsteps;
     }
@@ -132,7 +133,7 @@ void InitStep(Problem& P, int n) {
     t.errorCount = 0;
 }
 
-bool GetStep(Problem& P, int n, float& time, float& value) {
+bool GetStep(Problem& P, int n, double& time, float& value) {
     StepTable& t = P.StepTables[n];
     TimeFuncRec& f = P.TimeFuncs[n];
     // The line of the step now in effect is the one read last; once the text is used up
@@ -141,11 +142,11 @@ bool GetStep(Problem& P, int n, float& time, float& value) {
         t.markerLine = t.nextLine - 1;
     int lineNo = 0;
     std::string line = NextDataLine(t, lineNo);
-    float readTime = time, readValue = value;
+    double readTime = time, readValue = value;
     const bool haveTime = lineNo != 0 && ParseStepValue(readTime, line, true);
     const bool haveValue = haveTime && ParseStepValue(readValue, line, false);
     if (haveTime) time = readTime;
-    if (haveValue) value = readValue;
+    if (haveValue) value = static_cast<float>(readValue);
     if (!haveTime || !haveValue) Mess(t, lineNo, LangMenuText(345));
     if (t.errorCount != 0) return false;
     if (f.stepindex > 1) t.status = " " + LangMenuText(344) + "=" + std::to_string(f.stepindex) + StepText(P, n);
@@ -175,7 +176,7 @@ double StepValueAt(const StepTable& t, int kind, double time) {
         return T.front() > 0 ? time / T.front() * V.front() : V.front();
     }
     // Last step at or before `time`.
-    const auto it = std::upper_bound(T.begin(), T.end(), static_cast<float>(time));
+    const auto it = std::upper_bound(T.begin(), T.end(), time);
     const std::size_t k = static_cast<std::size_t>(it - T.begin()) - 1;
     if (kind == 2 || k + 1 >= T.size()) return V[k];
     return V[k] + (V[k + 1] - V[k]) * (time - T[k]) / (T[k + 1] - T[k]);
@@ -190,7 +191,7 @@ double StepFunctionIntegral(const Problem& P, int n, double ta, double tb) {
     // Between two step times the function is constant or linear, so the value at the middle
     // of each piece times its length is exact.
     double sum = 0, a = ta;
-    auto it = std::upper_bound(t.times.begin(), t.times.end(), static_cast<float>(ta));
+    auto it = std::upper_bound(t.times.begin(), t.times.end(), ta);
     while (a < tb) {
         double b = tb;
         if (it != t.times.end() && *it < tb) b = *it++;

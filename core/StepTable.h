@@ -14,7 +14,8 @@ struct StepTable {
     bool modified = false;
 
     // Filled by ValidateSteps: the valid steps in order and the lines (1-based) they came from.
-    std::vector<float> times, values;
+    std::vector<double> times;  // s; doubles so that steps a second apart stay apart all year
+    std::vector<float> values;
     std::vector<int> lineOfStep;
     int firstValidLine = 0, lastValidLine = 0;
 
@@ -33,7 +34,7 @@ bool ValidateSteps(Problem& P, int n);
 // Prepares reading the table of function n from the top.
 void InitStep(Problem& P, int n);
 // Reads the next step of function n; false when no further step can be read.
-bool GetStep(Problem& P, int n, float& time, float& value);
+bool GetStep(Problem& P, int n, double& time, float& value);
 void MarkFirstLine(Problem& P, int n);
 void MarkLastLine(Problem& P, int n);
 

@@ -59,8 +59,8 @@ TEST(StepTable, ValidatesGoodAndBadTables) {
     }
     auto P = WithFunction(2, "0 1\n1h 2\n2h 3\n");
     ASSERT_TRUE(ValidateSteps(*P, 1));
-    EXPECT_FLOAT_EQ(P->StepTables[1].times[1], 3600.0f);
-    EXPECT_FLOAT_EQ(P->StepTables[1].times[2], 7200.0f);
+    EXPECT_DOUBLE_EQ(P->StepTables[1].times[1], 3600.0);
+    EXPECT_DOUBLE_EQ(P->StepTables[1].times[2], 7200.0);
     auto bad = WithFunction(2, "3600 1\n3600 2\n");
     ValidateSteps(*bad, 1);
     EXPECT_EQ(bad->StepTables[1].markerLine, 2);
@@ -167,13 +167,14 @@ TEST(StepTable, GetStepMarksTheStepInForceAndFailsPastTheEnd) {
     InitStep(*P, 1);
     EXPECT_EQ(P->StepTables[1].status, " Value is zero at t=0");
     TimeFuncRec& f = P->TimeFuncs[1];
-    float time = -1, value = -1;
+    double time = -1;
+    float value = -1;
     f.stepindex = 1;
     ASSERT_TRUE(GetStep(*P, 1, time, value));
-    EXPECT_FLOAT_EQ(time, 0.0f);
+    EXPECT_DOUBLE_EQ(time, 0.0);
     EXPECT_FLOAT_EQ(value, 1.0f);
     ASSERT_TRUE(GetStep(*P, 1, time, value));
-    EXPECT_FLOAT_EQ(time, 10.0f);
+    EXPECT_DOUBLE_EQ(time, 10.0);
     EXPECT_FLOAT_EQ(value, 2.0f);
     // The walk has passed both steps: every further read fails, the error is shown once,
     // and the marker is not moved onto the last line by the reads that follow.
@@ -184,5 +185,18 @@ TEST(StepTable, GetStepMarksTheStepInForceAndFailsPastTheEnd) {
     EXPECT_FALSE(GetStep(*P, 1, time, value));
     EXPECT_EQ(P->StepTables[1].markerLine, marker);
     EXPECT_NE(P->StepTables[1].markerLine, 3);
-    EXPECT_FLOAT_EQ(time, 10.0f);  // a failed read leaves the step as it was
+    EXPECT_DOUBLE_EQ(time, 10.0);  // a failed read leaves the step as it was
+}
+
+// Late in a year a single-precision time resolves only 2 s: steps one second apart must stay
+// apart, and a run walking them must see the second step in force one second later.
+TEST(StepTable, StepsOneSecondApartLateInTheYearStayApart) {
+    auto P = WithFunction(2, "8759h 1\n31532401 2\n31532402 3\n");
+    ASSERT_TRUE(ValidateSteps(*P, 1)) << P->StepTables[1].status;
+    ASSERT_EQ(P->StepTables[1].times.size(), 3u);
+    EXPECT_DOUBLE_EQ(P->StepTables[1].times[0], 8759 * 3600.0);
+    EXPECT_DOUBLE_EQ(P->StepTables[1].times[1], 31532401.0);
+    EXPECT_DOUBLE_EQ(P->StepTables[1].times[2], 31532402.0);
+    // Constant steps: ∫ over [8759h, 8759h + 2 s] = 1·1 s + 2·1 s.
+    EXPECT_NEAR(StepFunctionIntegral(*P, 1, 8759 * 3600.0, 8759 * 3600.0 + 2), 3.0, 1e-9);
 }
