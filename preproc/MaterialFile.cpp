@@ -1,0 +1,335 @@
+#include "preproc/MaterialFile.h"
+
+#include <clocale>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <limits>
+
+#include "core/Format.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TDep.h"
+#include "core/TextFile.h"
+
+namespace nodra {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr int kNameOffset = 0;
+constexpr int kLxOffset = 51;
+constexpr int kLyOffset = 62;
+constexpr int kCapOffset = 73;
+constexpr int kColorOffset = 84;
+constexpr int kStyleOffset = 88;
+
+std::string Text(int index, const char* fallback) {
+    const std::string t = LangMenuText(index);
+    return t.empty() ? fallback : t;
+}
+
+void PutShortString(std::string& out, int offset, int capacity, const std::string& utf8) {
+    std::string bytes = Utf8ToCp1252(utf8);
+    if (static_cast<int>(bytes.size()) > capacity) bytes.resize(static_cast<std::size_t>(capacity));
+    out[static_cast<std::size_t>(offset)] = static_cast<char>(bytes.size());
+    std::memcpy(out.data() + offset + 1, bytes.data(), bytes.size());
+}
+
+bool GetShortString(const char* bytes, int offset, int capacity, std::string& utf8) {
+    const int length = static_cast<unsigned char>(bytes[offset]);
+    if (length > capacity) return false;
+    utf8 = Cp1252ToUtf8(std::string(bytes + offset + 1, static_cast<std::size_t>(length)));
+    return true;
+}
+
+// A value text that a lenient number reader would take for infinity or NaN ("nan", "inf",
+// "1e999"): such a value would pass unnoticed into every conductance it touches.
+bool NonFiniteNumberText(const std::string& text) {
+    const std::string t = Trim(text);
+    if (t.empty()) return false;
+    char* end = nullptr;
+    const double v = std::strtod(t.c_str(), &end);
+    return end == t.c_str() + t.size() && !std::isfinite(v);
+}
+
+std::string FileNameOnly(const std::string& path) { return fs::path(path).filename().string(); }
+
+bool SameFolder(const std::string& a, const std::string& b) {
+    std::error_code ec;
+    if (a.empty() || b.empty()) return false;
+    return fs::equivalent(fs::path(a), fs::path(b), ec);
+}
+
+bool ReadAllBytes(const std::string& path, std::string& bytes) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return false;
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    bytes.clear();
+    char buffer[65536];
+    std::size_t n;
+    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
+    const bool failed = std::ferror(f) != 0;
+    std::fclose(f);
+    return !failed;
+}
+
+}  // namespace
+
+std::string EncodeTRec(const TRec& rec) {
+    std::string out(kTRecSize, '\0');
+    PutShortString(out, kNameOffset, kMatNameMax, rec.MatName);
+    PutShortString(out, kLxOffset, kMatValueMax, rec.LxName);
+    PutShortString(out, kLyOffset, kMatValueMax, rec.LyName);
+    PutShortString(out, kCapOffset, kMatValueMax, rec.CapName);
+    const auto color = static_cast<uint32_t>(rec.MyColor);
+    for (int b = 0; b < 4; ++b) out[static_cast<std::size_t>(kColorOffset + b)] = static_cast<char>((color >> (8 * b)) & 0xFF);
+    out[kStyleOffset] = static_cast<char>(rec.MyStyle);
+    return out;
+}
+
+bool DecodeTRec(const char* bytes, TRec& rec, std::string& reason) {
+    rec = TRec{};
+    if (!GetShortString(bytes, kNameOffset, kMatNameMax, rec.MatName)) {
+        reason = "the name's length byte exceeds 50";
+        return false;
+    }
+    struct Field {
+        int offset;
+        std::string* text;
+        const char* what;
+    };
+    const Field fields[] = {{kLxOffset, &rec.LxName, "thermal conductivity in x"},
+                            {kLyOffset, &rec.LyName, "thermal conductivity in y"},
+                            {kCapOffset, &rec.CapName, "heat capacity"}};
+    for (const Field& f : fields) {
+        if (!GetShortString(bytes, f.offset, kMatValueMax, *f.text)) {
+            reason = std::string("the length byte of the ") + f.what + " exceeds 10";
+            return false;
+        }
+    }
+    if (Trim(rec.MatName).empty()) {
+        reason = "a material without a name";
+        return false;
+    }
+    for (const Field& f : fields) {
+        if (NonFiniteNumberText(*f.text)) {
+            reason = "material " + rec.MatName + ": the " + f.what + " \"" + *f.text + "\" is not a finite number";
+            return false;
+        }
+    }
+    uint32_t color = 0;
+    for (int b = 0; b < 4; ++b)
+        color |= static_cast<uint32_t>(static_cast<unsigned char>(bytes[kColorOffset + b])) << (8 * b);
+    rec.MyColor = static_cast<int32_t>(color);
+    rec.MyStyle = static_cast<uint8_t>(bytes[kStyleOffset]);
+    if (rec.MyStyle > kStyleDiagCross) {
+        reason = "material " + rec.MatName + ": brush style " + std::to_string(rec.MyStyle) + " is not 0 to 7";
+        return false;
+    }
+    return true;
+}
+
+bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, std::string& reason) {
+    records.clear();
+    const std::size_t n = bytes.size() / kTRecSize;
+    if (n == 0) {
+        reason = bytes.empty() ? "the file is empty" : "the file is shorter than one material record (89 bytes)";
+        return false;
+    }
+    records.reserve(n);
+    for (std::size_t k = 0; k < n; ++k) {
+        TRec rec;
+        std::string why;
+        if (!DecodeTRec(bytes.data() + k * kTRecSize, rec, why)) {
+            reason = "record " + std::to_string(k + 1) + ": " + why;
+            records.clear();
+            return false;
+        }
+        records.push_back(std::move(rec));
+    }
+    return true;
+}
+
+std::string EncodeMaterialFile(const MaterialList& list) {
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(list.count()) * kTRecSize);
+    for (const TRec& r : list.entries()) bytes += EncodeTRec(r);
+    return bytes;
+}
+
+bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::string& error) {
+    return WriteFileAtomic(path, EncodeMaterialFile(list), error);
+}
+
+int AddTDepMaterials(const Problem& P, MaterialList& list) {
+    int added = 0;
+    const int n = std::min<int>(P.NumTDepMats, static_cast<int>(P.TDepMats.size()) - 1);
+    for (int k = 1; k <= n; ++k) {
+        TRec r;
+        r.MatName = P.TDepMats[static_cast<std::size_t>(k)].name;
+        if (Utf8ToCp1252(r.MatName).size() > kMatNameMax) r.MatName = Cp1252ToUtf8(Utf8ToCp1252(r.MatName).substr(0, kMatNameMax));
+        if (Trim(r.MatName).empty()) continue;
+        r.MyColor = k == 1 ? kTDepSteelColor : kColorYellow;
+        r.MyStyle = kStyleSolid;
+        if (list.Add(r)) ++added;
+    }
+    return added;
+}
+
+bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool merge, const std::string& dataDir) {
+    const std::string failure = Text(732, "Error reading material file") + " " + path + ".";
+    std::string bytes;
+    if (!ReadAllBytes(path, bytes)) {
+        InfoBox(P, failure);
+        return false;
+    }
+    std::vector<TRec> records;
+    std::string reason;
+    if (!DecodeMaterialFile(bytes, records, reason)) {
+        InfoBox(P, failure + "\r\n" + reason + ".");
+        return false;
+    }
+
+    // Built aside and put in place in one step, so listeners never see half a list.
+    MaterialList list;
+    if (merge) list.Assign(M.DataList.entries());
+    M.LastDuplicates.clear();
+    M.LastAdded = 0;
+    for (TRec& r : records) {
+        const std::string name = r.MatName;
+        if (list.Add(std::move(r)))
+            ++M.LastAdded;
+        else
+            M.LastDuplicates.push_back(name);
+    }
+    list.AddBasic();
+    LoadTDepAreas(P, dataDir, false);
+    AddTDepMaterials(P, list);
+    M.DataList.Assign(list.entries());
+
+    if (!merge) P.MtlFileName = SameFolder(fs::path(path).parent_path().string(), dataDir) ? FileNameOnly(path) : path;
+    if (merge) InfoBox(P, std::to_string(M.LastAdded) + " valid items added.");
+    M.CurrentMaterialIndex = std::min(M.CurrentMaterialIndex, M.DataList.count() - 1);
+    M.NotifyChanged();
+    return true;
+}
+
+std::string ChooseDefaultMtlName(Problem& P, const std::string& dataDir) {
+    const std::string fallback = "DEFAULT.MTL";
+    std::vector<std::string> lines;
+    const std::string choice = FindFileNoCase(dataDir, kDefaultMtlChoiceFile);
+    std::error_code ec;
+    if (!fs::is_regular_file(choice, ec) || !ReadTextLines(choice, lines)) return fallback;
+    std::string name;
+    for (const std::string& line : lines) {
+        name = Trim(line);
+        if (!name.empty()) break;
+    }
+    if (name.empty()) return fallback;
+    if (UpperCase(name) != fallback && !fs::is_regular_file(FindFileNoCase(dataDir, name), ec)) {
+        InfoBox(P, "Could not find initial material file \"" + name + "\" as given in file " + kDefaultMtlChoiceFile + ".");
+        return fallback;
+    }
+    return name;
+}
+
+void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, const std::string& defaultSavePath) {
+    M.DefaultMtlName = ChooseDefaultMtlName(P, dataDir);
+    const std::string path = FindFileNoCase(dataDir, M.DefaultMtlName);
+    std::error_code ec;
+    if (fs::is_regular_file(path, ec)) {
+        if (ReadMaterialFile(P, M, path, false, dataDir)) return;
+        // A broken default file has been reported; the program still starts with a list.
+    } else {
+        const std::string folder = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
+        InfoBox(P, "Material file " + folder + M.DefaultMtlName + " was not found." + "\r\n\r\n" +
+                       "Make sure the file is placed in folder: " + "\r\n" + defaultSavePath + "\r\n\r\n" +
+                       "or in folder: " + "\r\n" + dataDir);
+    }
+    MaterialList list;
+    list.AddBasic();
+    TRec one;
+    one.MatName = "Material 1";
+    list.Add(one);
+    TRec two;
+    two.MatName = "Material 2";
+    two.LxName = two.LyName = two.CapName = "2";
+    two.MyColor = kColorYellow;
+    list.Add(two);
+    M.DataList.Assign(list.entries());
+    M.LastDuplicates.clear();
+    M.LastAdded = 0;
+    M.NotifyChanged();
+}
+
+std::vector<std::string> MaterialListing(const MaterialList& list) {
+    std::vector<std::string> lines;
+    lines.reserve(static_cast<std::size_t>(list.count()));
+    for (const TRec& r : list.entries()) {
+        std::string line = r.MatName;
+        const std::size_t chars = Utf8ToCp1252(r.MatName).size();
+        if (chars <= 40) line += std::string(41 - chars, ' ');
+        line += " " + r.CapName + " " + r.LxName + " " + r.LyName + " " + std::to_string(r.MyColor);
+        lines.push_back(std::move(line));
+    }
+    return lines;
+}
+
+std::vector<std::string> ValidateRecordFields(TRec& rec) {
+    std::vector<std::string> messages;
+    if (rec.MatName.empty()) {
+        messages.push_back("Name can not be empty. Material will be renamed to X.");
+        rec.MatName = "X";
+    }
+    struct Check {
+        std::string* text;
+        const char* message;
+    };
+    const Check checks[] = {
+        {&rec.LxName, "Invalid thermal conductivity in x-dir. Value will be set to 1."},
+        {&rec.LyName, "Invalid thermal conductivity in y-dir. Value will be set to 1."},
+        {&rec.CapName, "Invalid heat capacity. Value will be set to 1."},
+    };
+    for (const Check& c : checks) {
+        double v = 0;
+        // The value must be a positive 32-bit float: beyond its range or below its smallest
+        // step the conductances would be infinite or zero.
+        if (!MaterialValue(*c.text, v) || !(v > 0) || v > std::numeric_limits<float>::max() ||
+            !(static_cast<float>(v) > 0.0f)) {
+            messages.push_back(c.message);
+            *c.text = "1.0";
+        }
+    }
+    return messages;
+}
+
+TRec TransferFromDataList(const MaterialList& list, int index) {
+    TRec r = list.at(index);
+    auto cut = [](std::string& s, std::size_t n) {
+        const std::string bytes = Utf8ToCp1252(s);
+        if (bytes.size() > n) s = Cp1252ToUtf8(bytes.substr(0, n));
+    };
+    cut(r.MatName, kMatNameMax);
+    cut(r.LxName, kMatValueMax);
+    cut(r.LyName, kMatValueMax);
+    cut(r.CapName, kMatValueMax);
+    return r;
+}
+
+std::string TotalNumberText(int count) { return Text(722, "Total number:") + " " + std::to_string(count); }
+
+std::string MaterialFileCaption(const std::string& path) { return "Material list file " + FileNameOnly(path); }
+
+std::string ReplacedLabelText(int n) {
+    if (n <= 0) return {};
+    if (n == 1) return "This material already existed and was not replaced:";
+    return "These " + std::to_string(n) + " materials already existed and were not replaced:";
+}
+
+}  // namespace nodra

@@ -1,0 +1,88 @@
+#pragma once
+// The material file *.MTL: 89-byte records one after another, no header, no trailer.
+//
+//   offset size  field
+//   0      51    MatName   length byte + 50 bytes (Windows-1252)
+//   51     11    LxName    length byte + 10 bytes, conductivity in x, W/(m·K), "." decimal
+//   62     11    LyName    length byte + 10 bytes, conductivity in y
+//   73     11    CapName   length byte + 10 bytes, volumetric heat capacity, MJ/(m³·K)
+//   84     4     MyColor   little-endian 32-bit, R + 256·G + 65536·B
+//   88     1     MyStyle   brush style 0..7
+//
+// Bytes of a text field past its length are not significant; this program writes zeros.
+// A trailing partial record is ignored. Reading checks the whole file before the list is
+// touched, so a broken file leaves the list as it was.
+
+#include <string>
+#include <vector>
+
+#include "preproc/MaterialList.h"
+
+namespace nodra {
+
+struct Problem;
+
+inline constexpr int kTRecSize = 89;
+inline constexpr const char* kDefaultMtlChoiceFile = "Default_MTL_Filename.txt";
+
+// The record's 89 bytes.
+std::string EncodeTRec(const TRec& rec);
+// The record in `bytes` (at least 89). False with a reason when a length byte exceeds its
+// field, the name is empty, a value reads as infinite or NaN, or the style is not 0..7.
+bool DecodeTRec(const char* bytes, TRec& rec, std::string& reason);
+
+// The records of a whole file's bytes. False with a reason (naming the record) for the
+// first broken record, or when the bytes hold no whole record at all.
+bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, std::string& reason);
+// The bytes of a file holding every entry of the list in list order.
+std::string EncodeMaterialFile(const MaterialList& list);
+
+// Writes the list to `path` (temporary file, then renamed over it). False with a reason.
+bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::string& error);
+
+// Reads a material file into the list: replacing it (merge false) or adding the records
+// whose names are missing (merge true). Then the reserved entries and the temperature-
+// dependent materials of "TDep_List.txt" in `dataDir` are added. Duplicates go to
+// M.LastDuplicates, the count of added records to M.LastAdded. Without merging,
+// P.MtlFileName becomes the file's name (without folder when it lies in `dataDir`).
+// A merge reports "<n> valid items added.".
+//
+// A file that cannot be read or is broken is reported ("Error reading material file NAME."
+// and the reason) and leaves the list as it was; false then.
+bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool merge, const std::string& dataDir);
+
+// The temperature-dependent materials of P.TDepMats enter the list: TDEP_STEEL light grey,
+// the others yellow, each with values "1" and only when missing. The number added.
+int AddTDepMaterials(const Problem& P, MaterialList& list);
+
+// The default material file's name from "Default_MTL_Filename.txt" in `dataDir`: its first
+// non-empty line, trimmed. "DEFAULT.MTL" when the choice file is missing or empty, and when
+// it names a file that the folder lacks (reported).
+std::string ChooseDefaultMtlName(Problem& P, const std::string& dataDir);
+
+// The material list at start: the default material file of `dataDir` when present;
+// otherwise a report naming both folders, the reserved entries, "Material 1" and
+// "Material 2".
+void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, const std::string& defaultSavePath);
+
+// The lines of the listing "MyWrite.txt": per entry the name, blanks to 41 characters when
+// the name has at most 40, then " CapName LxName LyName MyColor".
+std::vector<std::string> MaterialListing(const MaterialList& list);
+
+// The checks of the editor's four fields when a record is stored: an empty name becomes
+// "X", a value that is not a number greater than 0 (as a 32-bit float) becomes "1.0". The
+// messages for the user, in order.
+std::vector<std::string> ValidateRecordFields(TRec& rec);
+
+// The whole record `rec` of entry `index` as the other parts of the program take it:
+// texts cut to their field widths.
+TRec TransferFromDataList(const MaterialList& list, int index);
+
+// "Total number: n" of the editor and the pick list.
+std::string TotalNumberText(int count);
+// The editor's caption for a material file: "Material list file NAME".
+std::string MaterialFileCaption(const std::string& path);
+// The text of the replaced panel for `n` duplicates (empty for none).
+std::string ReplacedLabelText(int n);
+
+}  // namespace nodra
