@@ -7,7 +7,7 @@ packages=(
   build-essential g++ cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-datavisualization-dev
   qt6-svg-dev qt6-declarative-dev libgl-dev libglx-mesa0 libgl1-mesa-dri
-  zlib1g-dev libjpeg-dev libdxflib-dev
+  zlib1g-dev libjpeg-dev libdxflib-dev libminizip-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth

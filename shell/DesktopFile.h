@@ -1,0 +1,79 @@
+#pragma once
+// The desktop file: where twelve windows stood, how large they were and whether they were
+// shown, kept from one run of the program to the next. A plain text file of 15 lines: the
+// product tag, a fixed "9000", the load-at-start flag, then one line per window in a fixed
+// order.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+inline constexpr const char* kDesktopFileName = "NODRA.DES";
+inline constexpr int kDesktopWindows = 12;
+
+// One window of the file: its object name, whether its line carries the size, the label
+// after the numbers, and what reading the line changes.
+struct DesktopWindow {
+    const char* name;
+    bool withSize;
+    const char* label;
+    bool appliesSize;
+    bool appliesVisibility;
+};
+
+// The twelve windows in file order.
+const std::array<DesktopWindow, kDesktopWindows>& DesktopWindows();
+
+// A window's frame position and size in pixels and whether it is shown.
+struct WindowPlace {
+    int Left = 1, Top = 1, Width = 400, Height = 300;
+    bool Visible = false;
+    bool operator==(const WindowPlace&) const = default;
+};
+
+struct DesktopLayout {
+    bool loadAtStart = false;
+    std::array<WindowPlace, kDesktopWindows> windows{};
+};
+
+// The 15 lines of a desktop file for a layout (a left edge at 0 or beyond the screen's left
+// is written as 1: maximised windows report a negative one).
+std::vector<std::string> DesktopFileLines(const DesktopLayout& layout);
+
+// Writes the file (temporary file and rename). False with the information text of a failed
+// save in `error`.
+bool WriteDesktopFile(const std::string& path, const DesktopLayout& layout, std::string& error);
+
+// What a desktop file holds. `windowLines` tells how many window lines were read as numbers;
+// when it is below 12, `badLine` is set and the lines after the bad one were not read.
+struct DesktopContent {
+    bool opened = false;
+    bool loadAtStart = false;
+    int windowLines = 0;
+    bool badLine = false;
+    std::array<WindowPlace, kDesktopWindows> windows{};
+};
+DesktopContent ReadDesktopFile(const std::string& path);
+
+// The start-up look at the desktop file: missing, not one of ours (its first line does not
+// begin with "NODRA"), or fine, with its load-at-start flag.
+enum class DesktopState { Missing, WrongTag, Ok };
+struct DesktopCheck {
+    DesktopState state = DesktopState::Missing;
+    bool loadAtStart = false;
+};
+DesktopCheck CheckDesktopFile(const std::string& path);
+
+// Whether a stored rectangle lies wholly on a screen of the given size: at least 10 pixels
+// each way, left and top edges inside (above 0), right and bottom edges within the screen.
+bool WindowFitsScreen(int Left, int Top, int Width, int Height, int screenWidth, int screenHeight);
+
+// The fixed texts of the desktop file's messages.
+inline constexpr const char* kDesktopNotFound = "Desktop file NODRA.DES not found. Will be created...";
+inline constexpr const char* kDesktopNotOk = "Desktop file NODRA.DES not OK.";
+inline constexpr const char* kDesktopNotSaved = "Could not save file NODRA.DES. Make sure it is not write-protected!";
+inline constexpr const char* kDesktopWrongSizes = "Wrong window sizes in file ";
+
+}  // namespace nodra

@@ -1,0 +1,253 @@
+#include "shell/ZipBackup.h"
+
+#include <minizip/zip.h>
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <system_error>
+
+#include "core/Format.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/TextFile.h"
+#include "input/DatFileFormat.h"
+#include "shell/FileCommands.h"
+#include "shell/Folders.h"
+
+namespace nodra {
+
+namespace fs = std::filesystem;
+using datfile::IsNone;
+
+namespace {
+
+std::string Folder(const std::string& file) {
+    std::error_code ec;
+    const fs::path abs = fs::absolute(fs::path(file), ec);
+    return (ec ? fs::path(file) : abs).parent_path().string();
+}
+
+// A file the problem names: relative names lie in `folder`; found in any letter case.
+std::string Resolve(const std::string& name, const std::string& folder) {
+    if (IsNone(name)) return std::string();
+    const fs::path p(name);
+    if (p.is_absolute()) return FindFileNoCase(p.parent_path().string(), p.filename().string());
+    const fs::path full = fs::path(folder) / p;
+    return FindFileNoCase(full.parent_path().string(), full.filename().string());
+}
+
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return !path.empty() && fs::is_regular_file(path, ec);
+}
+
+std::string Two(int v) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, "%02d", v);
+    return buf;
+}
+
+// The entry's date in the archive: the file's own modification time.
+zip_fileinfo EntryInfo(const std::string& path) {
+    zip_fileinfo info{};
+    QDateTime when = QFileInfo(QString::fromStdString(path)).lastModified();
+    if (!when.isValid()) when = QDateTime::currentDateTime();
+    const QDate d = when.date();
+    const QTime tm = when.time();
+    info.tmz_date.tm_year = static_cast<uInt>(d.year());
+    info.tmz_date.tm_mon = static_cast<uInt>(d.month() - 1);
+    info.tmz_date.tm_mday = static_cast<uInt>(d.day());
+    info.tmz_date.tm_hour = static_cast<uInt>(tm.hour());
+    info.tmz_date.tm_min = static_cast<uInt>(tm.minute());
+    info.tmz_date.tm_sec = static_cast<uInt>(tm.second());
+    return info;
+}
+
+bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Could not read " + path;
+        return false;
+    }
+    const zip_fileinfo info = EntryInfo(path);
+    if (zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                              Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
+        error = "Could not add " + entry + " to the zip-file";
+        return false;
+    }
+    char buffer[65536];
+    bool ok = true;
+    while (ok && in) {
+        in.read(buffer, sizeof buffer);
+        const auto n = in.gcount();
+        if (n > 0 && zipWriteInFileInZip(zip, buffer, static_cast<unsigned>(n)) != ZIP_OK) ok = false;
+    }
+    if (in.bad()) ok = false;
+    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
+    if (!ok) error = "Could not write " + entry + " to the zip-file";
+    return ok;
+}
+
+}  // namespace
+
+ZipBackupHooks& zipBackupHooks() {
+    static ZipBackupHooks hooks;
+    return hooks;
+}
+
+std::vector<std::string> BackupFiles(const Problem& P, const std::string& dataDir) {
+    const std::string folder = Folder(P.CurrentFileName);
+    std::vector<std::string> files;
+    const auto add = [&files](const std::string& path) {
+        if (!Exists(path)) return false;
+        files.push_back(fs::absolute(path).lexically_normal().string());
+        return true;
+    };
+    add(fs::absolute(P.CurrentFileName).string());
+    add(Resolve(P.QdpFileName, folder));
+    const ZipBackupHooks& hooks = zipBackupHooks();
+    const std::string picture = hooks.picture ? hooks.picture() : P.PicFileName;
+    if (add(Resolve(picture, folder)) && hooks.bitmapMaterialList) add(Resolve(hooks.bitmapMaterialList(), folder));
+    for (int k = 1; k <= kNumTimeFuncs; ++k) add(Resolve(P.TimeFuncs[static_cast<std::size_t>(k)].stepfile, folder));
+    // A material file named without folder may also be the program's own in the data folder.
+    std::string material = Resolve(P.MtlFileName, folder);
+    if (!Exists(material) && !IsNone(P.MtlFileName)) material = Resolve(P.MtlFileName, dataDir);
+    add(material);
+    if (hooks.materialDatabase) {
+        const std::string db = hooks.materialDatabase();
+        if (!db.empty()) add(Resolve(db, dataDir));
+    }
+    if (P.Opt.CBTempDep) add(FindFileNoCase(dataDir, "TDep_List.txt"));
+    if (P.Opt.CBSnow1) add(FindFileNoCase(dataDir, "Snow.txt"));
+    // One file named twice (a drawing that is also the picture's list, say) is packed once.
+    std::vector<std::string> unique;
+    for (const std::string& f : files)
+        if (std::find(unique.begin(), unique.end(), f) == unique.end()) unique.push_back(f);
+    return unique;
+}
+
+std::string BackupArchiveName(const std::string& dataFile, const QDateTime& now, const std::string& folder) {
+    std::string name = fs::path(dataFile).filename().string();
+    name = UpperCase(name.substr(0, name.find('.')));
+    const QDate d = now.date();
+    const QTime t = now.time();
+    const std::string day = name + "_" + std::to_string(d.year()) + "-" + Two(d.month()) + "-" + Two(d.day());
+    const auto taken = [&folder](const std::string& n) {
+        std::error_code ec;
+        return fs::exists(fs::path(folder) / n, ec);
+    };
+    std::string candidate = day + ".zip";
+    if (!taken(candidate)) return candidate;
+    const std::string minute = day + "-" + std::to_string(t.hour()) + "h-" + std::to_string(t.minute()) + "m";
+    candidate = minute + ".zip";
+    if (!taken(candidate)) return candidate;
+    const std::string second = minute + "-" + std::to_string(t.second()) + "s";
+    candidate = second + ".zip";
+    for (int k = 2; taken(candidate); ++k) candidate = second + "-" + std::to_string(k) + ".zip";
+    return candidate;
+}
+
+std::vector<std::string> BackupEntryNames(const std::vector<std::string>& files) {
+    std::set<std::string> used{UpperCase(kZipListFile)};
+    std::vector<std::string> names;
+    for (const std::string& f : files) {
+        const fs::path p(f);
+        std::string name = p.filename().string();
+        const std::string stem = p.stem().string(), ext = p.extension().string();
+        for (int k = 2; used.count(UpperCase(name)); ++k) name = stem + "_" + std::to_string(k) + ext;
+        used.insert(UpperCase(name));
+        names.push_back(name);
+    }
+    return names;
+}
+
+BackupResult WriteBackup(const std::vector<std::string>& files, const std::string& archiveName,
+                         const std::string& folder) {
+    BackupResult result;
+    result.archive = archiveName;
+    const std::vector<std::string> entries = BackupEntryNames(files);
+    const std::string dashes(25, '-');
+
+    // The list: an empty first line, then the packed names as they stand in the archive.
+    std::vector<std::string> list{""};
+    list.insert(list.end(), entries.begin(), entries.end());
+    const std::string listPath = (fs::path(folder) / kZipListFile).string();
+    std::string error;
+    if (!WriteTextLinesAtomic(listPath, list, error)) {
+        result.error = error;
+        return result;
+    }
+
+    const std::string target = (fs::path(folder) / archiveName).string();
+    const std::string temporary = target + ".part";
+    zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+    if (!zip) {
+        result.error = "Could not create " + target;
+        return result;
+    }
+    result.report.push_back(dashes);
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < files.size(); ++k) {
+        ok = AddEntry(zip, entries[k], files[k], result.error);
+        if (ok) result.report.push_back("-" + entries[k]);
+    }
+    if (ok) ok = AddEntry(zip, kZipListFile, listPath, result.error);
+    if (zipClose(zip, nullptr) != ZIP_OK && ok) {
+        ok = false;
+        result.error = "Could not complete " + target;
+    }
+    std::error_code ec;
+    if (ok) {
+        fs::rename(temporary, target, ec);
+        if (ec) {
+            ok = false;
+            result.error = "Could not write " + target + ": " + ec.message();
+        }
+    }
+    if (!ok) {
+        fs::remove(temporary, ec);
+        result.report.clear();
+        return result;
+    }
+    result.report.push_back("-" + std::string(kZipListFile) + " (list of above files)");
+    result.report.push_back(dashes);
+    result.ok = true;
+    return result;
+}
+
+std::string SaveToZipFile(Problem& P, const std::string& dataDir, const std::function<bool()>& save,
+                          const QDateTime& now) {
+    if (P.CurrentFileName.empty() || P.CurrentFileName == "UNTITLED.DAT") {
+        InfoBox(P, LangMenuText(898));
+        return std::string();
+    }
+    // What is packed is what is on disk: unsaved changes are saved first when the user wants.
+    if (!P.DataSaved) {
+        const std::string name = UpperFileName(P.CurrentFileName);
+        const Answer a = Ask(P, LangMenuText(698) + " " + name + "?", Buttons::YesNoCancel, Answer::Yes);
+        if (a == Answer::Cancel) return std::string();
+        if (a == Answer::Yes && !(save && save())) return std::string();
+    }
+    const std::string folder = Folder(P.CurrentFileName);
+    const std::vector<std::string> files = BackupFiles(P, dataDir);
+    const std::string archive = BackupArchiveName(P.CurrentFileName, now, folder);
+    const BackupResult r = WriteBackup(files, archive, folder);
+    if (!r.ok) {
+        InfoBox(P, r.error);
+        return std::string();
+    }
+    std::string text = LangMenuText(896);
+    for (const std::string& line : r.report) text += "\n" + line;
+    text += "\n\n=>" + r.archive + "\n(" + WithSlash(folder) + ")";
+    InfoBox(P, text);
+    return (fs::path(folder) / r.archive).string();
+}
+
+}  // namespace nodra
