@@ -1,0 +1,151 @@
+#include "results/Legend.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Format.h"
+#include "core/Problem.h"
+
+namespace nodra {
+
+TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int requestedBands, int panelHeight,
+                                  int buttonHeight) {
+    TempLegendLayout L;
+    L.title = tMode ? "Temp [\xC2\xB0" "C]" : "q [W/m\xC2\xB2]";
+    if (tMode ? !P.TScaleSet : !P.QScaleSet) UpdateScaleRange(P, C, tMode);
+
+    // The title's height guards the division: a button of 10 pixels or less counts as a
+    // one-pixel title, and the band count never falls below 2.
+    const int h = std::max(buttonHeight - 10, 1);
+    const double room = std::max(panelHeight - 60, 0);
+    int n = std::clamp(requestedBands, 2, kMaxBands);
+    if (room / (static_cast<double>(h) * n) < 0.8) n = static_cast<int>(room / (h * 0.8));
+    n = std::clamp(n, 2, std::min(C.NumColors, kMaxBands));
+    // A new band count starts with every band shown; the same count keeps the user's filter.
+    if (n != C.NumBands) {
+        C.NumBands = n;
+        ShowAllBands(C);
+    }
+    const int b = static_cast<int>(room / n);
+    L.numBands = n;
+    L.bandHeight = b;
+    const float lo = tMode ? C.TempScaleMin : C.FluxScaleMin;
+    const float hi = tMode ? C.TempScaleMax : C.FluxScaleMax;
+    for (int i = 1; i <= n; ++i) {
+        LegendRow row;
+        int k;
+        if (i == 1)
+            k = 1;
+        else if (i == n)
+            k = C.NumColors;
+        else
+            k = static_cast<int>(std::nearbyint(static_cast<double>(i - 1) / (n - 1) * (C.NumColors + 1)));
+        k = std::clamp(k, 1, C.NumColors);
+        row.color = C.ColorPalette[static_cast<std::size_t>(k)];
+        row.top = (n - i) * b + 30;
+        row.height = b;
+        row.labelTop = b > h ? (b - h) / 2 + (n - i) * b + 30 : (n - i) * b + 28;
+        row.label = FormatReal(4, true, lo + static_cast<double>(i - 1) / (n - 1) * (hi - lo));
+        L.bands.push_back(row);
+    }
+    return L;
+}
+
+MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panelHeight, int labelHeight) {
+    MatLegendLayout L;
+    const int mode = C.MatScaleMode;
+    int rows = mode == 2 ? P.NumThermRects : C.NumMatRows;
+    const int h = std::max(labelHeight, 1);
+    const double room = std::max(panelHeight - 40, 0);
+    if (rows > 0 && room / (static_cast<double>(h) * rows) < 0.8) rows = static_cast<int>(room / (h * 0.8));
+    rows = std::clamp(rows, 1, MaxMatRows);
+    const int r = static_cast<int>(room / rows);
+    L.rows = rows;
+    L.rowHeight = r;
+    switch (mode) {
+        case 1: L.title = "Lambda (x)"; break;
+        case 3: L.title = "Vol. Cap."; break;
+        case 4: L.title = "Material"; break;
+        default:
+            // The title counts the rows the legend really shows.
+            L.title = P.NumThermRects > rows ? "Boxes (" + std::to_string(rows) + ")" : "Boxes";
+            break;
+    }
+    for (int k = 0; k < rows; ++k) {
+        LegendRow row;
+        row.top = r * k + 30;
+        row.height = r;
+        row.labelTop = r > h ? (r - h) / 2 + r * k + 30 : r * k + 28;
+        row.color = C.BoxColors[static_cast<std::size_t>(k + 1)];
+        const std::size_t n = static_cast<std::size_t>(k + 1);
+        switch (mode) {
+            case 1: row.label = C.MatValues[n] < 0 ? " Frame cav." : " " + FormatReal(6, true, C.MatValues[n]); break;
+            case 3: row.label = C.MatValues[n] < 0 ? " Frame cav." : FormatReal(7, true, C.MatValues[n]); break;
+            case 4: row.label = C.MatNames[n]; break;
+            default:
+                if (P.NumThermRects == 0) {
+                    row.label = " None";
+                } else {
+                    row.label = " Box " + std::to_string(k + 1);
+                    row.number = k + 1;
+                }
+                break;
+        }
+        L.items.push_back(row);
+    }
+    return L;
+}
+
+void ClickBand(ColorState& C, int band, bool leftButton) {
+    if (leftButton) {
+        if (band < 1 || band > C.NumBands) return;
+        if (C.AllBandsShown) {
+            // The first hidden band: every other band keeps its shown state.
+            for (int i = 1; i <= C.NumBands; ++i) C.BandShown[static_cast<std::size_t>(i)] = true;
+        }
+        C.BandShown[static_cast<std::size_t>(band)] = !C.BandShown[static_cast<std::size_t>(band)];
+        C.AllBandsShown = true;
+        for (int i = 1; i <= C.NumBands; ++i)
+            if (!C.BandShown[static_cast<std::size_t>(i)]) C.AllBandsShown = false;
+        return;
+    }
+    const bool hide = C.AllBandsShown;
+    for (int i = 1; i <= C.NumBands; ++i) C.BandShown[static_cast<std::size_t>(i)] = !hide;
+    C.AllBandsShown = !C.AllBandsShown;
+}
+
+void WidenRange(float& min, float& max) {
+    const float d = (max - min) * 0.2f / 2;
+    max += d;
+    min -= d;
+}
+
+void NarrowRange(float& min, float& max) {
+    const float d = (max - min) / 6 / 2;
+    max -= d;
+    min += d;
+}
+
+void ShiftRangeUp(float& min, float& max) {
+    const float d = (max - min) * 0.2f / 2;
+    max += d;
+    min += d;
+}
+
+void ShiftRangeDown(float& min, float& max) {
+    const float d = (max - min) * 0.2f / 2;
+    max -= d;
+    min -= d;
+}
+
+void CurrentRange(float seenMin, float seenMax, float& min, float& max) {
+    min = seenMin;
+    max = seenMax;
+    if (max > 1000000) max = 1000000;
+    if (min > 100000) min = 0;
+    if (std::fabs(max) < 0.00001f) max = 0.00001f;
+    if (std::fabs(min) < 0.00001f) min = 0.00001f;
+    if (max <= min + 0.0001f) max = min + 1;
+}
+
+}  // namespace nodra

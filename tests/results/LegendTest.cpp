@@ -1,0 +1,163 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "core/Problem.h"
+#include "results/Legend.h"
+
+using namespace nodra;
+
+TEST(Legend, BandCountFollowsThePanelHeight) {
+    struct Case {
+        int panel, button, numColors, bands;
+    };
+    const Case cases[] = {
+        {1000, 30, 254, 21},  // room for all: (1000 − 60)/(20·21) = 2.2
+        {200, 30, 254, 8},    // (140)/(20·21) < 0.8 → int(140/16) = 8
+        {70, 30, 254, 2},     // int(10/16) = 0 → at least 2
+        {20, 30, 254, 2},     // a panel lower than its margins
+        {1000, 10, 254, 21},  // a title of no height must not divide by zero
+        {1000, 5, 254, 21},
+        {1000, 30, 5, 5},     // never more bands than colours
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.panel) + " " + std::to_string(c.button));
+        Problem P;
+        P.TScaleSet = true;
+        ColorState C;
+        C.NumColors = c.numColors;
+        MakeColorPalette(C);
+        const TempLegendLayout L = LayoutTempLegend(P, C, true, 21, c.panel, c.button);
+        EXPECT_EQ(L.numBands, c.bands);
+        EXPECT_EQ(C.NumBands, c.bands);
+        ASSERT_EQ(static_cast<int>(L.bands.size()), c.bands);
+        // Ends of the palette at the ends of the legend.
+        EXPECT_EQ(L.bands.front().color, C.ColorPalette[1]);
+        EXPECT_EQ(L.bands.back().color, C.ColorPalette[static_cast<std::size_t>(C.NumColors)]);
+    }
+}
+
+TEST(Legend, BandLabelsSpanTheRange) {
+    Problem P;
+    P.TScaleSet = true;
+    ColorState C;
+    C.TempScaleMin = -10;
+    C.TempScaleMax = 10;
+    const TempLegendLayout L = LayoutTempLegend(P, C, true, 21, 1000, 30);
+    EXPECT_EQ(L.title, "Temp [\xC2\xB0" "C]");
+    EXPECT_EQ(L.bands[0].label, "-10");
+    EXPECT_EQ(L.bands[10].label, "0");
+    EXPECT_EQ(L.bands[20].label, "10");
+    EXPECT_EQ(L.bands[15].label, "5");
+    // Band 1 at the bottom: band i's top is (n − i)·b + 30.
+    const int b = L.bandHeight;
+    EXPECT_EQ(b, (1000 - 60) / 21);
+    EXPECT_EQ(L.bands[0].top, 20 * b + 30);
+    EXPECT_EQ(L.bands[20].top, 30);
+}
+
+TEST(Legend, UnsetRangeIsComputedWhenLaidOut) {
+    Problem P;
+    P.NumBCTypes = 2;
+    P.BCTypes[1].isflux = 0;
+    P.BCTypes[1].value = 20;
+    P.BCTypes[2].isflux = 0;
+    P.BCTypes[2].value = 0;
+    P.TMin = 5;
+    P.TMax = 6;
+    ColorState C;
+    LayoutTempLegend(P, C, true, 21, 600, 30);
+    EXPECT_TRUE(P.TScaleSet);
+    EXPECT_FLOAT_EQ(C.TempScaleMin, 0);
+    EXPECT_FLOAT_EQ(C.TempScaleMax, 20);
+}
+
+TEST(Legend, BandClicks) {
+    ColorState C;
+    C.NumBands = 5;
+    ClickBand(C, 2, true);
+    EXPECT_FALSE(C.AllBandsShown);
+    EXPECT_FALSE(C.BandShown[2]);
+    EXPECT_TRUE(C.BandShown[1]);
+    ClickBand(C, 2, true);
+    EXPECT_TRUE(C.AllBandsShown);
+    // Another button: hide all, then show all.
+    ClickBand(C, 3, false);
+    EXPECT_FALSE(C.AllBandsShown);
+    for (int i = 1; i <= 5; ++i) EXPECT_FALSE(C.BandShown[static_cast<std::size_t>(i)]);
+    EXPECT_FALSE(LegendBandVisible(C, 0.5f));
+    ClickBand(C, 3, false);
+    EXPECT_TRUE(C.AllBandsShown);
+    for (int i = 1; i <= 5; ++i) EXPECT_TRUE(C.BandShown[static_cast<std::size_t>(i)]);
+}
+
+TEST(Legend, WideningThenNarrowingRestoresTheRange) {
+    struct Case {
+        float min, max;
+    };
+    for (const Case& c : {Case{0, 20}, Case{-12.5f, 7.25f}, Case{0.001f, 0.002f}, Case{100, 10000}}) {
+        float lo = c.min, hi = c.max;
+        WidenRange(lo, hi);
+        // 10 % of the span on each side.
+        EXPECT_NEAR(hi, c.max + (c.max - c.min) * 0.1f, std::fabs(c.max) * 1e-6f);
+        EXPECT_NEAR(lo, c.min - (c.max - c.min) * 0.1f, std::fabs(c.max) * 1e-6f);
+        NarrowRange(lo, hi);
+        EXPECT_NEAR(lo, c.min, (c.max - c.min) * 1e-5f);
+        EXPECT_NEAR(hi, c.max, (c.max - c.min) * 1e-5f);
+        ShiftRangeUp(lo, hi);
+        EXPECT_NEAR(hi - lo, c.max - c.min, (c.max - c.min) * 1e-5f);
+        ShiftRangeDown(lo, hi);
+        EXPECT_NEAR(lo, c.min, (c.max - c.min) * 1e-5f);
+    }
+}
+
+TEST(Legend, CurrentRangeIsMadeUsable) {
+    struct Case {
+        float seenMin, seenMax, min, max;
+    };
+    const Case cases[] = {
+        // Nothing seen: a min above 100 000 becomes 0, then 0.00001 as too small; max = min + 1.
+        {1e20f, -1e20f, 0.00001f, 1.00001f},
+        {-3, 17, -3, 17},
+        {5, 5, 5, 6},                    // no span
+        {0, 2e6f, 0.00001f, 1e6f},       // capped maximum; a zero minimum becomes 0.00001
+        {2, 2.00005f, 2, 3},
+    };
+    for (const Case& c : cases) {
+        float lo, hi;
+        CurrentRange(c.seenMin, c.seenMax, lo, hi);
+        EXPECT_FLOAT_EQ(lo, c.min) << c.seenMin;
+        EXPECT_FLOAT_EQ(hi, c.max) << c.seenMax;
+    }
+}
+
+TEST(Legend, MaterialLegendRowsAndBoxTitle) {
+    Problem P;
+    P.NumThermRects = 35;
+    ColorState C;
+    C.MatScaleMode = 2;
+    const MatLegendLayout L = LayoutMatLegend(P, C, 2000, 15);
+    EXPECT_EQ(L.rows, 30);
+    EXPECT_EQ(L.title, "Boxes (30)");
+    EXPECT_EQ(L.items[0].label, " Box 1");
+    EXPECT_EQ(L.items[29].number, 30);
+    // A low panel shows fewer rows, and the title says how many.
+    const MatLegendLayout low = LayoutMatLegend(P, C, 200, 15);
+    EXPECT_EQ(low.rows, static_cast<int>((200 - 40) / (15 * 0.8)));
+    EXPECT_EQ(low.title, "Boxes (" + std::to_string(low.rows) + ")");
+    P.NumThermRects = 3;
+    EXPECT_EQ(LayoutMatLegend(P, C, 2000, 15).title, "Boxes");
+    P.NumThermRects = 0;
+    const MatLegendLayout none = LayoutMatLegend(P, C, 2000, 15);
+    EXPECT_EQ(none.rows, 1);
+    EXPECT_EQ(none.items[0].label, " None");
+
+    C.MatScaleMode = 1;
+    C.NumMatRows = 2;
+    C.MatValues[1] = 1.7f;
+    C.MatValues[2] = -1;
+    const MatLegendLayout lambda = LayoutMatLegend(P, C, 2000, 15);
+    EXPECT_EQ(lambda.title, "Lambda (x)");
+    EXPECT_EQ(lambda.items[0].label, " 1.7");
+    EXPECT_EQ(lambda.items[1].label, " Frame cav.");
+}
