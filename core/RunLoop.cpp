@@ -24,6 +24,14 @@ namespace {
 constexpr int kStopPasses = 30;          // passes in a row with the criterion met
 constexpr float kOmegaLow = 1.93f, kOmegaHigh = 1.999f;  // limits of the optimiser
 
+// No heat crosses any boundary: adiabatic all round, equal temperatures everywhere, or a
+// boundary type list naming no segment of the model.
+bool NoBoundaryFlow(const Problem& P) {
+    for (int k = 1; k <= P.NumBounds; ++k)
+        if (!(std::fabs(P.bound[k].q) < kNoFlowLimit)) return false;
+    return true;
+}
+
 bool HasHoleCells(const Problem& P) {
     for (int i = 1; i <= P.NumCellsX; ++i)
         for (int j = 1; j <= P.NumCellsY; ++j) {
@@ -48,6 +56,14 @@ void Meter(double fraction, int& value, std::string& label, int& colour) {
 }
 
 }  // namespace
+
+double NextUpdateTimeAfter(double t, double interval) {
+    if (!(interval > 0) || !std::isfinite(t)) return t;
+    double next = (std::floor(t / interval) + 1) * interval;
+    if (next <= t) next += interval;
+    if (next <= t) next = std::nextafter(t, HUGE_VAL);
+    return next;
+}
 
 void ScaleSweepWeights(Problem& P) {
     for (int i = 1; i <= P.NumCellsX; ++i)
@@ -118,14 +134,14 @@ void RunController::start() {
     lastTimerRefresh_ = host().monotonicSeconds();
     lastTimedRefreshIter_ = 0;
     if (!(P.UpdateSimTime > 0)) P.UpdateSimTime = 1;
-    if (P.Opt.Updateindex == 2) {
-        P.NextUpdateTime = std::trunc(P.CurTime / P.UpdateSimTime) * P.UpdateSimTime;
-        while (P.NextUpdateTime <= P.CurTime) P.NextUpdateTime += P.UpdateSimTime;
-    }
+    if (P.Opt.Updateindex == 2) P.NextUpdateTime = NextUpdateTimeAfter(P.CurTime, P.UpdateSimTime);
     stopCritCount_ = 0;
+    passes_ = 0;
     P.TempChangeRequest = false;
     firstPass_ = true;
+    display_.runStart = true;
     if (observer_) observer_->refresh(P, display_);
+    display_.runStart = false;
 
     P.SchemeChoiceOn = P.Opt.OptimizeScheme && !P.TransientRun && P.NumModAreas == 0 && !HasHoleCells(P);
     if (P.SchemeChoiceOn) host().message(LangMenuText(643));
@@ -159,6 +175,15 @@ void RunController::propertyUpdate() {
     if (!P.TransientRun) ScaleSweepWeights(P);
     P.Sweep.valid = false;
     host().pumpEvents();
+}
+
+// A steady run of a batch job that never meets its flow or temperature criterion would run
+// for ever: nobody is there to press Stop. It ends at MaxIter passes when that is set, else
+// after kBatchMaxPasses. The window keeps running until the user stops it.
+bool RunController::batchPassLimitReached() const {
+    const Problem& P = P_;
+    if (!P.BatchMode || P.TransientRun || P.StopOnIter) return false;
+    return passes_ >= (P.MaxIter > 0 ? P.MaxIter : kBatchMaxPasses);
 }
 
 bool RunController::checkFinite() {
@@ -213,6 +238,10 @@ bool RunController::pass(RunClock& clock) {
         stopNow = P.MaxIter < 0 || P.IterCount >= P.MaxIter;
     else
         stopNow = stopCritCount_ >= kStopPasses;
+    if (!stopNow && batchPassLimitReached()) {
+        stopNow = true;
+        end_ = RunEnd::NotConverged;
+    }
     if (stopNow) {
         P.RunStopFlag = true;
         if (end_ == RunEnd::Running) end_ = RunEnd::Finished;
@@ -224,6 +253,7 @@ bool RunController::pass(RunClock& clock) {
         }
     } else {
         ++clock.RunIterations;
+        ++passes_;
         if (P.TransientRun)
             TransientTimeStep(P);
         else
@@ -245,8 +275,15 @@ bool RunController::pass(RunClock& clock) {
         display_.L_RelDiff = P.MaxTempChange >= 1 ? "> 100%" : FormatReal(6, true, 100.0 * P.MaxTempChange) + "%";
     }
     if (!P.TransientRun && (P.StopOnFlow || P.StopOnTemp)) {
-        const double error = P.StopOnFlow ? P.QError : P.MaxTempChange;
-        const double limit = P.StopOnFlow ? P.FlowErrLimit : P.TempErrLimit;
+        double error = P.StopOnFlow ? P.QError : P.MaxTempChange;
+        double limit = P.StopOnFlow ? P.FlowErrLimit : P.TempErrLimit;
+        if (P.StopOnFlow && NoBoundaryFlow(P)) {
+            // The flow balance compares nothing with nothing and is never met; the field has
+            // settled once its temperatures stop changing, measured in every sweep from now.
+            error = P.MaxTempChange;
+            limit = P.TempErrLimit;
+            P.TempChangeRequest = true;
+        }
         if (error > limit) {
             stopCritCount_ = 0;
             display_.L_stopcrit = "(Stopcrit no.=0/30)";
@@ -269,8 +306,13 @@ bool RunController::pass(RunClock& clock) {
     if (refresh) {
         showinfo();
         if (end_ == RunEnd::Diverged) return false;
-        if (P.RunStopFlag && P.BatchMode && observer_) observer_->batchFlows(P);
-        if (P.Opt.Updateindex == 2 && P.CurTime >= P.NextUpdateTime) P.NextUpdateTime = P.CurTime + P.UpdateSimTime;
+        // The flows of a run that did not converge are no result.
+        if (P.RunStopFlag && P.BatchMode && observer_ && end_ != RunEnd::NotConverged) observer_->batchFlows(P);
+        if (P.Opt.Updateindex == 2 && P.CurTime >= P.NextUpdateTime) {
+            P.NextUpdateTime = P.CurTime + P.UpdateSimTime;
+            // An interval lost in the rounding of a large time still moves the schedule on.
+            if (!(P.NextUpdateTime > P.CurTime)) P.NextUpdateTime = NextUpdateTimeAfter(P.CurTime, P.UpdateSimTime);
+        }
     }
     return !P.RunStopFlag;
 }

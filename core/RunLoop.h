@@ -25,6 +25,8 @@ struct SolveDisplay {
     std::string button;           // Stop / Close
     bool relaxVisible = true, percentVisible = false, dtVisible = false, funcVisible = false;
     bool meter2Visible = true, done = false;
+    // Set only during the refresh at the start of a run (the recorder writes its heading).
+    bool runStart = false;
     // Meters: value, scale label and colour (0 red, 1 yellow, 2 green).
     int meter1 = 0, meter2 = 0;
     std::string meter1Label, meter2Label;
@@ -45,7 +47,16 @@ public:
     virtual void conductancesRebuilt(Problem&) {}
 };
 
-enum class RunEnd { Running, Finished, Stopped, Diverged };
+// NotConverged: a batch job's steady run reached its pass limit without meeting its
+// criterion (nobody is there to press Stop).
+enum class RunEnd { Running, Finished, Stopped, Diverged, NotConverged };
+
+// Passes of a batch job's steady run with the flow or temperature criterion when MaxIter
+// sets no limit.
+inline constexpr int kBatchMaxPasses = 1000000;
+// W/m. Boundary flows below this count as none: the flow criterion then looks at the
+// temperature change instead.
+inline constexpr double kNoFlowLimit = 1e-12;
 
 struct RunResult {
     RunEnd end = RunEnd::Running;
@@ -72,6 +83,8 @@ public:
     RunEnd end() const { return end_; }
     const SolveDisplay& display() const { return display_; }
     int stopCritCount() const { return stopCritCount_; }
+    // Passes of this run (sweeps or steps done since start).
+    int passes() const { return passes_; }
 
     // The display refresh.
     void showinfo();
@@ -86,6 +99,7 @@ private:
     void updateErrorMeters();
     void schemeTimer(double now);
     bool checkFinite();
+    bool batchPassLimitReached() const;
     void diverged();
     // The progress label; a refresh writes the smallest share with a leading blank, as the
     // other shares have one, while the first text at the start of the run has none.
@@ -96,6 +110,7 @@ private:
     SolveDisplay display_;
     RunEnd end_ = RunEnd::Running;
     int stopCritCount_ = 0;
+    int passes_ = 0;
     bool firstPass_ = true;
     bool refreshTimerOn_ = false;
     double lastTimerRefresh_ = 0;
@@ -107,6 +122,12 @@ private:
     int schemeStartIter_ = 0;
     std::array<double, 4> schemeMs_{};
 };
+
+// The first whole multiple of `interval` (s) after the time `t` (s), where a refresh by
+// simulated time is next due. Computed at once: adding the interval step by step from far
+// away would take for ever, or not move at all once t dwarfs it. `t` itself when the
+// interval is not above 0.
+double NextUpdateTimeAfter(double t, double interval);
 
 // Turns the sweep weights of a steady run (CalcTimeConstants) into relaxation weights:
 // every CellInvCap times TimeStep.

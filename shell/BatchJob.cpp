@@ -20,6 +20,7 @@
 #include "core/RunClock.h"
 #include "core/TextFile.h"
 #include "results/BoundaryFlows.h"
+#include "results/Recorder.h"
 #include "shell/CalcDriver.h"
 #include "shell/FileCommands.h"
 #include "shell/Folders.h"
@@ -61,16 +62,19 @@ void FlushStringsToBatLog(const std::vector<std::string>& lines) {
     for (const std::string& line : lines) host().batchLog("     " + line);
 }
 
-// The boundary flows of the finished run go to the log, unless "noshowflows" was given.
+// The boundary flows of the finished run go to the log, unless "noshowflows" was given; the
+// recorder takes its rows at the refreshes.
 class BatchFlowsObserver : public RunObserver {
 public:
-    explicit BatchFlowsObserver(bool show) : show_(show) {}
+    BatchFlowsObserver(bool show, Recorder& recorder) : show_(show), recorder_(recorder) {}
+    void refresh(Problem& P, const SolveDisplay& display) override { RecorderRefresh(recorder_, P, display); }
     void batchFlows(Problem& P) override {
         if (show_) FlushStringsToBatLog(BatchFlowLines(P));
     }
 
 private:
     bool show_;
+    Recorder& recorder_;
 };
 
 // The driver's windows when there are none: the loop runs here with the flows observer.
@@ -195,9 +199,13 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
         const std::string& option = words[k];
         const std::string v = value(k);
         double number = 0;
-        if (option == "r" || option == "aut" || option == "l2d") {
+        if (option == "aut" || option == "l2d") {
             notYet(option);
             return s;
+        } else if (option == "r") {
+            const std::string named = v.empty() ? fs::path(s.name).filename().string() : v;
+            s.BatchRecFile = UpperCase(fs::path(named).filename().replace_extension(".REC").string());
+            s.list.push_back(option + " - Record output file: " + s.BatchRecFile);
         } else if (option == "cen") {
             s.ShowThermalBridges = true;
             s.list.push_back(option + " - Show thermal bridges");
@@ -308,6 +316,14 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         if (s.OptDeltaGiven) P.Opt.OptDelta = s.OptDelta;
         if (s.OmegaGiven) P.Omega = s.Omega;
     }
+    Recorder& recorder = hooks.recorder ? *hooks.recorder : TheRecorder();
+    const std::string recPath = s.BatchRecFile.empty() ? std::string() : FindFileNoCase(s.dataFolder, s.BatchRecFile);
+    if (opened && !recPath.empty()) {
+        // A job asked for a record records, whatever the data file's "Record enabled" says.
+        P.Opt.RecordEnabled = true;
+        std::string error;
+        if (RegularFileExists(recPath) && !recorder.LoadFromFile(recPath, error)) ReportMessage(P, error);
+    }
 
     if (s.start == BatchStart::Refused) {
         header();
@@ -327,7 +343,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
 
     header();
 
-    BatchFlowsObserver flows(s.BatchShowFlows);
+    BatchFlowsObserver flows(s.BatchShowFlows, recorder);
     HeadlessFrontEnd headless(flows);
     DriverFrontEnd& frontEnd = hooks.frontEnd ? *hooks.frontEnd : headless;
     CalculationDriver driver(P, frontEnd, clock);
@@ -337,6 +353,16 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     else
         driver.Startsteadystatecalculation1Click();
     result.end = driver.LastRunEnd;
+
+    // The rows of a run that ended early are still what was recorded.
+    if (!recPath.empty() && result.end != RunEnd::Running) {
+        std::string error;
+        result.recordWritten = recorder.SaveToFile(recPath, error);
+        if (result.recordWritten)
+            host().batchLog("    Record written to " + s.BatchRecFile + ".");
+        else
+            host().batchLog("    The record was not written to " + s.BatchRecFile + ": " + error);
+    }
 
     switch (result.end) {
     case RunEnd::Finished:
@@ -359,7 +385,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         return result;
     }
 
-    result.status = kBatchOk;
+    result.status = !recPath.empty() && !result.recordWritten ? kBatchFailed : kBatchOk;
     if (!s.tijOutPath.empty()) {
         result.fieldWritten = SaveTemperatureField(P, s.tijOutPath);
         if (!result.fieldWritten) result.status = kBatchFailed;

@@ -23,6 +23,7 @@ namespace nodra {
 struct Problem;
 struct RunClock;
 class DriverFrontEnd;
+class Recorder;
 
 // Arguments beyond this count are ignored.
 inline constexpr int kMaxBatchArguments = 255;
@@ -53,7 +54,7 @@ struct BatchSettings {
     double BatchStopTime = 0;     // s, "t"; 0 when not given or not valid
     std::string BatchTijInFile;   // "x" as typed; cleared when the file does not exist
     std::string BatchTijOutFile;  // "y" as typed
-    std::string BatchRecFile;     // "r" (not available yet)
+    std::string BatchRecFile;     // "r": upper-cased name without folder, extension ".REC"
     int32_t BatchCountdown = 0;   // s left before a finished job ends the program
 
     // Options applied after the data file was read, so they win over the file's settings.
@@ -131,6 +132,9 @@ struct BatchJobHooks {
     std::function<void(const std::string& path)> addRecentFile;
     // The windows of the calculation driver. Default: none (the run goes without a window).
     DriverFrontEnd* frontEnd = nullptr;
+    // The recorder that "r" loads, records into (without windows) and saves. Default: the
+    // program's recorder.
+    Recorder* recorder = nullptr;
 };
 
 // Exit statuses of a job.
@@ -142,11 +146,13 @@ struct BatchJobResult {
     int status = kBatchRefused;
     RunEnd end = RunEnd::Running;  // Running: the run did not start
     bool fieldWritten = false;     // the "y" file was written
+    bool recordWritten = false;    // the "r" file was written
 };
 
 // Runs a parsed job: enters the data file's folder, opens the file, reads the "x" field,
 // applies the options, writes the log header and starts the run through the calculation
-// driver; afterwards writes the "y" field. A refused job opens its file and applies the
+// driver; afterwards writes the "y" field and, with "r", the recorder file beside the data
+// file (an existing one is loaded first, so the run's rows are added to it). A refused job opens its file and applies the
 // options listed before the refusal, then logs the refusal and runs nothing. Settings that
 // do not ask for a job (BatchStart other than Job and Refused) do nothing. Sets P.BatchMode.
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& settings,

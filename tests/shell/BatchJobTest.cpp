@@ -18,6 +18,7 @@
 #include "core/TextFile.h"
 #include "fixtures/SolverFixtures.h"
 #include "input/DatFile.h"
+#include "results/Recorder.h"
 #include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -159,10 +160,6 @@ TEST(BatchParser, RefusalsAndTheirTexts) {
          {"aut - The option aut is not available yet."}},
         {{"wall", "l2d"}, BatchStart::Refused, "l2d - The option l2d is not available yet.",
          {"l2d - The option l2d is not available yet."}},
-        {{"wall", "r"}, BatchStart::Refused, "r - The option r is not available yet.",
-         {"r - The option r is not available yet."}},
-        {{"wall", "R", "rec.rec"}, BatchStart::Refused, "r - The option r is not available yet.",
-         {"r - The option r is not available yet."}},
         // Options before the refused one act and are listed; those after it are not reached.
         {{"wall", "nowait", "optstep", "x1", "min"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
          {"nowait - do not wait 10 seconds", "optstep Wrong parameter: optstep."}},
@@ -236,6 +233,14 @@ TEST(BatchParser, AcceptedOptionsAndTheirListLines) {
         {{"wall", "x", "y", "out.Tij"},
          BatchJobKind::SteadyState,
          {"x - BAD! Input temperature field file not found: y", "y - Output temperature field will be written to file: out.Tij"}},
+        // The recorder file: the data file's name when none is given, always upper-cased,
+        // without folder and with ".REC"; a value that is a keyword acts as well.
+        {{"wall", "r"}, BatchJobKind::SteadyState, {"r - Record output file: WALL.REC"}},
+        {{"wall", "R", "run1.txt"}, BatchJobKind::SteadyState, {"r - Record output file: RUN1.REC"}},
+        {{"wall", "r", "out/Run 2"}, BatchJobKind::SteadyState, {"r - Record output file: RUN 2.REC"}},
+        {{"wall", "r", "nowait"},
+         BatchJobKind::SteadyState,
+         {"r - Record output file: NOWAIT.REC", "nowait - do not wait 10 seconds"}},
         // Option words in any letter case.
         {{"wall", "T", "1D", "NoWait"},
          BatchJobKind::Transient,
@@ -511,6 +516,76 @@ TEST_F(Job, RefusedOptionStartsNothing) {
         EXPECT_EQ(log, (Lines{"", kDashes, Upper(settings.commandLine), settings.error}));
         EXPECT_FALSE(fs::exists(dir / "out.Tij"));
     }
+}
+
+// "r": the job records whatever the data file's "Record enabled" says, and writes the rows
+// beside the data file under the upper-cased name with ".REC"; a second job loads that file
+// and adds its own heading and rows after the first job's.
+TEST_F(Job, RecordOptionWritesTheRecorderFileBesideTheDataFile) {
+    auto W = MakeWall({{kInsulation, static_cast<float>(kLambdaInsulation), 0.03f, 10},
+                       {kConcrete, static_cast<float>(kLambdaConcrete), 2.0f, 10}},
+                      kHeight, 5, kTe, static_cast<float>(kRse), kTi, static_cast<float>(kRsi));
+    W->Opt.RecordEnabled = false;
+    W->NumRecColumns = 2;
+    W->RecColumns[1].colkind = 0;
+    W->RecColumns[2].colkind = 2;
+    W->RecColumns[2].px = static_cast<float>(kInsulation + kConcrete);  // the inside surface
+    W->RecColumns[2].py = static_cast<float>(kHeight / 2);
+    std::string error;
+    ASSERT_TRUE(WriteDatFile(*W, dir / "Rec.DAT", error)) << error;
+
+    const auto dataRows = [](const Recorder& rec) {
+        Lines rows;
+        for (const std::string& l : rec.lines())
+            if (!Trim(l).empty() && Trim(l)[0] != '%') rows.push_back(l);
+        return rows;
+    };
+    const auto headings = [](const Recorder& rec) {
+        return std::count_if(rec.lines().begin(), rec.lines().end(),
+                             [](const std::string& l) { return l.rfind("% t ", 0) == 0; });
+    };
+    for (int job = 1; job <= 2; ++job) {
+        SCOPED_TRACE(job);
+        Recorder rec;
+        BatchJobHooks hooks;
+        hooks.recorder = &rec;
+        P = std::make_unique<Problem>();
+        settings = Parse({"Rec.DAT", "nowait", "t", "2h", "r"}, dir.str(), P->SimTime);
+        const BatchJobResult r = RunBatchJob(*P, clock, settings, hooks);
+        EXPECT_EQ(r.status, kBatchOk);
+        EXPECT_TRUE(r.recordWritten);
+        ASSERT_TRUE(fs::exists(dir / "REC.REC"));
+        Recorder back;
+        ASSERT_TRUE(back.LoadFromFile(dir / "REC.REC", error)) << error;
+        EXPECT_EQ(back.lines(), rec.lines());
+        EXPECT_EQ(back.lines()[1], "% NODRA 9.01, input file:REC.DAT");
+        EXPECT_EQ(headings(back), job);
+        const Lines rows = dataRows(back);
+        ASSERT_GE(rows.size(), 2u);
+        // The last row of the job: two hours, then the flow balance and the inside surface,
+        // which has cooled from its start (the data file's initial temperature) towards the
+        // steady value.
+        std::string rest = rows.back();
+        double t = 0, q = 0, T = 0;
+        ASSERT_TRUE(TakeNumber(rest, t, true));
+        ASSERT_TRUE(TakeNumber(rest, q, false));
+        ASSERT_TRUE(TakeNumber(rest, T, false));
+        EXPECT_EQ(t, 7200);
+        EXPECT_NEAR(q, P->QSumBounds, 1e-5 * (1 + std::fabs(P->QSumBounds)));
+        EXPECT_LT(T, kTi);
+        const Lines log = LogLines(dir.str());
+        EXPECT_EQ(log.back(), "    Record written to REC.REC.");
+    }
+
+    // The name given with "r" is used, in the data file's folder.
+    Recorder rec;
+    BatchJobHooks hooks;
+    hooks.recorder = &rec;
+    P = std::make_unique<Problem>();
+    settings = Parse({"Rec.DAT", "s", "r", "sub/steady.txt"}, dir.str(), P->SimTime);
+    EXPECT_EQ(RunBatchJob(*P, clock, settings, hooks).status, kBatchOk);
+    EXPECT_TRUE(fs::exists(dir / "STEADY.REC"));
+    EXPECT_NE(rec.text().find("% Iter"), std::string::npos);
 }
 
 // Without windows a refused job says why on standard error, as the box would on screen; the

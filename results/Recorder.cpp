@@ -1,0 +1,430 @@
+#include "results/Recorder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+#include "core/CellModel.h"
+#include "core/Format.h"
+#include "core/Host.h"
+#include "core/IndexList.h"
+#include "core/LangMenuText.h"
+#include "core/PointQuery.h"
+#include "core/Problem.h"
+#include "core/TextFile.h"
+
+namespace fs = std::filesystem;
+
+namespace nodra {
+
+namespace {
+
+constexpr double kRecLimit = 1e20;
+constexpr double kRecMinTimeStep = 1e-5;  // s between two recorded times
+
+// Characters of a UTF-8 text (continuation bytes do not count).
+int Utf8Length(const std::string& s) {
+    int n = 0;
+    for (const char c : s)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+bool IsCommentOrBlank(const std::string& line) {
+    for (const char c : line) {
+        if (c == ' ' || c == '\t' || c == '\r') continue;
+        return c == '%' || c == ';';
+    }
+    return true;
+}
+
+const RecColumnRec* Column(const Problem& P, int column) {
+    if (column < 1 || column > kMaxRecColumns || column >= static_cast<int>(P.RecColumns.size())) return nullptr;
+    return &P.RecColumns[static_cast<std::size_t>(column)];
+}
+
+}  // namespace
+
+const std::vector<std::string>& RecColumnKindTexts() {
+    static const std::vector<std::string> texts = {
+        "q, sum of all boundary flows [W/m]",
+        "q, sum of boundaries i1, i2,.. [W/m]",
+        "T, point (x,y)",
+        "q, point (x,y)  [W/m2]",
+        "q, sum of int. mod. areas i1, i2,.. [W/m]",
+        "q, through line  [W/m]",
+    };
+    return texts;
+}
+
+std::string RecUnitText(int colkind) {
+    if (colkind == 2) return "T [\u00BAC]";
+    if (colkind == 3) return "q [W/m\u00B2]";
+    return "q [W/m]";
+}
+
+int ParseRecList(const std::string& text, int limit, std::vector<int32_t>& kept) {
+    std::vector<int32_t> values;
+    int count = 0;
+    ParseIndexList(values, text, count);
+    kept.clear();
+    std::vector<bool> seen(static_cast<std::size_t>(std::max(limit, 0)) + 1, false);
+    for (const int32_t v : values) {
+        if (v < 1 || v > limit || seen[static_cast<std::size_t>(v)]) continue;
+        seen[static_cast<std::size_t>(v)] = true;
+        kept.push_back(v);
+    }
+    return static_cast<int>(kept.size());
+}
+
+int ParseRecBounds(Problem& P, int column) {
+    if (!Column(P, column)) return 0;
+    RecColumnRec& c = P.RecColumns[static_cast<std::size_t>(column)];
+    std::vector<int32_t> kept;
+    ParseRecList(c.boundlist, std::min(P.NumBounds, kMaxIndexListValue), kept);
+    if (c.bounds.size() < kept.size() + 1) c.bounds.resize(kept.size() + 1);
+    std::copy(kept.begin(), kept.end(), c.bounds.begin() + 1);
+    c.nbounds = static_cast<int32_t>(kept.size());
+    return c.nbounds;
+}
+
+int ParseRecModAreas(Problem& P, int column) {
+    if (!Column(P, column)) return 0;
+    RecColumnRec& c = P.RecColumns[static_cast<std::size_t>(column)];
+    std::vector<int32_t> kept;
+    ParseRecList(c.arealist, std::min(P.NumModAreas, kMaxModAreas), kept);
+    std::copy(kept.begin(), kept.end(), c.areas.begin() + 1);
+    c.nareas = static_cast<int32_t>(kept.size());
+    return c.nareas;
+}
+
+float ModAreaFlowSum(const Problem& P, int column) {
+    const RecColumnRec* c = Column(P, column);
+    if (!c) return 0;
+    float sum = 0;
+    const int n = std::clamp(c->nareas, 0, kMaxModAreas);
+    for (int k = 1; k <= n; ++k) {
+        const int a = c->areas[static_cast<std::size_t>(k)];
+        if (a < 1 || a > P.NumModAreas) continue;
+        const ModAreaRec& area = P.ModAreas[static_cast<std::size_t>(a)];
+        const CellBlock b = CellsOfRect(P, area.i1, area.j1, area.i2, area.j2);
+        if (b.empty()) continue;
+        // Sides stored upper, lower, left, right; flows leaving the area count positive.
+        if (c->sides[1])
+            for (int i = b.ia; i <= b.ib; ++i)
+                if (P.CellCode(i, b.ja) != 0) sum -= P.FlowY(i, b.ja - 1);
+        if (c->sides[3])
+            for (int j = b.ja; j <= b.jb; ++j)
+                if (P.CellCode(b.ib, j) != 0) sum += P.FlowX(b.ib, j);
+        if (c->sides[0])
+            for (int i = b.ia; i <= b.ib; ++i)
+                if (P.CellCode(i, b.jb) != 0) sum += P.FlowY(i, b.jb);
+        if (c->sides[2])
+            for (int j = b.ja; j <= b.jb; ++j)
+                if (P.CellCode(b.ia, j) != 0) sum -= P.FlowX(b.ia - 1, j);
+    }
+    return sum;
+}
+
+float LineFlow(const Problem& P, int column) {
+    const RecColumnRec* c = Column(P, column);
+    if (!c) return 0;
+    const int nmx = P.NumMeshPointsX, nmy = P.NumMeshPointsY;
+    // A line kept from a larger mesh no longer lies in this one.
+    const auto inX = [&](int i) { return i >= 0 && i <= nmx; };
+    const auto inY = [&](int j) { return j >= 0 && j <= nmy; };
+    if (!inX(c->li1) || !inX(c->li2) || !inY(c->lj1) || !inY(c->lj2)) return 0;
+    float sum = 0;
+    if (c->li1 == c->li2) {
+        const int L = P.MeshCellIndexX[static_cast<std::size_t>(c->li1)];
+        if (L < 0 || L > P.NumCellsX) return 0;
+        const int ja = P.MeshCellIndexY[static_cast<std::size_t>(std::min(c->lj1, c->lj2))] + 1;
+        const int jb = std::min(P.MeshCellIndexY[static_cast<std::size_t>(std::max(c->lj1, c->lj2))], P.NumCellsY);
+        for (int j = std::max(ja, 1); j <= jb; ++j)
+            if (P.CellCode(L, j) != 0 || P.CellCode(L + 1, j) != 0) sum += P.FlowX(L, j);
+    } else if (c->lj1 == c->lj2) {
+        const int J = P.MeshCellIndexY[static_cast<std::size_t>(c->lj1)];
+        if (J < 0 || J > P.NumCellsY) return 0;
+        const int ia = P.MeshCellIndexX[static_cast<std::size_t>(std::min(c->li1, c->li2))] + 1;
+        const int ib = std::min(P.MeshCellIndexX[static_cast<std::size_t>(std::max(c->li1, c->li2))], P.NumCellsX);
+        for (int i = std::max(ia, 1); i <= ib; ++i)
+            if (P.CellCode(i, J) != 0 || P.CellCode(i, J + 1) != 0) sum += P.FlowY(i, J);
+    }
+    return sum;
+}
+
+bool TakeNumber(std::string& rest, double& value, bool asTime) {
+    std::string t = Trim(rest);
+    const size_t tab = t.find('\t');
+    if (tab != std::string::npos) t[tab] = ' ';
+    const size_t blank = t.find(' ');
+    const std::string part = blank == std::string::npos ? t : t.substr(0, blank);
+    rest = blank == std::string::npos ? std::string() : t.substr(blank + 1);
+    if (part.empty()) return false;
+    if (asTime && ValidTimeStr(part)) {
+        value = TimeStrToSec(part);
+        return std::isfinite(value);
+    }
+    return ParseDouble(part, value) && std::isfinite(value);
+}
+
+Recorder::Recorder() : lines_(1) { row_.reserve(512); }
+
+void Recorder::notify() {
+    modified = true;
+    if (changed) changed();
+}
+
+void Recorder::setText(const std::string& text) {
+    lines_.clear();
+    size_t start = 0;
+    for (size_t k = 0; k <= text.size(); ++k) {
+        if (k == text.size() || text[k] == '\n' || text[k] == '\r') {
+            lines_.push_back(text.substr(start, k - start));
+            if (k + 1 < text.size() && text[k] == '\r' && text[k + 1] == '\n') ++k;
+            start = k + 1;
+        }
+    }
+    if (lines_.empty()) lines_.emplace_back();
+    notify();
+}
+
+void Recorder::setLines(std::vector<std::string> lines) {
+    lines_ = std::move(lines);
+    if (lines_.empty()) lines_.emplace_back();
+    notify();
+}
+
+std::string Recorder::text() const {
+    std::string s;
+    for (size_t k = 0; k < lines_.size(); ++k) {
+        if (k) s += '\n';
+        s += lines_[k];
+    }
+    return s;
+}
+
+void Recorder::clear() {
+    lines_.assign(1, std::string());
+    RecLineNo = 1;
+    notify();
+}
+
+void Recorder::insert(const std::string& text) {
+    std::string& line = lines_.back();
+    int col = Utf8Length(line);
+    for (const char c : text) {
+        if (c == '\t') {
+            // Blanks up to the next tab stop (columns 1, 9, 17, ... counted from 1).
+            const int fill = kRecTabSize - col % kRecTabSize;
+            line.append(static_cast<size_t>(fill), ' ');
+            col += fill;
+        } else {
+            line += c;
+            if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++col;
+        }
+    }
+}
+
+void Recorder::InsertZero(Problem& P) {
+    if (!P.Opt.RecordEnabled) return;
+    host().pumpEvents();
+    newLine();
+    if (lines_.size() < 3)
+        insert("% NODRA 9.01, input file:" + UpperCase(fs::path(P.CurrentFileName).filename().string()));
+    newLine();
+    insert(P.TransientRun ? "% t" : "% Iter");
+    insert("\t\t");
+    const int n = std::clamp(P.NumRecColumns, 1, kMaxRecColumns);
+    for (int c = 1; c <= n; ++c) {
+        insert(RecUnitText(P.RecColumns[static_cast<std::size_t>(c)].colkind));
+        if (P.Opt.Scientificformat1) insert("      ");
+        insert("\t");
+    }
+    newLine();
+    notify();
+    if (ShowGraphic && chartVisible && chartVisible()) ShowGraphic();
+}
+
+void Recorder::InsertThis(Problem& P) {
+    if (!P.Opt.RecordEnabled) return;
+    row_.clear();
+    if (!P.TransientRun)
+        row_ = std::to_string(P.IterCount);
+    else if (P.CurTime >= 1000 && recordWithTimeString)
+        row_ = SecToTimeStr(P.CurTime);
+    else
+        row_ = FormatReal(7, true, P.CurTime);
+    if (Utf8Length(row_) < kRecTabSize) row_ += '\t';
+    TempOkLabel.clear();
+    int firstOutside = 0;
+    const bool chart = MyUpdate && chartVisible && chartVisible();
+    const int n = std::clamp(P.NumRecColumns, 1, kMaxRecColumns);
+    for (int c = 1; c <= n; ++c) {
+        const RecColumnRec& col = P.RecColumns[static_cast<std::size_t>(c)];
+        float v = 0;
+        switch (col.colkind) {
+        case 0: v = static_cast<float>(P.QSumBounds); break;
+        case 1: {
+            const int nb = std::clamp(col.nbounds, 0, static_cast<int>(col.bounds.size()) - 1);
+            for (int k = 1; k <= nb; ++k) {
+                const int b = col.bounds[static_cast<std::size_t>(k)];
+                if (b >= 1 && b <= P.NumBounds) v += static_cast<float>(P.bound[static_cast<std::size_t>(b)].q);
+            }
+            break;
+        }
+        case 2:
+        case 3: {
+            int i = 1, j = 1;
+            const PointValue pv = TempAtPointAvg(P, col.px, col.py, i, j);
+            if (pv.status == 0) {
+                if (firstOutside == 0) firstOutside = c;
+            } else {
+                v = col.colkind == 2 ? pv.T : std::sqrt(pv.qx * pv.qx + pv.qy * pv.qy);
+            }
+            break;
+        }
+        case 4: v = ModAreaFlowSum(P, c); break;
+        case 5: v = LineFlow(P, c); break;
+        default: break;
+        }
+        row_ += '\t';
+        if (P.Opt.Scientificformat1) {
+            char text[48];
+            std::snprintf(text, sizeof text, "%10.8g", static_cast<double>(v));
+            row_ += text;
+        } else {
+            row_ += FormatReal(7, true, v);
+        }
+        if (chart && c == P.RecChartColumn) MyUpdate(v, P.TransientRun ? P.CurTime : static_cast<double>(P.IterCount));
+    }
+    insert(row_);
+    newLine();
+    if (firstOutside) TempOkLabel = LangMenuText(808) + " " + std::to_string(firstOutside) + "!";
+    notify();
+}
+
+std::string Recorder::NextDataLine() {
+    const int n = static_cast<int>(lines_.size());
+    if (RecLineNo < 1) RecLineNo = 1;
+    while (RecLineNo <= n) {
+        const std::string& line = lines_[static_cast<std::size_t>(RecLineNo - 1)];
+        ++RecLineNo;
+        if (!IsCommentOrBlank(line)) return line;
+    }
+    return std::string();
+}
+
+bool Recorder::GetValue(int column, double& time, double& value, std::string& message) {
+    std::string rest = NextDataLine();
+    bool ok = TakeNumber(rest, time, true);
+    for (int c = 1; ok && c <= std::max(column, 1); ++c) ok = TakeNumber(rest, value, false);
+    if (!ok) message = LangMenuText(823);
+    return ok;
+}
+
+RecValidation Recorder::ValidateSteps() {
+    RecValidation r;
+    RecLineNo = 1;
+    int errors = 0;
+    double previous = -kRecLimit;
+    const auto mess = [&](const std::string& text) {
+        ++errors;
+        if (r.errorLine) return;  // only the first message is shown
+        r.errorLine = RecLineNo - 1;
+        r.status = " " + LangMenuText(283) + ": " + text;
+    };
+    while (true) {
+        // A data line is never blank, so an empty one means the text has ended.
+        std::string rest = NextDataLine();
+        if (rest.empty()) break;
+        double time = 0, value = 0;
+        if (!TakeNumber(rest, time, true) || !TakeNumber(rest, value, false)) {
+            mess(LangMenuText(823));
+            break;
+        }
+        ++r.steps;
+        if (!(time >= previous + kRecMinTimeStep && time <= kRecLimit)) {
+            mess(LangMenuText(time >= 0 ? 339 : 338));
+            continue;
+        }
+        if (!(value >= -kRecLimit && value <= kRecLimit)) {
+            mess(LangMenuText(823));
+            continue;
+        }
+        previous = time;
+    }
+    if (errors == 0) {
+        if (r.steps > 0) {
+            r.ok = true;
+            r.status = " " + LangMenuText(825) + " " + std::to_string(r.steps);
+        } else {
+            r.status = " " + LangMenuText(824);
+        }
+    }
+    return r;
+}
+
+bool Recorder::SaveToFile(const std::string& path, std::string& error) {
+    std::string text;
+    for (size_t k = 0; k < lines_.size(); ++k) {
+        if (k) text += "\r\n";
+        for (const char c : lines_[k]) text += static_cast<unsigned char>(c) < 9 ? ' ' : c;
+    }
+    std::string bytes = Utf8ToCp1252(text);
+    if (Cp1252ToUtf8(bytes) != text) bytes = "\xEF\xBB\xBF" + text;
+    if (!WriteFileAtomic(path, bytes, error)) return false;
+    RecFileName = path;
+    modified = false;
+    return true;
+}
+
+bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) {
+        error = "Could not open " + path;
+        return false;
+    }
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad()) {
+        error = "Could not read " + path;
+        return false;
+    }
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes.erase(0, 3);
+    else
+        bytes = Cp1252ToUtf8(bytes);
+    setText(bytes);
+    RecFileName = path;
+    RecLineNo = 1;
+    modified = false;
+    return true;
+}
+
+std::string Recorder::CaptionFor(const std::string& path) {
+    return "Record - " + UpperCase(fs::path(path).filename().string()) + "     ";
+}
+
+Recorder& TheRecorder() {
+    static Recorder recorder;
+    return recorder;
+}
+
+void RecorderRefresh(Recorder& rec, Problem& P, const SolveDisplay& display) {
+    if (!P.Opt.RecordEnabled) return;
+    if (display.runStart) {
+        // The lists are read again before every run: the boundaries or areas may have changed.
+        const int n = std::clamp(P.NumRecColumns, 1, kMaxRecColumns);
+        for (int c = 1; c <= n; ++c) {
+            ParseRecBounds(P, c);
+            ParseRecModAreas(P, c);
+        }
+        rec.InsertZero(P);
+    }
+    rec.InsertThis(P);
+}
+
+}  // namespace nodra

@@ -1,0 +1,123 @@
+#pragma once
+// The recorder: up to 25 chosen quantities sampled while a calculation runs, written as rows
+// of text (the simulated time or the iteration number, then one value per column). The text
+// is what the recorder window's editor holds; the window mirrors it, batch jobs and tests use
+// it directly. Tabs are expanded to blanks as they are inserted (stops at columns 1, 9, 17,
+// ...), so the values of a row line up under the heading's unit texts.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/RunLoop.h"
+
+namespace nodra {
+
+struct Problem;
+
+inline constexpr int kRecTabSize = 8;
+// Editors holding this many lines ask before the chart reads them all.
+inline constexpr int kRecLongText = 10000;
+
+// The texts of the kind list of the column table (colkind 0..5).
+const std::vector<std::string>& RecColumnKindTexts();
+// The heading's unit text of a column kind.
+std::string RecUnitText(int colkind);
+
+// The column's boundary and area lists parsed into numbers: numbers outside 1 .. NumBounds
+// (NumModAreas) and repeated numbers are dropped, the rest kept in the order given.
+// Returns the count kept.
+int ParseRecBounds(Problem& P, int column);
+int ParseRecModAreas(Problem& P, int column);
+// The same for a list text that is not stored yet (the list dialogs count as the user types).
+int ParseRecList(const std::string& text, int limit, std::vector<int32_t>& kept);
+
+// The flow (W/m) leaving the listed modification areas through their checked sides.
+float ModAreaFlowSum(const Problem& P, int column);
+// The flow (W/m, positive in +x and +y) through the column's horizontal or vertical mesh
+// line; 0 for a slanted line or one outside the mesh.
+float LineFlow(const Problem& P, int column);
+
+// One field of a row: a time string ("1h", "2d3h") or a plain number with "." as decimal
+// separator. The field is taken off the front of `rest`; false when it is not valid.
+bool TakeNumber(std::string& rest, double& value, bool asTime);
+
+struct RecValidation {
+    bool ok = false;
+    int steps = 0;
+    int errorLine = 0;      // 1-based line of the first error, 0 when none
+    std::string status;     // the status line text
+};
+
+class Recorder {
+public:
+    Recorder();
+
+    // The editor's text, one entry per line; never empty (an empty editor has one line).
+    const std::vector<std::string>& lines() const { return lines_; }
+    void setText(const std::string& text);
+    void setLines(std::vector<std::string> lines);
+    std::string text() const;  // lines joined by "\n"
+    bool empty() const { return lines_.size() == 1 && lines_[0].empty(); }
+    void clear();
+
+    // "&Record with time string": transient times from 1000 s on as time strings.
+    bool recordWithTimeString = true;
+    // Set by every change of the text; cleared by a save or a load.
+    bool modified = false;
+    // `TempOkLabel`: empty, or the column whose point had no value.
+    std::string TempOkLabel;
+    // `RecFileName`: the recorder file in use, empty until one is named.
+    std::string RecFileName;
+    // The line cursor of the row reader (1-based).
+    int RecLineNo = 1;
+
+    // The chart while it is shown: `chartVisible` says whether it is; `MyUpdate` gets the chart
+    // column's value with its time (CurTime, or IterCount in a steady run) at every row;
+    // `ShowGraphic` reloads it after a heading.
+    std::function<bool()> chartVisible;
+    std::function<void(float value, double time)> MyUpdate;
+    std::function<void()> ShowGraphic;
+    // Told whenever the text changed (the window shows the new lines).
+    std::function<void()> changed;
+
+    // The heading of a run (only while "Record enabled" is checked).
+    void InsertZero(Problem& P);
+    // One row (only while "Record enabled" is checked).
+    void InsertThis(Problem& P);
+
+    // The next line that is not empty, blank or a comment ("%" or ";" first), from RecLineNo
+    // on; empty when the text ends first.
+    std::string NextDataLine();
+    // Reads the next data row for the chart: its time and the value of column `column`.
+    // False with `message` set when a field is missing or not a number.
+    bool GetValue(int column, double& time, double& value, std::string& message);
+    // "&Validate".
+    RecValidation ValidateSteps();
+
+    // The *.rec file: CR LF lines, Windows-1252, or UTF-8 with its byte-order mark when a
+    // line holds a character that code page lacks. False with a reason.
+    bool SaveToFile(const std::string& path, std::string& error);
+    bool LoadFromFile(const std::string& path, std::string& error);
+
+    // The caption of the recorder window: "Record - " + the upper-cased file name.
+    static std::string CaptionFor(const std::string& path);
+
+private:
+    void insert(const std::string& text);  // at the end, tabs expanded
+    void newLine() { lines_.emplace_back(); }
+    void notify();
+
+    std::vector<std::string> lines_;
+    std::string row_;  // scratch of InsertThis, kept to avoid allocating per row
+};
+
+// The program's recorder.
+Recorder& TheRecorder();
+
+// Records through the run loop's refreshes: the heading and the first row when a run starts,
+// a row at every refresh after that.
+void RecorderRefresh(Recorder& rec, Problem& P, const SolveDisplay& display);
+
+}  // namespace nodra

@@ -1,0 +1,624 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <numbers>
+#include <string>
+#include <vector>
+
+#include "core/Flows.h"
+#include "core/Format.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/RunLoop.h"
+#include "core/RunPreparation.h"
+#include "core/SteadySweep.h"
+#include "core/TextFile.h"
+#include "fixtures/ModificationFixtures.h"
+#include "fixtures/SolverFixtures.h"
+#include "fixtures/TempFolder.h"
+#include "input/DatFile.h"
+#include "results/Recorder.h"
+#include "results/RecorderChart.h"
+
+using namespace nodra;
+using namespace nodra::testing;
+
+namespace {
+
+using Lines = std::vector<std::string>;
+
+// Records every refresh of the run into a recorder.
+struct Recording : RunObserver {
+    Recorder& rec;
+    explicit Recording(Recorder& r) : rec(r) {}
+    void refresh(Problem& P, const SolveDisplay& d) override { RecorderRefresh(rec, P, d); }
+};
+
+// The fields of a data row: the time, then the values.
+std::vector<double> Fields(const std::string& row) {
+    std::vector<double> v;
+    std::string rest = row;
+    double x = 0;
+    if (!TakeNumber(rest, x, true)) return v;
+    v.push_back(x);
+    while (!Trim(rest).empty() && TakeNumber(rest, x, false)) v.push_back(x);
+    return v;
+}
+
+Lines DataRows(const Recorder& rec) {
+    Lines rows;
+    for (const std::string& l : rec.lines())
+        if (!Trim(l).empty() && Trim(l)[0] != '%') rows.push_back(l);
+    return rows;
+}
+
+// The 1-D wall of the steady tests: 0.2 m of λ = 1 between 20 °C (Rsi 0.13) and 0 °C
+// (Rse 0.04), 1 m high, adiabatic top and bottom.
+constexpr double kWallR = 0.13 + 0.2 / 1.0 + 0.04;
+constexpr double kWallQ = 20.0 / kWallR;  // W/m² and W/m (1 m high)
+
+std::unique_ptr<Problem> SteadyWall() {
+    auto P = MakeWall({{0.1, 1.0f, 1.0f, 10}, {0.1, 1.0f, 1.0f, 10}}, 1.0, 4, 20.0, 0.13f, 0.0, 0.04f);
+    P->TransientRun = false;
+    P->FlowErrLimit = 1e-7f;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    return P;
+}
+
+}  // namespace
+
+// A steady run with the default options records the heading "% Iter" and rows of the
+// iteration number followed by the values at columns 17 and 33 (counted from 1); the last
+// row holds the solution: the boundary flows sum to 0 and the point on the mid-plane lies on
+// the linear profile.
+TEST(Recorder, SteadyRunRecordsHeadingAndAlignedRows) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SteadyWall();
+    P->Opt.RecordEnabled = true;
+    P->NumRecColumns = 2;
+    P->RecColumns[1].colkind = 0;
+    P->RecColumns[2].colkind = 2;
+    P->RecColumns[2].px = 0.1f;  // the mid-plane between the layers
+    P->RecColumns[2].py = 0.5f;
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 50;
+    Recorder rec;
+    Recording obs(rec);
+    ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
+
+    const Lines& L = rec.lines();
+    ASSERT_GE(L.size(), 5u);
+    EXPECT_EQ(L[0], "");
+    EXPECT_EQ(L[1], "% NODRA 9.01, input file:UNTITLED.DAT");
+    EXPECT_EQ(L[2], "% Iter" + std::string(10, ' ') + "q [W/m]" + std::string(9, ' ') + "T [\u00BAC]" +
+                        std::string(10, ' '));
+    EXPECT_EQ(L.back(), "");
+    const Lines rows = DataRows(rec);
+    ASSERT_GE(rows.size(), 3u);
+    // The first row is that of the start, before any iteration.
+    EXPECT_EQ(Fields(rows.front())[0], 0);
+    int previous = -1, aligned = 0;
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        const auto f = Fields(row);
+        ASSERT_EQ(f.size(), 3u);
+        EXPECT_GT(f[0], previous);
+        previous = static_cast<int>(f[0]);
+        // Each value is ten characters wide ("%10.8g") from its tab stop; tiny values such as
+        // "9.9999842e-11" need more and push the next one on.
+        if (row.size() != 42u || row.substr(26, 6) != std::string(6, ' ')) continue;
+        ++aligned;
+        EXPECT_EQ(std::stod(row.substr(16, 10)), f[1]);
+        EXPECT_EQ(std::stod(row.substr(32, 10)), f[2]);
+        EXPECT_NE(row[25], ' ');
+        EXPECT_NE(row[41], ' ');
+    }
+    EXPECT_EQ(previous, P->IterCount);
+    EXPECT_GE(aligned, 2);
+    const auto last = Fields(rows.back());
+    EXPECT_NEAR(last[1], 0.0, 1e-3 * kWallQ);
+    // 20 °C − q·(Rsi + 0.1 m / λ).
+    EXPECT_NEAR(last[2], 20.0 - kWallQ * (0.13 + 0.1), 2e-3);
+    // A later run adds its heading and rows only.
+    const size_t before = L.size();
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
+    // Its heading follows two empty lines: the one after the last row and the one the new
+    // heading starts with.
+    EXPECT_EQ(rec.lines()[before + 1], "% Iter" + std::string(10, ' ') + "q [W/m]" + std::string(9, ' ') + "T [\u00BAC]" +
+                                       std::string(10, ' '));
+    EXPECT_EQ(rec.lines()[before - 1], "");
+    EXPECT_EQ(rec.lines()[before], "");
+}
+
+// Nothing is written while "Record enabled" is unchecked.
+TEST(Recorder, RecordsNothingWhenNotEnabled) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SteadyWall();
+    P->Opt.RecordEnabled = false;
+    Recorder rec;
+    Recording obs(rec);
+    ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
+    EXPECT_TRUE(rec.empty());
+}
+
+// A slab of 2L = 0.1 m (α = 1e-6 m²/s) at 20 °C whose faces are held at 0 °C from t = 0: its
+// mid-plane follows T = 20·Σ 4/((2n+1)π)·(−1)ⁿ·exp(−(2n+1)²π²αt/(4L²)). The recorded point
+// temperature follows the series at every row.
+TEST(Recorder, TransientSlabPointFollowsTheExactSeries) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = MakeWall({{0.1, 1.0f, 1.0f, 40}}, 0.1, 2, 0.0, 0.0f, 0.0, 0.0f);
+    P->DefaultInitTemp = 20;
+    P->TransientRun = true;
+    P->SimTime = 3000;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    ASSERT_FALSE(P->InputError);
+    P->TimeStep = P->StableTimeStep;
+    P->Opt.RecordEnabled = true;
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 5;
+    P->NumRecColumns = 1;
+    P->RecColumns[1].colkind = 2;
+    P->RecColumns[1].px = 0.05f;
+    P->RecColumns[1].py = 0.05f;
+    Recorder rec;
+    rec.recordWithTimeString = true;
+    Recording obs(rec);
+    ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
+
+    const double alpha = 1e-6, L = 0.05;
+    const auto exact = [&](double t) {
+        double s = 0;
+        for (int n = 0; n < 400; ++n) {
+            const double m = 2 * n + 1;
+            s += 4 / (m * std::numbers::pi) * (n % 2 ? -1 : 1) *
+                 std::exp(-m * m * std::numbers::pi * std::numbers::pi * alpha * t / (4 * L * L));
+        }
+        return 20 * s;
+    };
+    const Lines rows = DataRows(rec);
+    ASSERT_GE(rows.size(), 20u);
+    bool sawTimeString = false;
+    for (const std::string& row : rows) {
+        SCOPED_TRACE(row);
+        const auto f = Fields(row);
+        ASSERT_EQ(f.size(), 2u);
+        // From 1000 s on the time is written as a time string ("16m40s").
+        if (f[0] >= 1000) {
+            EXPECT_NE(row.find('m'), std::string::npos);
+            sawTimeString = true;
+        }
+        if (f[0] < 20) continue;  // the first steps resolve the jump at the faces poorly
+        EXPECT_NEAR(f[1], exact(f[0]), 0.05);
+    }
+    EXPECT_TRUE(sawTimeString);
+    EXPECT_NEAR(Fields(rows.back())[1], exact(P->CurTime), 0.05);
+}
+
+// transient.DAT: with a refresh at every step the recorder takes the boundary flow and a point
+// temperature at every step; the file it saves reads back line for line.
+TEST(Recorder, TransientExampleRecordsEveryStepAndTheFileRoundTrips) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, std::string(NODRA_EXAMPLES_DIR) + "/transient.DAT"));
+    P->TransientRun = true;
+    P->SimTime = 6 * 3600;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    ASSERT_FALSE(P->InputError);
+    P->TimeStep = P->StableTimeStep;
+    P->Opt.RecordEnabled = true;
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 1;
+    P->NumRecColumns = 2;
+    P->RecColumns[1].colkind = 0;
+    P->RecColumns[2].colkind = 2;
+    P->RecColumns[2].px = 0.1f;
+    P->RecColumns[2].py = 0.5f;
+    Recorder rec;
+    Recording obs(rec);
+    ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
+
+    const Lines rows = DataRows(rec);
+    // The start row, one row per step (IterCount counts the steps) and the final refresh.
+    ASSERT_GT(P->IterCount, 100);
+    EXPECT_EQ(static_cast<int>(rows.size()), P->IterCount + 2);
+    double previous = -1;
+    for (size_t k = 0; k + 1 < rows.size(); ++k) {
+        const auto f = Fields(rows[k]);
+        ASSERT_EQ(f.size(), 3u) << rows[k];
+        EXPECT_GT(f[0], previous);
+        EXPECT_LE(f[0] - previous, P->StableTimeStep + 1.0);  // whole seconds from 1000 s on
+        previous = f[0];
+        // The inside at 20 °C and the outside at most 20 °C: the mid-plane stays between the
+        // start and the inside temperature.
+        EXPECT_GE(f[2], -30.0);
+        EXPECT_LE(f[2], 20.0 + 1e-4);
+    }
+    EXPECT_EQ(Fields(rows.back())[0], P->SimTime);
+    // The last row's flow is the flow balance of the final field.
+    EXPECT_NEAR(Fields(rows.back())[1], static_cast<float>(P->QSumBounds), 1e-6 * (1 + std::fabs(P->QSumBounds)));
+
+    TempFolder dir;
+    std::string error;
+    ASSERT_TRUE(rec.SaveToFile(dir / "run.rec", error)) << error;
+    const std::string bytes = ReadBytes(dir / "run.rec");
+    EXPECT_NE(bytes.find("\r\n"), std::string::npos);
+    EXPECT_EQ(bytes.find("\xEF\xBB\xBF"), std::string::npos);  // "º" is in Windows-1252
+    EXPECT_NE(bytes.find("T [\xBA"), std::string::npos);
+    Recorder back;
+    ASSERT_TRUE(back.LoadFromFile(dir / "run.rec", error)) << error;
+    EXPECT_EQ(back.lines(), rec.lines());
+    EXPECT_FALSE(back.modified);
+    EXPECT_EQ(back.RecFileName, dir / "run.rec");
+}
+
+// A line that Windows-1252 cannot hold makes the file UTF-8 with its byte-order mark; a last
+// line without a line end is read; control characters are written as blanks.
+TEST(Recorder, FileEncodingAndLastLineWithoutEnd) {
+    TempFolder dir;
+    std::string error;
+    Recorder rec;
+    rec.setText("% \u03bb test\n1\t2\n");
+    ASSERT_TRUE(rec.SaveToFile(dir / "a.rec", error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "a.rec"), "\xEF\xBB\xBF% \u03bb test\r\n1\t2\r\n");
+    Recorder back;
+    ASSERT_TRUE(back.LoadFromFile(dir / "a.rec", error));
+    EXPECT_EQ(back.lines(), (Lines{"% \u03bb test", "1\t2", ""}));
+
+    rec.setText(std::string("a\x01z"));
+    ASSERT_TRUE(rec.SaveToFile(dir / "b.rec", error));
+    EXPECT_EQ(ReadBytes(dir / "b.rec"), "a z");
+
+    std::ofstream(dir / "c.rec", std::ios::binary) << "% t\r\n10 1.5\r\n20 2.5";
+    ASSERT_TRUE(back.LoadFromFile(dir / "c.rec", error));
+    ASSERT_EQ(back.lines().size(), 3u);
+    RecorderChartOptions o;
+    ChartAxisTitles axes;
+    axes.iterations = false;
+    o.unit = ChartTimeUnit::Seconds;
+    const ChartSeriesData s = LoadChartSeries(back, 1, axes, o);
+    ASSERT_EQ(s.points.size(), 2u);
+    EXPECT_EQ(s.points[1].x, 20);
+    EXPECT_EQ(s.points[1].y, 2.5);
+
+    EXPECT_FALSE(back.LoadFromFile(dir / "missing.rec", error));
+    EXPECT_FALSE(error.empty());
+}
+
+// Past 1000 s with "Record with time string" the time is a time string (one hour: "1h");
+// before, or with the option off, plain seconds. Steady runs write the iteration number.
+TEST(Recorder, TimeTextOfARow) {
+    struct Case {
+        bool transient;
+        double time;
+        int iter;
+        bool timeString;
+        std::string start;  // the row up to the first value
+    };
+    const Case cases[] = {
+        {true, 3600, 0, true, "1h      "},
+        {true, 999, 0, true, "999     "},
+        {true, 3600, 0, false, "3600    "},
+        {true, 90061, 0, true, "1d1h1m1s"},  // eight characters: no tab follows
+        {false, 0, 12, true, "12      "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.start);
+        Problem P;
+        P.Opt.RecordEnabled = true;
+        P.Opt.Scientificformat1 = false;
+        P.TransientRun = c.transient;
+        P.CurTime = c.time;
+        P.IterCount = c.iter;
+        P.NumRecColumns = 1;
+        P.RecColumns[1].colkind = 0;
+        P.QSumBounds = 1.5;
+        Recorder rec;
+        rec.recordWithTimeString = c.timeString;
+        rec.InsertThis(P);
+        ASSERT_EQ(rec.lines().size(), 2u);
+        const std::string& row = rec.lines()[0];
+        EXPECT_EQ(row.substr(0, c.start.size()), c.start);
+        EXPECT_EQ(Fields(row)[0], c.time ? c.time : c.iter);
+        EXPECT_EQ(Fields(row)[1], 1.5);
+    }
+}
+
+// A point outside the model records 0 and names the first such column.
+TEST(Recorder, PointOutsideRecordsZeroAndNamesTheColumn) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SteadyWall();
+    P->Opt.RecordEnabled = true;
+    P->NumRecColumns = 3;
+    P->RecColumns[1].colkind = 2;
+    P->RecColumns[1].px = 0.1f, P->RecColumns[1].py = 0.5f;
+    P->RecColumns[2].colkind = 2;
+    P->RecColumns[2].px = 5.0f, P->RecColumns[2].py = 0.5f;
+    P->RecColumns[3].colkind = 3;
+    P->RecColumns[3].px = 0.1f, P->RecColumns[3].py = -1.0f;
+    Recorder rec;
+    rec.InsertThis(*P);
+    const auto f = Fields(rec.lines()[0]);
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_NE(f[1], 0);
+    EXPECT_EQ(f[2], 0);
+    EXPECT_EQ(f[3], 0);
+    EXPECT_EQ(rec.TempOkLabel, "Point (x,y) is outside for column: 2!");
+}
+
+// Boundary lists: numbers outside 1..NumBounds and repeats are dropped, the order kept.
+TEST(Recorder, ListsKeepValidNumbersInTheirOrder) {
+    struct Case {
+        std::string text;
+        int limit;
+        std::vector<int32_t> kept;
+    };
+    const Case cases[] = {
+        {"3 3 1-2 99", 10, {3, 1, 2}},
+        {"1-3 5 7-9", 10, {1, 2, 3, 5, 7, 8, 9}},
+        {"", 10, {}},
+        {"2 1", 1, {1}},
+        {"0 4-6", 5, {4, 5}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        std::vector<int32_t> kept;
+        EXPECT_EQ(ParseRecList(c.text, c.limit, kept), static_cast<int>(c.kept.size()));
+        EXPECT_EQ(kept, c.kept);
+    }
+    Problem P;
+    P.NumBounds = 10;
+    P.RecColumns[4].boundlist = "3 3 1-2 99";
+    EXPECT_EQ(ParseRecBounds(P, 4), 3);
+    EXPECT_EQ(P.RecColumns[4].bounds[1], 3);
+    EXPECT_EQ(P.RecColumns[4].bounds[3], 2);
+}
+
+// Flows through mesh lines of the 1-D wall: the vertical line between the layers carries the
+// whole flow q·h in +x; a horizontal line none; a slanted line or one outside the mesh 0.
+// The sum of chosen boundaries: the warm side takes q·h in, the cold side gives it off.
+TEST(Recorder, LineFlowAndBoundarySumsOfTheWall) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SteadyWall();
+    ASSERT_EQ(RunCalculation(*P, nullptr, false).end, RunEnd::Finished);
+    struct Case {
+        int li1, lj1, li2, lj2;
+        double flow;
+    };
+    const Case cases[] = {
+        {1, 0, 1, 1, kWallQ},
+        {1, 1, 1, 0, kWallQ},
+        {0, 1, 2, 1, 0.0},
+        {0, 0, 2, 1, 0.0},
+        {5, 0, 5, 1, 0.0},
+        {1, 0, 1, 7, 0.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.li1) + "," + std::to_string(c.lj1) + "-" + std::to_string(c.li2) + "," +
+                     std::to_string(c.lj2));
+        RecColumnRec& col = P->RecColumns[1];
+        col.colkind = 5;
+        col.li1 = c.li1, col.lj1 = c.lj1, col.li2 = c.li2, col.lj2 = c.lj2;
+        EXPECT_NEAR(LineFlow(*P, 1), c.flow, 1e-3 * kWallQ);
+    }
+    // Segment 4 (left, 20 °C) and segment 2 (right, 0 °C).
+    P->RecColumns[2].colkind = 1;
+    P->RecColumns[2].boundlist = "4";
+    P->RecColumns[3].colkind = 1;
+    P->RecColumns[3].boundlist = "2 1 3";
+    P->NumRecColumns = 3;
+    P->Opt.RecordEnabled = true;
+    P->Opt.Scientificformat1 = true;
+    Recorder rec;
+    SolveDisplay start;
+    start.runStart = true;
+    RecorderRefresh(rec, *P, start);
+    const auto f = Fields(DataRows(rec).front());
+    ASSERT_EQ(f.size(), 4u);
+    EXPECT_NEAR(f[2], kWallQ, 1e-3 * kWallQ);
+    EXPECT_NEAR(f[3], -kWallQ, 1e-3 * kWallQ);
+}
+
+// A heat source of 10 W/m inside solid material: at steady state the flows leaving its four
+// sides sum to its power; one side alone takes only its share.
+TEST(Recorder, ModificationAreaFlowSumIsTheSourcePower) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    BlockSpec s;
+    s.types[0] = s.types[1] = s.types[2] = s.types[3] = 3;  // 0 °C behind 0.04 all round
+    auto P = MakeBlock(s);
+    AddModArea(*P, 1, 1, 'A', 1, 1, 2, 2).v[1] = 10.0f;
+    ASSERT_TRUE(PrepareSteadyRun(*P));
+    for (int k = 0; k < 4000; ++k) SteadyIteration(*P);
+    CalcNodeFlows(*P);
+    RecColumnRec& col = P->RecColumns[1];
+    col.colkind = 4;
+    col.arealist = "1";
+    ASSERT_EQ(ParseRecModAreas(*P, 1), 1);
+    EXPECT_NEAR(ModAreaFlowSum(*P, 1), 10.0, 1e-3);
+    // The model is symmetric: each side gives off a quarter.
+    for (int side = 0; side < 4; ++side) {
+        col.sides = {0, 0, 0, 0};
+        col.sides[static_cast<size_t>(side)] = 1;
+        EXPECT_NEAR(ModAreaFlowSum(*P, 1), 2.5, 1e-3) << side;
+    }
+    col.arealist = "2 7";  // no such areas
+    EXPECT_EQ(ParseRecModAreas(*P, 1), 0);
+    EXPECT_EQ(ModAreaFlowSum(*P, 1), 0);
+}
+
+// Validation: times must rise by at least 1e-5 s; the first error is the one shown, with its
+// line.
+TEST(Recorder, ValidationMessagesAndLines) {
+    struct Case {
+        std::string text;
+        bool ok;
+        int steps;
+        int errorLine;
+        std::string status;
+    };
+    const std::string e = " " + LangMenuText(283) + ": ";
+    const Case cases[] = {
+        {"% t\n0 1\n10 2\n1h 3\n", true, 3, 0, " Validation OK. Number of steps: 3"},
+        {"% t\n5 1\n5 2\n", false, 2, 3, e + "Time should be greater than previous step time"},
+        {"-5 1\n-6 2\n", false, 2, 2, e + "Time should be positive"},
+        {"% t\n0 1\n10\n20 3\n", false, 1, 3, e + "time and value(s) expected"},
+        {"% only\n; comments\n\n", false, 0, 0, " Error: At least one step must be given"},
+        {"1 1\n2 2\n0 5\n-1 6\n", false, 4, 3, e + "Time should be greater than previous step time"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        Recorder rec;
+        rec.setText(c.text);
+        const RecValidation v = rec.ValidateSteps();
+        EXPECT_EQ(v.ok, c.ok);
+        EXPECT_EQ(v.steps, c.steps);
+        EXPECT_EQ(v.errorLine, c.errorLine);
+        EXPECT_EQ(v.status, c.status);
+    }
+}
+
+// A recorder line read from a data file outside the mesh makes the file a bad one.
+TEST(Recorder, DataFileLineOutsideTheMeshIsRefused) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    TempFolder dir;
+    Lines lines;
+    ASSERT_TRUE(ReadTextLines(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", lines));
+    const auto kindLine = std::find(lines.begin(), lines.end(), "&2 Recorder column kind");
+    ASSERT_NE(kindLine, lines.end());
+    struct Case {
+        int i1, j1, i2, j2;
+        bool good;
+    };
+    auto P0 = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P0, std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT"));
+    const int nx = P0->NumMeshPointsX, ny = P0->NumMeshPointsY;
+    const Case cases[] = {{0, 0, nx, 0, true}, {0, ny, 0, 0, true}, {nx + 1, 0, nx + 1, 1, false},
+                          {0, ny + 1, 1, ny + 1, false}, {-1, 0, 0, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.i1) + "," + std::to_string(c.j1) + "," + std::to_string(c.i2) + "," +
+                     std::to_string(c.j2));
+        Lines edited(lines.begin(), kindLine);
+        edited.push_back("&5 Recorder column kind");
+        for (const int v : {c.i1, c.j1, c.i2, c.j2}) edited.push_back("&" + std::to_string(v) + " Line");
+        // The point lines of the kind-2 column give way to the line's four.
+        edited.insert(edited.end(), kindLine + 3, lines.end());
+        std::string error;
+        ASSERT_TRUE(WriteTextLinesAtomic(dir / "edited.DAT", edited, error));
+        auto P = std::make_unique<Problem>();
+        EXPECT_EQ(ReadDatFile(*P, dir / "edited.DAT"), c.good);
+        EXPECT_EQ(P->DatReadError, !c.good);
+        if (c.good) {
+            EXPECT_EQ(P->RecColumns[1].colkind, 5);
+            EXPECT_EQ(P->RecColumns[1].li2, c.i2);
+        }
+    }
+}
+
+// The chart of a steady recording counts iterations; a transient one in hours puts 7200 s at
+// x = 2; 150 rows hide the markers, and "Show only 20 last points" keeps the last 20.
+TEST(RecorderChart, AxesUnitsAndPointLimits) {
+    Problem P;
+    P.NumRecColumns = 1;
+    P.RecColumns[1].colkind = 2;
+    Recorder rec;
+    rec.setText("% Iter          T [\u00BAC]      \n10 1\n20 2\n");
+    RecorderChartOptions o;
+    ChartAxisTitles t = ChartTitles(P, rec, 1, o);
+    EXPECT_TRUE(t.iterations);
+    EXPECT_EQ(t.bottom, "Iteration");
+    EXPECT_EQ(t.left, "T [\u00BAC]");
+    o.unit = ChartTimeUnit::Hours;
+    EXPECT_EQ(ChartTitles(P, rec, 1, o).bottom, "Iteration");
+    ChartSeriesData s = LoadChartSeries(rec, 1, t, o);
+    ASSERT_EQ(s.points.size(), 2u);
+    EXPECT_EQ(s.points[1].x, 20);
+
+    std::string text = "% t               q [W/m]      \tq [W/m\u00B2]      \n";
+    for (int k = 1; k <= 150; ++k) text += std::to_string(k * 3600) + " " + std::to_string(k) + " " + std::to_string(2 * k) + "\n";
+    rec.setText(text);
+    t = ChartTitles(P, rec, 2, o);
+    EXPECT_FALSE(t.iterations);
+    EXPECT_EQ(t.bottom, "Time [Hours]");
+    EXPECT_EQ(t.left, " q [W/m\u00B2]");
+    EXPECT_EQ(ChartTitles(P, rec, 1, o).left, " q [W/m]");
+    s = LoadChartSeries(rec, 2, t, o);
+    ASSERT_EQ(s.points.size(), 150u);
+    EXPECT_EQ(s.points[1].x, 2);
+    EXPECT_EQ(s.points[1].y, 4);
+    EXPECT_FALSE(s.pointsVisible);
+    o.showLast20 = true;
+    s = LoadChartSeries(rec, 2, t, o);
+    ASSERT_EQ(s.points.size(), 20u);
+    EXPECT_EQ(s.points.front().x, 131);
+    EXPECT_TRUE(s.pointsVisible);
+
+    o = RecorderChartOptions{};
+    t = ChartTitles(P, rec, 1, o);
+    EXPECT_EQ(t.bottom, "t");
+    s = LoadChartSeries(rec, 1, t, o);
+    EXPECT_EQ(s.points[0].x, 3600);
+    EXPECT_EQ(s.points[0].label, "1h");
+
+    // A function file without a recorder heading names its quantity in words.
+    rec.setText("; Temperature outside\n0 5\n3600 6\n");
+    EXPECT_EQ(ChartTitles(P, rec, 1, o).left, "T [\u00BAC]");
+    rec.setText("; Heat flow\n0 5\n");
+    EXPECT_EQ(ChartTitles(P, rec, 1, o).left, "q [W/m]");
+}
+
+// MyUpdate during a run: value and time in that order; steady runs use the iteration number;
+// with the last-20 option the series never holds more than 20 points.
+TEST(RecorderChart, RunningPointsTakeValueThenTime) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SteadyWall();
+    P->Opt.RecordEnabled = true;
+    P->NumRecColumns = 2;
+    P->RecChartColumn = 2;
+    P->RecColumns[1].colkind = 0;
+    P->RecColumns[2].colkind = 2;
+    P->RecColumns[2].px = 0.1f, P->RecColumns[2].py = 0.5f;
+    P->Opt.Updateindex = 0;
+    P->UpdateIters = 25;
+    Recorder rec;
+    std::vector<std::pair<float, double>> calls;
+    rec.chartVisible = [] { return true; };
+    rec.MyUpdate = [&](float value, double time) { calls.emplace_back(value, time); };
+    Recording obs(rec);
+    ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
+    const Lines rows = DataRows(rec);
+    ASSERT_EQ(calls.size(), rows.size());
+    for (size_t k = 0; k < rows.size(); ++k) {
+        const auto f = Fields(rows[k]);
+        EXPECT_EQ(calls[k].second, f[0]);
+        EXPECT_NEAR(calls[k].first, f[2], 1e-6 * (1 + std::fabs(f[2])));
+    }
+
+    RecorderChartOptions o;
+    o.showLast20 = true;
+    ChartSeriesData s;
+    for (int k = 1; k <= 30; ++k) AddRunningPoint(s, static_cast<float>(k), 10.0 * k, true, k, o);
+    ASSERT_EQ(s.points.size(), 20u);
+    EXPECT_EQ(s.points.front().x, 110);
+    EXPECT_EQ(s.points.back().y, 30);
+    o = RecorderChartOptions{};
+    ChartSeriesData t;
+    AddRunningPoint(t, 1.0f, 7200, false, 100, o);
+    EXPECT_FALSE(t.pointsVisible);
+    EXPECT_EQ(t.points[0].label, "2h");
+}
