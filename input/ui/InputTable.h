@@ -42,6 +42,10 @@ enum class CellType {
 };
 
 struct TableColumn {
+    TableColumn(QString title_, CellType type_ = CellType::Label, double lo_ = 0, double hi_ = 0, int maxLength_ = 0,
+                QStringList choices_ = {}, int width_ = 0)
+        : title(std::move(title_)), type(type_), lo(lo_), hi(hi_), maxLength(maxLength_),
+          choices(std::move(choices_)), width(width_) {}
     QString title;
     CellType type = CellType::Label;
     double lo = 0, hi = 0;
