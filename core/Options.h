@@ -63,6 +63,9 @@ struct Options {
     float CENMeshFactor = 2.0f;
     // Numerical mesh for drawings: 0 max N cells for the longer side, 1 Nx and Ny.
     int32_t UseMesh = 0;
+    // Expansion of the cells towards a point: 0 automatic increasing, 1 automatic decreasing,
+    // 2 MeshExpX and MeshExpY as typed.
+    int32_t ExpGroup = 0;
     // Curve window: the manual line T0 (m) and the number of sample intervals.
     float vx1 = 0, vy1 = 0, vx2 = 0, vy2 = 0;
     int32_t Steps = 50;

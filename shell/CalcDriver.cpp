@@ -37,6 +37,10 @@ RunEnd DriverFrontEnd::runSolveWindow(Problem& P, RunClock& clock) {
 }
 
 void DriverFrontEnd::showSteadyOptionsWindow(Problem& P) {
+    if (inputWindows.steadyOptions) {
+        inputWindows.steadyOptions(P);
+        return;
+    }
     InfoBox(P,
             "The temperature criterion in options for steady-state can not be used with internal modifications.  "
             "Flow criterion will now be chosen.");

@@ -10,6 +10,7 @@
 // host (ReportMessage, InfoBox, Ask).
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -57,12 +58,24 @@ public:
 
     // Windows that a refused preparation shows.
     virtual void showUpdateIntervalWindow() {}
+    // The input subsystem's windows that the driver shows, set by the program's wiring. An
+    // unset one does what the program does without that window.
+    struct InputWindows {
+        std::function<void(Problem&)> steadyOptions;
+        std::function<void()> tdep, frameCavity, checkNumericalMesh;
+    };
+    InputWindows inputWindows;
+
     // The steady options window, opened because the temperature criterion cannot be used
     // with modification areas. The options window then takes the flow criterion with its
-    // own message; until that window exists the same is done here.
+    // own message; without the window the same is done here.
     virtual void showSteadyOptionsWindow(Problem& P);
-    virtual void showTDepWindow() {}
-    virtual void showFrameCavityWindow() {}
+    virtual void showTDepWindow() {
+        if (inputWindows.tdep) inputWindows.tdep();
+    }
+    virtual void showFrameCavityWindow() {
+        if (inputWindows.frameCavity) inputWindows.frameCavity();
+    }
 
     // The recorder: its "Record enabled" box and its ClearList (which asks itself).
     virtual bool recorderEnabled(const Problem& P);
@@ -78,7 +91,9 @@ public:
     virtual void preprocUnlockAfterRun() {}
     // The numerical-mesh window's check and the boundary-condition window's store, each
     // only when that window is visible.
-    virtual void checkNumericalMesh() {}
+    virtual void checkNumericalMesh() {
+        if (inputWindows.checkNumericalMesh) inputWindows.checkNumericalMesh();
+    }
     virtual void storeBCWindow() {}
 
     // The reset window: false when cancelled; `enthalpyShown` tells whether its enthalpy
@@ -98,6 +113,8 @@ public:
 class CalculationDriver {
 public:
     CalculationDriver(Problem& P, DriverFrontEnd& frontEnd, RunClock& clock);
+    // The windows it works with (the wiring gives them the input windows).
+    DriverFrontEnd& frontEnd() { return fe_; }
 
     // The Solve menu commands (also used by batch jobs, the automatic mesh and the
     // pre-processor's keys).

@@ -10,6 +10,9 @@ class MainWindow;
 struct Problem;
 
 void WireInputWindows(MainWindow& main, Problem& P);    // WireInput.cpp
+// Time functions, step tables, calculation options, temperature dependency, numerical mesh
+// for drawings, project notes; called by WireInputWindows.
+void WireInputOptionWindows(MainWindow& main, Problem& P);  // WireInputOptions.cpp
 void WireResultWindows(MainWindow& main, Problem& P);   // WireResults.cpp
 void WirePreprocWindows(MainWindow& main, Problem& P);  // WirePreproc.cpp
 void WireBitmapWindows(MainWindow& main, Problem& P);   // WireBitmap.cpp

@@ -1,0 +1,43 @@
+#pragma once
+// Hourly climate files of seven formats turned into the step lines of function 1: one
+// "time<TAB>temperature" line per record, the time as Hh or DdHh (D days of a year without
+// leap days, H hours), the temperature in °C.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+enum class ClimateFormat { Trnsys = 0, Meteonorm, Helios, Doe, Tmy2, Suncode, Match };
+inline constexpr int kNumClimateFormats = 7;
+
+// The format's name as the format dialog lists it.
+std::string ClimateFormatName(ClimateFormat format);
+
+// Day of the year (0 for 1 January) of a month 1..12 and a day of the month, with February
+// of 28 days; −1 when the month or the day lies outside its range.
+int DayOfYear(int month, int day);
+
+struct ClimateImportResult {
+    bool ok = false;
+    bool cancelled = false;
+    std::vector<std::string> lines;  // the step lines, complete only when ok
+    int records = 0;                 // records read (skipped ones included)
+    int leapDaysSkipped = 0;         // records of 29 February left out
+    std::string message;             // why it failed, naming the line
+};
+
+// Progress in percent of a year of hourly records; returning false cancels the import.
+using ClimateProgress = std::function<bool(int percent)>;
+
+// Reads the lines of a climate file. Nothing is kept from a file that fails: the caller
+// takes `lines` only when `ok`.
+ClimateImportResult ImportClimate(const std::vector<std::string>& fileLines, ClimateFormat format,
+                                  const ClimateProgress& progress = {});
+
+// The text of the information box after a good import that skipped leap days (empty when
+// none was skipped).
+std::string LeapDayNote(const ClimateImportResult& result);
+
+}  // namespace nodra

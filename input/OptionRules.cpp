@@ -1,0 +1,142 @@
+#include "input/OptionRules.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/TextFile.h"
+
+namespace nodra {
+
+// ---- Steady-state options ------------------------------------------------------------------
+
+SteadyOptionValues SteadyOptionsOf(const Problem& P) {
+    SteadyOptionValues v;
+    v.criterion = P.StopOnTemp ? StopCriterion::Temp : P.StopOnIter ? StopCriterion::Iter : StopCriterion::Flow;
+    v.flowErrPercent = P.FlowErrLimit * 100.0;
+    v.tempErrPercent = P.TempErrLimit * 100.0;
+    v.maxIter = P.MaxIter;
+    v.omega = P.Omega;
+    return v;
+}
+
+void ApplySteadyOptions(Problem& P, const SteadyOptionValues& v) {
+    P.StopOnFlow = v.criterion == StopCriterion::Flow;
+    P.StopOnTemp = v.criterion == StopCriterion::Temp;
+    P.StopOnIter = v.criterion == StopCriterion::Iter;
+    P.FlowErrLimit = static_cast<float>(v.flowErrPercent / 100.0);
+    P.TempErrLimit = static_cast<float>(v.tempErrPercent / 100.0);
+    P.MaxIter = v.maxIter;
+    P.Omega = static_cast<float>(v.omega);
+}
+
+std::string TempCriterionRefusal(const Problem& P) {
+    if (P.NumModAreas <= 0) return {};
+    return "The temperature criterion in options for steady-state can not be used with internal modifications.  "
+           "Flow criterion will now be chosen.";
+}
+
+double StepOmega(double omega, bool up) {
+    // Steps of 0.01 on the two-decimal grid the field shows, so repeated steps do not drift.
+    const double cents = std::round(omega * 100.0);
+    if (up && omega < kMaxOmega) omega = (cents + 1) / 100.0;
+    if (!up && omega > kMinOmega) omega = (cents - 1) / 100.0;
+    return std::clamp(omega, kMinOmega, kMaxOmega);
+}
+
+// ---- Transient options ---------------------------------------------------------------------
+
+double YearTimeOf(double curTime) {
+    // Subtracted, not taken modulo, so the year time of a current time below one year is the
+    // current time itself to the last bit.
+    if (!std::isfinite(curTime)) return curTime;
+    if (curTime >= kSecondsPerYear) curTime -= std::floor(curTime / kSecondsPerYear - 1) * kSecondsPerYear;
+    while (curTime >= kSecondsPerYear) curTime -= kSecondsPerYear;
+    return curTime;
+}
+
+void ApplyTransientOptions(Problem& P, double simTime, double curTime) {
+    P.SimTime = simTime;
+    P.CurTime = curTime;
+    P.YearTime = YearTimeOf(curTime);
+}
+
+// ---- Cold spell ----------------------------------------------------------------------------
+
+std::string ColdSpellFault(double start, double stop) {
+    if (start < 0) return LangMenuText(856);
+    if (stop < 0) return LangMenuText(857);
+    if (start > kSecondsPerYear) return LangMenuText(858);
+    if (stop > kSecondsPerYear) return LangMenuText(859);
+    if (start >= stop) return LangMenuText(860);
+    return {};
+}
+
+// ---- Numerical mesh for drawings -----------------------------------------------------------
+
+MeshSettings MeshSettingsOf(const Problem& P) {
+    MeshSettings s;
+    s.cellsX = P.MeshCellsX;
+    s.cellsY = P.MeshCellsY;
+    s.cellsMax = P.MeshCellsMax;
+    s.useMesh = P.Opt.UseMesh;
+    s.expGroup = P.Opt.ExpGroup;
+    s.expX = P.MeshExpX;
+    s.expY = P.MeshExpY;
+    return s;
+}
+
+MeshFault CheckMeshSettings(const MeshSettings& s) {
+    const std::string top = std::to_string(kMaxMeshCells);
+    if (s.cellsX <= 0) return {MeshField::CellsX, "Number of cells in x-dir must be greater than zero"};
+    if (s.cellsX > kMaxMeshCells) return {MeshField::CellsX, "Number of cells in x-dir must not be greater than " + top};
+    if (s.cellsY <= 0) return {MeshField::CellsY, "Number of cells in y-dir must be greater than zero"};
+    if (s.cellsY > kMaxMeshCells) return {MeshField::CellsY, "Number of cells in y-dir must not be greater than " + top};
+    if (s.cellsMax <= 0) return {MeshField::CellsMax, "Number of cells must be greater than zero"};
+    if (s.cellsMax > kMaxMeshCells) return {MeshField::CellsMax, "Number of cells must not be greater than " + top + "."};
+    return {};
+}
+
+bool AcceptMeshSettings(Problem& P, const MeshSettings& s, MeshSettings& accepted) {
+    P.DataSaved = false;
+    P.MeshCellsX = s.cellsX;
+    P.MeshCellsY = s.cellsY;
+    P.MeshCellsMax = s.cellsMax;
+    P.MeshExpX = static_cast<float>(s.expX);
+    P.MeshExpY = static_cast<float>(s.expY);
+    P.Opt.UseMesh = s.useMesh;
+    P.Opt.ExpGroup = s.expGroup;
+    // Compared as stored, so a coefficient typed with more digits than a single holds does not
+    // count as a change at every check.
+    MeshSettings stored = s;
+    stored.expX = P.MeshExpX;
+    stored.expY = P.MeshExpY;
+    if (stored == accepted) return false;
+    accepted = stored;
+    return true;
+}
+
+// ---- Project notes -------------------------------------------------------------------------
+
+std::vector<std::string> NoteLines(const Problem& P) {
+    std::vector<std::string> lines;
+    for (const std::string& note : P.ProjectNotes)
+        if (!note.empty()) lines.push_back(note);
+    return lines;
+}
+
+void StoreNoteLines(Problem& P, const std::vector<std::string>& lines) {
+    for (std::size_t k = 0; k < P.ProjectNotes.size(); ++k) {
+        if (k >= lines.size()) {
+            P.ProjectNotes[k].clear();
+            continue;
+        }
+        // The data file holds one byte per character: cut there, then back to UTF-8.
+        std::string bytes = Utf8ToCp1252(lines[k]);
+        if (bytes.size() > kMaxNoteChars) bytes.resize(kMaxNoteChars);
+        P.ProjectNotes[k] = Cp1252ToUtf8(bytes);
+    }
+}
+
+}  // namespace nodra

@@ -1,0 +1,84 @@
+#pragma once
+// The rules of the option windows, kept apart from the windows so tests and batch jobs share
+// them: steady-state stop criteria and relaxation, transient times, the cold spell, the
+// numerical mesh for drawings and the project notes.
+
+#include <array>
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+struct Problem;
+
+// ---- Steady-state options ------------------------------------------------------------------
+
+enum class StopCriterion { Flow, Temp, Iter };
+
+struct SteadyOptionValues {
+    StopCriterion criterion = StopCriterion::Flow;
+    double flowErrPercent = 0.01;
+    double tempErrPercent = 0.01;
+    int maxIter = 100000;
+    double omega = 1.95;
+};
+
+inline constexpr double kMinErrPercent = 0.0009, kMaxErrPercent = 100;
+inline constexpr int kMinIter = 1, kMaxIter = 100000000;
+inline constexpr double kMinOmega = 1.0, kMaxOmega = 2.0;
+
+SteadyOptionValues SteadyOptionsOf(const Problem& P);
+// Stores the values into the stop flags, the error limits (fractions), MaxIter and Omega.
+void ApplySteadyOptions(Problem& P, const SteadyOptionValues& v);
+// The temperature criterion cannot follow the flows of modification areas: with areas, the
+// refusal text (else empty). The window then takes the flow criterion.
+std::string TempCriterionRefusal(const Problem& P);
+// ω after one step of the spinner, kept within 1.0 .. 2.0.
+double StepOmega(double omega, bool up);
+
+// ---- Transient options ---------------------------------------------------------------------
+
+inline constexpr double kMinSimTime = 0.0001;
+// CurTime reduced into one year of 365 days.
+double YearTimeOf(double curTime);
+void ApplyTransientOptions(Problem& P, double simTime, double curTime);
+
+// ---- Cold spell ----------------------------------------------------------------------------
+
+// The first fault of a cold-spell period (message text), or empty when it is good.
+std::string ColdSpellFault(double start, double stop);
+
+// ---- Numerical mesh for drawings -----------------------------------------------------------
+
+inline constexpr int kMaxMeshCells = 1000;
+inline constexpr double kMinMeshExp = 0.5, kMaxMeshExp = 2.0;
+
+struct MeshSettings {
+    int cellsX = 50, cellsY = 50, cellsMax = 50;
+    int useMesh = 0, expGroup = 0;
+    double expX = 1.1, expY = 1.1;
+    bool operator==(const MeshSettings&) const = default;
+};
+
+MeshSettings MeshSettingsOf(const Problem& P);
+// Which count field a mesh check failed on.
+enum class MeshField { None, CellsX, CellsY, CellsMax };
+struct MeshFault {
+    MeshField field = MeshField::None;
+    std::string message;
+};
+MeshFault CheckMeshSettings(const MeshSettings& s);
+// Stores the settings (the input counts as edited). True when they differ from `accepted`,
+// which then takes them: the drawing's conversion is out of date.
+bool AcceptMeshSettings(Problem& P, const MeshSettings& s, MeshSettings& accepted);
+
+// ---- Project notes -------------------------------------------------------------------------
+
+inline constexpr std::size_t kMaxNoteChars = 65;
+// The non-empty notes, in order, one per line.
+std::vector<std::string> NoteLines(const Problem& P);
+// Note k takes line k, as single-byte text cut to 65 characters; lines after the fifth are
+// dropped, missing lines give empty notes.
+void StoreNoteLines(Problem& P, const std::vector<std::string>& lines);
+
+}  // namespace nodra

@@ -1,0 +1,68 @@
+#include "input/StepFile.h"
+
+#include <filesystem>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/StepTable.h"
+#include "core/TextFile.h"
+
+namespace nodra {
+
+namespace fs = std::filesystem;
+
+namespace {
+// Longer lines are cut where the editor's reader stops.
+constexpr std::size_t kMaxFunctionLine = 1002;
+}
+
+bool LoadFunctionFile(const std::string& path, StepTable& table, std::string& error) {
+    std::error_code ec;
+    const auto size = fs::file_size(path, ec);
+    if (ec) {
+        error = "Cannot open " + path;
+        return false;
+    }
+    if (size > kMaxFunctionFileBytes) {
+        error = path + " is too large for a function file";
+        return false;
+    }
+    std::vector<std::string> lines;
+    if (!ReadTextLines(path, lines)) {
+        error = "Cannot open " + path;
+        return false;
+    }
+    for (auto& line : lines)
+        if (line.size() > kMaxFunctionLine) line.resize(kMaxFunctionLine);
+    table.lines = std::move(lines);
+    table.modified = false;
+    table.status = " " + LangMenuText(351);
+    return true;
+}
+
+bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& error) {
+    if (!WriteTextLinesAtomic(path, table.lines, error)) return false;
+    table.modified = false;
+    return true;
+}
+
+std::string DefaultFunctionFileName(const Problem& P) {
+    const fs::path name = fs::path(P.CurrentFileName).filename();
+    return UpperCase(name.stem().string()) + ".FUN";
+}
+
+std::string FunctionFileNameOrDefault(const Problem& P, int n) {
+    const std::string& name = P.TimeFuncs[n].stepfile;
+    return name.empty() ? DefaultFunctionFileName(P) : name;
+}
+
+std::string StepWindowCaption(const Problem& P, int n) {
+    const std::string file = UpperCase(fs::path(FunctionFileNameOrDefault(P, n)).filename().string());
+    return LangMenuText(23 + n) + " - " + file + "     ";
+}
+
+std::string StepLine(const std::string& time, const std::string& value) { return time + "\t" + value; }
+
+}  // namespace nodra

@@ -1,0 +1,33 @@
+#pragma once
+// Function files (*.fun): the text of a step table on disk, and the names the step-table
+// windows give them.
+
+#include <cstdint>
+#include <string>
+
+namespace nodra {
+
+struct Problem;
+struct StepTable;
+
+// The biggest function file read: a year of hourly steps is well below 1 MB.
+inline constexpr std::uintmax_t kMaxFunctionFileBytes = 64u << 20;
+
+// Replaces the table's lines by those of the file (CR LF or LF line ends, lines cut to 1002
+// characters). False with a reason when the file cannot be read; the table stays as it was.
+bool LoadFunctionFile(const std::string& path, StepTable& table, std::string& error);
+// Writes the table's lines with CR LF through a temporary file, so a failed save keeps the
+// old file. False with a reason on failure. A good save clears `modified`.
+bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& error);
+
+// The data file's name without folder, upper case, with the extension ".FUN".
+std::string DefaultFunctionFileName(const Problem& P);
+// Function n's step file name, or the default name when it has none.
+std::string FunctionFileNameOrDefault(const Problem& P, int n);
+// The step window's caption: "Function n - NAME.FUN     ".
+std::string StepWindowCaption(const Problem& P, int n);
+
+// "s1<TAB>s2" as one editor line (a line of the climate import, a step of an old data file).
+std::string StepLine(const std::string& time, const std::string& value);
+
+}  // namespace nodra

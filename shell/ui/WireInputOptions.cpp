@@ -1,0 +1,128 @@
+// The main window's items of the time functions, their step tables, the calculation
+// options, temperature dependency, the numerical mesh for drawings and the project notes.
+#include <QAction>
+#include <QWidget>
+#include <array>
+
+#include "core/ModelEvents.h"
+#include "core/Problem.h"
+#include "core/ui/SolveWindow.h"
+#include "input/DatFile.h"
+#include "input/ui/FrameCavityWindow.h"
+#include "input/ui/FunctionWindow.h"
+#include "input/ui/NumericalMeshWindow.h"
+#include "input/ui/ProjectNotesWindow.h"
+#include "input/ui/SteadyOptionsWindow.h"
+#include "input/ui/StepsWindow.h"
+#include "input/ui/TDepWindow.h"
+#include "input/ui/TransientOptionsWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Wiring.h"
+
+namespace nodra {
+
+namespace {
+
+void Present(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace
+
+void WireInputOptionWindows(MainWindow& main, Problem& P) {
+    std::array<FunctionWindow*, 4> FuncForm{};
+    std::array<StepsWindow*, 4> StepsForm{};
+    for (int n = 1; n <= 3; ++n) {
+        FuncForm[n] = new FunctionWindow(P, n, &main);
+        StepsForm[n] = new StepsWindow(P, n, &main);
+        FunctionWindow* f = FuncForm[n];
+        StepsWindow* s = StepsForm[n];
+        QObject::connect(f, &FunctionWindow::stepsRequested, s, [s] { Present(s); });
+        QObject::connect(s, &StepsWindow::validated, f, [f] {
+            if (f->isVisible()) f->drawChart();
+        });
+    }
+    main.wire("Function11", [f = FuncForm[1]] { Present(f); });
+    main.wire("Function21", [f = FuncForm[2]] { Present(f); });
+    main.wire("Function31", [f = FuncForm[3]] { Present(f); });
+
+    auto* Optform = new SteadyOptionsWindow(P, &main);
+    auto* Transoptform = new TransientOptionsWindow(P, &main);
+    auto* IsoSettForm = new FrameCavityWindow(P, &main);
+    auto* TDepForm = new TDepWindow(P, &main);
+    // Shown by the pre-processor's Mesh item; found there by its object name "MeshFm".
+    auto* MeshFm = new NumericalMeshWindow(P, &main);
+    auto* Memoform = new ProjectNotesWindow(P, &main);
+
+    auto solveRefresh = [&main, &P] {
+        if (SolveWindow* sw = main.solveWindow(); sw && sw->isVisible()) {
+            sw->setProblem(P);
+            sw->update();
+        }
+    };
+    Optform->setSolveRefresh(solveRefresh);
+    Transoptform->setSolveRefresh(solveRefresh);
+
+    main.wire("Optionsforsteadystatecalculation1", [Optform] { Present(Optform); });
+    main.wire("Optionsfortransientcalculation1", [Transoptform] { Present(Transoptform); });
+    main.wire("Framecavityoptions1", [IsoSettForm] { Present(IsoSettForm); });
+    main.wire("Temperaturedependecy1", [TDepForm] { Present(TDepForm); });
+    auto notes = [Memoform] {
+        Memoform->setWindowModality(Qt::ApplicationModal);
+        Present(Memoform);
+    };
+    main.wire("Projectnotes1", notes);
+    main.wire("Projectnotes2", notes);
+    if (SolveWindow* sw = main.solveWindow())
+        QObject::connect(sw, &SolveWindow::runOptionsRequested, &main,
+                         [Optform, Transoptform](bool transient) { Present(transient ? static_cast<QWidget*>(Transoptform) : Optform); });
+
+    // The calculation driver shows these windows when a run needs them.
+    DriverFrontEnd::InputWindows& driverWindows = main.driver().frontEnd().inputWindows;
+    driverWindows.steadyOptions = [Optform](Problem&) { Present(Optform); };
+    driverWindows.tdep = [TDepForm] { Present(TDepForm); };
+    driverWindows.frameCavity = [IsoSettForm] { Present(IsoSettForm); };
+    driverWindows.checkNumericalMesh = [MeshFm] {
+        if (MeshFm->isVisible()) MeshFm->CheckIt();
+    };
+
+    // Old data files carried their steps: the step window offers to save them in a file.
+    datFileHooks().stepTableSaveQuery = [StepsForm](Problem&, int n) {
+        if (n >= 1 && n <= 3) {
+            StepsForm[n]->reload();
+            StepsForm[n]->MyCloseQuery();
+        }
+    };
+    AddModelListener([StepsForm, FuncForm](Problem&, ModelEvent e) {
+        if (e != ModelEvent::Replaced) return;
+        for (int n = 1; n <= 3; ++n) {
+            StepsForm[n]->reload();
+            if (FuncForm[n]->isVisible()) FuncForm[n]->FormShow();
+        }
+    });
+
+    main.addInputLock([=](bool locked) {
+        for (int n = 1; n <= 3; ++n) {
+            if (locked)
+                StepsForm[n]->DisableItems();
+            else
+                StepsForm[n]->EnableItems();
+            FuncForm[n]->setLocked(locked);
+        }
+        IsoSettForm->setLocked(locked);
+        TDepForm->setLocked(locked);
+    });
+    main.addRunRefresh([=](Problem&, const SolveDisplay&) {
+        for (int n = 1; n <= 3; ++n)
+            if (StepsForm[n]->isVisible()) StepsForm[n]->showRunState();
+        if (TDepForm->isVisible()) TDepForm->showRunState();
+    });
+    main.addClearHook([=] {
+        for (int n = 1; n <= 3; ++n) FuncForm[n]->hide();
+        for (QWidget* w : std::initializer_list<QWidget*>{Optform, Transoptform, MeshFm}) w->hide();
+    });
+}
+
+}  // namespace nodra
