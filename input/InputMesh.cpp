@@ -132,7 +132,7 @@ bool ValidateSegments(Problem& P, MeshDir dir) {
     for (int k = 1; k <= n; ++k)
         if (cells[k] <= 0 || cells[k] > kMaxCells) {
             InfoBox(P, "The number of cells in each segment must be between 1 and " + std::to_string(kMaxCells) +
-                           ". Please reduce number in between " + Trim(IndexLabel(k, false)) + ".");
+                           ". Please reduce number in between " + IndexLabel(k, false) + ".");
             return false;
         }
     return true;

@@ -27,11 +27,7 @@ bool IsEnter(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-std::string NumberText(double x) {
-    if (x >= 1e20) return "1E20";
-    if (x <= -1e20) return "-1E20";
-    return QString::number(x, 'g', 12).toStdString();
-}
+std::string NumberText(double x) { return QString::number(x, 'g', 6).toStdString(); }
 
 constexpr auto kEditTriggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;

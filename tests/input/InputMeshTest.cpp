@@ -216,9 +216,9 @@ TEST_F(InputMeshTest, SegmentChecksAndTotals) {
          "Max number of cells is 1000. There is now 1100. Please reduce the number of cells."},
         {{{1, 10}, {5e-7, 10}}, MeshDir::X, "Lengths should be larger than zero!"},
         {{{1, 10}, {1, 0}}, MeshDir::X,
-         "The number of cells in each segment must be between 1 and 1000. Please reduce number in between 1 and  2 >."},
+         "The number of cells in each segment must be between 1 and 1000. Please reduce number in between  1 and  2 >."},
         {{{1, 10}, {1, 0}}, MeshDir::Y,
-         "The number of cells in each segment must be between 1 and 1000. Please reduce number in between 1 and  2 >."},
+         "The number of cells in each segment must be between 1 and 1000. Please reduce number in between  1 and  2 >."},
         {{{1, 10}}, MeshDir::X, ""},
     };
     for (const Case& c : cases) {
