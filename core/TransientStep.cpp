@@ -128,8 +128,9 @@ void TransientTimeStep(Problem& P) {
     }
     const double tStart = P.CurTime;
     P.CurTime += P.TimeStep;
-    P.YearTime = P.CurTime;
-    while (P.YearTime >= kSecondsPerYear) P.YearTime -= kSecondsPerYear;
+    // The time within the year, for the cold spell; whole years taken off at once (fmod is
+    // exact), a negative time stays as it is.
+    P.YearTime = P.CurTime >= kSecondsPerYear ? std::fmod(P.CurTime, kSecondsPerYear) : P.CurTime;
     // Sources take the integral of their function over the step actually taken.
     IntegrateTimeFunctions(P, tStart);
 

@@ -166,7 +166,8 @@ std::vector<std::string> SplitFileLines(const std::string& bytes) {
         const std::size_t next = end == std::string::npos ? bytes.size() : end + 1;
         if (end == std::string::npos) end = bytes.size();
         std::size_t stop = end;
-        if (stop > start && bytes[stop - 1] == '\r') --stop;
+        // CR LF, and also CR CR LF: a file whose line ends were converted twice.
+        while (stop > start && bytes[stop - 1] == '\r') --stop;
         lines.push_back(bytes.substr(start, stop - start));
         start = next;
     }

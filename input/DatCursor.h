@@ -57,7 +57,7 @@ bool ParseFileInt(const std::string& token, int32_t& value);
 std::string FileNumber(double x, bool& finite);
 std::string FileNumber(float x, bool& finite);
 
-// Splits file bytes into lines at LF, dropping a CR before it.
+// Splits file bytes into lines at LF, dropping the CRs before it (CR LF, or CR CR LF).
 std::vector<std::string> SplitFileLines(const std::string& bytes);
 
 // Upper-cased file name without its folder.

@@ -13,6 +13,8 @@
 #include "core/OutFile.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/RunLimits.h"
+#include "core/TDep.h"
 #include "core/TextFile.h"
 #include "input/BoundaryCheck.h"
 #include "input/DatFileFormat.h"
@@ -91,6 +93,17 @@ private:
     bool drawingOpened_ = false;
 
     [[noreturn]] void fault(const std::string& reason) { throw ReadFault{reason}; }
+    // A value the run cannot work with: the reason names it, so the user finds it in the file.
+    template <typename Number>
+    [[noreturn]] void badValue(const std::string& what, Number value, const char* allowed) {
+        fault(what + " of " + ValueText(value) + " (" + allowed + ")");
+    }
+    // A negative resistance would let heat flow from cold to hot.
+    void checkResistance(float r, const char* what) {
+        if (!(r >= 0)) badValue(what, r, "must be 0 or more");
+    }
+
+    std::string dataFolder() const { return datFileHooks().dataDir ? datFileHooks().dataDir() : folder_; }
 
     bool atLeast(double v) const { return V >= v - kVersionTolerance; }
     bool above(double v) const { return V > v + kVersionTolerance; }
@@ -209,6 +222,11 @@ void DatReader::read() {
     P.DatSections.fill(true);
     if (P.BoundaryError) fault("the boundary walk is not valid");
     if (P.InputError) fault("the input data are not valid");
+    // The material list and the snow depths that the options rely on live in the data
+    // folder; they are loaded as the temperature-dependency window loads them. A missing or
+    // bad snow file is reported and switches snow off.
+    LoadTDepAreas(P, dataFolder(), P.Opt.CBTempDep);
+    if (P.Opt.CBSnow1) LoadSnowFile(P, dataFolder());
     if (!drawingOpened_ && datFileHooks().newDrawing) datFileHooks().newDrawing(P);
     P.DataSaved = true;
 }
@@ -243,6 +261,10 @@ void DatReader::readHeader(std::vector<bool>& listed) {
             if (name == kSectionNames[s]) listed[s] = true;
     }
     for (int s = 0; s < 8; ++s) P.DatSections[s] = listed[s];
+    // Every file this program writes lists its sections; a list without any of them means the
+    // header is not what it seems, and reading on would give a new problem in its place.
+    if (std::none_of(listed.begin(), listed.end(), [](bool b) { return b; }))
+        fault("the header lists none of the eight sections");
 
     if (atLeast(3.43) && !above(3.45)) {
         const Answer a = Ask(P,
@@ -310,10 +332,13 @@ void DatReader::readSegments(bool xdir) {
         total += cells[k];
     }
     if (total > kMaxCells) {
-        host().message(std::string("The number of cells in ") + (xdir ? "x" : "y") + "-dir (" +
-                       std::to_string(total) + ") exceeds the maximum number (" +
-                       std::to_string(kMaxCells) +
-                       ") in this compilation of NODRA. Give a new numerical mesh.");
+        const std::string text = std::string("The number of cells in ") + (xdir ? "x" : "y") + "-dir (" +
+                                 std::to_string(total) + ") exceeds the maximum number (" +
+                                 std::to_string(kMaxCells) + ") in this compilation of NODRA";
+        // One cell per segment is a repair for someone at the screen, who sees the message
+        // and gives a new mesh; a job without anyone would solve that coarse model instead.
+        if (P.BatchMode) fault(text);
+        host().message(text + ". Give a new numerical mesh.");
         for (int k = 1; k <= n; ++k) cells[k] = 1;
     }
 }
@@ -450,6 +475,7 @@ void DatReader::readBoundaries() {
         case 'B':
             t.value = real("a temperature");
             t.r = single("a surface resistance");
+            checkResistance(t.r, "a surface resistance");
             break;
         case 'C':
             t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
@@ -457,6 +483,7 @@ void DatReader::readBoundaries() {
         case 'D':
             t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
             t.r = single("a surface resistance");
+            checkResistance(t.r, "a surface resistance");
             break;
         default:
             break;
@@ -509,6 +536,7 @@ void DatReader::readModifications() {
             break;
         case 'E':
             t.rs = single("a surface resistance");
+            checkResistance(t.rs, "a surface resistance");
             endLine();
             break;
         case 'F':
@@ -570,6 +598,7 @@ void DatReader::readResistances() {
         auto& r = P.ResLines[k];
         meshRect(r.i1, r.j1, r.i2, r.j2, "a resistance line");
         r.r = std::min(single("a resistance"), kMaxResistance);
+        checkResistance(r.r, "an internal resistance");
         endLine();
     }
     P.NumResLines = n;
@@ -598,6 +627,7 @@ void DatReader::readInitial() {
 
 void DatReader::readSimulation() {
     P.CurTime = real("the current time");
+    if (!ValidCurrentTime(P.CurTime)) badValue("a current time", P.CurTime, kCurrentTimeRange);
     endLine();
     P.SimTime = real("the simulation time");
     endLine();
@@ -704,17 +734,25 @@ void DatReader::readOptionItems() {
     float f;
 
     if (ampSingle(f)) P.Omega = f;                                           // 1
+    if (!ValidOmega(P.Omega)) badValue("a relaxation factor", P.Omega, kOmegaRange);
     if (!ampInt(v)) v = 0;                                                   // 2
     P.StopOnFlow = v != 1 && v != 2;
     P.StopOnTemp = v == 1;
     P.StopOnIter = v == 2;
     if (ampSingle(f)) P.FlowErrLimit = f;                                    // 3
     if (ampSingle(f)) P.TempErrLimit = f;                                    // 4
+    // A limit of zero is never met: the run would go on for ever.
+    if (!(P.FlowErrLimit > 0) || !std::isfinite(P.FlowErrLimit))
+        badValue("a flow error limit", P.FlowErrLimit, "must be above 0");
+    if (!(P.TempErrLimit > 0) || !std::isfinite(P.TempErrLimit))
+        badValue("a temperature error limit", P.TempErrLimit, "must be above 0");
     if (ampInt(v)) P.MaxIter = v;                                            // 5
     if (ampInt(v) && v >= 0 && v <= 2) O.Updateindex = v;                    // 6
     if (ampInt(v)) P.UpdateIters = v;                                        // 7
     if (ampInt(v)) P.UpdateCpuSecs = v;                                      // 8
     if (ampReal(d)) P.UpdateSimTime = d;                                     // 9
+    if (!ValidUpdateSimTime(P.UpdateSimTime))
+        badValue("a screen-update interval", P.UpdateSimTime, kUpdateSimTimeRange);
     optionFlag(O.RecordEnabled);                                             // 10
     if (optionLine(v) && pause_) P.IterCount = v;                            // 11
     optionFlag(O.RestoreAfterCalc);                                          // 12
@@ -746,8 +784,7 @@ void DatReader::readOptionItems() {
         P.MtlFileName = name.empty() ? "NONE" : name;
         loadMaterialFile(name);
     } else {
-        const std::string dataDir = datFileHooks().dataDir ? datFileHooks().dataDir() : folder_;
-        const std::string def = FindFileNoCase(dataDir, "DEFAULT.MTL");
+        const std::string def = FindFileNoCase(dataFolder(), "DEFAULT.MTL");
         if (IsRegularFile(def)) {
             P.MtlFileName = fs::path(def).filename().string();
             loadMaterialFile(P.MtlFileName);
@@ -887,8 +924,7 @@ void DatReader::readRecorderColumn(int k) {
 
 void DatReader::loadMaterialFile(const std::string& name) {
     if (IsNone(name)) return;
-    const std::string dataDir = datFileHooks().dataDir ? datFileHooks().dataDir() : folder_;
-    const std::string full = Within(dataDir, name);
+    const std::string full = Within(dataFolder(), name);
     host().message("Loading material file:" + full);
     const bool ok = datFileHooks().loadMaterialFile ? datFileHooks().loadMaterialFile(P, full)
                                                     : IsRegularFile(full);
@@ -960,7 +996,8 @@ DatReadSession::DatReadSession(Problem& P, const std::string& path)
 
 void DatReadSession::setReason(const std::string& reason, int line) {
     reason_ = reason;
-    host().log("Reading " + path_ + " stopped at line " + std::to_string(line) + ": " + reason + ".");
+    P_.DatReadReason = "Reading " + path_ + " stopped at line " + std::to_string(line) + ": " + reason + ".";
+    host().log(P_.DatReadReason);
 }
 bool DatReadSession::open() {
     std::string bytes;
@@ -986,6 +1023,7 @@ bool DatReadSession::open() {
 
 bool DatReadSession::readData(bool pauseFile) {
     P_.CurrentFileName = path_;
+    P_.DatReadReason.clear();
     InitProblemData(P_);
     P_.DatReadError = false;
     P_.DatCarriedValues = {0, kSecondsPerYear, kSecondsPerYear};
@@ -1020,6 +1058,7 @@ void DatReadSession::fail() {
     P_.ColdSpellStop = coldSpellStop_;
     P_.LongBoundaries = longBoundaries_;
     const std::string name = UpperFileName(path_);
+    const std::string why = P_.DatReadReason;
     SetNewProblemDefaults(P_);
     InitProblemData(P_);
     P_.DatCarriedValues = {0, kSecondsPerYear, kSecondsPerYear};
@@ -1041,6 +1080,7 @@ void DatReadSession::fail() {
         col.sides = {1, 1, 1, 1};
     }
     P_.DatReadError = true;
+    P_.DatReadReason = why;
     ShowRunError(P_, 300,
                  "\r\n - File " + name + " is not good." + "\r\n" + " - Input data will be reset to a new problem." +
                      "\r\n" + " - Drawn geometry might be imported separately in pre-processor (File menu item \"Import QDP\").");

@@ -8,6 +8,7 @@
 
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/RunLimits.h"
 #include "core/TextFile.h"
 #include "input/DatCursor.h"
 #include "input/DatFile.h"
@@ -47,6 +48,10 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
         double time;
         if (!c.skipToMarker(':') || !c.nextToken(token) || !ParseFileReal(token, time)) {
             reason = "no simulated time of the transient state";
+            return false;
+        }
+        if (!ValidCurrentTime(time)) {
+            reason = "a simulated time of " + ValueText(time) + " s (" + kCurrentTimeRange + ")";
             return false;
         }
         P.CurTime = time;

@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/RunLoop.h"
 
 namespace nodra {
 
@@ -68,8 +69,7 @@ UpdateTimerChange ApplyUpdateInterval(Problem& P, const UpdateIntervalFields& f)
 
     if (f.mode == kUpdateBySimTime) {
         // The next refresh on the grid of whole intervals, strictly after the current time.
-        P.NextUpdateTime = std::trunc(P.CurTime / P.UpdateSimTime) * P.UpdateSimTime;
-        while (P.NextUpdateTime <= P.CurTime) P.NextUpdateTime += P.UpdateSimTime;
+        P.NextUpdateTime = NextUpdateTimeAfter(P.CurTime, P.UpdateSimTime);
         if (P.UpdateSimTime < P.StableTimeStep) {
             InfoBox(P, "The simulation time interval ( " + SecToTimeStr(P.UpdateSimTime) +
                            " ) is less than the stable time-step ( " + SecToTimeStr(P.StableTimeStep) + " ). " +

@@ -179,6 +179,8 @@ TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
     WriteBytes(folder / "steps2.fun", "0 1\r\n1h 2\r\n");
     WriteBytes(folder / "steps3.fun", "; linear\n0 0\n1d 10\n");
     WriteBytes(folder / "alloptions.qdp", "drawing");
+    // The file has snow on: the snow depths come from the data folder (here the file's own).
+    WriteBytes(folder / "Snow.txt", ReadBytes(TestData("snow/good/Snow.txt")));
 
     std::vector<std::string> materials, drawings, pictures;
     auto& hooks = datFileHooks();
@@ -352,6 +354,8 @@ TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
     EXPECT_FALSE(O.CBImproveAppSloped);
     EXPECT_TRUE(O.CBTempDep);
     EXPECT_TRUE(O.CBSnow1);
+    EXPECT_FLOAT_EQ(P->SnowLambda, 0.12f);
+    EXPECT_FLOAT_EQ(P->SnowDepths[7], 24.0f);
     EXPECT_TRUE(O.CBUseColdSpell);
     EXPECT_EQ(O.O_TDepInterval, 250);
     EXPECT_DOUBLE_EQ(P->ColdSpellStart, 864000.0);
@@ -376,6 +380,7 @@ TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
     WriteBytes(folder / "copy/steps2.fun", "0 1\r\n");
     WriteBytes(folder / "copy/steps3.fun", "0 1\r\n");
     WriteBytes(folder / "copy/ALLOPTIONS.QDP", "drawing");
+    WriteBytes(folder / "copy/Snow.txt", ReadBytes(TestData("snow/good/Snow.txt")));
     const bool again = ReadDatFile(*Q, copy);
     hooks = saved;
     ASSERT_TRUE(again) << Joined(h.logs);
@@ -396,6 +401,7 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         const char* name;
         std::string text;
         std::string message;  // the specific message shown before the report ("" none)
+        std::string reason = {};  // part of the reason the reader gives ("" not checked)
     };
     const std::vector<BadCase> cases = {
         {"empty file", "", ""},
@@ -453,6 +459,26 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"recorder column kind 6", line("&2 Recorder column kind", "&6 Recorder column kind"), ""},
         {"malformed option value", line("&1.95 Relaxation", "&1.95x Relaxation"), ""},
         {"comma decimals not repaired", line("expansion:0.2 :20", "expansion:0,2 :20"), ""},
+        // Values a run cannot end with or that turn the physics round.
+        {"current time 1e20 s", line("Current time s:0", "Current time s:1e20"), "", "a current time of 1e+20 ("},
+        {"current time -1e300 s", line("Current time s:0", "Current time s:-1e300"), "", "a current time of -1e+300 ("},
+        {"current time not finite", line("Current time s:0", "Current time s:inf"), ""},
+        {"flow limit zero", line("&1e-04 Flow error", "&0 Flow error"), ""},
+        {"temperature limit negative", line("&1e-04 Temperature error", "&-1e-04 Temperature error"), ""},
+        {"relaxation factor zero", line("&1.95 Relaxation", "&0 Relaxation"), ""},
+        {"relaxation factor above two", line("&1.95 Relaxation", "&2.5 Relaxation"), "", "a relaxation factor of 2.5 ("},
+        {"relaxation factor not a number", line("&1.95 Relaxation", "&nan Relaxation"), ""},
+        {"update interval 1e-13 s", line("&3600 Simulated", "&1e-13 Simulated"), "", "a screen-update interval of 1e-13 ("},
+        {"negative surface resistance", line("Type 2:B :20 :0.13", "Type 2:B :20 :-0.13"), "", "a surface resistance of -0.13 ("},
+        {"negative internal resistance",
+         line("resistance lines:0", "resistance lines:1\r\nLine 1:1 :0 :1 :1 :-0.5"), ""},
+        {"negative surface resistance of a modification", line("Modification type 1:A :1", "Modification type 1:E :-0.1"), ""},
+        {"no section listed",
+         line("  Geometrical Meshes\r\n  Thermal Properties\r\n  Functions\r\n  Boundary Conditions\r\n"
+              "  Internal Modifications\r\n  Internal Resistances\r\n  Initial Temperatures\r\n"
+              "  Simulation and Printing\r\n\r\n  Geometrical",
+              "\r\n  Geometrical"),
+         "", "none of the eight sections"},
     };
 
     for (const auto& c : cases) {
@@ -483,6 +509,10 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         if (!c.message.empty()) {
             EXPECT_TRUE(Contains(h.infos, c.message)) << Joined(h.infos);
         }
+        if (!c.reason.empty()) {
+            EXPECT_NE(P->DatReadReason.find(c.reason), std::string::npos) << P->DatReadReason;
+        }
+        EXPECT_EQ(P->DatReadReason.rfind("Reading " + path + " stopped at line ", 0), 0u) << P->DatReadReason;
         EXPECT_EQ(ReadBytes(path), c.text) << "the file itself is never changed";
         // A clean new problem: the file's layout of P equals that of a fresh problem.
         EXPECT_EQ(DatFileLines(*P, "X.DAT"), DatFileLines(*expected, "X.DAT"));
@@ -819,4 +849,94 @@ TEST(DatFileRead, MissingFilesAreReportedAndReadingGoesOn) {
     EXPECT_FALSE(ReadDatFile(*Q, folder / "none.DAT"));
     EXPECT_EQ(Q->NumMeshPointsX, 7);
     EXPECT_TRUE(Q->DatReadError);
+}
+
+TEST(DatFileRead, DoubledCarriageReturnsReadAsOneLineEnd) {
+    TempFolder folder;
+    ScriptedHost h;
+    ScopedHost scope(h);
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    std::string doubled;
+    for (char ch : wall) {
+        if (ch == '\r') doubled += '\r';
+        doubled += ch;
+    }
+    WriteBytes(folder / "wall.DAT", doubled);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, folder / "wall.DAT")) << Joined(h.logs);
+    auto Q = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*Q, CopyExample(folder, "wall.DAT", "plain")));
+    EXPECT_EQ(P->NumThermRects, 1);
+    EXPECT_EQ(DatFileLines(*P, "X.DAT"), DatFileLines(*Q, "X.DAT"));
+}
+
+TEST(DatFileRead, CellsBeyondTheMaximumRepairedOnScreenRefusedInABatchJob) {
+    const std::string text =
+        ReplaceOnce(ReadBytes(Example("wall.DAT")), "expansion:0.2 :20 :1", "expansion:0.2 :995 :1");
+    for (bool batch : {false, true}) {
+        SCOPED_TRACE(batch ? "batch job" : "window");
+        TempFolder folder;
+        WriteBytes(folder / "wall.DAT", text);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        P->BatchMode = batch;
+        const bool good = ReadDatFile(*P, folder / "wall.DAT");
+        // 995 + 10 cells in x.
+        const std::string said = "The number of cells in x-dir (1005) exceeds the maximum number (1000)";
+        if (batch) {
+            EXPECT_FALSE(good);
+            EXPECT_NE(P->DatReadReason.find(said), std::string::npos) << P->DatReadReason;
+        } else {
+            ASSERT_TRUE(good);
+            EXPECT_EQ(P->SegCellsX[1], 1);
+            EXPECT_EQ(P->SegCellsX[2], 1);
+            EXPECT_EQ(P->SegCellsY[1], 10);
+            EXPECT_TRUE(Contains(h.messages, said + " in this compilation of NODRA. Give a new numerical mesh."))
+                << Joined(h.messages);
+        }
+    }
+}
+
+TEST(DatFileRead, SnowAndTemperatureDependentListsComeFromTheDataFolder) {
+    struct ListCase {
+        const char* name;
+        const char* snowFolder;  // test data holding Snow.txt ("" none)
+        bool snowOn;             // after the read
+        float lambda;            // SnowLambda after the read (0: as a new problem has it)
+    };
+    const ListCase cases[] = {
+        {"good snow file", "snow/good", true, 0.12f},
+        {"no snow file", "", false, 0},
+        {"a depth that is a word", "snow/word", false, 0},
+    };
+    std::string text = ReadBytes(Example("wall.DAT"));
+    text = ReplaceOnce(text, "&0 Use temperature dependency", "&1 Use temperature dependency");
+    text = ReplaceOnce(text, "&0 Snow", "&1 Snow");
+    for (const ListCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        WriteBytes(folder / "job/wall.DAT", text);
+        WriteBytes(folder / "data/TDep_List.txt", ReadBytes(TestData("tdep/good/TDep_List.txt")));
+        if (*c.snowFolder) WriteBytes(folder / "data/Snow.txt", ReadBytes(TestData(std::string(c.snowFolder) + "/Snow.txt")));
+        auto& hooks = datFileHooks();
+        const DatFileHooks saved = hooks;
+        hooks.dataDir = [&] { return folder / "data"; };
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        const float newLambda = P->SnowLambda;
+        const bool good = ReadDatFile(*P, folder / "job/wall.DAT");
+        hooks = saved;
+        ASSERT_TRUE(good) << Joined(h.logs);
+        // Steel and the five materials of the list.
+        EXPECT_EQ(P->NumTDepMats, 6);
+        EXPECT_EQ(P->TDepMats[2].name, "TDEP_SOIL");
+        EXPECT_TRUE(P->Opt.CBTempDep);
+        EXPECT_EQ(P->Opt.CBSnow1, c.snowOn);
+        EXPECT_FLOAT_EQ(P->SnowLambda, c.snowOn ? c.lambda : newLambda);
+        if (!c.snowOn) {
+            EXPECT_FALSE(h.infos.empty());
+        }
+    }
 }
