@@ -74,17 +74,22 @@ std::string BadListMessage(const Problem& P, int t) {
            P.BCTypes[static_cast<std::size_t>(t)].bounds + "\"";
 }
 
+int FirstBadBCList(const Problem& P) {
+    std::vector<int32_t> values;
+    for (int t = 2; t <= std::clamp(P.NumBCTypes, 1, kMaxBCTypes); ++t) {
+        int count = 0;
+        if (!ParseIndexList(values, P.BCTypes[static_cast<std::size_t>(t)].bounds, count)) return t;
+    }
+    return 0;
+}
+
 bool ApplyBCTypes(Problem& P) {
     P.NumBCTypes = std::clamp(P.NumBCTypes, 1, kMaxBCTypes);
     // Every list is read before anything changes, so a bad list leaves the segments as they
     // were.
-    std::vector<int32_t> values;
-    for (int t = 2; t <= P.NumBCTypes; ++t) {
-        int count = 0;
-        if (!ParseIndexList(values, P.BCTypes[static_cast<std::size_t>(t)].bounds, count)) {
-            ReportMessage(P, BadListMessage(P, t));
-            return false;
-        }
+    if (const int bad = FirstBadBCList(P)) {
+        ReportMessage(P, BadListMessage(P, bad));
+        return false;
     }
     for (int t = 1; t <= P.NumBCTypes; ++t) {
         BCTypeRec& b = P.BCTypes[static_cast<std::size_t>(t)];

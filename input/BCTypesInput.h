@@ -32,6 +32,8 @@ void LoadBCTypeLists(Problem& P);
 // NumBounds are ignored. A list that cannot be read assigns nothing; `badType` receives the
 // first such type (0 when every list is good).
 void AssignBCTypes(Problem& P, int& badType);
+// The first type from 2 on whose list cannot be read (0 when every list is good).
+int FirstBadBCList(const Problem& P);
 // "The list of boundaries of type <t> is not valid: "<text>"".
 std::string BadListMessage(const Problem& P, int t);
 

@@ -149,9 +149,7 @@ bool BCWindow::MyValidate() {
     table_->finishEdit();
     if (!table_->validateCells()) return false;
     P_.NumBCTypes = std::clamp(count_->count(), 1, kMaxBCTypes);
-    int bad = 0;
-    AssignBCTypes(P_, bad);  // only finds the first list that cannot be read
-    if (bad > 0) {
+    if (const int bad = FirstBadBCList(P_)) {
         ReportMessage(P_, BadListMessage(P_, bad));
         table_->setCurrentCell(bad - 1, kColBounds);
         return false;
