@@ -191,3 +191,133 @@ TEST(RunLoop, ProgressLabelOfATransientRun) {
         run.finish();
     }
 }
+
+namespace {
+
+// The new problem changed by `edit`, then prepared as the calculation driver prepares it.
+std::unique_ptr<Problem> PreparedWith(const std::function<void(Problem&)>& edit) {
+    auto P = std::make_unique<Problem>();
+    edit(*P);
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    return P;
+}
+
+// Passes until the run stops, at most `limit`; the passes made.
+int RunAtMost(RunController& run, int limit) {
+    RunClock clock;
+    int passes = 0;
+    while (passes < limit && run.pass(clock)) ++passes;
+    return passes;
+}
+
+}  // namespace
+
+// With no heat crossing any boundary the flow balance is 0/0 and never met; the run ends once
+// the temperatures stop changing.
+TEST(RunLoop, FlowCriterionWithoutBoundaryFlowEndsWhenTheTemperaturesSettle) {
+    struct NoFlowCase {
+        const char* name;
+        std::function<void(Problem&)> edit;
+        double temperature;  // °C everywhere at the end
+    };
+    const NoFlowCase cases[] = {
+        {"adiabatic all round", [](Problem& P) { P.bound[2].bctype = P.bound[3].bctype = 1; }, 0.0},
+        {"both sides at the start temperature", [](Problem& P) { P.BCTypes[2].value = 0.0; }, 0.0},
+        {"adiabatic, started warm",
+         [](Problem& P) {
+             P.bound[2].bctype = P.bound[3].bctype = 1;
+             P.DefaultInitTemp = 5.0f;
+         },
+         5.0},
+    };
+    for (const NoFlowCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = PreparedWith(c.edit);
+        ASSERT_FALSE(P->InputError);
+        ASSERT_TRUE(P->StopOnFlow);
+        RunController run(*P);
+        run.schemeTiming = false;
+        run.start();
+        const int passes = RunAtMost(run, 5000);
+        run.finish();
+        EXPECT_EQ(run.end(), RunEnd::Finished);
+        EXPECT_LT(passes, 5000);
+        EXPECT_EQ(run.stopCritCount(), 30);
+        for (int k = 1; k <= P->NumBounds; ++k) EXPECT_NEAR(P->bound[k].q, 0.0, 1e-12) << k;
+        EXPECT_NEAR(P->CellTemp(10, 10), c.temperature, 1e-9);
+    }
+}
+
+// Nobody presses Stop in a batch job: a steady run that cannot meet its criterion ends at its
+// pass limit as not converged, while the same run on screen goes on.
+TEST(RunLoop, BatchSteadyRunEndsAtItsPassLimit) {
+    struct LimitCase {
+        bool batch;
+        int maxIter;
+        int passes;  // made before the run stops (the test's own limit when it does not)
+        RunEnd end;
+    };
+    const LimitCase cases[] = {
+        {true, 40, 40, RunEnd::NotConverged},
+        {true, 1, 1, RunEnd::NotConverged},
+        {false, 40, 3000, RunEnd::Running},
+    };
+    for (const LimitCase& c : cases) {
+        SCOPED_TRACE(std::to_string(c.batch) + " " + std::to_string(c.maxIter));
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = PreparedDefault(false);
+        P->BatchMode = c.batch;
+        P->MaxIter = c.maxIter;
+        // A criterion no single-precision field meets.
+        P->FlowErrLimit = 1e-30f;
+        RunController run(*P);
+        run.schemeTiming = false;
+        run.start();
+        EXPECT_EQ(RunAtMost(run, 3000), c.passes);
+        EXPECT_EQ(run.passes(), c.passes);
+        EXPECT_EQ(run.end(), c.end);
+        run.finish();
+    }
+}
+
+// Without MaxIter a batch job's run still ends, after a million passes (a model of one cell
+// keeps this quick).
+TEST(RunLoop, BatchSteadyRunWithoutMaxIterEndsAfterAMillionPasses) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = PreparedWith([](Problem& P) { P.SegCellsX[1] = P.SegCellsY[1] = 1; });
+    P->BatchMode = true;
+    P->MaxIter = 0;
+    P->FlowErrLimit = 1e-30f;
+    RunController run(*P);
+    run.schemeTiming = false;
+    run.start();
+    EXPECT_EQ(RunAtMost(run, kBatchMaxPasses + 10), kBatchMaxPasses);
+    EXPECT_EQ(run.end(), RunEnd::NotConverged);
+    run.finish();
+}
+
+// The next refresh by simulated time: the first whole multiple of the interval strictly after
+// the current time, found at once however far from zero the time is.
+TEST(RunLoop, NextUpdateTimeIsTheFirstMultipleAfterTheCurrentTime) {
+    struct ScheduleCase {
+        double t, interval, next;
+    };
+    const ScheduleCase cases[] = {
+        {0, 3600, 3600},
+        {7200, 3600, 10800},       // on a multiple: the next one
+        {7199.5, 3600, 7200},
+        {-5, 3, -3},               // negative times count up towards zero
+        {-6, 3, -3},
+        {1e12 - 0.5, 0.25, 1e12 - 0.25},
+    };
+    for (const ScheduleCase& c : cases) EXPECT_DOUBLE_EQ(NextUpdateTimeAfter(c.t, c.interval), c.next) << c.t;
+    // Where the interval is lost in the rounding of the time, the schedule still moves on.
+    EXPECT_GT(NextUpdateTimeAfter(1e20, 3600), 1e20);
+    EXPECT_GT(NextUpdateTimeAfter(-1e300, 1), -1e300);
+}
