@@ -225,7 +225,7 @@ void FunctionWindow::BitBtn1Click() {
     for (QLineEdit* e : {l_t0Str, l_tpstr}) {
         if (!ValidTimeStr(Trim(e->text().toStdString()))) {
             e->setFocus();
-            ReportMessage(P_, "Not a valid time string. Example: '1y2q3d4h5m6s'");
+            InfoBox(P_, "Not a valid time string. Example: '1y2q3d4h5m6s'");
             return;
         }
     }

@@ -221,7 +221,7 @@ bool StepsWindow::saveTo(const std::string& path) {
     SetStepText(t, EditSteps->toPlainText().toStdString());
     std::string error;
     if (!SaveFunctionFile(path, t, error)) {
-        ReportMessage(P_, LangMenuText(352) + " " + path + ": " + error);
+        InfoBox(P_, LangMenuText(352) + " " + path + ": " + error);
         return false;
     }
     return true;
@@ -280,7 +280,7 @@ void StepsWindow::Open1Click() {
     std::string error;
     StepTable loaded;
     if (!LoadFunctionFile(name, loaded, error)) {
-        ReportMessage(P_, LangMenuText(352) + " " + error);
+        InfoBox(P_, LangMenuText(352) + " " + error);
         return;
     }
     t.lines = std::move(loaded.lines);

@@ -194,7 +194,7 @@ void TDepGraphWindow::saveChart() {
     P_.FileDialogOpen = false;
     if (!chosen) return;
     QString error;
-    if (!SaveChartPicture(view_, name, error)) ReportMessage(P_, "Cannot save " + name.toStdString() + ": " + error.toStdString());
+    if (!SaveChartPicture(view_, name, error)) InfoBox(P_, "Cannot save " + name.toStdString() + ": " + error.toStdString());
 }
 
 }  // namespace nodra

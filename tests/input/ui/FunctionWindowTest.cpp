@@ -1,0 +1,350 @@
+// The time-function window and the step-table window driven as a user drives them: typing
+// into the fields and the editor, the buttons and the menu items.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QChartView>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <numbers>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/TextFile.h"
+#include "input/ClimateImport.h"
+#include "input/ui/FunctionWindow.h"
+#include "input/ui/StepsWindow.h"
+#include "tests/fixtures/QtTestApplication.h"
+#include "tests/fixtures/Screenshot.h"
+#include "tests/fixtures/TempFolder.h"
+
+using namespace nodra;
+using nodra::testing::ReadBytes;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string& T(int i) { return LangMenuText(i); }
+
+// Clicks a radio button on its indicator, as a person does.
+void Click(QAbstractButton* b) { QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(8, b->height() / 2)); }
+
+// Replaces a line edit's text as typed.
+void TypeInto(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    QTest::keyClicks(e, text);
+}
+
+void TypeInto(QPlainTextEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClick(e, Qt::Key_Backspace);
+    // Lines are typed one by one with Enter; a tab is typed as a key as well.
+    const QStringList lines = text.split(QLatin1Char('\n'));
+    for (int i = 0; i < lines.size(); ++i) {
+        const QStringList parts = lines[i].split(QLatin1Char('\t'));
+        for (int p = 0; p < parts.size(); ++p) {
+            if (p > 0) QTest::keyClick(e, Qt::Key_Tab);
+            QTest::keyClicks(e, parts[p]);
+        }
+        if (i + 1 < lines.size()) QTest::keyClick(e, Qt::Key_Return);
+    }
+}
+
+class FunctionWindowTest : public ::testing::Test {
+protected:
+    FunctionWindowTest() : scope(h) {
+        P->CurrentFileName = folder / "wall.DAT";
+        func = std::make_unique<FunctionWindow>(*P, 1);
+        steps = std::make_unique<StepsWindow>(*P, 1);
+        steps->setFileChooser([this](bool save, bool climate, std::string& name) {
+            proposals.push_back(name);
+            name = climate ? climateName : save ? saveName : openName;
+            return !name.empty();
+        });
+    }
+    bool hasInfo(const std::string& text) const { return std::find(h.infos.begin(), h.infos.end(), text) != h.infos.end(); }
+    int caretLine() const { return steps->editor()->textCursor().blockNumber() + 1; }
+
+    ScriptedHost h;
+    ScopedHost scope;
+    TempFolder folder;
+    std::unique_ptr<Problem> P = std::make_unique<Problem>();
+    std::unique_ptr<FunctionWindow> func;
+    std::unique_ptr<StepsWindow> steps;
+    std::string saveName, openName, climateName;
+    std::vector<std::string> proposals;
+};
+
+TEST_F(FunctionWindowTest, TimeStringsAndNumbersFollowEachOtherAndTheChartDrawsTheSine) {
+    func->show();
+    EXPECT_EQ(func->windowTitle(), QStringLiteral("Function 1"));
+    TypeInto(func->field("L_f1"), QStringLiteral("10"));
+    TypeInto(func->field("l_f2"), QStringLiteral("4"));
+    TypeInto(func->field("l_t0Str"), QStringLiteral("6h"));
+    EXPECT_EQ(func->field("l_t0")->text(), QStringLiteral("21600"));
+    TypeInto(func->field("l_tp"), QStringLiteral("86400"));
+    EXPECT_EQ(func->field("l_tpstr")->text(), QStringLiteral("1d"));
+
+    // The chart shows two periods in hours; at t = t0 + tp/4 the sine is at f1 + f2.
+    const QList<QPointF> pts = func->series()->points();
+    ASSERT_FALSE(pts.isEmpty());
+    EXPECT_DOUBLE_EQ(pts.last().x(), 48.0);
+    const auto peak = std::find_if(pts.begin(), pts.end(), [](const QPointF& p) { return std::fabs(p.x() - 12.0) < 1e-9; });
+    ASSERT_NE(peak, pts.end());
+    EXPECT_NEAR(peak->y(), 14.0, 1e-9);
+    for (const QPointF& p : pts)
+        EXPECT_NEAR(p.y(), 10 + 4 * std::sin(2 * std::numbers::pi * (p.x() * 3600 - 21600) / 86400), 1e-9);
+
+    QTest::mouseClick(func->okButton(), Qt::LeftButton);
+    EXPECT_FALSE(func->isVisible());
+    const TimeFuncRec& f = P->TimeFuncs[1];
+    EXPECT_DOUBLE_EQ(f.f1, 10);
+    EXPECT_DOUBLE_EQ(f.f2, 4);
+    EXPECT_DOUBLE_EQ(f.t0, 21600);
+    EXPECT_DOUBLE_EQ(f.tp, 86400);
+    EXPECT_EQ(f.letter, 'A');
+}
+
+TEST_F(FunctionWindowTest, KindsEnableTheirControlsAndBadTimesKeepTheWindowOpen) {
+    func->show();
+    Click(func->kindButton(2));
+    EXPECT_EQ(P->TimeFuncs[1].letter, 'C');
+    EXPECT_EQ(P->TimeFuncs[1].kind, 3);
+    EXPECT_FALSE(func->field("L_f1")->isEnabled());
+    EXPECT_FALSE(func->field("l_tp")->isEnabled());
+    EXPECT_TRUE(func->stepsButton()->isEnabled());
+    Click(func->kindButton(0));
+    EXPECT_EQ(P->TimeFuncs[1].letter, 'A');
+    EXPECT_TRUE(func->field("L_f1")->isEnabled());
+    EXPECT_FALSE(func->stepsButton()->isEnabled());
+
+    TypeInto(func->field("l_t0Str"), QStringLiteral("2x"));
+    QTest::mouseClick(func->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(func->isVisible());
+    EXPECT_TRUE(hasInfo("Not a valid time string. Example: '1y2q3d4h5m6s'"));
+
+    TypeInto(func->field("l_t0Str"), QStringLiteral("0s"));
+    TypeInto(func->field("l_tp"), QStringLiteral("0"));
+    QTest::mouseClick(func->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(func->isVisible());
+    EXPECT_TRUE(hasInfo("tp must be greater than zero"));
+    // Escape stores the fields too, and is refused the same way.
+    QTest::keyClick(func.get(), Qt::Key_Escape);
+    EXPECT_TRUE(func->isVisible());
+    EXPECT_DOUBLE_EQ(P->TimeFuncs[1].tp, 0.0);
+    TypeInto(func->field("l_tp"), QStringLiteral("3600"));
+    QTest::keyClick(func.get(), Qt::Key_Escape);
+    EXPECT_FALSE(func->isVisible());
+    EXPECT_DOUBLE_EQ(P->TimeFuncs[1].tp, 3600.0);
+}
+
+TEST_F(FunctionWindowTest, ArrowButtonClosesAndAsksForTheStepTable) {
+    func->show();
+    Click(func->kindButton(1));
+    QSignalSpy spy(func.get(), &FunctionWindow::stepsRequested);
+    QTest::mouseClick(func->stepsButton(), Qt::LeftButton);
+    EXPECT_FALSE(func->isVisible());
+    ASSERT_EQ(spy.count(), 1);
+    EXPECT_EQ(spy.at(0).at(0).toInt(), 1);
+}
+
+TEST_F(FunctionWindowTest, ValidationMessagesAndTheLineAtFault) {
+    struct Case {
+        const char* text;
+        bool ok;
+        std::string status;
+        int line;  // the caret's line after a failure
+    };
+    const Case cases[] = {
+        {"% only\n; comments", false, T(283) + ": " + T(346), 0},
+        {"0 1\n1h 2\n2h 3", true, T(347) + ": " + T(348) + "=3", 0},
+        {"0 1\n3600 1\n3600 2", false, " " + T(283) + ": " + T(339) + " ", 3},
+        {"10 1\n-5 2", false, " " + T(283) + ": " + T(338) + " ", 2},
+        {"% c\n3600", false, " " + T(283) + ": " + T(345), 2},
+        {"0\t1\n1d\t5", true, T(347) + ": " + T(348) + "=2", 0},
+    };
+    steps->show();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        TypeInto(steps->editor(), QString::fromLatin1(c.text));
+        EXPECT_EQ(steps->statusText().toStdString(), " " + T(351));
+        steps->editor()->moveCursor(QTextCursor::Start);
+        steps->action("Validate1")->trigger();
+        EXPECT_EQ(steps->statusText().toStdString(), c.status);
+        if (!c.ok && c.line > 0) {
+            EXPECT_EQ(caretLine(), c.line);
+            EXPECT_TRUE(steps->editor()->textCursor().atBlockEnd());
+        }
+    }
+    // The last table: the times read as seconds.
+    ASSERT_EQ(P->StepTables[1].times.size(), 2u);
+    EXPECT_DOUBLE_EQ(P->StepTables[1].times[1], 86400.0);
+    EXPECT_FLOAT_EQ(P->StepTables[1].values[1], 5.0f);
+}
+
+TEST_F(FunctionWindowTest, SaveAsThenOpenGivesTheSameTableAndNamesTheWindow) {
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("% outside air\n0\t-5\n6h 3.5"));
+    EXPECT_TRUE(P->StepTables[1].modified);
+    saveName = folder / "air.fun";
+    steps->action("Saveas1")->trigger();
+    ASSERT_FALSE(proposals.empty());
+    EXPECT_EQ(fs::path(proposals.back()).filename().string(), "WALL.FUN");  // the default name
+    EXPECT_EQ(ReadBytes(saveName), "% outside air\r\n0\t-5\r\n6h 3.5\r\n");
+    EXPECT_FALSE(P->StepTables[1].modified);
+    EXPECT_EQ(steps->windowTitle(), QStringLiteral("Function 1 - AIR.FUN     "));
+    EXPECT_EQ(P->TimeFuncs[1].stepfile, saveName);
+
+    TypeInto(steps->editor(), QStringLiteral("0 1"));
+    // Open with the text modified: "Save current data?" — No, then the file replaces the text.
+    h.answers = {Answer::No};
+    openName = saveName;
+    steps->action("Open1")->trigger();
+    EXPECT_EQ(h.questions.back(), T(349) + "?");
+    EXPECT_EQ(steps->editor()->toPlainText(), QStringLiteral("% outside air\n0\t-5\n6h 3.5"));
+    EXPECT_FALSE(P->StepTables[1].modified);
+    steps->action("Validate1")->trigger();
+    EXPECT_EQ(P->TimeFuncs[1].nsteps, 2);
+
+    // Save writes to the step file again; a save into a missing folder reports and keeps it.
+    TypeInto(steps->editor(), QStringLiteral("0 2"));
+    steps->action("Save1")->trigger();
+    EXPECT_EQ(ReadBytes(saveName), "0 2\r\n");
+    P->TimeFuncs[1].stepfile = folder / "no-such-folder/x.fun";
+    TypeInto(steps->editor(), QStringLiteral("0 3"));
+    h.infos.clear();
+    steps->action("Save1")->trigger();
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0].rfind(T(352) + " ", 0), 0u);
+    EXPECT_TRUE(P->StepTables[1].modified);
+    EXPECT_EQ(ReadBytes(saveName), "0 2\r\n");
+}
+
+TEST_F(FunctionWindowTest, ModifiedTableAsksBeforeTheProblemIsReplaced) {
+    steps->show();
+    EXPECT_TRUE(steps->MyCloseQuery());  // nothing typed: nothing asked
+    EXPECT_TRUE(h.questions.empty());
+    TypeInto(steps->editor(), QStringLiteral("0 1"));
+    h.answers = {Answer::Cancel};
+    EXPECT_FALSE(steps->MyCloseQuery());
+    EXPECT_EQ(h.questions.back(), T(350) + " 1?");
+    h.answers = {Answer::No};
+    EXPECT_TRUE(steps->MyCloseQuery());
+    // Yes with the save dialog cancelled keeps the problem.
+    h.answers = {Answer::Yes};
+    saveName.clear();
+    EXPECT_FALSE(steps->MyCloseQuery());
+    h.answers = {Answer::Yes};
+    saveName = folder / "kept.fun";
+    EXPECT_TRUE(steps->MyCloseQuery());
+    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n");
+}
+
+TEST_F(FunctionWindowTest, WhileARunGoesOnTheTableCannotBeEdited) {
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("0 1"));
+    steps->DisableItems();
+    EXPECT_FALSE(steps->action("Validate1")->isEnabled());
+    EXPECT_FALSE(steps->action("Open1")->isEnabled() && steps->action("Open1")->parentWidget()->isEnabled());
+    QTest::keyClicks(steps->editor(), QStringLiteral("xyz"));
+    EXPECT_EQ(steps->editor()->toPlainText(), QStringLiteral("0 1"));
+    steps->EnableItems();
+    EXPECT_TRUE(steps->action("Validate1")->isEnabled());
+    QTest::keyClicks(steps->editor(), QStringLiteral("0"));
+    EXPECT_NE(steps->editor()->toPlainText(), QStringLiteral("0 1"));
+}
+
+// ---- Climate import ----------------------------------------------------------------------
+
+TEST_F(FunctionWindowTest, ClimateImportFillsTheTableAndSaysHowManyLeapDaysWereSkipped) {
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("0 99"));
+    steps->setFormatChooser([](int& format) {
+        format = static_cast<int>(ClimateFormat::Trnsys);
+        return true;
+    });
+    climateName = std::string(NODRA_TEST_DATA_DIR) + "/climate/trnsys.dat";
+    steps->action("Importstandardfile1")->trigger();
+    const QStringList lines = steps->editor()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 52);  // two days of 24 hours, 28 February and 1 March twice each
+    EXPECT_EQ(lines.first(), QStringLiteral("1h\t-5"));
+    EXPECT_EQ(lines[24], QStringLiteral("1d1h\t7"));
+    EXPECT_EQ(lines[48], QStringLiteral("58d1h\t19"));
+    EXPECT_EQ(lines[50], QStringLiteral("59d1h\t20"));
+    EXPECT_TRUE(hasInfo("2 records of 29 February were skipped: the step table counts years of 365 days."));
+    EXPECT_TRUE(P->StepTables[1].modified);
+    EXPECT_FALSE(P->FileDialogOpen);
+    // The imported table validates as 52 steps.
+    steps->action("Validate1")->trigger();
+    EXPECT_EQ(P->TimeFuncs[1].nsteps, 52);
+}
+
+TEST_F(FunctionWindowTest, ABrokenClimateFileLeavesTheTableAsItWas) {
+    struct Case {
+        ClimateFormat format;
+        const char* file;
+        int line;
+    };
+    const Case cases[] = {{ClimateFormat::Trnsys, "trnsys-broken.dat", 7},   {ClimateFormat::Meteonorm, "meteonorm-broken.dat", 97},
+                          {ClimateFormat::Helios, "helios-broken.dat", 3},   {ClimateFormat::Doe, "doe-broken.dat", 4},
+                          {ClimateFormat::Tmy2, "tmy2-broken.dat", 4},       {ClimateFormat::Suncode, "suncode-broken.dat", 3},
+                          {ClimateFormat::Match, "match-broken.dat", 2}};
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("0 1\n1h 2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        steps->setFormatChooser([&c](int& format) {
+            format = static_cast<int>(c.format);
+            return true;
+        });
+        climateName = std::string(NODRA_TEST_DATA_DIR) + "/climate/" + c.file;
+        h.infos.clear();
+        steps->action("Importstandardfile1")->trigger();
+        EXPECT_EQ(steps->editor()->toPlainText(), QStringLiteral("0 1\n1h 2"));
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0].rfind(T(352) + "! Line " + std::to_string(c.line) + ":", 0), 0u) << h.infos[0];
+    }
+    // A file that cannot be read at all says so with its name.
+    climateName = folder / "missing.dat";
+    h.infos.clear();
+    steps->action("Importstandardfile1")->trigger();
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0], T(352) + " " + climateName);
+    EXPECT_FALSE(P->FileDialogOpen);
+}
+
+// The function window with the chart of its validated steps, for docs/.
+TEST_F(FunctionWindowTest, ChartOfTheValidatedSteps) {
+    TypeInto(steps->editor(), QStringLiteral("0 -5\n6h 3\n12h 8\n18h 1\n1d -2"));
+    steps->action("Validate1")->trigger();
+    P->TimeFuncs[1].kind = 2;
+    func->show();
+    func->resize(820, 420);
+    const QList<QPointF> pts = func->series()->points();
+    // A staircase: each step holds its value up to the next step's time.
+    const QList<QPointF> want = {{0, -5}, {6, -5}, {6, 3}, {12, 3}, {12, 8}, {18, 8}, {18, 1}, {24, 1}, {24, -2}, {26.4, -2}};
+    ASSERT_EQ(pts.size(), want.size());
+    for (int i = 0; i < want.size(); ++i) {
+        EXPECT_NEAR(pts[i].x(), want[i].x(), 1e-9) << i;
+        EXPECT_NEAR(pts[i].y(), want[i].y(), 1e-9) << i;
+    }
+    EXPECT_TRUE(nodra::testing::SaveScreenshot(func.get(), "function-window.png"));
+}
+
+}  // namespace
