@@ -1,0 +1,377 @@
+#include "results/ui/RecorderChartWindow.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QBuffer>
+#include <QCategoryAxis>
+#include <QChart>
+#include <QChartView>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLegend>
+#include <QLineSeries>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QPageSetupDialog>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSvgGenerator>
+#include <QValueAxis>
+#include <algorithm>
+#include <cmath>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "results/Recorder.h"
+
+namespace nodra {
+
+namespace {
+
+constexpr int kBusyPoints = 1000;
+
+QColor ColourOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
+
+}  // namespace
+
+RecorderChartWindow::RecorderChartWindow(Problem& P, Recorder& rec, QWidget* parent)
+    : QMainWindow(parent), P_(P), rec_(rec) {
+    setObjectName(QStringLiteral("Chart1form"));
+    setWindowTitle(QStringLiteral("Chart for record"));
+    chart_ = new QChart;
+    chart_->setObjectName(QStringLiteral("Chart1"));
+    view_ = new QChartView(chart_, this);
+    view_->setRubberBand(QChartView::RectangleRubberBand);
+    view_->setRenderHint(QPainter::Antialiasing);
+    setCentralWidget(view_);
+    Series1 = new QLineSeries;
+    Series1->setName(QStringLiteral("Series 1"));
+    chart_->addSeries(Series1);
+    buildMenus();
+    legends_->setChecked(options_.legendsVisible);
+    chart_->legend()->setVisible(options_.legendsVisible);
+    updateBackground();
+    resize(640, 420);
+}
+
+void RecorderChartWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->addAction(QStringLiteral("&Copy to clipboard as EMF"), this, [this] { copyToClipboard(); });
+    file->addAction(QStringLiteral("Save to file (*.EMF)..."), this, [this] { saveClick(); });
+    file->addAction(QStringLiteral("Print Preview..."), this, [this] { printPreview(); });
+    file->addAction(QStringLiteral("Print Setup..."), this, [this] {
+        QPrinter printer;
+        P_.FileDialogOpen = true;
+        QPageSetupDialog(&printer, this).exec();
+        P_.FileDialogOpen = false;
+    });
+    file->addAction(QStringLiteral("E&xit"), this, [this] { close(); });
+
+    QMenu* opt = menuBar()->addMenu(QStringLiteral("&Options"));
+    const auto check = [&](const char* text, bool on, auto&& toggled) {
+        QAction* a = opt->addAction(QString::fromUtf8(text));
+        a->setCheckable(true);
+        a->setChecked(on);
+        connect(a, &QAction::toggled, this, toggled);
+        return a;
+    };
+    showLast20_ = check("Show only 20 last points", options_.showLast20, [this](bool on) {
+        options_.showLast20 = on;
+        reloadWithZoomUndone();
+    });
+    showPoints_ = check("Show points", options_.showPoints, [this](bool on) {
+        options_.showPoints = on;
+        ShowGraphic();
+    });
+    hideOver100_ = check("Hide points if more than 100 ", options_.hidePointsOver100, [this](bool on) {
+        options_.hidePointsOver100 = on;
+        ShowGraphic();
+    });
+    opt->addAction(QStringLiteral("Undo zoom"), this, [this] { chart_->zoomReset(); });
+    legends_ = check("Legends visible", options_.legendsVisible, [this](bool on) {
+        options_.legendsVisible = on;
+        chart_->legend()->setVisible(on);
+    });
+    opt->addAction(QStringLiteral("Show all series (columns)"), this, [this] { AddAllToChart(); });
+    opt->addAction(QStringLiteral("Clear all series except current"), this, [this] { clearseries(); });
+    opt->addSeparator();
+    auto* units = new QActionGroup(this);
+    const std::pair<const char*, ChartTimeUnit> unitItems[] = {
+        {"Use time string", ChartTimeUnit::TimeString}, {"Use seconds", ChartTimeUnit::Seconds},
+        {"Use minutes", ChartTimeUnit::Minutes},        {"Use hours", ChartTimeUnit::Hours},
+        {"Use days", ChartTimeUnit::Days},              {"Use months", ChartTimeUnit::Months},
+        {"use years", ChartTimeUnit::Years}};
+    for (const auto& [text, unit] : unitItems) {
+        QAction* a = opt->addAction(QString::fromUtf8(text));
+        a->setCheckable(true);
+        a->setChecked(unit == options_.unit);
+        a->setObjectName(QString::fromUtf8(text).remove(QLatin1Char(' ')));
+        units->addAction(a);
+        connect(a, &QAction::triggered, this, [this, u = unit] {
+            options_.unit = u;
+            reloadWithZoomUndone();
+        });
+    }
+    opt->addSeparator();
+    // The chart's own editor is not part of Qt Charts: the options above are its settings.
+    opt->addAction(QStringLiteral("Edit chart"))->setEnabled(false);
+    bluePanel_ = check("Blue panel", options_.bluePanel, [this](bool on) {
+        options_.bluePanel = on;
+        updateBackground();
+    });
+    // The two point items act on line series only; every series here is one.
+    connect(opt, &QMenu::aboutToShow, this, [this] {
+        showPoints_->setEnabled(Series1 != nullptr);
+        hideOver100_->setEnabled(Series1 != nullptr);
+    });
+}
+
+void RecorderChartWindow::updateBackground() {
+    if (options_.bluePanel) {
+        QLinearGradient g(0, 0, 0, 1);
+        g.setCoordinateMode(QGradient::ObjectBoundingMode);
+        g.setColorAt(0, Qt::white);
+        g.setColorAt(1, QColor(170, 190, 235));
+        chart_->setBackgroundBrush(g);
+    } else {
+        chart_->setBackgroundBrush(Qt::white);
+    }
+}
+
+void RecorderChartWindow::showEvent(QShowEvent* event) {
+    QMainWindow::showEvent(event);
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    ShowGraphic();
+    QApplication::restoreOverrideCursor();
+}
+
+void RecorderChartWindow::applySeries(QLineSeries* series, const ChartSeriesData& data) {
+    QList<QPointF> points;
+    points.reserve(static_cast<qsizetype>(data.points.size()));
+    for (const ChartPoint& p : data.points) points.append(QPointF(p.x, p.y));
+    const bool busy = points.size() > kBusyPoints;
+    if (busy) QApplication::setOverrideCursor(Qt::BusyCursor);
+    series->replace(points);
+    series->setPointsVisible(data.pointsVisible);
+    series->setName(QString::fromStdString(data.title));
+    if (busy) QApplication::restoreOverrideCursor();
+}
+
+void RecorderChartWindow::rebuildAxes() {
+    for (QAbstractAxis* a : chart_->axes()) {
+        chart_->removeAxis(a);
+        delete a;
+    }
+    double xmin = 0, xmax = 1, ymin = 0, ymax = 1;
+    bool any = false;
+    const auto take = [&](const ChartSeriesData& d) {
+        for (const ChartPoint& p : d.points) {
+            if (!any) xmin = xmax = p.x, ymin = ymax = p.y, any = true;
+            xmin = std::min(xmin, p.x), xmax = std::max(xmax, p.x);
+            ymin = std::min(ymin, p.y), ymax = std::max(ymax, p.y);
+        }
+    };
+    take(series1_);
+    for (const auto& [c, d] : addedData_) take(d);
+    if (xmax <= xmin) xmax = xmin + 1;
+    if (ymax - ymin < 1e-9) ymax = ymin + 1;
+
+    QAbstractAxis* x = nullptr;
+    if (!axes_.iterations && options_.unit == ChartTimeUnit::TimeString) {
+        auto* cat = new QCategoryAxis;
+        cat->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
+        cat->setRange(xmin, xmax);
+        for (const ChartPoint& t : TimeStringTicks(xmin, xmax, 6)) cat->append(QString::fromStdString(t.label), t.x);
+        x = cat;
+    } else {
+        auto* v = new QValueAxis;
+        v->setRange(xmin, xmax);
+        v->applyNiceNumbers();
+        x = v;
+    }
+    x->setTitleText(QString::fromStdString(axes_.bottom));
+    x->setGridLineVisible(false);
+    x->setLineVisible(false);
+    auto* y = new QValueAxis;
+    y->setRange(ymin, ymax);
+    y->applyNiceNumbers();
+    y->setTitleText(QString::fromStdString(axes_.left));
+    chart_->addAxis(x, Qt::AlignBottom);
+    chart_->addAxis(y, Qt::AlignLeft);
+    for (QAbstractSeries* s : chart_->series()) {
+        s->attachAxis(x);
+        s->attachAxis(y);
+    }
+}
+
+void RecorderChartWindow::ShowGraphic() {
+    if (!Series1) {
+        Series1 = new QLineSeries;
+        chart_->addSeries(Series1);
+    }
+    const int column = std::clamp(P_.RecChartColumn, 1, kMaxRecColumns);
+    series1_ = ChartSeriesData{};
+    series1_.title = "Default (" + std::to_string(column) + ")";
+    Series1->setName(QString::fromStdString(series1_.title));
+    Series1->clear();
+    if (P_.Solving && P_.RecChartColumn > P_.NumRecColumns) return;
+    axes_ = ChartTitles(P_, rec_, column, options_);
+    series1_ = LoadChartSeries(rec_, column, axes_, options_);
+    QPen pen(Qt::black);
+    pen.setWidth(2);
+    Series1->setPen(pen);
+    Series1->setMarkerSize(4);
+    applySeries(Series1, series1_);
+    rebuildAxes();
+}
+
+void RecorderChartWindow::MyUpdate(float value, double time) {
+    if (!Series1) return;
+    AddRunningPoint(series1_, value, time, !P_.TransientRun, static_cast<int>(rec_.lines().size()), options_);
+    applySeries(Series1, series1_);
+    rebuildAxes();
+}
+
+void RecorderChartWindow::clearseries() {
+    for (auto& [c, s] : added_) {
+        chart_->removeSeries(s);
+        delete s;
+    }
+    added_.clear();
+    addedData_.clear();
+    rebuildAxes();
+}
+
+void RecorderChartWindow::AddToChart() {
+    const int c = std::clamp(P_.RecChartColumn, 1, kMaxRecColumns);
+    if (auto it = added_.find(c); it != added_.end()) {
+        chart_->removeSeries(it->second);
+        delete it->second;
+        added_.erase(it);
+    }
+    ShowGraphic();
+    ChartSeriesData copy = series1_;
+    copy.title = "Col " + std::to_string(c);
+    copy.colour = ChartColumnColour(c);
+    auto* s = new QLineSeries;
+    chart_->addSeries(s);
+    s->setPen(QPen(ColourOf(copy.colour), 2));
+    applySeries(s, copy);
+    added_[c] = s;
+    addedData_[c] = std::move(copy);
+    rebuildAxes();
+}
+
+void RecorderChartWindow::AddAllToChart() {
+    const int n = std::clamp(P_.NumRecColumns, 1, kMaxRecColumns);
+    for (int c = 1; c <= n; ++c) {
+        P_.RecChartColumn = c;
+        AddToChart();
+    }
+}
+
+void RecorderChartWindow::reloadWithZoomUndone() {
+    chart_->zoomReset();
+    ShowGraphic();
+}
+
+QStringList RecorderChartWindow::seriesTitles() const {
+    QStringList titles;
+    for (QAbstractSeries* s : chart_->series()) titles.append(s->name());
+    return titles;
+}
+
+QString RecorderChartWindow::leftTitle() const { return QString::fromStdString(axes_.left); }
+QString RecorderChartWindow::bottomTitle() const { return QString::fromStdString(axes_.bottom); }
+
+bool RecorderChartWindow::savePicture(const QString& path, QString& error) {
+    const QString ext = QFileInfo(path).suffix().toLower();
+    const QSize size = view_->size().isEmpty() ? QSize(640, 420) : view_->size();
+    // Written to a temporary file beside the target and renamed over it at the end.
+    const QString temp = path + QStringLiteral(".part");
+    bool ok = false;
+    if (ext == QLatin1String("svg")) {
+        QSvgGenerator svg;
+        svg.setFileName(temp);
+        svg.setSize(size);
+        svg.setViewBox(QRect(QPoint(0, 0), size));
+        svg.setTitle(windowTitle());
+        QPainter p;
+        ok = p.begin(&svg);
+        if (ok) view_->render(&p);
+        ok = ok && p.end();
+    } else if (ext == QLatin1String("pdf")) {
+        QPdfWriter pdf(temp);
+        pdf.setPageSize(QPageSize(QPageSize::A4));
+        pdf.setPageOrientation(QPageLayout::Landscape);
+        QPainter p;
+        ok = p.begin(&pdf);
+        if (ok) view_->render(&p);
+        ok = ok && p.end();
+    } else if (ext == QLatin1String("png")) {
+        ok = view_->grab().save(temp, "PNG");
+    } else {
+        error = QStringLiteral("Unknown picture type: ") + path;
+        return false;
+    }
+    if (ok) {
+        QFile::remove(path);
+        ok = QFile::rename(temp, path);
+    }
+    if (!ok) {
+        QFile::remove(temp);
+        error = QStringLiteral("Could not write ") + path;
+    }
+    return ok;
+}
+
+void RecorderChartWindow::copyToClipboard() {
+    auto* mime = new QMimeData;
+    mime->setImageData(view_->grab().toImage());
+    QByteArray svgBytes;
+    QBuffer buffer(&svgBytes);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(view_->size());
+    QPainter p(&svg);
+    view_->render(&p);
+    p.end();
+    mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
+    QApplication::clipboard()->setMimeData(mime);
+}
+
+void RecorderChartWindow::saveClick() {
+    QString path;
+    P_.FileDialogOpen = true;
+    const bool ok = chooser ? chooser(path)
+                            : !(path = QFileDialog::getSaveFileName(
+                                    this, QStringLiteral("Save chart"), QString(),
+                                    QStringLiteral("SVG pictures (*.svg);;PDF files (*.pdf);;PNG pictures (*.png)")))
+                                   .isEmpty();
+    P_.FileDialogOpen = false;
+    if (!ok) return;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".svg");
+    QString error;
+    if (!savePicture(path, error)) host().info(error.toStdString());
+}
+
+void RecorderChartWindow::printPreview() {
+    const bool blue = options_.bluePanel;
+    options_.bluePanel = false;
+    updateBackground();
+    QPrinter printer;
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
+        QPainter p(pr);
+        view_->render(&p);
+    });
+    preview.exec();
+    options_.bluePanel = blue;
+    updateBackground();
+    ShowGraphic();
+}
+
+}  // namespace nodra

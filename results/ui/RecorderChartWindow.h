@@ -1,0 +1,84 @@
+#pragma once
+// The recorder chart ("Chart for record"): recorded columns as line series over time or over
+// the iteration number. The default series follows the recorder's chart column and a running
+// calculation point by point; "Add" keeps a column as a series of its own colour. The points
+// come from results/RecorderChart.h; this window copies them into Qt Charts series and
+// exports the chart as SVG, PDF or PNG.
+
+#include <QMainWindow>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "results/RecorderChart.h"
+
+class QAction;
+class QChart;
+class QChartView;
+class QLineSeries;
+class QAbstractAxis;
+
+namespace nodra {
+
+struct Problem;
+class Recorder;
+
+class RecorderChartWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    RecorderChartWindow(Problem& P, Recorder& rec, QWidget* parent = nullptr);
+
+    // Reloads the default series from the recorder's text and sets the axis titles.
+    void ShowGraphic();
+    // One point of a running calculation (the recorder's chart column).
+    void MyUpdate(float value, double time);
+    // Frees every series but the default one.
+    void clearseries();
+    // Keeps the recorder's chart column as a series "Col c" (replacing an earlier one).
+    void AddToChart();
+    // AddToChart for every column; ends on the last column.
+    void AddAllToChart();
+
+    RecorderChartOptions& options() { return options_; }
+    const ChartSeriesData& defaultSeries() const { return series1_; }
+    QChart* chart() const { return chart_; }
+    // Titles of the series shown, the default one first.
+    QStringList seriesTitles() const;
+    QString leftTitle() const;
+    QString bottomTitle() const;
+
+    // Writes the chart as a picture; the kind follows the extension (.svg, .pdf, .png).
+    // False with a reason.
+    bool savePicture(const QString& path, QString& error);
+    // Replaces the picture dialog (tests).
+    std::function<bool(QString& path)> chooser;
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void buildMenus();
+    void applySeries(QLineSeries* series, const ChartSeriesData& data);
+    void rebuildAxes();
+    void reloadWithZoomUndone();
+    void updateBackground();
+    void copyToClipboard();
+    void saveClick();
+    void printPreview();
+
+    Problem& P_;
+    Recorder& rec_;
+    RecorderChartOptions options_;
+    ChartAxisTitles axes_;
+    ChartSeriesData series1_;
+    QChart* chart_ = nullptr;
+    QChartView* view_ = nullptr;
+    QLineSeries* Series1 = nullptr;
+    std::map<int, QLineSeries*> added_;  // ChartColumnSeries: column → its series
+    std::map<int, ChartSeriesData> addedData_;
+    QAction *showLast20_ = nullptr, *showPoints_ = nullptr, *hideOver100_ = nullptr, *legends_ = nullptr,
+            *bluePanel_ = nullptr;
+};
+
+}  // namespace nodra
