@@ -1,0 +1,121 @@
+#include "input/ModificationInput.h"
+
+#include <algorithm>
+
+#include "core/CellModel.h"
+#include "core/ModelEvents.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "core/RunPreparation.h"
+
+namespace nodra {
+
+const char* const kModTypeNames[kNumModKinds] = {
+    "A Heat source - Constant",          "B Heat source - Function",          "C Area with given temp - Constant",
+    "D Area with given temp - Function", "E Hole with air (no capacity)",     "F Hole with fluid (with capacity)",
+    "G Hole with air (radiation+vent.)", "H Pipe (heat source) - Constant",   "I Pipe (heat source) - Function",
+    "J Pipe (given temp) - Constant",    "K Pipe (given temp) - Function"};
+
+namespace {
+
+constexpr float kBig = 1e20f;
+
+const ModKindInfo kKinds[kNumModKinds] = {
+    {'A', kModHeatSource, true, ModDialog::OneValue, 179, {{178, "[W/m]", -kBig, kBig}}},
+    {'B', kModHeatSource, false, ModDialog::None, 0, {}},
+    {'C', kModGivenTemp, true, ModDialog::OneValue, 181, {{180, "°C", -kBig, kBig}}},
+    {'D', kModGivenTemp, false, ModDialog::None, 0, {}},
+    {'E', kModAirHole, true, ModDialog::OneValue, 183, {{182, "[m²·K/W]", 0, kBig}}},
+    {'F', kModFluidHole, true, ModDialog::ThreeValues, 184,
+     {{185, "[W/(m²·K)]", 0, kBig}, {186, "[MJ/(m³·K)]", 1e-5f, kBig}, {187, "°C", -kBig, kBig}}},
+    {'G', kModRadHole, true, ModDialog::Radiation, 202, {}},
+    {'H', kModPipeSource, true, ModDialog::OneValue, 188, {{178, "[W/m]", -kBig, kBig}}},
+    {'I', kModPipeSource, false, ModDialog::None, 0, {}},
+    {'J', kModPipeTemp, true, ModDialog::OneValue, 189, {{180, "°C", -kBig, kBig}}},
+    {'K', kModPipeTemp, false, ModDialog::None, 0, {}},
+};
+
+}  // namespace
+
+const ModKindInfo& ModKindOf(int typeindex) { return kKinds[std::clamp(typeindex, 0, kNumModKinds - 1)]; }
+
+int ModTypeIndexOfLetter(char letter) { return letter >= 'A' && letter <= 'K' ? letter - 'A' : 0; }
+
+float* ModValueField(ModTypeRec& t, int typeindex, int n) {
+    const ModKindInfo& k = ModKindOf(typeindex);
+    if (k.dialog == ModDialog::OneValue && n == 0) return k.letter == 'E' ? &t.rs : &t.v[1];
+    if (k.dialog == ModDialog::ThreeValues && n >= 0 && n < 3) return &t.v[static_cast<std::size_t>(n + 1)];
+    return nullptr;
+}
+
+void ApplyModTypeIndex(ModTypeRec& t) {
+    const ModKindInfo& k = ModKindOf(t.typeindex);
+    t.letter = k.letter;
+    t.kind = k.kind;
+    t.isconst = k.letter == 'G' ? (t.vkind == 1 ? 0 : 1) : (k.constant ? 1 : 0);
+}
+
+void LoadModTypes(Problem& P) {
+    const int n = std::clamp(P.NumModTypes, 1, kMaxModTypes);
+    for (int k = 1; k <= n; ++k) {
+        ModTypeRec& t = P.ModTypes[static_cast<std::size_t>(k)];
+        t.funcindex = std::clamp(t.funcno, 1, kNumTimeFuncs) - 1;
+        t.typeindex = ModTypeIndexOfLetter(t.letter);
+        ApplyModTypeIndex(t);
+    }
+}
+
+int HighestModTypeInUse(const Problem& P) {
+    int m = 0;
+    for (int k = 1; k <= std::clamp(P.NumModAreas, 0, kMaxModAreas); ++k)
+        m = std::max(m, P.ModAreas[static_cast<std::size_t>(k)].modtype);
+    return m;
+}
+
+int ModTypeCountChange(Problem& P, int value, std::string& label) {
+    label.clear();
+    if (value <= 0) value = 1;
+    const int m = HighestModTypeInUse(P);
+    if (value < m) {
+        label = "Type #" + std::to_string(m) + " is currently in use";
+        P.NumModTypes = m;
+        return m;
+    }
+    if (value > kMaxModTypes) {
+        InfoBox(P, "Max number of types is " + std::to_string(kMaxModTypes));
+        return P.NumModTypes;
+    }
+    P.NumModTypes = value;
+    return value;
+}
+
+void ApplyModTypes(Problem& P) {
+    const int n = std::clamp(P.NumModTypes, 1, kMaxModTypes);
+    for (int k = 1; k <= n; ++k) {
+        ModTypeRec& t = P.ModTypes[static_cast<std::size_t>(k)];
+        t.funcno = std::clamp(t.funcindex, 0, kNumTimeFuncs - 1) + 1;
+        ApplyModTypeIndex(t);
+    }
+    P.RadAreasDirty = true;
+    RebuildModel(P);
+    AnnounceModelChanged(P);
+}
+
+bool ValidateAreas(Problem& P) {
+    for (int k = 1; k <= std::clamp(P.NumModAreas, 0, kMaxModAreas); ++k) {
+        ModAreaRec& a = P.ModAreas[static_cast<std::size_t>(k)];
+        a.modtype = a.typeindex + 1;
+    }
+    return ValidateModAreas(P);
+}
+
+bool ApplyModAreas(Problem& P) {
+    if (!ValidateAreas(P)) return false;
+    P.RadAreasDirty = true;
+    RebuildModel(P);
+    P.RadAreasDirty = true;
+    AnnounceModelChanged(P);
+    return true;
+}
+
+}  // namespace nodra
