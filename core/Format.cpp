@@ -7,6 +7,7 @@
 #include <system_error>
 
 #include "core/Problem.h"
+#include "core/RunLimits.h"
 
 namespace nodra {
 
@@ -171,7 +172,8 @@ constexpr TimeUnit kTimeUnits[] = {
 }  // namespace
 
 std::string SecToTimeStr(double seconds) {
-    if (!std::isfinite(seconds)) return FormatReal8(seconds) + "s";
+    // Beyond the times a run can reach, a count of years would run to hundreds of digits.
+    if (!std::isfinite(seconds) || std::fabs(seconds) > kMaxCurrentTimeSeconds) return FormatReal8(seconds) + "s";
     // The nudge away from zero keeps spans such as 86400 s, stored a hair below, from
     // falling to 23h59m60s.
     double x = seconds >= 0 ? seconds + 1e-7 : seconds - 1e-7;

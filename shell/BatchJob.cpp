@@ -18,6 +18,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/RunClock.h"
+#include "core/RunLimits.h"
 #include "core/TextFile.h"
 #include "results/BoundaryFlows.h"
 #include "results/Recorder.h"
@@ -55,6 +56,39 @@ std::string Resolve(const std::string& name, const std::string& folder) {
     fs::path p(name);
     if (p.is_relative()) p = fs::path(folder) / p;
     return p.lexically_normal().string();
+}
+
+// The file that `path` names would be one of `protectedPath`: the same file, or a name for
+// it (links, "..", a symlinked folder).
+bool SameFile(const std::string& path, const std::string& protectedPath) {
+    std::error_code ec;
+    if (fs::equivalent(path, protectedPath, ec) && !ec) return true;
+    ec.clear();
+    const fs::path a = fs::weakly_canonical(path, ec);
+    if (ec) return false;
+    const fs::path b = fs::weakly_canonical(protectedPath, ec);
+    return !ec && a == b;
+}
+
+// The file of the job that a "y" field would overwrite: the data or pause file, or the log
+// (found in any letter case, as FlushBatchLog finds it). Empty when there is none.
+std::string FileOfTheJobAt(const BatchSettings& s, const std::string& path) {
+    if (SameFile(path, s.dataPath)) return UpperCase(s.name);
+    std::error_code ec;
+    const fs::path folder = fs::weakly_canonical(fs::path(path).parent_path(), ec);
+    std::error_code ec2;
+    const fs::path logFolder = fs::weakly_canonical(s.dataFolder, ec2);
+    if (!ec && !ec2 && folder == logFolder && UpperCase(fs::path(path).filename().string()) == UpperCase(kBatchLogFile))
+        return kBatchLogFile;
+    if (SameFile(path, FindFileNoCase(s.dataFolder, kBatchLogFile))) return kBatchLogFile;
+    return {};
+}
+
+// A failure of a job: in the log for the record, and on standard error for whoever started
+// it, as a script sees nothing else (and the log itself may be what failed).
+void JobFailure(const std::string& line) {
+    host().batchLog("    " + line);
+    std::cerr << line << std::endl;
 }
 
 // Writes the batch-log lines of a run's end through the solve window's indentation.
@@ -192,6 +226,14 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
         s.error = line;
         s.start = BatchStart::Refused;
     };
+    // The field written at the end must not take the place of the job's own files.
+    if (!s.tijOutPath.empty()) {
+        const std::string clash = FileOfTheJobAt(s, s.tijOutPath);
+        if (!clash.empty()) {
+            refuse("y - Refused: the output temperature field " + s.BatchTijOutFile + " would overwrite " + clash + ".");
+            return s;
+        }
+    }
     const auto notYet = [&](const std::string& option) {
         refuse(option + " - The option " + option + " is not available yet.");
     };
@@ -245,6 +287,10 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
                 refuse(option + " Wrong parameter: relaxation coeff.");
                 return s;
             }
+            if (!ValidOmega(number)) {
+                refuse(option + " Wrong parameter: relaxation coeff. " + v + " " + kOmegaRange + ".");
+                return s;
+            }
             s.OmegaGiven = true;
             s.Omega = static_cast<float>(number);
             s.list.push_back(option + " - Relaxation coeff:" + FormatReal(5, true, s.Omega));
@@ -265,9 +311,22 @@ std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
     return {"", std::string(68, '-'), UpperCase(s.commandLine)};
 }
 
-void FlushBatchLog(const std::string& folder, const std::string& line) {
+bool FlushBatchLog(const std::string& folder, const std::string& line) {
     // An existing log is appended to whatever the letter case of its name.
-    AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line);
+    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line);
+}
+
+void FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
+    if (FlushBatchLog(folder, line)) return;
+    // Said once per folder; the lines that were meant for the log follow on standard error.
+    static std::string warnedFolder;
+    const std::string where = folder.empty() ? CurrentFolder() : folder;
+    if (warnedFolder != where) {
+        warnedFolder = where;
+        std::cerr << "The batch log " << FindFileNoCase(where, kBatchLogFile)
+                  << " cannot be written; its lines follow here." << std::endl;
+    }
+    std::cerr << line << std::endl;
 }
 
 void BatchHost::info(const std::string& text) {
@@ -277,7 +336,7 @@ void BatchHost::info(const std::string& text) {
 
 void BatchHost::batchLog(const std::string& line) {
     ScriptedHost::batchLog(line);
-    FlushBatchLog(folder_, line);
+    FlushBatchLogOrStandardError(folder_, line);
 }
 
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, const BatchJobHooks& hooks) {
@@ -288,9 +347,8 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     // The log lies in the data file's folder, which also becomes the current folder when
     // the file is opened.
     EnterFolder(s.dataFolder);
-    const auto header = [&] {
-        for (const std::string& line : BatchLogHeader(s)) host().batchLog(line);
-    };
+    // The header comes first: what the reader and the "x" field have to say belongs to this job.
+    for (const std::string& line : BatchLogHeader(s)) host().batchLog(line);
 
     // The file is opened between the two passes over the options: the field of "x" is read
     // with it, and the settings of the second pass override the file's own, also those given
@@ -303,12 +361,24 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     if (hooks.addRecentFile) hooks.addRecentFile(s.dataPath);
     const bool opened = readable && !P.DatReadError;
 
+    // Why the "x" field was not taken ("" when it was, or none was asked for).
+    std::string fieldRefused;
     if (opened) {
         if (!s.tijInPath.empty()) {
-            if (RegularFileExists(s.tijInPath))
-                ReadTemperatureField(P, s.tijInPath);  // a refused field is reported and left out
-            else
+            if (!RegularFileExists(s.tijInPath)) {
+                fieldRefused = "it cannot be found";
                 ReportMessage(P, "Could not find " + s.tijInPath);
+            } else {
+                switch (ReadTemperatureField(P, s.tijInPath)) {
+                case TijRead::Loaded: break;
+                case TijRead::CannotOpen: fieldRefused = "it cannot be read"; break;
+                case TijRead::BadCounts: fieldRefused = "its cell counts are not whole numbers from 1 to 1000"; break;
+                case TijRead::ForeignCounts: fieldRefused = "its cell counts are not those of the model"; break;
+                case TijRead::BadValues:
+                    fieldRefused = "a value is not a finite number, or there are fewer values than cells";
+                    break;
+                }
+            }
         }
         if (s.ShowThermalBridges) P.Opt.CalculatethermalbridgesISO1021111 = true;
         if (s.NoOptimize) P.Opt.Optimizew1 = false;
@@ -326,22 +396,27 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     }
 
     if (s.start == BatchStart::Refused) {
-        header();
         InfoBox(P, s.error);
         result.status = kBatchRefused;
         return result;
     }
 
     if (!opened) {
-        // The reader has said why. Whatever problem it left behind is not the one asked
-        // for, so nothing is solved and no flows are logged.
-        header();
-        host().batchLog("    Batch job not started: the file " + UpperCase(s.name) + " could not be read.");
+        // Whatever problem the reader left behind is not the one asked for, so nothing is
+        // solved and no flows are logged.
+        if (!P.DatReadReason.empty()) JobFailure(P.DatReadReason);
+        JobFailure("Batch job not started: the file " + UpperCase(s.name) + " could not be read.");
         result.status = kBatchFailed;
         return result;
     }
 
-    header();
+    if (!fieldRefused.empty()) {
+        // Started from the default field instead, the job would answer another question.
+        JobFailure("Batch job not started: the temperature field " + s.BatchTijInFile + " was refused: " +
+                   fieldRefused + ".");
+        result.status = kBatchFailed;
+        return result;
+    }
 
     BatchFlowsObserver flows(s.BatchShowFlows, recorder);
     HeadlessFrontEnd headless(flows);
@@ -368,13 +443,18 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     case RunEnd::Finished:
         break;
     case RunEnd::Running:
-        host().batchLog("    Batch job failed: the calculation did not start.");
+        JobFailure("Batch job failed: the calculation did not start.");
         break;
     case RunEnd::Stopped:
-        host().batchLog("    Batch job failed: the calculation was stopped before it finished.");
+        JobFailure("Batch job failed: the calculation was stopped before it finished.");
         break;
     case RunEnd::Diverged:
-        host().batchLog("    Batch job failed: the calculation diverged.");
+        JobFailure("Batch job failed: the calculation diverged.");
+        break;
+    case RunEnd::NotConverged:
+        JobFailure("Batch job failed: the calculation did not converge after " + std::to_string(clock.RunIterations) +
+                   " iterations. Last errors: flow " + FormatReal(6, true, 100.0 * P.QError) + "%, temperature " +
+                   FormatReal(6, true, 100.0 * P.MaxTempChange) + "%.");
         break;
     }
     if (result.end != RunEnd::Finished) {
@@ -388,7 +468,10 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     result.status = !recPath.empty() && !result.recordWritten ? kBatchFailed : kBatchOk;
     if (!s.tijOutPath.empty()) {
         result.fieldWritten = SaveTemperatureField(P, s.tijOutPath);
-        if (!result.fieldWritten) result.status = kBatchFailed;
+        if (!result.fieldWritten) {
+            JobFailure("Batch job failed: the temperature field could not be written to " + s.BatchTijOutFile + ".");
+            result.status = kBatchFailed;
+        }
     }
     return result;
 }

@@ -107,9 +107,12 @@ std::vector<std::string> BatchLogHeader(const BatchSettings& s);
 // The batch window's text while a finished job counts down to the end of the program.
 std::string BatchCountdownText(int seconds);
 
-// Appends one line to "BatchLog.txt" in `folder` (created when missing). Errors are ignored:
-// a log that cannot be written must not stop the calculation.
-void FlushBatchLog(const std::string& folder, const std::string& line);
+// Appends one line to "BatchLog.txt" in `folder` (created when missing); false when it cannot
+// be written. A log that cannot be written must not stop the calculation.
+bool FlushBatchLog(const std::string& folder, const std::string& line);
+// FlushBatchLog for the hosts of batch jobs: when the log cannot be written, standard error
+// says so once and gets the line instead, so the job's account is never lost.
+void FlushBatchLogOrStandardError(const std::string& folder, const std::string& line);
 
 // The host of a job without windows: batch-log lines go to "BatchLog.txt" in the data file's
 // folder, questions take their default answer, and everything is recorded as by

@@ -41,8 +41,9 @@ bool ReadValues(const std::vector<std::string>& lines, size_t firstLine, size_t 
             size_t end = pos;
             while (end < s.size() && static_cast<unsigned char>(s[end]) > ' ') ++end;
             double v = 0;
-            // A temperature is kept as a single: a value beyond its range is no temperature.
-            if (!ParseDouble(s.substr(pos, end - pos), v) || std::fabs(v) > std::numeric_limits<float>::max()) {
+            // A temperature is kept as a single: a value beyond its range, or not a number at
+            // all ("nan" parses), is no temperature.
+            if (!ParseDouble(s.substr(pos, end - pos), v) || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
                 malformed = true;
                 return false;
             }

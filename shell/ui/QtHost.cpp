@@ -10,6 +10,7 @@
 
 #include "core/LangMenuText.h"
 #include "core/TextFile.h"
+#include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MessageWindow.h"
@@ -103,7 +104,7 @@ void QtHost::status(const std::string& text) {
     if (status_) status_(Q(text));
 }
 
-void QtHost::batchLog(const std::string& line) { AppendTextLine(FindFileNoCase(CurrentFolder(), "BatchLog.txt"), line); }
+void QtHost::batchLog(const std::string& line) { FlushBatchLogOrStandardError(CurrentFolder(), line); }
 
 void QtHost::pumpEvents() { QCoreApplication::processEvents(); }
 

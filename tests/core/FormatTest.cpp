@@ -145,6 +145,11 @@ TEST(SecToTimeStr, Table) {
         {-86400, "-1d"},
         {-93600, "-1d-2h"},
         {-0.25, "-0.25s"},
+        // Up to 1e12 s in years; beyond, a year count would run to hundreds of digits.
+        {1e12, "31709y9q15d7h46m40s"},
+        {1e300, "1E300s"},
+        {-1e300, "-1E300s"},
+        {2.5e13, "2.5E13s"},
     };
     for (const Case& c : cases) EXPECT_EQ(SecToTimeStr(c.seconds), c.expected) << c.seconds;
 }

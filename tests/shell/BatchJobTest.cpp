@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <sstream>
@@ -89,10 +90,11 @@ constexpr double kInsulation = 0.1, kLambdaInsulation = 0.04, kConcrete = 0.2, k
 constexpr double kHeight = 2.5, kTi = 20, kTe = 0;
 constexpr double kR = kRse + kInsulation / kLambdaInsulation + kConcrete / kLambdaConcrete + kRsi;  // m²·K/W
 
-void WriteWall(const std::string& path) {
+void WriteWall(const std::string& path, const std::function<void(Problem&)>& edit = {}) {
     auto W = MakeWall({{kInsulation, static_cast<float>(kLambdaInsulation), 0.03f, 10},
                        {kConcrete, static_cast<float>(kLambdaConcrete), 2.0f, 10}},
                       kHeight, 5, kTe, static_cast<float>(kRse), kTi, static_cast<float>(kRsi));
+    if (edit) edit(*W);
     std::string error;
     ASSERT_TRUE(WriteDatFile(*W, path, error)) << error;
 }
@@ -460,28 +462,59 @@ TEST_F(Job, UnreadableDataFileEndsTheJobWithAnError) {
     EXPECT_FALSE(r.fieldWritten);
     EXPECT_FALSE(fs::exists(dir / "broken.Tij"));
 
+    // The header first: the reader's report and its reason belong to this job.
     const Lines log = LogLines(dir.str());
     const int header = Find(log, kDashes);
-    ASSERT_GE(header, 2);
-    EXPECT_GE(Find(log, "Error - Invalid file for this program"), 0);
-    EXPECT_LT(Find(log, "Error - Invalid file for this program"), header);
+    ASSERT_EQ(header, 1);
     EXPECT_EQ(log[static_cast<size_t>(header) + 1], " BROKEN.DAT S Y BROKEN.TIJ");
+    EXPECT_GT(Find(log, "Error - Invalid file for this program"), header);
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2],
+              "    Reading " + (dir / "Broken.DAT") + " stopped at line 2: not a data file of this program.");
     EXPECT_EQ(log.back(), "    Batch job not started: the file BROKEN.DAT could not be read.");
     EXPECT_EQ(Find(log, "    Calculation started at "), -1);
     EXPECT_EQ(Find(log, "     "), -1);
 }
 
-// A run that fails (here it diverges with a relaxation factor above 2) ends with an error and
-// leaves no field that could pass for a result.
+// A run that fails ends with an error and leaves no field that could pass for a result.
 TEST_F(Job, FailedRunEndsWithAnErrorAndWritesNoField) {
-    const BatchJobResult r = run({"Wall.DAT", "w", "2.5", "noopt", "y", "out.Tij"});
-    EXPECT_EQ(r.status, kBatchFailed);
-    EXPECT_EQ(r.end, RunEnd::Diverged);
-    EXPECT_FALSE(fs::exists(dir / "out.Tij"));
-    const Lines log = LogLines(dir.str());
-    ASSERT_GE(log.size(), 2u);
-    EXPECT_EQ(log[log.size() - 2], "    Batch job failed: the calculation diverged.");
-    EXPECT_EQ(log.back(), "    The temperature field was not written to out.Tij.");
+    struct FailCase {
+        const char* name;
+        std::function<void(Problem&)> edit;
+        RunEnd end;
+        std::string logged;  // the start of the failure line
+    };
+    const FailCase cases[] = {
+        // A criterion no field meets: the job ends at MaxIter.
+        {"does not converge",
+         [](Problem& W) {
+             W.FlowErrLimit = 1e-30f;
+             W.MaxIter = 20;
+         },
+         RunEnd::NotConverged, "    Batch job failed: the calculation did not converge after 20 iterations. Last errors: flow "},
+        // A heat flux no number holds for long.
+        {"diverges",
+         [](Problem& W) {
+             W.BCTypes[1].letter = 'A';
+             W.BCTypes[1].kind = 0;
+             W.BCTypes[1].isflux = true;
+             W.BCTypes[1].value = 1e300;
+         },
+         RunEnd::Diverged, "    Batch job failed: the calculation diverged."},
+    };
+    for (const FailCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        WriteWall(dir / "Wall.DAT", c.edit);
+        P = std::make_unique<Problem>();
+        const BatchJobResult r = run({"Wall.DAT", "noopt", "y", "out.Tij"});
+        EXPECT_EQ(r.status, kBatchFailed);
+        EXPECT_EQ(r.end, c.end);
+        EXPECT_FALSE(fs::exists(dir / "out.Tij"));
+        const Lines log = LogLines(dir.str());
+        ASSERT_GE(log.size(), 2u);
+        EXPECT_EQ(log[log.size() - 2].rfind(c.logged, 0), 0u) << log[log.size() - 2];
+        EXPECT_EQ(log.back(), "    The temperature field was not written to out.Tij.");
+    }
 }
 
 // A refused option starts nothing: the log holds the header and the reason. The file was
