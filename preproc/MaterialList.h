@@ -31,6 +31,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nodra {
@@ -137,14 +138,23 @@ struct Materials {
     int LastAdded = 0;
 
     // Called after every change of the list that holders of indices must follow (a read, a
-    // merge, an edit in the editor, temperature-dependent materials added).
-    void AddListener(std::function<void()> listener) { listeners_.push_back(std::move(listener)); }
+    // merge, an edit in the editor, temperature-dependent materials added). A holder that
+    // goes away first removes its listener by the number AddListener gave.
+    int AddListener(std::function<void()> listener) {
+        listeners_.emplace_back(++lastListener_, std::move(listener));
+        return lastListener_;
+    }
+    void RemoveListener(int id) {
+        std::erase_if(listeners_, [id](const auto& l) { return l.first == id; });
+    }
     void NotifyChanged() const {
-        for (const auto& l : listeners_) l();
+        const auto listeners = listeners_;  // a listener may add or remove listeners
+        for (const auto& l : listeners) l.second();
     }
 
 private:
-    std::vector<std::function<void()>> listeners_;
+    std::vector<std::pair<int, std::function<void()>>> listeners_;
+    int lastListener_ = 0;
 };
 
 // The program's material list.

@@ -1,26 +1,56 @@
 #!/usr/bin/env bash
-# Fuzzes the data-file and pause-file readers for N seconds (default 60), starting from the
-# example data files. Builds the "fuzz" preset (clang, libFuzzer, ASan, UBSan) first.
-# A crash leaves its input in build/fuzz/artifacts/ and makes this script fail.
+# Fuzzes the program's file readers for N seconds in all (default 60), shared evenly among
+# the fuzz targets below, each starting from the program's own files of its kind. Builds the
+# "fuzz" preset (clang, libFuzzer, ASan, UBSan) first. A crash leaves its input in
+# build/fuzz/artifacts/ and makes this script fail.
+#
+# To add a target: build it in tests/fuzz/CMakeLists.txt, add its name to `targets` and a
+# seeds_<name> function that copies its starting files into the folder given.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 seconds="${1:-60}"
 
+# The data-file and pause-file readers.
+seeds_DatFileFuzz() {
+  cp examples/*.DAT "$1"/
+  cp tests/data/input/*.DAT tests/data/input/*.PSE "$1"/ 2>/dev/null || true
+}
+# The material-file reader.
+seeds_MtlFileFuzz() {
+  cp data/*.mtl "$1"/ 2>/dev/null || true
+  cp tests/data/materials/*.MTL "$1"/ 2>/dev/null || true
+}
+# The drawing-file reader.
+seeds_QdpFileFuzz() {
+  cp tests/data/drawing/*.QDP "$1"/ 2>/dev/null || true
+}
+
+targets=(DatFileFuzz MtlFileFuzz QdpFileFuzz)
+
 cmake --preset fuzz >/dev/null
-cmake --build --preset fuzz --target DatFileFuzz
+built=()
+for t in "${targets[@]}"; do
+  # A target that another checkout has not got yet is skipped, not a failure.
+  if cmake --build --preset fuzz --target help | grep -q "^$t:"; then built+=("$t"); fi
+done
+cmake --build --preset fuzz --target "${built[@]}"
 
-corpus=build/fuzz/corpus/datfile
+each=$(( seconds / ${#built[@]} ))
+(( each < 5 )) && each=5
 artifacts=build/fuzz/artifacts
-mkdir -p "$corpus" "$artifacts"
-cp examples/*.DAT "$corpus"/
-cp tests/data/input/*.DAT tests/data/input/*.PSE "$corpus"/ 2>/dev/null || true
-
-build/fuzz/tests/fuzz/DatFileFuzz \
-  -max_total_time="$seconds" \
-  -max_len=16384 \
-  -timeout=10 \
-  -rss_limit_mb=4096 \
-  -print_final_stats=1 \
-  -artifact_prefix="$artifacts/" \
-  "$corpus"
+mkdir -p "$artifacts"
+for t in "${built[@]}"; do
+  corpus="build/fuzz/corpus/$t"
+  mkdir -p "$corpus"
+  "seeds_$t" "$corpus"
+  echo "== $t: ${each} s"
+  "build/fuzz/tests/fuzz/$t" \
+    -max_total_time="$each" \
+    -max_len=16384 \
+    -timeout=10 \
+    -rss_limit_mb=4096 \
+    -print_final_stats=1 \
+    -artifact_prefix="$artifacts/$t-" \
+    "$corpus"
+done

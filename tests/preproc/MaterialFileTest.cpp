@@ -261,6 +261,38 @@ TEST_F(MaterialFileTest, DefaultChoiceFileNamesTheStartFile) {
     EXPECT_EQ(host.infos[0], "Could not find initial material file \"GONE.MTL\" as given in file Default_MTL_Filename.txt.");
 }
 
+TEST_F(MaterialFileTest, ProgramDefaultFileHoldsUsableValues) {
+    ASSERT_TRUE(ReadMaterialFile(*P, M, std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", false, dir.str()));
+    EXPECT_TRUE(M.LastDuplicates.empty());
+    EXPECT_GE(M.DataList.count(), 50 + static_cast<int>(ReservedMaterials().size()));
+    for (const TRec& r : M.DataList.entries()) {
+        SCOPED_TRACE(r.MatName);
+        TRec checked = r;
+        EXPECT_TRUE(ValidateRecordFields(checked).empty());
+    }
+    // Volumetric heat capacity = density × specific heat, worked out by hand.
+    struct Case {
+        const char* name;
+        const char* lambda;
+        const char* capacity;
+    };
+    const Case cases[] = {
+        {"Steel", "50", "3.51"},                        // 7800 kg/m³ × 450 J/(kg·K)
+        {"Water at 10 C", "0.6", "4.19"},               // 1000 × 4190
+        {"Air, still (conduction only)", "0.025", "0.00124"},  // 1.23 × 1008 = 1240 J/(m³·K)
+        {"Timber, softwood 500 kg/m3", "0.13", "0.8"},  // 500 × 1600
+        {"EPS 20 kg/m3", "0.036", "0.029"},             // 20 × 1450
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int k = M.DataList.IndexOf(c.name);
+        ASSERT_GE(k, 0);
+        EXPECT_EQ(M.DataList.at(k).LxName, c.lambda);
+        EXPECT_EQ(M.DataList.at(k).LyName, c.lambda);
+        EXPECT_EQ(M.DataList.at(k).CapName, c.capacity);
+    }
+}
+
 TEST(MaterialNames, CollationTable) {
     struct Case {
         const char* a;

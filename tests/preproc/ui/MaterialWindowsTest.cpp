@@ -1,0 +1,281 @@
+// The material editor and the pick list, used as a person uses them: typing into the fields,
+// turning the pages, clicking items and buttons.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QCheckBox>
+#include <QImage>
+#include <QLabel>
+#include <QPainter>
+#include <QPixmap>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "fixtures/QtTestApplication.h"
+#include "fixtures/Screenshot.h"
+#include "fixtures/TempFolder.h"
+#include "preproc/MaterialFile.h"
+#include "preproc/ui/MaterialEditorWindow.h"
+#include "preproc/ui/MaterialPickListWindow.h"
+
+namespace nodra {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+// The program's own default material file.
+const std::string kDefaultMtl = std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl";
+
+TRec Rec(const std::string& name, const std::string& lx, const std::string& ly, const std::string& c) {
+    TRec r;
+    r.MatName = name;
+    r.LxName = lx;
+    r.LyName = ly;
+    r.CapName = c;
+    return r;
+}
+
+void ClickTab(QTabWidget* tabs, int index) {
+    QTabBar* bar = tabs->tabBar();
+    QTest::mouseClick(bar, Qt::LeftButton, {}, bar->tabRect(index).center());
+}
+
+void Retype(QLineEdit* edit, const QString& text) {
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClicks(edit, text);
+}
+
+class MaterialWindowsTest : public ::testing::Test {
+protected:
+    MaterialWindowsTest() {
+        M.DataList.Add(Rec("Concrete", "1.7", "1.7", "2.1"));
+        M.DataList.Add(Rec("Brick", "0.6", "0.6", "1.4"));
+        M.DataList.AddBasic();
+        P->MtlFileName = "MINE.MTL";
+        editor = std::make_unique<MaterialEditorWindow>(*P, M, [this] { return dir.str(); });
+    }
+    ScriptedHost host;
+    ScopedHost scope{host};
+    std::unique_ptr<Problem> P = std::make_unique<Problem>();
+    Materials M;
+    TempFolder dir;
+    std::unique_ptr<MaterialEditorWindow> editor;
+};
+
+TEST_F(MaterialWindowsTest, EditingARecordAndSavingOnClose) {
+    editor->show();
+    // The edit page comes first, on the selected entry.
+    ASSERT_EQ(editor->notebook()->currentIndex(), 1);
+    ASSERT_EQ(editor->recState(), TRecState::rsEdit);
+    const std::string first = M.DataList.at(0).MatName;
+    EXPECT_EQ(editor->nameField()->text().toStdString(), first);
+    EXPECT_EQ(editor->numberLabel()->text(), QStringLiteral("Number: 1"));
+
+    // Go to Concrete with the list, then edit its values and its brush.
+    ClickTab(editor->notebook(), 0);
+    editor->list()->setCurrentRow(M.DataList.IndexOf("Concrete"));
+    ClickTab(editor->notebook(), 1);
+    ASSERT_EQ(editor->nameField()->text(), QStringLiteral("Concrete"));
+    Retype(editor->lxField(), QStringLiteral("2.3"));
+    Retype(editor->capField(), QStringLiteral("abc"));
+    QTest::mouseClick(editor->brushButton(kStyleCross), Qt::LeftButton);
+    EXPECT_TRUE(editor->modified());
+    QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+    EXPECT_EQ(editor->notebook()->currentIndex(), 0);
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(host.infos[0], "Invalid heat capacity. Value will be set to 1.");
+    const TRec& concrete = M.DataList.at(M.DataList.IndexOf("Concrete"));
+    EXPECT_EQ(concrete.LxName, "2.3");
+    EXPECT_EQ(concrete.LyName, "1.7");
+    EXPECT_EQ(concrete.CapName, "1.0");
+    EXPECT_EQ(concrete.MyStyle, kStyleCross);
+
+    // A new record through the Record menu.
+    editor->action("InsertRecord1")->trigger();
+    ASSERT_EQ(editor->notebook()->currentIndex(), 1);
+    EXPECT_EQ(editor->recState(), TRecState::rsNew);
+    EXPECT_TRUE(editor->nameField()->text().isEmpty());
+    QTest::keyClicks(editor->nameField(), QStringLiteral("Aerated concrete"));
+    Retype(editor->lxField(), QStringLiteral("0.12"));
+    Retype(editor->lyField(), QStringLiteral("0.12"));
+    Retype(editor->capField(), QStringLiteral("0.5"));
+    QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+    const int aerated = M.DataList.IndexOf("Aerated concrete");
+    ASSERT_GE(aerated, 0);
+    EXPECT_EQ(editor->list()->currentRow(), aerated);
+    EXPECT_EQ(editor->list()->item(aerated)->text(), QStringLiteral("Aerated concrete"));
+    EXPECT_EQ(editor->totalLabel()->text().toStdString(), "Total number: " + std::to_string(M.DataList.count()));
+
+    // A second record under a name in another case is refused by name.
+    editor->action("InsertRecord1")->trigger();
+    QTest::keyClicks(editor->nameField(), QStringLiteral("BRICK"));
+    QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+    EXPECT_EQ(host.infos.back(), "BRICK already exists. This will not be replaced.");
+    EXPECT_EQ(M.DataList.at(M.DataList.IndexOf("brick")).LxName, "0.6");
+
+    // Closing asks to save to the material file; Yes writes it.
+    host.answers = {Answer::Yes};
+    bool notified = false;
+    const int id = M.AddListener([&notified] { notified = true; });
+    editor->close();
+    M.RemoveListener(id);
+    EXPECT_FALSE(editor->isVisible());
+    ASSERT_FALSE(host.questions.empty());
+    EXPECT_EQ(host.questions.back().rfind("Do you want to save to file MINE.MTL ?\r\n\r\n(If you do not save", 0), 0u);
+    EXPECT_TRUE(notified);
+    Materials back;
+    ASSERT_TRUE(ReadMaterialFile(*P, back, dir / "MINE.MTL", false, dir.str()));
+    EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+}
+
+TEST_F(MaterialWindowsTest, ClosingIsRefusedForAnEmptyList) {
+    editor->show();
+    ClickTab(editor->notebook(), 0);
+    while (M.DataList.count() > 0) editor->action("DeleteRecord1")->trigger();
+    EXPECT_EQ(editor->list()->count(), 0);
+    editor->close();
+    EXPECT_TRUE(editor->isVisible());
+    EXPECT_EQ(host.infos.back(), "There must be at least one defined material!");
+}
+
+TEST_F(MaterialWindowsTest, OpeningAFileWithDuplicatesShowsThem) {
+    MaterialList other;
+    other.Add(Rec("CONCRETE", "9", "9", "9"));
+    other.Add(Rec("Glass", "1", "1", "1.875"));
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(other, dir / "OTHER.MTL", error));
+    editor->setFileChooser([this](bool save, std::string& name) {
+        EXPECT_FALSE(save);
+        name = dir / "OTHER.MTL";
+        return true;
+    });
+    editor->show();
+    editor->action("Merge1")->trigger();
+    EXPECT_EQ(host.infos.back(), "1 valid items added.");
+    EXPECT_TRUE(editor->replacedPanel()->isVisibleTo(editor.get()));
+    EXPECT_EQ(editor->replacedMemo()->toPlainText(), QStringLiteral("CONCRETE"));
+    EXPECT_EQ(M.DataList.at(M.DataList.IndexOf("Concrete")).LxName, "1.7");
+    EXPECT_GE(M.DataList.IndexOf("Glass"), 0);
+    EXPECT_EQ(P->MtlFileName, "MINE.MTL");
+
+    editor->action("Open1")->trigger();
+    EXPECT_EQ(P->MtlFileName, "OTHER.MTL");
+    EXPECT_EQ(editor->windowTitle(), QStringLiteral("Material list file OTHER.MTL"));
+    EXPECT_LT(M.DataList.IndexOf("Brick"), 0);
+    editor->close();
+}
+
+TEST_F(MaterialWindowsTest, EditorScreenshotWithTheDefaultFile) {
+    ASSERT_TRUE(editor->ReadFile(kDefaultMtl, false));
+    editor->show();
+    ClickTab(editor->notebook(), 0);
+    editor->findChild<QCheckBox*>()->setChecked(true);
+    editor->list()->setCurrentRow(M.DataList.IndexOf("Concrete, reinforced 1% steel"));
+    QTest::qWait(20);
+    const QPixmap listPage = editor->grab();
+    ClickTab(editor->notebook(), 1);
+    EXPECT_EQ(editor->capField()->text(), QStringLiteral("2.3"));  // 2300 kg/m³ × 1000 J/(kg·K)
+    QTest::qWait(20);
+    const QPixmap editPage = editor->grab();
+    // Both pages side by side.
+    QImage image(listPage.width() + editPage.width() + 10, std::max(listPage.height(), editPage.height()),
+                 QImage::Format_RGB32);
+    image.fill(QColor(0xd8, 0xdc, 0xe0));
+    QPainter painter(&image);
+    painter.drawPixmap(0, 0, listPage);
+    painter.drawPixmap(listPage.width() + 10, 0, editPage);
+    painter.end();
+    EXPECT_TRUE(testing::SaveScreenshot(image, "material-editor.png"));
+    editor->close();
+}
+
+class PickListWindowTest : public MaterialWindowsTest {
+protected:
+    PickListWindowTest() {
+        pickList = std::make_unique<MaterialPickListWindow>(*P, M, *editor, [this] { return dir.str(); });
+        auto& hooks = pickListHooks();
+        hooks.frontEditor = [] { return 1; };
+        hooks.applyToDrawing = [this](const std::string& name, int index) { applied.emplace_back(name, index); };
+        hooks.showPanelmat = [this](const std::string& name, int) { panel = name; };
+        hooks.bitmapStatus = [this](const std::string& text) { status = text; };
+        hooks.setBitmapMaterial = [this](int index) { pen = index; };
+    }
+    ~PickListWindowTest() override { pickListHooks() = PickListHooks{}; }
+
+    void clickItem(int index) {
+        QListWidget* l = pickList->list();
+        l->scrollToItem(l->item(index));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(index)).center());
+    }
+
+    std::unique_ptr<MaterialPickListWindow> pickList;
+    std::vector<std::pair<std::string, int>> applied;
+    std::string panel, status;
+    int pen = -2;
+};
+
+TEST_F(PickListWindowTest, PickingAMaterialReachesTheDrawingAndTheBitmap) {
+    pickList->show();
+    EXPECT_EQ(pickList->windowTitle().toStdString(), "Material file: MINE.MTL   Total number: " + std::to_string(M.DataList.count()));
+    EXPECT_EQ(M.CurrentMaterialIndex, 0);
+    QTest::mouseClick(pickList->showData(), Qt::LeftButton);
+    const int concrete = M.DataList.IndexOf("Concrete");
+    EXPECT_EQ(pickList->list()->item(concrete)->text(), QStringLiteral("Concrete    L=1.7 C=2.1"));
+
+    clickItem(concrete);
+    ASSERT_EQ(applied.size(), 1u);
+    // The material's name, not the item's text with its values.
+    EXPECT_EQ(applied[0], std::make_pair(std::string("Concrete"), concrete));
+    EXPECT_EQ(panel, "Concrete");
+    EXPECT_EQ(pen, concrete);
+    EXPECT_EQ(M.CurrentMaterialIndex, concrete);
+    const TRec values = TransferFromDataList(M.DataList, applied[0].second);
+    EXPECT_EQ(values.LxName, "1.7");
+    EXPECT_EQ(values.CapName, "2.1");
+
+    // A modification area goes to the drawing but not to the bitmap pen.
+    const int mod = M.DataList.IndexOf("MOD: A Heat source - Constant");
+    clickItem(mod);
+    EXPECT_EQ(applied.back(), std::make_pair(std::string("MOD: A Heat source - Constant"), mod));
+    EXPECT_EQ(status, "\"MOD: A Heat source - Constant\" cannot be used in bitmap...");
+    EXPECT_EQ(pen, concrete);
+}
+
+TEST_F(PickListWindowTest, SearchAndTheEditorFollowTheList) {
+    pickList->show();
+    QTest::keyClicks(pickList->searchField(), QStringLiteral("con"));
+    EXPECT_EQ(pickList->selectedIndex(), M.DataList.IndexOf("Concrete"));
+    // The editor opens on the selected entry; an entry added there shows in the pick list.
+    QTimer::singleShot(0, editor.get(), [this] {
+        EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Concrete"));
+        editor->action("InsertRecord1")->trigger();
+        QTest::keyClicks(editor->nameField(), QStringLiteral("Zinc"));
+        QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+        host.answers = {Answer::No};
+        editor->close();
+    });
+    QTest::mouseClick(pickList->editButton(), Qt::LeftButton);
+    EXPECT_FALSE(editor->isVisible());
+    const int zinc = M.DataList.IndexOf("Zinc");
+    ASSERT_GE(zinc, 0);
+    EXPECT_EQ(pickList->list()->count(), M.DataList.count());
+    EXPECT_EQ(pickList->list()->item(zinc)->text().left(4), QStringLiteral("Zinc"));
+    EXPECT_EQ(pickList->selectedIndex(), zinc);
+}
+
+}  // namespace
+}  // namespace nodra
