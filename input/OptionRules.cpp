@@ -103,17 +103,12 @@ bool AcceptMeshSettings(Problem& P, const MeshSettings& s, MeshSettings& accepte
     P.MeshCellsX = s.cellsX;
     P.MeshCellsY = s.cellsY;
     P.MeshCellsMax = s.cellsMax;
-    P.MeshExpX = static_cast<float>(s.expX);
-    P.MeshExpY = static_cast<float>(s.expY);
+    P.MeshExpX = s.expX;
+    P.MeshExpY = s.expY;
     P.Opt.UseMesh = s.useMesh;
     P.Opt.ExpGroup = s.expGroup;
-    // Compared as stored, so a coefficient typed with more digits than a single holds does not
-    // count as a change at every check.
-    MeshSettings stored = s;
-    stored.expX = P.MeshExpX;
-    stored.expY = P.MeshExpY;
-    if (stored == accepted) return false;
-    accepted = stored;
+    if (s == accepted) return false;
+    accepted = s;
     return true;
 }
 

@@ -56,7 +56,7 @@ inline constexpr double kMinMeshExp = 0.5, kMaxMeshExp = 2.0;
 struct MeshSettings {
     int cellsX = 50, cellsY = 50, cellsMax = 50;
     int useMesh = 0, expGroup = 0;
-    double expX = 1.1, expY = 1.1;
+    float expX = 1.1f, expY = 1.1f;  // as the problem holds them, so a change is a change there
     bool operator==(const MeshSettings&) const = default;
 };
 

@@ -223,8 +223,11 @@ bool NumericalMeshWindow::CheckIt() {
             return false;
         }
     }
-    ReadEntry(L_Expx, kExpRange, s.expX);
-    ReadEntry(L_Expy, kExpRange, s.expY);
+    double ex = s.expX, ey = s.expY;
+    ReadEntry(L_Expx, kExpRange, ex);
+    ReadEntry(L_Expy, kExpRange, ey);
+    s.expX = static_cast<float>(ex);
+    s.expY = static_cast<float>(ey);
     s.useMesh = UseMesh->checkedId();
     s.expGroup = ExpGroup->checkedId();
     const MeshFault fault = CheckMeshSettings(s);

@@ -108,11 +108,7 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     connect(CBSnow1, &QCheckBox::toggled, this, [this](bool on) {
         if (on) {
             P_.Opt.CBSnow1 = true;
-            if (!LoadSnowFile()) {
-                const QSignalBlocker block(CBSnow1);
-                CBSnow1->setChecked(false);
-                P_.Opt.CBSnow1 = false;
-            }
+            LoadSnowFile();
         } else {
             P_.Opt.CBSnow1 = false;
             clearSnowLabels();
@@ -185,7 +181,15 @@ void TDepWindow::showRunState() {
         QStringLiteral("R value = %1 m²K/W").arg(QString::fromStdString(FieldNumber(P_.SnowResistanceNow))));
 }
 
-bool TDepWindow::LoadSnowFile() { return nodra::LoadSnowFile(P_, dataDir()); }
+bool TDepWindow::LoadSnowFile() {
+    if (nodra::LoadSnowFile(P_, dataDir())) return true;
+    // A bad or missing file switches snow off; the loaded depths stay until a good load.
+    const QSignalBlocker block(CBSnow1);
+    CBSnow1->setChecked(false);
+    P_.Opt.CBSnow1 = false;
+    clearSnowLabels();
+    return false;
+}
 
 void TDepWindow::ReloadbtnClick() {
     const bool graphOpen = graph_->isVisible();
