@@ -158,6 +158,26 @@ TEST(BatchParser, RefusalsAndTheirTexts) {
          {"w Wrong parameter: relaxation coeff."}},
         {{"wall", "w", "nan"}, BatchStart::Refused, "w Wrong parameter: relaxation coeff.",
          {"w Wrong parameter: relaxation coeff."}},
+        // A factor the sweep diverges or stands still with; 2 itself stays allowed.
+        {{"wall", "w", "2.6"}, BatchStart::Refused,
+         "w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2.",
+         {"w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2."}},
+        {{"wall", "w", "0"}, BatchStart::Refused,
+         "w Wrong parameter: relaxation coeff. 0 must be above 0 and not above 2.",
+         {"w Wrong parameter: relaxation coeff. 0 must be above 0 and not above 2."}},
+        // The field written at the end never takes the place of the job's own files.
+        {{"wall", "y", "wall.DAT"}, BatchStart::Refused,
+         "y - Refused: the output temperature field wall.DAT would overwrite WALL.DAT.",
+         {"y - Output temperature field will be written to file: wall.DAT",
+          "y - Refused: the output temperature field wall.DAT would overwrite WALL.DAT."}},
+        {{"wall", "y", "sub/../wall.DAT"}, BatchStart::Refused,
+         "y - Refused: the output temperature field sub/../wall.DAT would overwrite WALL.DAT.",
+         {"y - Output temperature field will be written to file: sub/../wall.DAT",
+          "y - Refused: the output temperature field sub/../wall.DAT would overwrite WALL.DAT."}},
+        {{"wall", "y", "batchlog.TXT"}, BatchStart::Refused,
+         "y - Refused: the output temperature field batchlog.TXT would overwrite BatchLog.txt.",
+         {"y - Output temperature field will be written to file: batchlog.TXT",
+          "y - Refused: the output temperature field batchlog.TXT would overwrite BatchLog.txt."}},
         {{"wall", "aut"}, BatchStart::Refused, "aut - The option aut is not available yet.",
          {"aut - The option aut is not available yet."}},
         {{"wall", "l2d"}, BatchStart::Refused, "l2d - The option l2d is not available yet.",
@@ -184,6 +204,10 @@ TEST(BatchParser, RefusalsAndTheirTexts) {
             EXPECT_TRUE(s.list.empty());
         }
     }
+    // The top of the relaxation factor's range is a factor like any other.
+    const BatchSettings two = Parse({"wall", "w", "2"}, dir.str());
+    EXPECT_EQ(two.start, BatchStart::Job);
+    EXPECT_FLOAT_EQ(two.Omega, 2.0f);
 }
 
 // The list lines of the options a job accepts, the job kind and the settings they leave.
