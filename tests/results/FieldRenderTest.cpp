@@ -214,3 +214,22 @@ TEST(FieldRender, CountTextsAndMethodChoice) {
     PostState M = ViewOf(*many, 400, 400);
     EXPECT_TRUE(PixelDrawIsFaster(*many, M.view, false));
 }
+
+TEST(FieldRender, ThousandByThousandCellsFillTheView) {
+    auto P = LinearSquare(1000);
+    PostState S = ViewOf(*P, 1000, 800);
+    ZoomView(S.view, 2.2, 2.2);  // the model covers the whole view
+    S.colors.TempScaleMin = 10;
+    S.colors.TempScaleMax = 30;
+    QImage image = Blank(1000, 800);
+    FieldRenderer renderer;
+    FieldOptions o;
+    o.mode = FieldMode::T;
+    const FieldDrawResult r = renderer.DrawFieldByPixel(*P, S.view, S.colors, o, image);
+    EXPECT_EQ(r.painted, static_cast<long>(r.columns + 1) * (r.rows + 1));
+    EXPECT_GT(r.painted, 790000);
+    // Left edge cold, right edge warm, as T = 10 + 20·x says.
+    const ViewPoint left = ScreenToModel(S.view, 1, 400), right = ScreenToModel(S.view, 998, 400);
+    EXPECT_EQ(image.pixel(1, 400), PaletteRgb(S.colors, ColorIndex(S.colors, left.x)));
+    EXPECT_EQ(image.pixel(998, 400), PaletteRgb(S.colors, ColorIndex(S.colors, right.x)));
+}

@@ -1,0 +1,1003 @@
+#include "results/ui/PostWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QFontDialog>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+
+#include "core/CellModel.h"
+#include "core/Format.h"
+#include "core/LangMenuText.h"
+#include "core/PointQuery.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "results/Legend.h"
+#include "results/ui/PostLegends.h"
+
+namespace nodra {
+
+// The drawing area: it keeps the image of the last redraw, and its paintEvent is the only
+// place where the post-processor paints.
+class PostCanvasWidget : public QWidget {
+public:
+    explicit PostCanvasWidget(PostWindow* owner) : QWidget(owner), owner_(owner) {
+        setObjectName(QStringLiteral("PostCanvas"));
+        setFocusPolicy(Qt::StrongFocus);
+        setMouseTracking(true);
+        setAttribute(Qt::WA_OpaquePaintEvent);
+        setMinimumSize(100, 80);
+    }
+    QImage& buffer() { return buffer_; }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        if (buffer_.size() != size()) {
+            QImage next(size(), QImage::Format_RGB32);
+            next.fill(Qt::white);
+            buffer_ = next;
+        }
+        QPainter p(this);
+        owner_->paintCanvas(p, buffer_);
+    }
+    void resizeEvent(QResizeEvent*) override { owner_->canvasResized(); }
+    void mousePressEvent(QMouseEvent* e) override { owner_->canvasMousePress(e); }
+    void mouseMoveEvent(QMouseEvent* e) override { owner_->canvasMouseMove(e); }
+    void mouseReleaseEvent(QMouseEvent* e) override { owner_->canvasMouseRelease(e); }
+    void wheelEvent(QWheelEvent* e) override { owner_->canvasWheel(e); }
+
+private:
+    PostWindow* owner_;
+    QImage buffer_;
+};
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+QString T(int index) { return QString::fromStdString(LangMenuText(index)); }
+
+// The command code of a key: letters and digits as they are, Esc 27, the arrows 37 .. 40,
+// F1 .. F12 from 112; −1 for keys without a code.
+int KeyCode(int key) {
+    if ((key >= Qt::Key_A && key <= Qt::Key_Z) || (key >= Qt::Key_0 && key <= Qt::Key_9)) return key;
+    switch (key) {
+        case Qt::Key_Escape: return 27;
+        case Qt::Key_Left: return 37;
+        case Qt::Key_Up: return 38;
+        case Qt::Key_Right: return 39;
+        case Qt::Key_Down: return 40;
+        default: break;
+    }
+    if (key >= Qt::Key_F1 && key <= Qt::Key_F12) return 112 + (key - Qt::Key_F1);
+    return -1;
+}
+
+bool ModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
+// The shift keys as the command table reads them: Shift 1, Alt 2, Ctrl 4.
+int ShiftState(Qt::KeyboardModifiers m) {
+    return (m & Qt::ShiftModifier ? 1 : 0) + (m & Qt::AltModifier ? 2 : 0) + (m & Qt::ControlModifier ? 4 : 0);
+}
+
+constexpr const char* kShortcuts =
+    "Mouse:\n"
+    "  Left button + drag up/down: zoom\n"
+    "  Right button + drag: move\n"
+    "  Wheel: zoom\n\n"
+    "Keys:\n"
+    "  Arrows: move\n"
+    "  Z / Shift+Z: zoom in / out\n"
+    "  Q, W (Shift reverses): rotate 5 degrees\n"
+    "  E: rotate 90 degrees\n"
+    "  3: front view\n"
+    "  R: restore the view\n"
+    "  H or V: mesh on/off\n"
+    "  K: mesh colour\n"
+    "  B: background colour\n"
+    "  X: axis colour\n"
+    "  4: white background\n"
+    "  5: maximize scale\n"
+    "  C: text font\n"
+    "  G: BC type values, J: BC types\n"
+    "  I: input mesh coordinates\n"
+    "  L: internal modification areas\n"
+    "  P: boxes\n"
+    "  T: rotation centre\n"
+    "  Esc: redraw\n";
+
+}  // namespace
+
+PostWindow::PostWindow(Problem& P, QWidget* parent)
+    : QMainWindow(parent, parent ? Qt::Window | Qt::WindowStaysOnTopHint : Qt::Window), P_(P) {
+    setObjectName(QStringLiteral("PostForm"));
+    setWindowTitle(T(557));
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    setFont(QFont(QStringLiteral("Arial"), 9));
+
+    auto* central = new QWidget(this);
+    auto* h = new QHBoxLayout(central);
+    h->setContentsMargins(0, 0, 0, 0);
+    h->setSpacing(0);
+    canvas_ = new PostCanvasWidget(this);
+    h->addWidget(canvas_, 1);
+    legendColumn_ = new QWidget(central);
+    legendColumn_->setObjectName(QStringLiteral("LegendColumn"));
+    legendColumn_->setFixedWidth(legendWidth_);
+    auto* v = new QVBoxLayout(legendColumn_);
+    v->setContentsMargins(0, 0, 0, 0);
+    tempLegend_ = new TempLegendPanel(legendColumn_);
+    tempLegend_->setFilterState(&S_.colors);
+    matLegend_ = new MatLegendPanel(legendColumn_);
+    v->addWidget(tempLegend_, 1);
+    v->addWidget(matLegend_, 1);
+    h->addWidget(legendColumn_);
+    setCentralWidget(central);
+
+    connect(tempLegend_, &TempLegendPanel::bandPressed, this, [this](int band, bool left) {
+        if (painting_) return;
+        ClickBand(S_.colors, band, left);
+        tempLegend_->update();
+    });
+    connect(tempLegend_, &TempLegendPanel::bandReleased, this, [this] { fullRedraw(); });
+    connect(tempLegend_, &TempLegendPanel::scaleButton, this, [this](int which) { applyScaleButton(which); });
+    connect(tempLegend_->titleButton(), &QPushButton::clicked, this, [this] { pickCurrentRange(); });
+    connect(matLegend_, &MatLegendPanel::widthStep, this, [this](int px) {
+        legendWidth_ = std::max(60, legendWidth_ + px);
+        legendColumn_->setFixedWidth(legendWidth_);
+        layoutLegends();
+    });
+
+    buildToolPanel();
+    buildToolBars();
+    buildMenus();
+
+    animation_.setInterval(10);
+    connect(&animation_, &QTimer::timeout, this, [this] { animate(); });
+    afterDrag_.setInterval(1);
+    afterDrag_.setSingleShot(false);
+    connect(&afterDrag_, &QTimer::timeout, this, [this] {
+        if (QApplication::mouseButtons() & Qt::LeftButton) return;
+        afterDrag_.stop();
+        fullRedraw();
+    });
+
+    S_.CaptionBase = FileCaptionBase(P_);
+    MakeColorPalette(S_.colors);
+    syncControls();
+    placeWindow();
+}
+
+PostWindow::~PostWindow() = default;
+
+QWidget* PostWindow::canvas() const { return canvas_; }
+
+QAction* PostWindow::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+// ---- Controls ---------------------------------------------------------------------------
+
+QAction* PostWindow::addCheck(QMenu* menu, const QString& text, const char* name, bool* field, int command) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    a->setCheckable(true);
+    checks_.emplace_back(a, field);
+    connect(a, &QAction::triggered, this, [this, a, field, command](bool checked) {
+        if (command >= 0) {
+            a->setChecked(!checked);  // the command toggles the field; the check follows it
+            sendCommand(command);
+            return;
+        }
+        *field = checked;
+        fullRedraw();
+    });
+    return a;
+}
+
+void PostWindow::buildMenus() {
+    QMenu* file = menuBar()->addMenu(T(0));
+    file->setObjectName(QStringLiteral("PostFileMenu"));
+    QAction* exit = file->addAction(QStringLiteral("E&xit"));
+    exit->setObjectName(QStringLiteral("PostExit"));
+    connect(exit, &QAction::triggered, this, &QWidget::close);
+
+    PostSettings& s = S_.s;
+    QMenu* options = menuBar()->addMenu(QStringLiteral("Options"));
+    options->setObjectName(QStringLiteral("PostOptionsMenu"));
+    addCheck(options, QStringLiteral("Boxes  &P"), "Boxes1", &s.Boxes, cmd::Boxes);
+    addCheck(options, QStringLiteral("Outline materials"), "Outlinematerials1", &s.OutlineMaterials);
+    addCheck(options, QStringLiteral("Internal modifications areas"), "Internalmodificationsareas1", &s.InternalModAreas,
+             cmd::ModAreas);
+    addCheck(options, QStringLiteral("Internal modifications labels"), "Internalmodificationslabels1",
+             &s.InternalModLabels);
+    addCheck(options, QStringLiteral("Frame cavities"), "Framecavities1", &s.FrameCavities);
+    addCheck(options, QStringLiteral("Frame cavities thermal cond."), "Framecavitiesthermalcond1",
+             &s.FrameCavitiesCond);
+    addCheck(options, QStringLiteral("Resistance lines"), "Resistancelines1", &s.ResistanceLines);
+    addCheck(options, QStringLiteral("Mark cell that gives stable timestep"), "Markcell1", &s.MarkStableCell);
+    addCheck(options, QStringLiteral("Radiation surface numbers"), "Radiationsurfacenumbers1",
+             &s.RadiationSurfaceNumbers);
+    options->addSeparator();
+    addCheck(options, QStringLiteral("Input mesh coordinates"), "InputmeshcoordinatesI2", &s.InputMeshCoordinates,
+             cmd::InputMesh);
+    addCheck(options, QStringLiteral("Input mesh coordinates on axes"), "Inputmeshcoordinatesonaxes1",
+             &s.InputMeshCoordinatesOnAxes);
+    addCheck(options, QStringLiteral("Axes"), "Axes1", &s.Axes);
+    addCheck(options, QStringLiteral("Show rotation center &T"), "Showrotationcenter1", &s.ShowRotationCentre,
+             cmd::Centre);
+    addCheck(options, QStringLiteral("Preview print..."), "Previewprint1", &s.PreviewPrint);
+    options->addSeparator();
+    addCheck(options, QStringLiteral("White background  &4"), "Whitebackground1", &s.WhiteBackground, cmd::White);
+    QAction* maximize = options->addAction(QStringLiteral("Maximize scale &5"));
+    maximize->setObjectName(QStringLiteral("Maximizescale1"));
+    maximize->setCheckable(true);
+    connect(maximize, &QAction::triggered, this, [this] { sendCommand(cmd::Maximize); });
+    struct CommandItem {
+        const char* text;
+        const char* name;
+        int code;
+    };
+    const CommandItem commands[] = {{"Text font  &C", "Textfont1", cmd::Font},
+                                    {"Background color  &B", "Backgroundcolor1", cmd::Background},
+                                    {"Axis color  &X", "Axiscolor1", cmd::AxisColor},
+                                    {"Mesh color  &K", "Meshcolor1", cmd::MeshColor},
+                                    {"Restore", "Restore1", cmd::Restore}};
+    for (const CommandItem& c : commands) {
+        QAction* a = options->addAction(QString::fromLatin1(c.text));
+        a->setObjectName(QString::fromLatin1(c.name));
+        const int code = c.code;
+        connect(a, &QAction::triggered, this, [this, code] { sendCommand(code); });
+    }
+    options->addSeparator();
+    animateSlow_ = options->addAction(QStringLiteral("Animate slow"));
+    animateSlow_->setObjectName(QStringLiteral("Animateslow1"));
+    animateFast_ = options->addAction(QStringLiteral("Animate fast"));
+    animateFast_->setObjectName(QStringLiteral("Animatefast1"));
+    for (QAction* a : {animateSlow_, animateFast_}) {
+        a->setCheckable(true);
+        connect(a, &QAction::triggered, this, [this](bool on) {
+            if (on) redraw(cmd::Zero);
+            if (on)
+                animation_.start();
+            else
+                animation_.stop();
+        });
+    }
+    QAction* thick = options->addAction(QStringLiteral("Thick pen"));
+    thick->setObjectName(QStringLiteral("Thickpen1"));
+    thick->setCheckable(true);
+    connect(thick, &QAction::triggered, this, [this](bool on) {
+        S_.s.ThickPen = on;
+        fullRedraw();
+    });
+    QAction* legendFont = options->addAction(QStringLiteral("Text font in right panel"));
+    legendFont->setObjectName(QStringLiteral("Textfontinrightpanel1"));
+    connect(legendFont, &QAction::triggered, this, [this] {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, legendColumn_->font(), this);
+        if (!ok) return;
+        legendColumn_->setFont(f);
+        layoutLegends();
+    });
+    QAction* shortcuts = options->addAction(QStringLiteral("Help shortcuts"));
+    shortcuts->setObjectName(QStringLiteral("Helpshortcuts1"));
+    connect(shortcuts, &QAction::triggered, this, [this] {
+        auto* w = findChild<QPlainTextEdit*>(QStringLiteral("ShortcutsText"));
+        if (!w) {
+            w = new QPlainTextEdit(this);
+            w->setObjectName(QStringLiteral("ShortcutsText"));
+            w->setWindowFlags(Qt::Window);
+            w->setWindowTitle(QStringLiteral("Shortcuts"));
+            w->setReadOnly(true);
+            w->setPlainText(QString::fromLatin1(kShortcuts));
+            w->resize(360, 460);
+        }
+        w->show();
+        w->raise();
+    });
+
+    QMenu* bounds = menuBar()->addMenu(QStringLiteral("Bounds"));
+    bounds->setObjectName(QStringLiteral("PostBoundsMenu"));
+    addCheck(bounds, QStringLiteral("Outline boundaries"), "Outlineboundaries1", &s.OutlineBoundaries);
+    QAction* numbers = addCheck(bounds, QStringLiteral("Boundary numbers"), "Boundarynumbers1", &s.BoundaryNumbers);
+    (void)numbers;
+    addCheck(bounds, QStringLiteral("BC types values &G"), "BCtypesvalues1", &s.BCTypesValues, cmd::BCValues);
+    addCheck(bounds, QStringLiteral("BC types &J"), "BCtypes1", &s.BCTypes, cmd::BCTypes);
+    addCheck(bounds, QStringLiteral("Temperatures"), "Temperatures1", &s.Temperatures);
+    addCheck(bounds, QStringLiteral("Heat flows [W/m]"), "HeatflowsWm1", &s.HeatFlowsWm);
+    addCheck(bounds, QStringLiteral("Heat flows [W/m2]"), "HeatflowsWm21", &s.HeatFlowsWm2);
+    addCheck(bounds, QStringLiteral("Boundary lengths"), "Boundarylengths1", &s.BoundaryLengths);
+
+    QMenu* tq = menuBar()->addMenu(QStringLiteral("T+Q"));
+    tq->setObjectName(QStringLiteral("PostTQMenu"));
+    addCheck(tq, QStringLiteral("Show T and Q in cavities"), "ShowTandQincavities1", &s.ShowTQInCavities);
+    addCheck(tq, QStringLiteral("Show simulation time"), "Showsimulationtime1", &s.ShowSimulationTime);
+
+    QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("PostToolsMenu"));
+    upperToolbar_ = tools->addAction(QStringLiteral("Upper toolbar visible"));
+    upperToolbar_->setObjectName(QStringLiteral("Uppertoolbarvisible1"));
+    upperToolbar_->setCheckable(true);
+    connect(upperToolbar_, &QAction::triggered, this, [this](bool on) {
+        S_.s.ToolsVisible = on;
+        toolPanel_->setVisible(on);
+        syncControls();
+        FormResize();
+    });
+    lowerToolbar_ = tools->addAction(QStringLiteral("Lower toolbar visible"));
+    lowerToolbar_->setObjectName(QStringLiteral("Lowertoolbarvisible1"));
+    lowerToolbar_->setCheckable(true);
+    connect(lowerToolbar_, &QAction::triggered, this, [this](bool on) {
+        S_.s.LowerToolbarVisible = on;
+        lowerBar_->setVisible(on);
+    });
+    QAction* tile = tools->addAction(QStringLiteral("Tile window"));
+    tile->setObjectName(QStringLiteral("Tilewindow1"));
+    connect(tile, &QAction::triggered, this, [this] {
+        if (QWidget* main = parentWidget()) {
+            const QRect r = main->geometry();
+            setGeometry(r.left() + r.width() / 3, r.top(), r.width() * 2 / 3, r.height());
+        }
+        S_.s.SmallWin = true;
+        smallBtn_->setText(T(623));
+    });
+
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("Settings"));
+    settings->setObjectName(QStringLiteral("PostSettingsMenu"));
+    addCheck(settings, QStringLiteral("Update figure on solve"), "Updateonsolve", &s.UpdateOnSolve);
+    directBuffer_ = addCheck(settings, QStringLiteral("Direct buffer draw"), "Directbufferdraw1", &s.DirectBufferDraw);
+    fastest_ = settings->addAction(QStringLiteral("Draw fastest method"));
+    fastest_->setObjectName(QStringLiteral("Drawfastestmethod1"));
+    pixelByPixel_ = settings->addAction(QStringLiteral("Draw pixel by pixel"));
+    pixelByPixel_->setObjectName(QStringLiteral("Drawpixelbypixel1"));
+    cellByCell_ = settings->addAction(QStringLiteral("Draw cell by cell"));
+    cellByCell_->setObjectName(QStringLiteral("Drawcellbycell1"));
+    const std::pair<QAction*, DrawMethod> methods[] = {
+        {fastest_, DrawMethod::Fastest}, {pixelByPixel_, DrawMethod::PixelByPixel}, {cellByCell_, DrawMethod::CellByCell}};
+    for (const auto& [a, m] : methods) {
+        a->setCheckable(true);
+        const DrawMethod method = m;
+        connect(a, &QAction::triggered, this, [this, method] {
+            S_.s.method = method;
+            syncControls();
+            fullRedraw();
+        });
+    }
+    settings->addSeparator();
+    QAction* init = settings->addAction(QStringLiteral("Initialize settings"));
+    init->setObjectName(QStringLiteral("Initializesettings1"));
+    connect(init, &QAction::triggered, this, [this] { initializeSettings(); });
+
+    QAction* plot3d = menuBar()->addAction(QStringLiteral("Plot 3D"));
+    plot3d->setObjectName(QStringLiteral("Plot3D1"));
+    connect(plot3d, &QAction::triggered, this, [this] { emit plot3DRequested(); });
+}
+
+void PostWindow::buildToolBars() {
+    lowerBar_ = new QToolBar(QStringLiteral("ToolBar1"), this);
+    lowerBar_->setObjectName(QStringLiteral("ToolBar1"));
+    lowerBar_->setMovable(false);
+    lowerBar_->setFocusPolicy(Qt::NoFocus);
+    addToolBar(Qt::BottomToolBarArea, lowerBar_);
+    auto button = [this](const QString& text, const char* name, bool checkable) {
+        auto* b = new QToolButton(lowerBar_);
+        b->setText(text);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setCheckable(checkable);
+        b->setFocusPolicy(Qt::NoFocus);
+        b->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        lowerBar_->addWidget(b);
+        return b;
+    };
+    matBtn_ = button(QStringLiteral("Mat"), "MatBtn", true);
+    tBtn_ = button(QStringLiteral("T"), "TBtn", true);
+    qBtn_ = button(QStringLiteral("Q"), "QBtn", true);
+    lowerBar_->addSeparator();
+    isoBtn_ = button(QStringLiteral("Iso"), "IsoBtn", true);
+    qarrBtn_ = button(QStringLiteral("Qarr"), "QarrBtn", true);
+    meshBtn_ = button(QStringLiteral("Mes&h"), "MeshBtn", true);
+    toolsBtn_ = button(QStringLiteral("Tools"), "ToolsBtn", true);
+    bcNumBtn_ = button(QStringLiteral("BC num"), "BCnumBtn", true);
+    smallBtn_ = button(T(567).isEmpty() ? QStringLiteral("Small window") : T(567), "SmallWinBtn", false);
+    lowerBar_->addSeparator();
+    QToolButton* redrawBtn = button(QStringLiteral("Redraw"), "RedrawBtn", false);
+    QToolButton* restoreBtn = button(QStringLiteral("&Restore"), "RestoreBtn", false);
+
+    const std::pair<QToolButton*, FieldMode> modes[] = {{matBtn_, FieldMode::Mat}, {tBtn_, FieldMode::T}, {qBtn_, FieldMode::Q}};
+    for (const auto& [b, m] : modes) {
+        const FieldMode mode = m;
+        connect(b, &QToolButton::clicked, this, [this, mode](bool down) { setFieldMode(down ? mode : FieldMode::None); });
+    }
+    connect(isoBtn_, &QToolButton::clicked, this, [this](bool on) {
+        S_.s.Iso = on;
+        keepImageOnce_ = on;
+        fullRedraw();
+    });
+    connect(qarrBtn_, &QToolButton::clicked, this, [this](bool on) {
+        S_.s.Qarr = on;
+        keepImageOnce_ = on;
+        layoutLegends();
+        fullRedraw();
+    });
+    connect(meshBtn_, &QToolButton::clicked, this, [this](bool on) {
+        S_.s.MeshDown = on;
+        fullRedraw();
+    });
+    connect(toolsBtn_, &QToolButton::clicked, this, [this](bool on) {
+        S_.s.ToolsVisible = on;
+        toolPanel_->setVisible(on);
+        syncControls();
+        FormResize();
+    });
+    connect(bcNumBtn_, &QToolButton::clicked, this, [this](bool on) {
+        S_.s.BoundaryNumbers = on;
+        syncControls();
+        fullRedraw();
+    });
+    connect(smallBtn_, &QToolButton::clicked, this, [this] { toggleSmallWindow(); });
+    connect(redrawBtn, &QToolButton::clicked, this, [this] {
+        keyAbort_ = true;
+        QCoreApplication::processEvents();
+        keyAbort_ = false;
+        mouseDown_ = false;
+        painting_ = false;
+        fullRedraw();
+    });
+    connect(restoreBtn, &QToolButton::clicked, this, [this] { RestoreBtnClick(); });
+}
+
+void PostWindow::buildToolPanel() {
+    toolPanel_ = new QWidget(this);
+    toolPanel_->setObjectName(QStringLiteral("ToolPanel"));
+    auto* h = new QHBoxLayout(toolPanel_);
+    h->setContentsMargins(2, 2, 2, 2);
+    auto bar = [this](Qt::Orientation o, int lo, int hi, const char* name) {
+        auto* b = new QScrollBar(o, toolPanel_);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setRange(lo, hi);
+        b->setFocusPolicy(Qt::NoFocus);
+        return b;
+    };
+    auto* zoom = new QGroupBox(QStringLiteral(" Zoom "), toolPanel_);
+    zoomBar_ = bar(Qt::Horizontal, -100, 300, "ZoomBar");
+    (new QVBoxLayout(zoom))->addWidget(zoomBar_);
+    auto* rotate = new QGroupBox(QStringLiteral(" Rotate "), toolPanel_);
+    rotateBar_ = bar(Qt::Horizontal, -180, 180, "RotateBar");
+    auto* plus90 = new QPushButton(QStringLiteral("+90"), rotate);
+    plus90->setObjectName(QStringLiteral("Plus90Btn"));
+    plus90->setFocusPolicy(Qt::NoFocus);
+    auto* rl = new QHBoxLayout(rotate);
+    rl->addWidget(rotateBar_);
+    rl->addWidget(plus90);
+    auto* move = new QGroupBox(QStringLiteral(" Move "), toolPanel_);
+    moveXBar_ = bar(Qt::Horizontal, -200, 200, "MoveXBar");
+    moveYBar_ = bar(Qt::Vertical, -130, 130, "MoveYBar");
+    moveYBar_->setFixedHeight(40);
+    auto* ml = new QHBoxLayout(move);
+    ml->addWidget(moveXBar_);
+    ml->addWidget(moveYBar_);
+    auto* coords = new QGroupBox(QStringLiteral("Coordinates"), toolPanel_);
+    labelX_ = new QLabel(QStringLiteral("x="), coords);
+    labelY_ = new QLabel(QStringLiteral("y="), coords);
+    labelI_ = new QLabel(QStringLiteral("i="), coords);
+    labelX_->setObjectName(QStringLiteral("LabelX"));
+    labelY_->setObjectName(QStringLiteral("LabelY"));
+    labelI_->setObjectName(QStringLiteral("LabelI"));
+    auto* cl = new QVBoxLayout(coords);
+    cl->addWidget(labelX_);
+    cl->addWidget(labelY_);
+    cl->addWidget(labelI_);
+    h->addWidget(zoom);
+    h->addWidget(rotate);
+    h->addWidget(move);
+    h->addWidget(coords);
+    h->addStretch(1);
+    auto* top = new QToolBar(QStringLiteral("ToolPanel"), this);
+    top->setObjectName(QStringLiteral("ToolPanelBar"));
+    top->setMovable(false);
+    top->addWidget(toolPanel_);
+    addToolBar(Qt::TopToolBarArea, top);
+    // The bar holding the panel is what shows and hides (hidden at start).
+    toolPanel_ = top;
+    toolPanel_->hide();
+
+    auto scrolled = [this](QScrollBar* b, int& pos, auto apply) {
+        connect(b, &QScrollBar::valueChanged, this, [this, b, &pos, apply](int v) {
+            const int diff = v - pos;
+            pos = v;
+            if (diff == 0) return;
+            apply(diff);
+            mouseDown_ = b->isSliderDown();
+            redraw(cmd::Redraw, mouseDown_);
+            if (!mouseDown_) fullRedraw();
+        });
+        connect(b, &QScrollBar::sliderReleased, this, [this] {
+            mouseDown_ = false;
+            fullRedraw();
+        });
+    };
+    scrolled(rotateBar_, rotatePos_, [this](int d) { RotateView(S_.view, d); });
+    scrolled(moveXBar_, moveXPos_, [this](int d) { MoveView(S_.view, d / 200.0, 0); });
+    scrolled(moveYBar_, moveYPos_, [this](int d) { MoveView(S_.view, 0, -d / 200.0); });
+    scrolled(zoomBar_, zoomPos_, [this](int d) {
+        const double f = ScrollZoomFactor(d);
+        if (ZoomView(S_.view, f, f)) InfoBox(P_, kZoomLimitText);
+    });
+    connect(plus90, &QPushButton::clicked, this, [this] {
+        RotateView(S_.view, 90);
+        fullRedraw();
+    });
+}
+
+void PostWindow::syncControls() {
+    for (auto& [a, field] : checks_) {
+        const QSignalBlocker block(a);
+        a->setChecked(*field);
+    }
+    const PostSettings& s = S_.s;
+    auto set = [](QToolButton* b, bool on) {
+        const QSignalBlocker block(b);
+        b->setChecked(on);
+    };
+    set(matBtn_, s.mode == FieldMode::Mat);
+    set(tBtn_, s.mode == FieldMode::T);
+    set(qBtn_, s.mode == FieldMode::Q);
+    set(isoBtn_, s.Iso);
+    set(qarrBtn_, s.Qarr);
+    set(meshBtn_, s.MeshDown);
+    set(toolsBtn_, s.ToolsVisible);
+    set(bcNumBtn_, s.BoundaryNumbers);
+    if (QAction* m = action("Maximizescale1")) {
+        const QSignalBlocker block(m);
+        m->setChecked(S_.view.MaximizeScale);
+    }
+    {
+        const QSignalBlocker b1(upperToolbar_), b2(lowerToolbar_);
+        upperToolbar_->setChecked(s.ToolsVisible);
+        lowerToolbar_->setChecked(s.LowerToolbarVisible);
+    }
+    for (QAction* a : {fastest_, pixelByPixel_, cellByCell_}) {
+        const QSignalBlocker block(a);
+        a->setEnabled(!s.DirectBufferDraw);
+    }
+    fastest_->setChecked(s.method == DrawMethod::Fastest);
+    pixelByPixel_->setChecked(s.method == DrawMethod::PixelByPixel);
+    cellByCell_->setChecked(s.method == DrawMethod::CellByCell);
+}
+
+// ---- Entry points -----------------------------------------------------------------------
+
+void PostWindow::showPost() {
+    show();
+    raise();
+    activateWindow();
+    FormActivate();
+    FormResize();
+}
+
+void PostWindow::FormActivate() {
+    S_.PostShiftState = 0;
+    mouseDown_ = false;
+    keyAbort_ = false;
+    if (!P_.ModelBuilt) PrepareView();
+    if (!S_.PostViewFitted) {
+        SetPixelArea(S_.view, canvas_->width(), canvas_->height());
+        NewView(S_, P_);
+        S_.PostViewFitted = true;
+    }
+    windowSized_ = true;
+    P_.ModelBuilt = true;
+}
+
+void PostWindow::PrepareView() {
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    if (!P_.ModelBuilt) {
+        P_.ModelBuilt = true;
+        // A running calculation owns the model; otherwise it is built from the input tables.
+        if (!P_.Solving) RebuildModel(P_);
+        S_.CaptionBase = FileCaptionBase(P_);
+        RebuildMaterialLists(P_, S_.colors);
+    }
+    SetModelExtents(S_.view, P_.ModelWidth, P_.ModelHeight);
+    if (!S_.PostViewFitted) {
+        if (!windowSized_) {
+            smallBtn_->setText(T(567).isEmpty() ? QStringLiteral("Small window") : T(567));
+            S_.s.SmallWin = false;
+        }
+        S_.view.PostPrinting = false;
+        keyAbort_ = false;
+        ResetViewState(S_);
+        for (QScrollBar* b : {zoomBar_, rotateBar_, moveXBar_, moveYBar_}) {
+            const QSignalBlocker block(b);
+            b->setValue(0);
+        }
+        zoomPos_ = rotatePos_ = moveXPos_ = moveYPos_ = 0;
+    }
+    QApplication::restoreOverrideCursor();
+}
+
+void PostWindow::FormResize() {
+    if (!isVisible()) {
+        keyAbort_ = true;
+        QCoreApplication::processEvents();
+        keyAbort_ = false;
+        return;
+    }
+    painting_ = false;
+    if (!P_.ModelBuilt) FormActivate();
+    PrepareView();
+    layoutLegends();
+    SetPixelArea(S_.view, canvas_->width(), canvas_->height());
+    SetViewWindow(S_.view);
+    runRefresh_ = false;
+    redraw(cmd::Redraw);
+}
+
+void PostWindow::modelChanged() {
+    S_.PostViewFitted = false;
+    S_.CaptionBase = FileCaptionBase(P_);
+    if (!isVisible()) return;
+    FormActivate();
+    FormResize();
+}
+
+void PostWindow::PaintGraphics() {
+    if (!isVisible() || isMinimized() || painting_) return;
+    if (mouseDown_ || keyAbort_) return;
+    runRefresh_ = true;
+    redraw(cmd::Redraw);
+    runRefresh_ = false;
+    if (S_.s.ToolsVisible) ShowPanelTemp();
+}
+
+void PostWindow::ShowPanelTemp() {
+    if (!P_.ModelBuilt || P_.NumCellsX < 1) return;
+    const ViewPoint m = ScreenToModel(S_.view, probePos_.x(), probePos_.y());
+    labelX_->setText(QStringLiteral("x=") + Q(FormatReal(6, true, m.x)));
+    labelY_->setText(QStringLiteral("y=") + Q(FormatReal(6, true, m.y)));
+    int i = 1, j = 1;
+    FindCell(P_, i, j, m.x, m.y);
+    labelI_->setText(QStringLiteral("i=%1 j=%2").arg(i).arg(j));
+}
+
+void PostWindow::RestoreBtnClick() { sendCommand(cmd::Restore); }
+
+void PostWindow::InputmeshcoordinatesI2Click() { sendCommand(cmd::InputMesh); }
+
+void PostWindow::UpDateSolidScale() {
+    RebuildMaterialLists(P_, S_.colors);
+    layoutLegends();
+}
+
+void PostWindow::sendCommand(int code) { redraw(code); }
+
+void PostWindow::setFieldMode(FieldMode mode) {
+    S_.s.mode = mode;
+    if (mode == FieldMode::Mat) RebuildMaterialLists(P_, S_.colors);
+    syncControls();
+    layoutLegends();
+    fullRedraw();
+}
+
+bool PostWindow::fieldOrLayersOn() const {
+    return S_.s.MeshDown || S_.s.mode != FieldMode::None || S_.s.Iso || S_.s.Qarr;
+}
+
+// ---- Redraw -----------------------------------------------------------------------------
+
+void PostWindow::redraw(int code, bool mouseHeld) {
+    S_.PostCommand = code;
+    (void)mouseHeld;
+    if (canvas_->isVisible() && !canvas_->size().isEmpty()) {
+        canvas_->repaint();
+        return;
+    }
+    // Nothing to paint on: the command still acts on the state.
+    const CommandResult r = ApplyPostCommand(S_, P_, code);
+    if (r.paint) S_.LastCommand = code;
+    S_.PostCommand = cmd::Redraw;
+    syncControls();
+    afterRedraw(r);
+}
+
+void PostWindow::fullRedraw() {
+    mouseDown_ = false;
+    redraw(cmd::Redraw);
+}
+
+void PostWindow::paintCanvas(QPainter& painter, QImage& buffer) {
+    if (painting_) {
+        painter.drawImage(0, 0, buffer);
+        return;
+    }
+    if (!S_.PostViewFitted || !P_.ModelBuilt) {
+        if (!P_.ModelBuilt && !isVisible()) {
+            painter.drawImage(0, 0, buffer);
+            return;
+        }
+        FormActivate();
+        layoutLegends();
+    }
+    if (S_.view.width != canvas_->width() || S_.view.height != canvas_->height()) {
+        SetPixelArea(S_.view, canvas_->width(), canvas_->height());
+        SetViewWindow(S_.view);
+    }
+    painting_ = true;
+    S_.CaptionBase = FileCaptionBase(P_);
+    const int code = S_.PostCommand;
+    const CommandResult r = ApplyPostCommand(S_, P_, code);
+    if (r.paint) {
+        PaintContext c;
+        c.mouseHeld = mouseDown_;
+        c.keyHeld = keyAbort_;
+        c.runRefresh = runRefresh_;
+        c.keepImage = keepImageOnce_ || afterDrag_.isActive();
+        keepImageOnce_ = false;
+        QPainter bp(&buffer);
+        bp.setFont(font());
+        if (S_.s.ThickPen) bp.setPen(QPen(Qt::black, 2));
+        const PaintOutcome out = PaintPost(P_, S_, renderer_, bp, &buffer, c);
+        bp.end();
+        if (out.fieldPainted) {
+            lastCount_ = out.countText;
+            S_.CaptionBase = " " + out.countText;
+        }
+        const bool held = (QApplication::mouseButtons() & Qt::LeftButton) && !isActiveWindow();
+        setWindowTitle(Q(PostCaption(P_, S_, held, width(), height())));
+        S_.LastCommand = code;
+        ++redraws_;
+    }
+    S_.PostCommand = cmd::Redraw;
+    painting_ = false;
+    painter.drawImage(0, 0, buffer);
+    syncControls();
+    if (r.zoomLimit || r.fontDialog || r.viewReset || r.frontView)
+        QTimer::singleShot(0, this, [this, r] { afterRedraw(r); });
+}
+
+void PostWindow::afterRedraw(const CommandResult& r) {
+    if (r.viewReset) {
+        for (QScrollBar* b : {zoomBar_, rotateBar_, moveXBar_, moveYBar_}) {
+            const QSignalBlocker block(b);
+            b->setValue(0);
+        }
+        zoomPos_ = rotatePos_ = moveXPos_ = moveYPos_ = 0;
+        rotateBar_->setEnabled(true);
+    }
+    if (r.frontView) rotateBar_->setEnabled(false);
+    if (r.zoomLimit) {
+        mouseDown_ = false;
+        keyAbort_ = false;
+        InfoBox(P_, kZoomLimitText);
+    }
+    if (r.fontDialog) {
+        bool ok = false;
+        const QFont f = QFontDialog::getFont(&ok, font(), this);
+        if (ok) {
+            setFont(f);
+            layoutLegends();
+            fullRedraw();
+        }
+    }
+}
+
+void PostWindow::layoutLegends() {
+    const PostSettings& s = S_.s;
+    const bool tq = s.mode == FieldMode::T || s.mode == FieldMode::Q;
+    const bool showTemp = tq && S_.ShowTempScale;
+    const bool showMat = s.mode == FieldMode::Mat && S_.ShowMatScale;
+    tempLegend_->setVisible(showTemp);
+    matLegend_->setVisible(showMat);
+    legendColumn_->setVisible(showTemp || showMat);
+    if (showTemp) {
+        const int buttonHeight = tempLegend_->titleButton()->sizeHint().height();
+        const int panel = std::max(legendColumn_->height(), canvas_->height());
+        tempLegend_->setLayoutData(
+            LayoutTempLegend(P_, S_.colors, s.mode == FieldMode::T, S_.RequestedBands, panel, buttonHeight));
+    }
+    if (showMat) {
+        const int panel = std::max(legendColumn_->height(), canvas_->height());
+        matLegend_->setLayoutData(LayoutMatLegend(P_, S_.colors, panel, matLegend_->labelHeight()));
+    }
+}
+
+void PostWindow::applyScaleButton(int which) {
+    const bool t = S_.s.mode == FieldMode::T;
+    float& lo = t ? S_.colors.TempScaleMin : S_.colors.FluxScaleMin;
+    float& hi = t ? S_.colors.TempScaleMax : S_.colors.FluxScaleMax;
+    switch (which) {
+        case 0: WidenRange(lo, hi); break;
+        case 1: NarrowRange(lo, hi); break;
+        case 2: ShiftRangeUp(lo, hi); break;
+        default: ShiftRangeDown(lo, hi); break;
+    }
+    MakeColorPalette(S_.colors);
+    layoutLegends();
+    fullRedraw();
+}
+
+void PostWindow::pickCurrentRange() {
+    const FieldMode m = S_.s.mode;
+    if (m != FieldMode::T && m != FieldMode::Q) return;
+    const bool t = m == FieldMode::T;
+    float lo, hi;
+    CurrentRange(t ? S_.colors.SeenTMin : S_.colors.SeenQMin, t ? S_.colors.SeenTMax : S_.colors.SeenQMax, lo, hi);
+    (t ? S_.colors.TempScaleMin : S_.colors.FluxScaleMin) = lo;
+    (t ? S_.colors.TempScaleMax : S_.colors.FluxScaleMax) = hi;
+    if (S_.colors.UseGrayScale && !S_.s.WhiteBackground) {
+        S_.s.WhiteBackground = true;
+        S_.s.BackColor = Rgb(255, 255, 255);
+        S_.s.AxisColor = 0;
+    }
+    layoutLegends();
+    fullRedraw();
+}
+
+void PostWindow::initializeSettings() {
+    InitializeSettings(S_, P_);
+    syncControls();
+    layoutLegends();
+    fullRedraw();
+}
+
+void PostWindow::animate() {
+    if (!animateSlow_->isChecked() && !animateFast_->isChecked()) {
+        animation_.stop();
+        return;
+    }
+    RotateView(S_.view, animateFast_->isChecked() ? 2 : 0.5);
+    redraw(cmd::Redraw);
+}
+
+// ---- Placement --------------------------------------------------------------------------
+
+void PostWindow::placeWindow() {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+    savedTop_ = g.top() + 2;
+    if (QWidget* main = parentWidget()) savedTop_ = std::max(savedTop_, main->frameGeometry().bottom() + 2);
+    savedWidth_ = static_cast<int>(g.width() * 0.45) - 2;
+    savedLeft_ = g.left() + g.width() - savedWidth_;
+    savedHeight_ = std::max(g.bottom() - savedTop_ - 35, 300);
+    setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
+}
+
+void PostWindow::toggleSmallWindow() {
+    S_.s.SmallWin = !S_.s.SmallWin;
+    if (S_.s.SmallWin) {
+        smallBtn_->setText(T(623));
+        setGeometry(savedLeft_ + static_cast<int>(std::nearbyint(savedWidth_ * 0.3)), savedTop_,
+                    static_cast<int>(std::nearbyint(savedWidth_ * 0.7)),
+                    static_cast<int>(std::nearbyint(savedHeight_ * 0.7)));
+    } else {
+        smallBtn_->setText(T(567));
+        setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
+    }
+}
+
+// ---- Input ------------------------------------------------------------------------------
+
+void PostWindow::keyPressEvent(QKeyEvent* e) {
+    const int key = e->key();
+    const int code = KeyCode(key);
+    if (code < 0 && !ModifierKey(key)) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    if (e->modifiers() == Qt::AltModifier) return;  // menu accelerators
+    S_.PostShiftState = ShiftState(e->modifiers());
+    if (ModifierKey(key)) return;
+    keyAbort_ = true;
+    redraw(code);
+}
+
+void PostWindow::keyReleaseEvent(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return;
+    const int key = e->key();
+    S_.PostShiftState = 0;
+    keyAbort_ = false;
+    if (ModifierKey(key) || key == Qt::Key_F1 || key == Qt::Key_F2) return;
+    if (fieldOrLayersOn()) redraw(cmd::Redraw);
+}
+
+void PostWindow::canvasMousePress(QMouseEvent* e) {
+    mouseDown_ = true;
+    mouseMoved_ = false;
+    button_ = e->button();
+    lastPos_ = e->position().toPoint();
+}
+
+void PostWindow::canvasMouseMove(QMouseEvent* e) {
+    const QPoint pos = e->position().toPoint();
+    probePos_ = pos;
+    const bool held = e->buttons() & (Qt::LeftButton | Qt::RightButton);
+    if (!held && S_.s.ToolsVisible) ShowPanelTemp();
+    if (!held || !mouseDown_) return;
+    mouseMoved_ = true;
+    if (pos == lastPos_) return;
+    const int w = canvas_->width(), h = canvas_->height();
+    if (button_ == Qt::LeftButton) {
+        const double f = DragZoomFactor(pos.y() - lastPos_.y(), h);
+        if (ZoomView(S_.view, f, f)) {
+            CommandResult r;
+            r.zoomLimit = true;
+            QTimer::singleShot(0, this, [this, r] { afterRedraw(r); });
+        }
+    } else if (button_ == Qt::RightButton) {
+        DragMove(S_, pos.x() - lastPos_.x(), pos.y() - lastPos_.y(), w, h);
+    }
+    lastPos_ = pos;
+    redraw(cmd::Redraw, true);
+}
+
+void PostWindow::canvasMouseRelease(QMouseEvent*) {
+    mouseDown_ = false;
+    if (mouseMoved_ && fieldOrLayersOn()) fullRedraw();
+    mouseMoved_ = false;
+}
+
+void PostWindow::canvasWheel(QWheelEvent* e) {
+    S_.PostShiftState = e->angleDelta().y() <= 0 ? 1 : 0;
+    redraw(cmd::Zoom);
+    S_.PostShiftState = 0;
+}
+
+void PostWindow::canvasResized() {
+    SetPixelArea(S_.view, canvas_->width(), canvas_->height());
+    SetViewWindow(S_.view);
+    layoutLegends();
+}
+
+void PostWindow::showEvent(QShowEvent* e) {
+    QMainWindow::showEvent(e);
+    FormActivate();
+    layoutLegends();
+}
+
+void PostWindow::hideEvent(QHideEvent* e) {
+    keyAbort_ = true;
+    animation_.stop();
+    QMainWindow::hideEvent(e);
+    keyAbort_ = false;
+}
+
+void PostWindow::changeEvent(QEvent* e) {
+    if (e->type() == QEvent::ActivationChange && isActiveWindow()) FormActivate();
+    QMainWindow::changeEvent(e);
+}
+
+QImage PostWindow::renderView(const QSize& size) {
+    const ViewGeometry saved = S_.view;
+    SetPixelArea(S_.view, size.width(), size.height());
+    SetViewWindow(S_.view);
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(Qt::white);
+    {
+        QPainter p(&image);
+        p.setFont(font());
+        PaintContext c;
+        PaintPost(P_, S_, renderer_, p, &image, c);
+    }
+    S_.view = saved;
+    return image;
+}
+
+}  // namespace nodra

@@ -1,0 +1,148 @@
+#pragma once
+// The post-processor window: the field, legends, tool bars and menus over the model state of
+// results/PostState.h. Every layer is painted in the canvas's paintEvent: a key, item, button
+// or mouse drag sets the command code that the next repaint applies first.
+//
+// For the rest of the program: show it with showPost(), refresh it after an input change with
+// FormResize() (or modelChanged(), which also refits the view), during a run with
+// PaintGraphics(); renderView() paints the current view into an image of any size (printing,
+// reports, pictures), with its legend when asked.
+
+#include <QImage>
+#include <QMainWindow>
+#include <QTimer>
+#include <functional>
+#include <vector>
+
+#include "results/FieldRender.h"
+#include "results/PostPainter.h"
+#include "results/PostState.h"
+
+class QAction;
+class QLabel;
+class QMenu;
+class QScrollBar;
+class QToolBar;
+class QToolButton;
+class QWidget;
+
+namespace nodra {
+
+struct Problem;
+class PostCanvasWidget;
+class TempLegendPanel;
+class MatLegendPanel;
+
+class PostWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    explicit PostWindow(Problem& P, QWidget* parent = nullptr);
+    ~PostWindow() override;
+
+    PostState& state() { return S_; }
+    Problem& problem() { return P_; }
+    QWidget* canvas() const;
+    TempLegendPanel* tempLegend() const { return tempLegend_; }
+    MatLegendPanel* matLegend() const { return matLegend_; }
+    QAction* action(const char* objectName) const;
+
+    // Shows the window (first placement, preparation and fit on activation).
+    void showPost();
+    // The refresh after an input change: legends laid out again, the view prepared, a redraw.
+    void FormResize();
+    // The model changed or was replaced: prepared again and fitted on the next activation.
+    void modelChanged();
+    // The repaint of a running calculation (nothing while a button or key is held).
+    void PaintGraphics();
+    // The probe panel for the last mouse position.
+    void ShowPanelTemp();
+    void Mess2ToGraphic() { keyAbort_ = false; }
+    void RestoreBtnClick();
+    void InputmeshcoordinatesI2Click();
+    // The material lists of the current mode rebuilt and the material legend laid out again.
+    void UpDateSolidScale();
+    // Applies one command code with a redraw, as its key would.
+    void sendCommand(int code);
+    // Switches the field mode as the "Mat", "T" and "Q" buttons do.
+    void setFieldMode(FieldMode mode);
+
+    // The current view painted into an image of `size` pixels (the view window keeps the
+    // window's proportions rule), every layer as on screen.
+    QImage renderView(const QSize& size);
+    // The text of the last field drawing ("N Pixels (…)") and the last caption.
+    const std::string& lastCountText() const { return lastCount_; }
+    // Redraws counted since creation (tests).
+    int redrawCount() const { return redraws_; }
+
+    // Painting, called by the canvas's paintEvent only.
+    void paintCanvas(QPainter& painter, QImage& buffer);
+    // Input from the canvas.
+    void canvasMousePress(QMouseEvent* e);
+    void canvasMouseMove(QMouseEvent* e);
+    void canvasMouseRelease(QMouseEvent* e);
+    void canvasWheel(QWheelEvent* e);
+    void canvasResized();
+
+signals:
+    // "Plot 3D", the option dialogs and the probe ask the windows others own.
+    void plot3DRequested();
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override;
+    void keyReleaseEvent(QKeyEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildToolBars();
+    void buildToolPanel();
+    QAction* addCheck(QMenu* menu, const QString& text, const char* name, bool* field, int command = -1);
+    void syncControls();
+    void FormActivate();
+    void PrepareView();
+    void layoutLegends();
+    void redraw(int code, bool mouseHeld = false);
+    void fullRedraw();
+    void afterRedraw(const CommandResult& r);
+    void applyScaleButton(int which);
+    void pickCurrentRange();
+    void placeWindow();
+    void toggleSmallWindow();
+    void animate();
+    void initializeSettings();
+    bool fieldOrLayersOn() const;
+
+    Problem& P_;
+    PostState S_;
+    FieldRenderer renderer_;
+    PostCanvasWidget* canvas_ = nullptr;
+    TempLegendPanel* tempLegend_ = nullptr;
+    MatLegendPanel* matLegend_ = nullptr;
+    QWidget* legendColumn_ = nullptr;
+    QToolBar* lowerBar_ = nullptr;
+    QWidget* toolPanel_ = nullptr;
+    QScrollBar *zoomBar_ = nullptr, *rotateBar_ = nullptr, *moveXBar_ = nullptr, *moveYBar_ = nullptr;
+    int zoomPos_ = 0, rotatePos_ = 0, moveXPos_ = 0, moveYPos_ = 0;
+    QLabel *labelX_ = nullptr, *labelY_ = nullptr, *labelI_ = nullptr;
+    QToolButton *matBtn_ = nullptr, *tBtn_ = nullptr, *qBtn_ = nullptr, *isoBtn_ = nullptr, *qarrBtn_ = nullptr,
+                *meshBtn_ = nullptr, *toolsBtn_ = nullptr, *bcNumBtn_ = nullptr, *smallBtn_ = nullptr;
+    std::vector<std::pair<QAction*, bool*>> checks_;
+    QAction *directBuffer_ = nullptr, *fastest_ = nullptr, *pixelByPixel_ = nullptr, *cellByCell_ = nullptr;
+    QAction *animateSlow_ = nullptr, *animateFast_ = nullptr, *upperToolbar_ = nullptr, *lowerToolbar_ = nullptr;
+    QTimer animation_, afterDrag_;
+
+    // Flags of the drawing: a button or key held, the image kept once, a run's refresh.
+    bool mouseDown_ = false, mouseMoved_ = false, keyAbort_ = false, keepImageOnce_ = false, runRefresh_ = false;
+    bool windowSized_ = false, painting_ = false;
+    Qt::MouseButton button_ = Qt::NoButton;
+    QPoint lastPos_, probePos_;
+    int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 800, savedHeight_ = 600;
+    std::string lastCount_;
+    int redraws_ = 0;
+    int legendWidth_ = 110;
+};
+
+}  // namespace nodra

@@ -1,0 +1,342 @@
+// The post-processor as a user reaches it: File > Open, the Post-processor item, a steady
+// run with the window open, the field buttons, mouse drags, the wheel and the keys.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPushButton>
+#include <QSet>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <QWheelEvent>
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
+#include "core/PointQuery.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/ui/SolveWindow.h"
+#include "fixtures/Screenshot.h"
+#include "results/ui/PostLegends.h"
+#include "results/ui/PostWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+NodraApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_shell_ui_post";
+    static char* argv[] = {name, nullptr};
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static NodraApplication* app = new NodraApplication(argc, argv);
+    return *app;
+}
+
+// One main window for the whole suite: the windows register model listeners that live as
+// long as the program, as they do in the program itself.
+struct Program {
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, files;
+    Problem P;
+    ScriptedHost h;
+    std::unique_ptr<ScopedHost> scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    std::string openName;
+};
+
+Program& TheProgram() {
+    static Program* program = [] {
+        App();
+        auto* p = new Program;
+        p->scope = std::make_unique<ScopedHost>(p->h);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope,
+                           QString::fromStdString(p->settingsDir.str()));
+        p->window = std::make_unique<MainWindow>(p->P, p->clock);
+        p->window->setFileChooser([p](bool save, FileKind, std::string& name) {
+            name = save ? std::string() : p->openName;
+            return !name.empty();
+        });
+        p->window->show();
+        return p;
+    }();
+    return *program;
+}
+
+class PostProcessorTest : public ::testing::Test {
+protected:
+    PostProcessorTest()
+        : program(TheProgram()), P(&program.P), h(program.h), files(program.files), window(program.window) {
+        post = window->findChild<PostWindow*>(QStringLiteral("PostForm"));
+        if (post) post->hide();
+        h.infos.clear();
+        // Each test starts from the window's start state.
+        if (post) {
+            post->state() = PostState{};
+            post->state().s.mode = FieldMode::Mat;
+        }
+    }
+
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    void open(const char* example) {
+        program.openName = files / example;
+        const std::string& openName = program.openName;
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + example, openName, fs::copy_options::overwrite_existing);
+        action("OpenDAT1")->trigger();
+        ASSERT_EQ(P->CurrentFileName, openName);
+        ASSERT_FALSE(P->InputError);
+    }
+
+    void openPost() {
+        ASSERT_NE(post, nullptr);
+        post->resize(900, 700);
+        action("Graphic1")->trigger();
+        ASSERT_TRUE(post->isVisible());
+        QApplication::processEvents();
+    }
+
+    void click(const char* button) {
+        auto* b = post->findChild<QToolButton*>(QString::fromLatin1(button));
+        ASSERT_NE(b, nullptr) << button;
+        QTest::mouseClick(b, Qt::LeftButton);
+        QApplication::processEvents();
+    }
+
+    QImage canvasImage() const {
+        post->canvas()->repaint();
+        return post->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    void solve() {
+        h.answers = {Answer::Yes, Answer::Yes};
+        action("Startsteadystatecalculation1")->trigger();
+        ASSERT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+        h.answers.clear();
+    }
+
+    Program& program;
+    Problem* P;
+    ScriptedHost& h;
+    TempFolder& files;
+    std::unique_ptr<MainWindow>& window;
+    PostWindow* post = nullptr;
+};
+
+QRgb PaletteRgb(const ColorState& C, int k) {
+    const uint32_t c = C.ColorPalette[static_cast<std::size_t>(k)];
+    return qRgb(RedOf(c), GreenOf(c), BlueOf(c));
+}
+
+}  // namespace
+
+TEST_F(PostProcessorTest, MenuItemShowsMaterialsThenClosesTheWindow) {
+    open("corner.DAT");
+    openPost();
+    EXPECT_TRUE(P->ModelBuilt);
+    EXPECT_TRUE(post->state().PostViewFitted);
+    const QString caption = post->windowTitle();
+    EXPECT_TRUE(caption.startsWith(QString::fromStdString(LangMenuText(557)))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QStringLiteral("-Materials"))) << caption.toStdString();
+    EXPECT_TRUE(caption.contains(QStringLiteral("Pixels"))) << caption.toStdString();
+    EXPECT_TRUE(post->matLegend()->isVisible());
+    EXPECT_FALSE(post->tempLegend()->isVisible());
+    EXPECT_EQ(post->matLegend()->layoutData().title, "Material");
+    EXPECT_GE(post->matLegend()->layoutData().rows, 2);
+    // Every material of the legend is painted somewhere in the view.
+    const QImage image = canvasImage();
+    QSet<QRgb> colours;
+    for (int y = 0; y < image.height(); y += 2)
+        for (int x = 0; x < image.width(); x += 2) colours.insert(image.pixel(x, y));
+    for (const LegendRow& row : post->matLegend()->layoutData().items)
+        EXPECT_TRUE(colours.contains(qRgb(RedOf(row.color), GreenOf(row.color), BlueOf(row.color)))) << row.label;
+    nodra::testing::SaveScreenshot(post, "post-mat.png");
+    // The item closes a visible post-processor.
+    action("Graphic1")->trigger();
+    EXPECT_FALSE(post->isVisible());
+}
+
+TEST_F(PostProcessorTest, RefusedWhileTheBoundaryWalkIsBroken) {
+    open("corner.DAT");
+    P->BoundaryError = 1;
+    action("Graphic1")->setEnabled(true);
+    action("Graphic1")->trigger();
+    P->BoundaryError = 0;
+    EXPECT_FALSE(post->isVisible());
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_EQ(h.infos.back(), LangMenuText(689));
+}
+
+TEST_F(PostProcessorTest, SolvedCornerInTemperaturesAndFlux) {
+    open("corner.DAT");
+    openPost();
+    const int before = post->redrawCount();
+    solve();
+    // The run refreshed the open window (at least its final refresh).
+    EXPECT_GT(post->redrawCount(), before);
+
+    click("TBtn");
+    EXPECT_EQ(post->state().s.mode, FieldMode::T);
+    EXPECT_TRUE(post->tempLegend()->isVisible());
+    EXPECT_FALSE(post->matLegend()->isVisible());
+    EXPECT_EQ(post->tempLegend()->titleButton()->text(), QString::fromUtf8("Temp [\xC2\xB0" "C]"));
+    EXPECT_TRUE(post->windowTitle().contains(QStringLiteral(" -T"))) << post->windowTitle().toStdString();
+    const PostState& S = post->state();
+    // The automatic range holds the boundary temperatures of the corner.
+    EXPECT_LT(S.colors.TempScaleMin, S.colors.TempScaleMax);
+    EXPECT_LE(S.colors.TempScaleMin, P->TMin + 1e-4f);
+    EXPECT_GE(S.colors.TempScaleMax, P->TMax - 1e-4f);
+
+    // Each painted pixel shows the temperature the point query gives there.
+    const QImage image = canvasImage();
+    int checked = 0, matching = 0;
+    for (int Y = 5; Y < image.height(); Y += 7)
+        for (int X = 5; X < image.width(); X += 7) {
+            const ViewPoint m = ScreenToModel(S.view, X, Y);
+            int i = 1, j = 1;
+            FindCell(*P, i, j, m.x, m.y);
+            const PointValue v = TempAtPoint(*P, i, j, m.x, m.y);
+            if (v.status != 1 || P->CellCode(i, j) != 1) continue;
+            const int k = ColorIndex(S.colors, (v.T - S.colors.TempScaleMin) / (S.colors.TempScaleMax - S.colors.TempScaleMin));
+            const QRgb got = image.pixel(X, Y);
+            ++checked;
+            if (got == PaletteRgb(S.colors, k) || (k > 1 && got == PaletteRgb(S.colors, k - 1)) ||
+                (k < S.colors.NumColors && got == PaletteRgb(S.colors, k + 1)))
+                ++matching;
+        }
+    ASSERT_GT(checked, 500);
+    // Pixels on a boundary line belong to the overlays; nearly all others show the field.
+    EXPECT_GT(matching, checked * 97 / 100);
+    nodra::testing::SaveScreenshot(post, "post-t.png");
+
+    click("QBtn");
+    EXPECT_EQ(post->state().s.mode, FieldMode::Q);
+    EXPECT_EQ(post->tempLegend()->titleButton()->text(), QString::fromUtf8("q [W/m\xC2\xB2]"));
+    EXPECT_GT(S.colors.FluxScaleMax, S.colors.FluxScaleMin);
+    EXPECT_GT(S.colors.SeenQMax, 0);
+    nodra::testing::SaveScreenshot(post, "post-q.png");
+
+    // A band clicked away leaves its values unpainted.
+    const long all = [&] {
+        canvasImage();
+        return std::stol(post->lastCountText());
+    }();
+    QTest::mouseClick(post->tempLegend(), Qt::LeftButton, {}, QPoint(10, post->tempLegend()->layoutData().bands[0].top + 2));
+    EXPECT_FALSE(post->state().colors.AllBandsShown);
+    canvasImage();
+    EXPECT_LT(std::stol(post->lastCountText()), all);
+
+    // Clicking the down button raises it: no field at all.
+    click("QBtn");
+    EXPECT_EQ(post->state().s.mode, FieldMode::None);
+    EXPECT_FALSE(post->tempLegend()->isVisible());
+}
+
+TEST_F(PostProcessorTest, MouseDragsWheelAndKeys) {
+    open("corner.DAT");
+    openPost();
+    QWidget* canvas = post->canvas();
+    PostState& S = post->state();
+    const double scale = S.view.ViewMatrix[0][0];
+    const int h = canvas->height();
+
+    // Dragging down with the left button enlarges by dy/height·3 + 1.
+    QTest::mousePress(canvas, Qt::LeftButton, {}, QPoint(200, 100));
+    QTest::mouseMove(canvas, QPoint(200, 100 + h / 10));
+    QTest::mouseRelease(canvas, Qt::LeftButton, {}, QPoint(200, 100 + h / 10));
+    EXPECT_NEAR(S.view.ViewMatrix[0][0], scale * DragZoomFactor(h / 10, h), 1e-9);
+
+    // The right button moves the view.
+    const double tx = S.view.ViewMatrix[2][0];
+    QTest::mousePress(canvas, Qt::RightButton, {}, QPoint(100, 100));
+    QTest::mouseMove(canvas, QPoint(150, 100));
+    QTest::mouseRelease(canvas, Qt::RightButton, {}, QPoint(150, 100));
+    EXPECT_NEAR(S.view.ViewMatrix[2][0], tx + 50.0 / canvas->width() * 2.6, 1e-9);
+
+    // A wheel turn away from the user zooms in by 1.1, towards the user out by 0.9.
+    const double before = S.view.ViewMatrix[0][0];
+    auto wheel = [&](int delta) {
+        QWheelEvent e(QPointF(100, 100), canvas->mapToGlobal(QPointF(100, 100)), QPoint(), QPoint(0, delta),
+                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(canvas, &e);
+    };
+    wheel(120);
+    EXPECT_NEAR(S.view.ViewMatrix[0][0], before * 1.1, 1e-9);
+    wheel(-120);
+    EXPECT_NEAR(S.view.ViewMatrix[0][0], before * 1.1 * 0.9, 1e-9);
+
+    // H held down (key repeat, no release) toggles the mesh once; two clicks toggle twice.
+    const bool mesh = S.s.MeshDown;
+    auto key = [&](QEvent::Type type, bool repeat) {
+        QKeyEvent e(type, Qt::Key_H, Qt::NoModifier, QStringLiteral("h"), repeat);
+        QApplication::sendEvent(canvas, &e);
+    };
+    key(QEvent::KeyPress, false);
+    key(QEvent::KeyPress, true);
+    key(QEvent::KeyPress, true);
+    key(QEvent::KeyRelease, false);
+    EXPECT_EQ(S.s.MeshDown, !mesh);
+    QTest::keyClick(canvas, Qt::Key_H);
+    QTest::keyClick(canvas, Qt::Key_H);
+    EXPECT_EQ(S.s.MeshDown, !mesh);
+    EXPECT_TRUE(post->findChild<QToolButton*>(QStringLiteral("MeshBtn"))->isChecked() == S.s.MeshDown);
+
+    // B from the start makes the background black and unchecks the white background item.
+    QTest::keyClick(canvas, Qt::Key_B);
+    EXPECT_EQ(S.s.BackColor, S.colors.BoxColors[0]);
+    EXPECT_FALSE(post->action("Whitebackground1")->isChecked());
+    EXPECT_EQ(canvasImage().pixel(2, 2), qRgb(0, 0, 0));
+    // R restores the fitted view.
+    QTest::keyClick(canvas, Qt::Key_R);
+    EXPECT_NEAR(S.view.ViewMatrix[0][0], scale, 1e-9);
+    // Arrows move by a tenth of a view unit.
+    const double ty = S.view.ViewMatrix[2][1];
+    QTest::keyClick(canvas, Qt::Key_Up);
+    EXPECT_NEAR(S.view.ViewMatrix[2][1], ty + 0.1, 1e-9);  // a move acts after the zoom: view units
+}
+
+TEST_F(PostProcessorTest, ChangedModelIsFittedAgain) {
+    open("corner.DAT");
+    openPost();
+    QTest::keyClick(post->canvas(), Qt::Key_Z);
+    const double zoomed = post->state().view.ViewMatrix[0][0];
+    AnnounceModelChanged(*P);
+    QApplication::processEvents();
+    EXPECT_TRUE(post->state().PostViewFitted);
+    EXPECT_TRUE(P->ModelBuilt);
+    EXPECT_LT(post->state().view.ViewMatrix[0][0], zoomed);  // the fit forgot the zoom
+}
+
+TEST_F(PostProcessorTest, EveryExampleShowsItsMaterialsAndField) {
+    for (const char* example : {"wall.DAT", "corner.DAT", "stud.DAT", "transient.DAT"}) {
+        SCOPED_TRACE(example);
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", files / "transient.fun",
+                      fs::copy_options::overwrite_existing);
+        open(example);
+        if (!post->isVisible()) openPost();
+        click("MatBtn");
+        if (post->state().s.mode != FieldMode::Mat) click("MatBtn");
+        canvasImage();
+        EXPECT_GT(std::stol(post->lastCountText()), 10000);
+        click("TBtn");
+        canvasImage();
+        EXPECT_GT(std::stol(post->lastCountText()), 10000);
+        // With a field painted the caption carries its count in place of the file name.
+        EXPECT_TRUE(post->windowTitle().contains(QString::fromStdString(post->lastCountText() + " -T")))
+            << post->windowTitle().toStdString();
+    }
+}
