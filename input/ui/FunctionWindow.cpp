@@ -219,6 +219,8 @@ void FunctionWindow::drawChart() {
     const double pad = (y1 - y0) * 0.05;
     axisX_->setRange(x0, x1);
     axisY_->setRange(y0 - pad, y1 + pad);
+    axisX_->applyNiceNumbers();
+    axisY_->applyNiceNumbers();
 }
 
 void FunctionWindow::BitBtn1Click() {
