@@ -5,10 +5,21 @@
 #include <vector>
 
 #include "core/Problem.h"
+#include "core/TDep.h"
+#include "input/DatFile.h"
+#include "input/MaterialPickList.h"
 #include "input/ui/BCWindow.h"
+#include "input/ui/InitTempWindow.h"
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
+#include "input/ui/ModAreaWindow.h"
+#include "input/ui/ModTypeWindow.h"
+#include "input/ui/ResWindow.h"
+#include "input/ui/ResetDialog.h"
 #include "input/ui/SegmentWindow.h"
+#include "input/ui/ThermWindow.h"
+#include "shell/Folders.h"
+#include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Wiring.h"
 
@@ -43,10 +54,20 @@ void WireInputWindows(MainWindow& main, Problem& P) {
     auto* NumMeshyForm = new SegmentWindow(P, MeshDir::Y, &main);
     auto* insertmeshform = new InsertMeshWindow(P, &main);
     auto* BCform = new BCWindow(P, &main);
+    auto* ThermForm = new ThermWindow(P, TheFolders().DataDir + kPickListFile, &main);
+    auto* TempInitForm = new InitTempWindow(P, &main);
+    auto* ModTypeForm = new ModTypeWindow(P, &main);
+    auto* ModAreaForm = new ModAreaWindow(P, &main);
+    auto* ResForm = new ResWindow(P, &main);
+    auto* ResetForm = new ResetDialog(P, &main);
+
+    // Names of materials read from a data file are found in the pick list.
+    datFileHooks().pickIndexOf = [](Problem&, const std::string& name) { return PickIndexOf(ThePickList(), name); };
 
     // The windows of rectangles, areas and lines that close before the mesh or the walk
     // changes under them.
-    auto rectWindows = std::make_shared<std::vector<QWidget*>>();
+    auto rectWindows = std::make_shared<std::vector<QWidget*>>(
+        std::vector<QWidget*>{ModAreaForm, ThermForm, TempInitForm, ResForm});
     auto closeRectWindows = [rectWindows] {
         for (QWidget* w : *rectWindows) CloseIfVisible(w);
     };
@@ -88,16 +109,50 @@ void WireInputWindows(MainWindow& main, Problem& P) {
             Present(BCform);
     });
 
+    main.wire("Thermalproperties1", [&P, ThermForm] {
+        P.DataSaved = false;
+        Present(ThermForm);
+    });
+    main.wire("Modifications1", [&P, ModTypeForm, ModAreaForm] {
+        CloseIfVisible(ModAreaForm);
+        if (!P.Solving) P.DataSaved = false;
+        PresentModal(P, ModTypeForm);
+    });
+    main.wire("Modifications2", [&P, ModTypeForm, ModAreaForm] {
+        P.DataSaved = false;
+        CloseIfVisible(ModTypeForm);
+        Present(ModAreaForm);
+    });
+    main.wire("Initialtemperatures1", [&P, TempInitForm] {
+        P.DataSaved = false;
+        Present(TempInitForm);
+    });
+    main.wire("Resistances1", [&P, ResForm] {
+        P.DataSaved = false;
+        Present(ResForm);
+    });
+    TempInitForm->resetTemperatures = [&main] { main.driver().DoResetTempClick(); };
+    // "Reset calculation and temperatures": the dialog's choices, then the resets chosen.
+    main.wire("ResetAll1", [&main, &P, ResetForm] {
+        const ResetChoices c = ResetForm->MyShow();
+        if (c.cancelled) return;
+        if (c.calc) main.driver().ResetCalculation();
+        if (c.temps) main.driver().DoResetTempClick();
+        if (c.enthalpy) InitEnthalpies(P);
+        main.infoLog()->clearLog();
+    });
+
+    const std::vector<TableWindow*> tables{NumMeshxForm, NumMeshyForm, BCform,      ThermForm,
+                                           TempInitForm, ModTypeForm,  ModAreaForm, ResForm};
     main.addInputLock([=](bool locked) {
         InpMeshForm->setLocked(locked);
-        NumMeshxForm->setLocked(locked);
-        NumMeshyForm->setLocked(locked);
         insertmeshform->setLocked(locked);
-        BCform->setLocked(locked);
+        for (TableWindow* w : tables) w->setLocked(locked);
     });
     main.addClearHook([=] {
-        for (QWidget* w : std::initializer_list<QWidget*>{InpMeshForm, NumMeshxForm, NumMeshyForm, insertmeshform, BCform})
-            w->hide();
+        InpMeshForm->hide();
+        insertmeshform->hide();
+        for (TableWindow* w : tables) w->hide();
     });
 }
 
