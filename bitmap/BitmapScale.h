@@ -1,0 +1,28 @@
+#pragma once
+// The scale of a picture in pixels per metre, measured from a marking drawn in the scale
+// colour over a known length.
+
+#include <QImage>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace nodra {
+
+// Which extent of the marking's box is the known length.
+enum class ScaleLengthType { Width = 0, Height = 1, Diagonal = 2 };
+
+struct ScaleResult {
+    bool found = false;
+    int xmin = 0, xmax = 0, ymin = 0, ymax = 0;
+    int W = 0, H = 0;
+    double lengthPixels = 0;
+    double pixPerMetre = 0;
+    std::vector<std::string> memo;  // the result lines
+};
+
+// Measures the box of every pixel of `scaleColor` and divides the chosen extent by the
+// marking's length in metres (> 0). Not found: the line "Scale color not found.".
+ScaleResult SetCadScale(const QImage& picture, int32_t scaleColor, ScaleLengthType type, double lengthMetres);
+
+}  // namespace nodra

@@ -1,0 +1,113 @@
+#include "bitmap/BmlFile.h"
+
+#include <cctype>
+#include <filesystem>
+
+#include "core/LangMenuText.h"
+#include "core/TextFile.h"
+
+namespace nodra {
+
+std::string BmlNameFor(const std::string& path) {
+    return std::filesystem::path(path).replace_extension(".bml").string();
+}
+
+std::vector<std::string> BmlLines(const std::vector<BitmapMaterialRow>& rows) {
+    std::vector<std::string> lines;
+    for (const BitmapMaterialRow& r : rows) {
+        lines.push_back(r.name);
+        lines.push_back(RgbText(r.color) + (r.use ? " 1" : " 0"));
+    }
+    return lines;
+}
+
+bool WriteBmlFile(const std::string& path, const std::vector<BitmapMaterialRow>& rows, std::string& error) {
+    return WriteTextLinesAtomic(path, BmlLines(rows), error);
+}
+
+namespace {
+
+// Reads integers across lines: `line` and `pos` move on as numbers are taken.
+struct NumberReader {
+    const std::vector<std::string>& lines;
+    size_t line;
+    size_t pos = 0;
+
+    void skipBlanks() {
+        while (line < lines.size()) {
+            const std::string& s = lines[line];
+            while (pos < s.size() && std::isspace(static_cast<unsigned char>(s[pos]))) ++pos;
+            if (pos < s.size()) return;
+            ++line;
+            pos = 0;
+        }
+    }
+    // The next integer; false at the end of the file or at text that is not a number.
+    bool next(long long& v) {
+        skipBlanks();
+        if (line >= lines.size()) return false;
+        const std::string& s = lines[line];
+        size_t end = pos;
+        if (end < s.size() && (s[end] == '-' || s[end] == '+')) ++end;
+        const size_t digits = end;
+        while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])) && end - digits < 18) ++end;
+        if (end == digits) return false;
+        v = std::stoll(s.substr(pos, end - pos));
+        pos = end;
+        return true;
+    }
+    bool restOfLineHasText() const {
+        if (line >= lines.size()) return false;
+        const std::string& s = lines[line];
+        for (size_t i = pos; i < s.size(); ++i)
+            if (!std::isspace(static_cast<unsigned char>(s[i]))) return true;
+        return false;
+    }
+};
+
+}  // namespace
+
+BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const MaterialList& list) {
+    BmlReadResult out;
+    out.opened = true;
+    size_t i = 0;
+    while (i < lines.size()) {
+        std::string s = lines[i++];
+        while (!s.empty() && (s.back() == '\r' || s.back() == '\n')) s.pop_back();
+        if (s.empty()) continue;
+        const int k = list.IndexOf(s);
+        if (k < 0) {
+            out.missingLog.push_back(LangMenuText(403) + ": " + s + "!");
+            out.missingLog.push_back("RGB: " + (i < lines.size() ? lines[i] : std::string()));
+            ++i;
+            continue;
+        }
+        NumberReader rd{lines, i};
+        long long rgb[3] = {0, 0, 0};
+        bool ok = true;
+        for (long long& v : rgb) ok = ok && rd.next(v);
+        if (!ok) {
+            // A colour line that is not three numbers: the row is left out, reading goes on.
+            out.missingLog.push_back("No colour for " + s + "!");
+            out.missingLog.push_back("RGB: " + (i < lines.size() ? lines[i] : std::string()));
+            i = rd.line + 1;
+            continue;
+        }
+        long long flag = 1;
+        if (rd.restOfLineHasText() && !rd.next(flag)) flag = 1;
+        const int32_t color = static_cast<int32_t>((rgb[0] & 0xFF) + 256 * (rgb[1] & 0xFF) + 65536 * (rgb[2] & 0xFF));
+        out.rows.push_back({flag == 1, color, list.at(k).MatName, k});
+        i = rd.line + 1;
+    }
+    return out;
+}
+
+BmlReadResult ReadBmlFile(const std::string& path, const MaterialList& list) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(path, lines)) return {};
+    return ReadBmlLines(lines, list);
+}
+
+std::string BmlMissingMessage() { return LangMenuText(404) + ". " + LangMenuText(405) + "."; }
+
+}  // namespace nodra

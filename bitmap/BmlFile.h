@@ -1,0 +1,38 @@
+#pragma once
+// The bitmap material list file (*.bml) beside a picture: per row two lines, the material's
+// name and "R G B FLAG" (flag 1 checked, 0 not). The reader also takes a colour line without
+// the flag (checked), empty lines anywhere and numbers spread over several lines.
+
+#include <string>
+#include <vector>
+
+#include "bitmap/BitmapMaterials.h"
+#include "preproc/MaterialList.h"
+
+namespace nodra {
+
+// The name with its extension changed to ".bml".
+std::string BmlNameFor(const std::string& path);
+
+// The file's lines for the rows.
+std::vector<std::string> BmlLines(const std::vector<BitmapMaterialRow>& rows);
+// Writes through a temporary file; false with a reason when it could not be written (the
+// old file then stays whole).
+bool WriteBmlFile(const std::string& path, const std::vector<BitmapMaterialRow>& rows, std::string& error);
+
+struct BmlReadResult {
+    bool opened = false;
+    std::vector<BitmapMaterialRow> rows;
+    // The info-log lines of names the material list lacks, or of rows without a colour (two
+    // per row).
+    std::vector<std::string> missingLog;
+    bool missing() const { return !missingLog.empty(); }
+};
+
+// Reads the rows, each name looked up in `list` (rows of missing names are left out).
+BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const MaterialList& list);
+BmlReadResult ReadBmlFile(const std::string& path, const MaterialList& list);
+// The information box after a read with missing names.
+std::string BmlMissingMessage();
+
+}  // namespace nodra

@@ -1,0 +1,90 @@
+// The bitmap material list file: written lines, a round trip, broken files.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "bitmap/BmlFile.h"
+#include "core/LangMenuText.h"
+#include "core/TextFile.h"
+#include "fixtures/TempFolder.h"
+
+using namespace nodra;
+
+namespace {
+
+MaterialList MakeMaterials() {
+    MaterialList list;
+    for (auto [name, color] : std::vector<std::pair<std::string, int32_t>>{
+             {"Brick", 255}, {"Insulation", 16777215}, {"Concrete", 8421504}}) {
+        TRec r;
+        r.MatName = name;
+        r.MyColor = color;
+        list.Add(r);
+    }
+    return list;
+}
+
+}  // namespace
+
+TEST(BmlFile, WritesTwoLinesPerRowAndReadsThemBack) {
+    const std::vector<BitmapMaterialRow> rows = {{true, 255, "Brick", 0}, {false, 16777215, "Insulation", 1}};
+    EXPECT_EQ(BmlLines(rows), (std::vector<std::string>{"Brick", "255 0 0 1", "Insulation", "255 255 255 0"}));
+    nodra::testing::TempFolder dir;
+    const std::string path = (dir.path() / "wall.bml").string();
+    std::string error;
+    ASSERT_TRUE(WriteBmlFile(path, rows, error)) << error;
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(path, lines));
+    EXPECT_EQ(lines.size(), 4u);
+    const MaterialList list = MakeMaterials();
+    const BmlReadResult back = ReadBmlFile(path, list);
+    ASSERT_EQ(back.rows.size(), 2u);
+    EXPECT_FALSE(back.missing());
+    EXPECT_TRUE(back.rows[0].use);
+    EXPECT_FALSE(back.rows[1].use);
+    EXPECT_EQ(back.rows[1].color, 16777215);
+    EXPECT_EQ(back.rows[0].index, list.IndexOf("Brick"));  // looked up anew
+    EXPECT_EQ(back.rows[1].index, list.IndexOf("Insulation"));
+    EXPECT_EQ(BmlLines(back.rows), BmlLines(rows));
+    EXPECT_EQ(BmlNameFor("/a/b/wall.BMP"), "/a/b/wall.bml");
+}
+
+TEST(BmlFile, ReaderTable) {
+    const MaterialList list = MakeMaterials();
+    struct Case {
+        const char* what;
+        std::vector<std::string> lines;
+        std::vector<std::string> rows;  // as BmlLines writes them
+        size_t logLines;
+    };
+    const std::vector<Case> cases = {
+        {"no flag: checked", {"Brick", "12 34 56"}, {"Brick", "12 34 56 1"}, 0},
+        {"empty lines anywhere", {"", "Brick", "", "255 0 0 0", ""}, {"Brick", "255 0 0 0"}, 0},
+        {"numbers over several lines", {"Brick", "1", "2", "3 0", "Concrete", "4 5 6"},
+         {"Brick", "1 2 3 0", "Concrete", "4 5 6 1"}, 0},
+        {"only the low byte", {"Brick", "256 257 511 1"}, {"Brick", "0 1 255 1"}, 0},
+        {"name in another case", {"brick", "1 1 1 1"}, {"Brick", "1 1 1 1"}, 0},
+        {"missing material logged, others kept", {"Wood", "9 9 9 1", "Brick", "1 2 3 1"}, {"Brick", "1 2 3 1"}, 2},
+        {"text for a colour", {"Brick", "red", "Concrete", "4 5 6 1"}, {"Concrete", "4 5 6 1"}, 2},
+        {"name at the end without colour", {"Concrete", "4 5 6 1", "Brick"}, {"Concrete", "4 5 6 1"}, 2},
+        {"flag other than 1", {"Brick", "1 2 3 7"}, {"Brick", "1 2 3 0"}, 0},
+    };
+    for (const Case& c : cases) {
+        const BmlReadResult r = ReadBmlLines(c.lines, list);
+        EXPECT_EQ(BmlLines(r.rows), c.rows) << c.what;
+        EXPECT_EQ(r.missingLog.size(), c.logLines) << c.what;
+    }
+    const BmlReadResult missing = ReadBmlLines({"Wood", "9 9 9 1"}, list);
+    EXPECT_EQ(missing.missingLog[0], LangMenuText(403) + ": Wood!");
+    EXPECT_EQ(missing.missingLog[1], "RGB: 9 9 9 1");
+    EXPECT_FALSE(ReadBmlFile("/nonexistent/x.bml", list).opened);
+}
+
+TEST(BmlFile, FailedWriteIsReported) {
+    nodra::testing::TempFolder dir;
+    std::string error;
+    EXPECT_FALSE(WriteBmlFile((dir.path() / "no-such-folder" / "wall.bml").string(), {{true, 255, "Brick", 0}}, error));
+    EXPECT_FALSE(error.empty());
+}
