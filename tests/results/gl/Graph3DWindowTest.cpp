@@ -1,0 +1,117 @@
+// The 3-D graph needs OpenGL: these tests run on a display (under xvfb-run in the test
+// script) and are skipped without one.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QMenuBar>
+#include <QSet>
+#include <QTest>
+#include <QtDataVisualization/Q3DSurface>
+#include <QtDataVisualization/QSurface3DSeries>
+#include <QtDataVisualization/QSurfaceDataProxy>
+#include <QtDataVisualization/QValue3DAxis>
+#include <cmath>
+#include <memory>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunLoop.h"
+#include "core/RunPreparation.h"
+#include "fixtures/SolverFixtures.h"
+#include "fixtures/TempFolder.h"
+#include "results/FieldColors.h"
+#include "results/ui/Graph3DWindow.h"
+
+namespace {
+// On a display the xcb platform, else the offscreen one (and the tests skip).
+const bool kHasDisplay = [] {
+    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
+    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
+    return display;
+}();
+}  // namespace
+
+#include "fixtures/QtTestApplication.h"
+#include "fixtures/Screenshot.h"
+
+using namespace nodra;
+using namespace nodra::testing;
+
+namespace {
+
+QAction* Item(QMainWindow& w, const char* text) {
+    for (QAction* menu : w.menuBar()->actions())
+        if (menu->menu())
+            for (QAction* a : menu->menu()->actions())
+                if (a->text() == QString::fromUtf8(text)) return a;
+    ADD_FAILURE() << text;
+    return nullptr;
+}
+
+// A solved wall of three layers, the middle one of double conductivity: a profile of three
+// slopes across x.
+std::unique_ptr<Problem> SolvedWall() {
+    auto P = MakeWall({{0.1, 1.0f, 1.0f, 10}, {0.1, 2.0f, 1.0f, 10}, {0.1, 1.0f, 1.0f, 10}}, 0.3, 30, 20.0, 0.13f,
+                      0.0, 0.04f);
+    P->TransientRun = false;
+    P->FlowErrLimit = 1e-6f;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    P->TimeStep = P->StableTimeStep;
+    EXPECT_EQ(RunCalculation(*P, nullptr, false).end, RunEnd::Finished);
+    return P;
+}
+
+}  // namespace
+
+TEST(Graph3DWindow, SurfaceFollowsTheFieldAndTheOptions) {
+    if (!kHasDisplay) GTEST_SKIP() << "no display for OpenGL";
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedWall();
+    ColorState scales;
+    Graph3DWindow w(*P, &scales);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Temperature field T(x,y)"));
+    QSurfaceDataProxy* proxy = w.graph()->seriesList().at(0)->dataProxy();
+    // 30 × 30 cells: 25 intervals each way.
+    EXPECT_EQ(proxy->rowCount(), 26);
+    EXPECT_EQ(proxy->columnCount(), 26);
+    // The surface's points are (x index, value, y index) of the sampled field.
+    const SurfaceData& s = w.surface();
+    EXPECT_EQ(proxy->itemAt(3, 7)->position(), QVector3D(7, s.value[7][3], 3));
+    EXPECT_FLOAT_EQ(w.graph()->axisY()->min(), s.min);
+    EXPECT_FLOAT_EQ(w.graph()->axisY()->max(), s.max);
+    EXPECT_LT(s.min, 20.0f);
+    EXPECT_GT(s.max, 0.0f);
+    EXPECT_EQ(w.graph()->axisX()->title(), QStringLiteral("x: 0-0.3 m"));
+    const QImage picture = w.picture();
+    ASSERT_FALSE(picture.isNull());
+    QSet<QRgb> colours;
+    for (int y = 0; y < picture.height(); y += 7)
+        for (int x = 0; x < picture.width(); x += 7) colours.insert(picture.pixel(x, y));
+    EXPECT_GT(colours.size(), 20);  // a drawn surface, not an empty window
+    EXPECT_TRUE(SaveScreenshot(picture, "graph3d-surface.png"));
+
+    Item(w, "Use 10 by 10 matrix")->trigger();
+    EXPECT_EQ(proxy->rowCount(), 11);
+    Item(w, "Plot heat flows")->trigger();
+    EXPECT_EQ(w.windowTitle(), QStringLiteral("Heat flow q(x,y) [W/m\u00B2]"));
+    EXPECT_EQ(w.graph()->axisY()->title(), QStringLiteral("q(x,y) [W/m\u00B2]"));
+    scales.FluxScaleMin = 5;
+    scales.FluxScaleMax = 5;
+    Item(w, "Use defined scale range")->trigger();
+    EXPECT_FLOAT_EQ(w.graph()->axisY()->min(), 5);
+    EXPECT_FLOAT_EQ(w.graph()->axisY()->max(), 6);
+    EXPECT_FLOAT_EQ(scales.FluxScaleMax, 6);
+    Item(w, "Wire frame")->trigger();
+    EXPECT_EQ(w.graph()->seriesList().at(0)->drawMode(), QSurface3DSeries::DrawWireframe);
+
+    TempFolder dir;
+    QString error;
+    ASSERT_TRUE(w.savePicture(QString::fromStdString(dir / "s.png"), error)) << error.toStdString();
+    EXPECT_FALSE(QImage(QString::fromStdString(dir / "s.png")).isNull());
+    ASSERT_TRUE(w.savePicture(QString::fromStdString(dir / "s.pdf"), error)) << error.toStdString();
+    EXPECT_EQ(ReadBytes(dir / "s.pdf").substr(0, 4), "%PDF");
+}
