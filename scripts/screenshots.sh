@@ -13,7 +13,8 @@ export NODRA_SCREENSHOT_DIR="$PWD/docs"
 # The main window's picture predates the folder variable.
 export NODRA_SCREENSHOT="$PWD/docs/main-window.png"
 cd build/release
-for t in tests/test_*_ui_*; do
+# Window tests, and the tests of the OpenGL windows.
+for t in tests/test_*_ui_* tests/test_*_gl_*; do
   [ -x "$t" ] || continue
   xvfb-run -a "$t" --gtest_brief=1 >/dev/null || { echo "screenshots: $t failed" >&2; exit 1; }
 done
