@@ -18,7 +18,7 @@ seeds_DatFileFuzz() {
 }
 # The material-file reader.
 seeds_MtlFileFuzz() {
-  cp data/*.mtl "$1"/ 2>/dev/null || true
+  cp Default.mtl "$1"/
   cp tests/data/materials/*.MTL "$1"/ 2>/dev/null || true
 }
 # The drawing-file reader.
