@@ -95,12 +95,17 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
             StepsForm[n]->MyCloseQuery();
         }
     };
-    AddModelListener([StepsForm, FuncForm](Problem&, ModelEvent e) {
+    const int listener = AddModelListener([StepsForm, FuncForm](Problem&, ModelEvent e) {
         if (e != ModelEvent::Replaced) return;
         for (int n = 1; n <= 3; ++n) {
             StepsForm[n]->reload();
             if (FuncForm[n]->isVisible()) FuncForm[n]->FormShow();
         }
+    });
+    // The windows go with the main window: nothing may call them after that.
+    QObject::connect(&main, &QObject::destroyed, [listener] {
+        RemoveModelListener(listener);
+        datFileHooks().stepTableSaveQuery = nullptr;
     });
 
     main.addInputLock([=](bool locked) {
