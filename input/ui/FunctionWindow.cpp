@@ -167,9 +167,9 @@ void FunctionWindow::FormShow() {
 void FunctionWindow::g1Click() {
     const int index = std::max(0, g1->checkedId());
     TimeFuncRec& f = P_.TimeFuncs[n_];
-    const uint8_t kind = static_cast<uint8_t>(index + 1);
-    if (f.kind != kind) P_.DataSaved = false;
-    f.kind = kind;
+    // Showing the window runs this as well, so a shown function counts as edited.
+    P_.DataSaved = false;
+    f.kind = static_cast<uint8_t>(index + 1);
     f.letter = static_cast<char>('A' + index);
     const bool sine = index == 0;
     g2->setEnabled(sine);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QChartView>
 #include <QGroupBox>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
+#include <QTimer>
+#include "input/ui/ImportClimateDialog.h"
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -345,6 +348,44 @@ TEST_F(FunctionWindowTest, ChartOfTheValidatedSteps) {
         EXPECT_NEAR(pts[i].y(), want[i].y(), 1e-9) << i;
     }
     EXPECT_TRUE(nodra::testing::SaveScreenshot(func.get(), "function-window.png"));
+}
+
+}  // namespace
+
+namespace {
+
+// The format dialog as the import shows it: seven formats, TRNSYS first; Cancel ends the
+// import with the table untouched, OK with HELIOS reads the HELIOS fixture.
+TEST_F(FunctionWindowTest, FormatDialogChoosesTheReader) {
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("0 1"));
+    climateName = std::string(NODRA_TEST_DATA_DIR) + "/climate/helios.dat";
+    auto answer = [](bool ok) {
+        QTimer::singleShot(0, [ok] {
+            auto* d = qobject_cast<ImportClimateDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(d, nullptr);
+            EXPECT_EQ(d->windowTitle(), QStringLiteral("Import climate data"));
+            EXPECT_EQ(d->format(), 0);
+            auto* helios = d->findChild<QRadioButton*>(QStringLiteral("ClimFormat2"));
+            ASSERT_NE(helios, nullptr);
+            EXPECT_EQ(helios->text(), QStringLiteral("HELIOS"));
+            QTest::mouseClick(helios, Qt::LeftButton, {}, QPoint(8, helios->height() / 2));
+            if (ok)
+                d->accept();
+            else
+                d->reject();
+        });
+    };
+    answer(false);
+    steps->action("Importstandardfile1")->trigger();
+    EXPECT_EQ(steps->editor()->toPlainText(), QStringLiteral("0 1"));
+    EXPECT_TRUE(proposals.empty());  // no file was asked for
+    answer(true);
+    steps->action("Importstandardfile1")->trigger();
+    const QStringList lines = steps->editor()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 48);
+    EXPECT_EQ(lines[0], QStringLiteral("0d1h\t-5"));
+    EXPECT_EQ(lines[47], QStringLiteral("1d24h\t18.5"));
 }
 
 }  // namespace
