@@ -95,12 +95,15 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
             StepsForm[n]->MyCloseQuery();
         }
     };
-    const int listener = AddModelListener([StepsForm, FuncForm](Problem&, ModelEvent e) {
+    const int listener = AddModelListener([StepsForm, FuncForm](Problem& p, ModelEvent e) {
         if (e != ModelEvent::Replaced) return;
+        // A problem just read is as saved: refreshing the shown windows edits nothing.
+        const bool saved = p.DataSaved;
         for (int n = 1; n <= 3; ++n) {
             StepsForm[n]->reload();
             if (FuncForm[n]->isVisible()) FuncForm[n]->FormShow();
         }
+        p.DataSaved = saved;
     });
     // The windows go with the main window: nothing may call them after that.
     QObject::connect(&main, &QObject::destroyed, [listener] {
