@@ -13,6 +13,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QRadioButton>
 #include <QValueAxis>
@@ -61,18 +62,31 @@ TDepGraphWindow::TDepGraphWindow(Problem& P, QWidget* parent) : QDialog(parent),
     file->addAction(QStringLiteral("&Copy to clipboard..."), this,
                     [this] { QApplication::clipboard()->setPixmap(view_->grab()); });
     file->addAction(QStringLiteral("Save picture (SVG, PDF, PNG)..."), this, &TDepGraphWindow::saveChart);
-    file->addAction(QStringLiteral("&Print..."), this, [this] {
+    // The chart on paper: fitted to the page, on white rather than the coloured panel.
+    auto printChart = [this](QPrinter* printer) {
+        const QBrush panel = view_->chart()->backgroundBrush();
+        view_->chart()->setBackgroundBrush(Qt::white);
+        QPainter painter(printer);
+        const QRect page = painter.viewport();
+        const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
+        painter.setViewport(page.x(), page.y(), size.width(), size.height());
+        painter.setWindow(view_->rect());
+        view_->render(&painter);
+        painter.end();
+        view_->chart()->setBackgroundBrush(panel);
+    };
+    file->addAction(QStringLiteral("&Print preview..."), this, [this, printChart] {
+        P_.FileDialogOpen = true;
+        QPrintPreviewDialog preview(this);
+        connect(&preview, &QPrintPreviewDialog::paintRequested, this, printChart);
+        preview.exec();
+        P_.FileDialogOpen = false;
+    });
+    file->addAction(QStringLiteral("&Print..."), this, [this, printChart] {
         P_.FileDialogOpen = true;
         QPrinter printer;
         QPrintDialog dialog(&printer, this);
-        if (dialog.exec() == QDialog::Accepted) {
-            QPainter painter(&printer);
-            const QRect page = painter.viewport();
-            const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
-            painter.setViewport(page.x(), page.y(), size.width(), size.height());
-            painter.setWindow(view_->rect());
-            view_->render(&painter);
-        }
+        if (dialog.exec() == QDialog::Accepted) printChart(&printer);
         P_.FileDialogOpen = false;
     });
     file->addAction(QStringLiteral("E&xit"), this, &QDialog::close);
