@@ -2,6 +2,7 @@
 // and the extra block.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -275,6 +276,28 @@ TEST_F(DrawingFileTest, BrokenFilesAreReported) {
     std::string reason;
     EXPECT_EQ(DecodeDrawingFile(huge, out, info, reason), DrawingRead::Broken);
     EXPECT_EQ(reason, "layer 1 counts more objects than the file holds");
+}
+
+// The file of EveryClass() as docs/drawing-file.md describes it: a change of the format shows
+// here first. NODRA_UPDATE_FIXTURES=1 writes the fixture anew.
+TEST(DrawingFormat, EveryClassFileIsUnchanged) {
+    const std::string fixture = std::string(NODRA_TEST_DATA_DIR) + "/drawing/every-class.QDP";
+    DrawingFileInfo info;
+    info.scaleFactor = 10;
+    const std::string bytes = EncodeDrawingFile(EveryClass(), info);
+    if (std::getenv("NODRA_UPDATE_FIXTURES")) std::ofstream(fixture, std::ios::binary) << bytes;
+    const std::string stored = ReadBytes(fixture);
+    ASSERT_EQ(stored.size(), bytes.size());
+    EXPECT_TRUE(stored == bytes);
+    // The header by hand: magic, identifier 2900, version 9.0.1.0, format 0x1000, the scale
+    // factor 10.0 as a little-endian double, unit 0 (m), 7 layers, then "Images".
+    const std::string header("NODRAQDP\x54\x0B\x00\x00\x00\x01\x00\x09\x00\x10"
+                             "\x00\x00\x00\x00\x00\x00\x24\x40\x00\x07\x06\x00Images",
+                             36);
+    EXPECT_EQ(stored.substr(0, 36), header);
+    // The extra block closes the file: 9000.0f, "NODRA" in 11 bytes, 2014.
+    const std::string tail("\x00\xA0\x0C\x46\x05NODRA\x00\x00\x00\x00\x00\xDE\x07\x00\x00", 19);
+    EXPECT_EQ(stored.substr(stored.size() - 19), tail);
 }
 
 TEST(Drawing, UndoIsOneStepAndRedoes) {
