@@ -5,9 +5,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <map>
 #include <memory>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "core/Problem.h"
 #include "core/TextFile.h"
@@ -138,7 +141,7 @@ TEST(BatchProgram, FailuresEndWithAnErrorStatus) {
         {"broken.DAT nowait", 1, "could not be read"},
         {"wall.DAT optstep 0 nowait", 2, "Wrong parameter: optstep."},
         {"wall.DAT aut nowait", 2, "aut"},
-        {"wall.DAT w 2.6 noopt nowait", 1, "diverged"},
+        {"wall.DAT w 2.6 noopt nowait", 2, "Wrong parameter: relaxation coeff. 2.6"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
@@ -151,4 +154,161 @@ TEST(BatchProgram, FailuresEndWithAnErrorStatus) {
         EXPECT_NE(log.find(c.logged), std::string::npos) << log;
         EXPECT_EQ(log.find("Heat flow for each BC type:"), std::string::npos) << log;
     }
+}
+
+namespace {
+
+const std::string kBatchData = std::string(NODRA_TEST_DATA_DIR) + "/batch";
+
+// What a job left: its exit status (124 when the time limit ended it), the log, and what it
+// wrote to standard output and standard error.
+struct JobEnd {
+    int status = -1;
+    std::string log, out, err;
+};
+
+// Runs the program as a script would: no display, its own home (so the data folder is the
+// job's folder), ended after `seconds` at the latest.
+JobEnd RunJob(const TempFolder& folder, const std::string& arguments, int seconds) {
+    const std::string command = "cd '" + folder.str() +
+                                "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" "
+                                "QT_QPA_PLATFORM=offscreen timeout " + std::to_string(seconds) + " '" + kProgram +
+                                "' " + arguments + " > job.out 2> job.err";
+    const int status = std::system(command.c_str());
+    JobEnd end;
+    end.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (fs::is_regular_file(folder / "BatchLog.txt")) end.log = Log(folder);
+    end.out = ReadBytes(folder / "job.out");
+    end.err = ReadBytes(folder / "job.err");
+    return end;
+}
+
+std::map<std::string, std::string> FilesOf(const TempFolder& folder) {
+    std::map<std::string, std::string> files;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        if (entry.is_regular_file()) files[entry.path().filename().string()] = ReadBytes(entry.path().string());
+    return files;
+}
+
+std::string UpperText(std::string s) {
+    for (char& c : s)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+}
+
+}  // namespace
+
+// Jobs with unusual input, as a user's job or a broken file brings them: every job ends
+// within seconds with the status and the log lines that say what happened, the log starts
+// with the job's header, and no input file is changed.
+TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
+    const auto copy = [](const std::string& from, const TempFolder& folder, const std::string& name) {
+        fs::copy_file(from, folder / name, fs::copy_options::overwrite_existing);
+    };
+    struct JobCase {
+        const char* arguments;
+        int status;
+        std::vector<std::string> logged;  // each in the log, in this order
+        std::string err;                  // in standard error ("" not checked)
+        std::string out;                  // in standard output ("" not checked)
+        std::function<void(const TempFolder&)> setup = {};
+        bool logWritable = true;
+    };
+    const std::string stopped = "    Calculation stopped at ";
+    const auto notRead = [](const std::string& name) {
+        return "    Batch job not started: the file " + name + " could not be read.";
+    };
+    const std::vector<JobCase> cases = {
+        // Runs that used to go on for ever.
+        {"noflow.DAT nowait", 0, {"    Calculation started at ", stopped}, ""},
+        {"noconverge.DAT nowait", 1,
+         {"    Batch job failed: the calculation did not converge after 50 iterations. Last errors: flow "},
+         "did not converge after 50 iterations"},
+        {"nolimit.DAT nowait", 1, {"did not converge after 1000000 iterations"}, ""},
+        {"time1e20.DAT t 1d nowait", 1,
+         {"stopped at line 62: a current time of 1e+20 (", notRead("TIME1E20.DAT")},
+         "a current time of 1e+20 ("},
+        {"timeminus1e300.DAT t 1d nowait", 1, {"a current time of -1e+300 (", notRead("TIMEMINUS1E300.DAT")}, ""},
+        {"timenegative.DAT t 1h nowait", 0, {stopped}, ""},
+        {"flowlimit0.DAT nowait", 1, {"a flow error limit of 0 ("}, "a flow error limit of 0 ("},
+        {"omega3.DAT nowait", 1, {"a relaxation factor of 3 ("}, ""},
+        {"update1e-13.DAT t 1h nowait", 1, {"a screen-update interval of 1e-13 ("}, ""},
+        {"wall.DAT w 2.6 nowait", 2, {"w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2."},
+         "w Wrong parameter: relaxation coeff. 2.6"},
+        {"wall.DAT w 2 nowait", 0, {stopped}, ""},
+        // Files a job must not destroy, and files it cannot write.
+        {"wall.DAT y wall.DAT nowait", 2, {"would overwrite WALL.DAT."}, "would overwrite WALL.DAT."},
+        {"wall.DAT y batchlog.txt nowait", 2, {"would overwrite BatchLog.txt."}, ""},
+        {"wall.PSE y ./wall.PSE nowait", 2, {"would overwrite WALL.PSE."}, "",
+         "", [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/input/wall.PSE", f, "wall.PSE"); }},
+        {"wall.DAT y field.Tij nowait", 1,
+         {stopped, "    Batch job failed: the temperature field could not be written to field.Tij."},
+         "the temperature field could not be written to field.Tij", "",
+         [](const TempFolder& f) { fs::create_directory(f / "field.Tij"); }},
+        {"wall.DAT nowait", 0, {}, "cannot be written; its lines follow here.", "",
+         [](const TempFolder& f) { fs::create_directory(f / "BatchLog.txt"); }, false},
+        {"wall.DAT x field2x2.Tij nowait", 1,
+         {"    Batch job not started: the temperature field field2x2.Tij was refused: its cell counts are not those "
+          "of the model."},
+         "was refused"},
+        {"wall.DAT x fieldnan.Tij nowait", 1,
+         {"    Batch job not started: the temperature field fieldnan.Tij was refused: a value is not a finite number"},
+         ""},
+        // Models that are not the one the file meant.
+        {"cells1500.DAT nowait", 1,
+         {"The number of cells in x-dir (1510) exceeds the maximum number (1000)", notRead("CELLS1500.DAT")}, ""},
+        {"crcrlf.DAT cen nowait", 0, {"Heat flow for each BC type:", stopped}, ""},
+        {"nosections.DAT nowait", 1, {"the header lists none of the eight sections", notRead("NOSECTIONS.DAT")}, ""},
+        {"negsurface.DAT nowait", 1, {"a surface resistance of -0.13 ("}, ""},
+        {"neginternal.DAT nowait", 1, {"an internal resistance of -0.5 ("}, ""},
+        {"snow.DAT nowait", 0, {"Cannot find file: Snow.txt", stopped}, ""},
+        {"snow.DAT nowait", 0, {"File read: Snow.txt", stopped}, "", "",
+         [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/snow/good/Snow.txt", f, "Snow.txt"); }},
+        {"tdep.DAT nowait", 0, {stopped}, "", "",
+         [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/tdep/good/TDep_List.txt", f, "TDep_List.txt"); }},
+        // Messages.
+        {"wall.DAT t 1e300 optstep 0 nowait", 2, {"optstep Wrong parameter: optstep."}, "",
+         "t - Transient analysis. Stop time=1e+300     <=> 1E300s"},
+    };
+    for (const JobCase& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempFolder folder;
+        for (const auto& entry : fs::directory_iterator(kBatchData)) copy(entry.path().string(), folder, entry.path().filename().string());
+        copy(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", folder, "wall.DAT");
+        if (c.setup) c.setup(folder);
+        auto before = FilesOf(folder);
+
+        const JobEnd end = RunJob(folder, c.arguments, 60);
+        EXPECT_EQ(end.status, c.status) << end.out << end.err;
+        if (c.logWritable) {
+            // The job's header first, then what happened to it.
+            const std::string header = "\r\n" + std::string(68, '-') + "\r\n " + UpperText(c.arguments) + "\r\n";
+            EXPECT_EQ(end.log.rfind(header, 0), 0u) << end.log;
+            std::size_t at = 0;
+            for (const std::string& line : c.logged) {
+                const std::size_t found = end.log.find(line, at);
+                EXPECT_NE(found, std::string::npos) << line << "\n" << end.log;
+                if (found != std::string::npos) at = found + line.size();
+            }
+        }
+        if (!c.err.empty()) {
+            EXPECT_NE(end.err.find(c.err), std::string::npos) << end.err;
+        }
+        if (!c.out.empty()) {
+            EXPECT_NE(end.out.find(c.out), std::string::npos) << end.out;
+        }
+        before.erase("BatchLog.txt");
+        for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(folder / name), bytes) << name << " changed";
+    }
+}
+
+// A file whose line ends were converted twice (CR CR LF) gives the wall its own answer.
+TEST(BatchProgram, DoubledLineEndsGiveTheWallItsTransmittance) {
+    TempFolder folder;
+    fs::copy_file(kBatchData + "/crcrlf.DAT", folder / "crcrlf.DAT");
+    const JobEnd end = RunJob(folder, "crcrlf.DAT cen nowait", 60);
+    ASSERT_EQ(end.status, 0) << end.err;
+    // 200 mm concrete (1.7), 100 mm mineral wool (0.037), Rsi 0.13, Rse 0.04, 20 K, 1 m high.
+    const double U = 1 / (0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04);
+    EXPECT_NEAR(Number(end.log, R"(L\^2D=q_in/dT=[-0-9.]+/20= *([-0-9.]+))"), U, 1e-4);
 }
