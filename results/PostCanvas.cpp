@@ -1,81 +1,81 @@
 #include "results/PostCanvas.h"
 
-#include <QFontMetrics>
+#include <cmath>
 
 #include "core/Problem.h"
-#include "results/FieldColors.h"
 
 namespace nodra {
 
 namespace {
 
-QColor ToColor(uint32_t c) { return QColor(RedOf(c), GreenOf(c), BlueOf(c)); }
-QString Q(const std::string& s) { return QString::fromStdString(s); }
+int IndexAt(const std::vector<int32_t>& v, int k) {
+    return k >= 0 && k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : 0;
+}
 
 }  // namespace
 
-void PostCanvas::MoveToModel(float x, float y) {
-    const DevicePoint d = ModelToPixel(V_, x, y);
-    pos_ = QPoint(d.X, d.Y);
+float MeshLineX(const Problem& P, int i) {
+    const int c = IndexAt(P.MeshCellIndexX, i);
+    if (c < 1 || c > P.NumCellsX) return 0;
+    const auto s = static_cast<std::size_t>(c);
+    return static_cast<float>(P.CellXc[s] + P.CellDX[s] / 2);
 }
+
+float MeshLineY(const Problem& P, int j) {
+    const int c = IndexAt(P.MeshCellIndexY, j);
+    if (c < 1 || c > P.NumCellsY) return 0;
+    const auto s = static_cast<std::size_t>(c);
+    return static_cast<float>(P.CellYc[s] + P.CellDY[s] / 2);
+}
+
+void PostCanvas::MoveToModel(float x, float y) { pos_ = ModelToPixel(V_, x, y); }
 
 void PostCanvas::LineToModel(float x, float y) {
-    const DevicePoint d = ModelToPixel(V_, x, y);
-    const QPoint to(d.X, d.Y);
-    p_.drawLine(pos_, to);
+    const DevicePoint to = ModelToPixel(V_, x, y);
+    out_.segments.push_back({pos_.X, pos_.Y, to.X, to.Y, pen_, dotted_, 0});
     pos_ = to;
 }
 
-void PostCanvas::MoveToView(float vx, float vy) {
-    const DevicePoint d = ViewToDevice(V_, vx, vy);
-    pos_ = QPoint(d.X, d.Y);
-}
-
-void PostCanvas::LineToView(float vx, float vy) {
-    const DevicePoint d = ViewToDevice(V_, vx, vy);
-    const QPoint to(d.X, d.Y);
-    p_.drawLine(pos_, to);
-    pos_ = to;
-}
-
-void PostCanvas::PlotPoint(uint32_t color, float x, float y) {
-    const DevicePoint d = ModelToPixel(V_, x, y);
-    if (printing()) {
-        p_.drawLine(d.X, d.Y, d.X + 1, d.Y + 1);
-        return;
-    }
-    SetPixelModel(color, x, y);
+void PostCanvas::LineDevice(int x1, int y1, int x2, int y2) {
+    out_.segments.push_back({x1, y1, x2, y2, pen_, dotted_, 0});
 }
 
 void PostCanvas::SetPixelModel(uint32_t color, float x, float y) {
     const DevicePoint d = ModelToPixel(V_, x, y);
-    p_.save();
-    p_.setPen(ToColor(color));
-    p_.drawPoint(d.X, d.Y);
-    p_.restore();
+    out_.pixels.push_back({d.X, d.Y, color});
 }
 
-int PostCanvas::textWidth(const std::string& text) const {
-    return QFontMetrics(p_.font(), p_.device()).horizontalAdvance(Q(text));
+void PostCanvas::PolygonModel(const float* xs, const float* ys, int n, bool filled) {
+    DrawPolygon g;
+    g.color = pen_;
+    g.filled = filled;
+    for (int k = 0; k < n; ++k) {
+        const DevicePoint d = ModelToPixel(V_, xs[k], ys[k]);
+        g.xy.push_back(d.X);
+        g.xy.push_back(d.Y);
+    }
+    out_.polygons.push_back(std::move(g));
 }
 
-int PostCanvas::textHeight(const std::string& text) const {
-    (void)text;
-    return QFontMetrics(p_.font(), p_.device()).height();
+void PostCanvas::EllipseModel(float x1, float y1, float x2, float y2) {
+    const DevicePoint a = ModelToPixel(V_, x1, y1), b = ModelToPixel(V_, x2, y2);
+    EllipseDevice(a.X, a.Y, b.X, b.Y);
+}
+
+void PostCanvas::EllipseDevice(int x1, int y1, int x2, int y2) { out_.ellipses.push_back({x1, y1, x2, y2, pen_}); }
+
+void PostCanvas::TextAtDevice(const std::string& text, int left, int top) {
+    out_.texts.push_back({text, left, top, font_, opaque_, background_});
 }
 
 void PostCanvas::TextCentred(const std::string& text, float x, float y) {
     const DevicePoint d = ModelToPixel(V_, x, y);
-    const int w = textWidth(text), h = textHeight(text);
-    const QFontMetrics fm(p_.font(), p_.device());
-    p_.drawText(d.X - w / 2, d.Y - h / 2 + fm.ascent(), Q(text));
+    TextAtDevice(text, d.X - textWidth(text) / 2, d.Y - textHeight() / 2);
 }
 
 void PostCanvas::TextLeft(const std::string& text, float x, float y) {
     const DevicePoint d = ModelToPixel(V_, x, y);
-    const int h = textHeight(text);
-    const QFontMetrics fm(p_.font(), p_.device());
-    p_.drawText(d.X, d.Y - h / 2 + fm.ascent(), Q(text));
+    TextAtDevice(text, d.X, d.Y - textHeight() / 2);
 }
 
 TextPlace BesidePlace(int X, int Y, int Xd, int Yd, int w, int h, bool printing) {
@@ -88,18 +88,13 @@ TextPlace BesidePlace(int X, int Y, int Xd, int Yd, int w, int h, bool printing)
 
 void PostCanvas::TextBeside(const std::string& text, float x, float y, float xd, float yd) {
     const DevicePoint a = ModelToPixel(V_, x, y), d = ModelToPixel(V_, xd, yd);
-    const int w = textWidth(text), h = textHeight(text);
-    const TextPlace t = BesidePlace(a.X, a.Y, d.X, d.Y, w, h, printing());
-    const QFontMetrics fm(p_.font(), p_.device());
-    p_.drawText(t.left, t.top + fm.ascent(), Q(text));
+    const TextPlace t = BesidePlace(a.X, a.Y, d.X, d.Y, textWidth(text), textHeight(), printing());
+    TextAtDevice(text, t.left, t.top);
 }
 
 void PostCanvas::RectOutline(const Problem& P, int i1, int j1, int i2, int j2) {
-    auto at = [](const std::vector<int32_t>& v, int k) {
-        return k >= 0 && k < static_cast<int>(v.size()) ? v[static_cast<std::size_t>(k)] : 0;
-    };
-    const int ca = at(P.MeshCellIndexX, i1) + 1, cb = at(P.MeshCellIndexX, i2);
-    const int ra = at(P.MeshCellIndexY, j1) + 1, rb = at(P.MeshCellIndexY, j2);
+    const int ca = IndexAt(P.MeshCellIndexX, i1) + 1, cb = IndexAt(P.MeshCellIndexX, i2);
+    const int ra = IndexAt(P.MeshCellIndexY, j1) + 1, rb = IndexAt(P.MeshCellIndexY, j2);
     if (ca < 1 || cb > P.NumCellsX || ra < 1 || rb > P.NumCellsY || cb < ca || rb < ra) return;
     const auto sa = static_cast<std::size_t>(ca), sb = static_cast<std::size_t>(cb);
     const auto ta = static_cast<std::size_t>(ra), tb = static_cast<std::size_t>(rb);
@@ -115,20 +110,16 @@ void PostCanvas::RectOutline(const Problem& P, int i1, int j1, int i2, int j2) {
         for (const ViewPoint& p : c)
             if (p.x >= V_.xmin && p.x <= V_.xmax && p.y >= V_.ymin && p.y <= V_.ymax) inside = true;
         if (inside && std::fabs(c[2].x - c[0].x) < 0.01 && std::fabs(c[2].y - c[0].y) < 0.01) {
-            MoveToModel(x1, y1);
-            LineToModel(x2, y1);
-            MoveToModel(x1, y1);
-            LineToModel(x1, y2);
+            LineModel(x1, y1, x2, y1);
+            LineModel(x1, y1, x1, y2);
             return;
         }
     }
     // Each edge from both ends, so that both end pixels are set.
     const float xs[5] = {x1, x2, x2, x1, x1}, ys[5] = {y1, y1, y2, y2, y1};
     for (int e = 0; e < 4; ++e) {
-        MoveToModel(xs[e], ys[e]);
-        LineToModel(xs[e + 1], ys[e + 1]);
-        MoveToModel(xs[e + 1], ys[e + 1]);
-        LineToModel(xs[e], ys[e]);
+        LineModel(xs[e], ys[e], xs[e + 1], ys[e + 1]);
+        LineModel(xs[e + 1], ys[e + 1], xs[e], ys[e]);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <string>
 
+#include "results/DrawList.h"
 #include "results/FieldRender.h"
 #include "results/PostState.h"
 
@@ -18,6 +19,8 @@ struct PaintContext {
     bool keyHeld = false;     // a key is held: likewise
     bool runRefresh = false;  // the periodic refresh of a running calculation
     bool keepImage = false;   // do not clear the background this time
+    int toolbarHeight = 0;    // the lower tool bar over the canvas's bottom (mesh coordinates)
+    int penWidth = 1;         // lines on screen ("Thick pen" 2); the printer's come from the problem
 };
 
 struct PaintOutcome {
@@ -35,7 +38,7 @@ bool ClearsBackground(const PostState& S, const PaintContext& c);
 PaintOutcome PaintPost(Problem& P, PostState& S, FieldRenderer& renderer, QPainter& painter, QImage* image,
                        const PaintContext& c);
 
-// The numerical mesh: a chequerboard of cell outlines draws every grid line once.
-void DrawMesh(const Problem& P, PostState& S, QPainter& painter);
+// Text sizes of the painter's font on its device.
+TextMeasure MeasureOf(const QPainter& painter);
 
 }  // namespace nodra

@@ -141,9 +141,11 @@ void InitializeSettings(PostState& S, Problem& P) {
     S.colors.TempScaleMax = 20;
     S.colors.FluxScaleMin = 0;
     S.colors.FluxScaleMax = 1;
-    S.IsoMin = 0;
-    S.IsoMax = 20;
-    S.IsoSteps = 10;
+    S.iso.IsoMin = 0;
+    S.iso.IsoMax = 20;
+    S.iso.IsoLevelCount = 10;
+    S.iso.IsoColor = 0;
+    S.arrows.ArrowColor = 0;
     P.IsoRangeSet = false;
     P.TScaleSet = false;
     P.QScaleSet = false;

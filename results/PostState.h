@@ -7,6 +7,8 @@
 #include <string>
 
 #include "results/FieldColors.h"
+#include "results/HeatFlowArrows.h"
+#include "results/Isotherms.h"
 #include "results/PostView.h"
 
 namespace nodra {
@@ -82,9 +84,9 @@ struct PostState {
     bool PostViewFitted = false;
     int RequestedBands = kMaxBands;
     bool ShowTempScale = true, ShowMatScale = true;
-    // The range of the isotherms, kept apart from the core's TMin/TMax.
-    float IsoMin = 0, IsoMax = 20;
-    int IsoSteps = 10;
+    // The isotherm levels (their range kept apart from the core's TMin/TMax) and the arrows.
+    IsoSettings iso;
+    ArrowSettings arrows;
     std::string CaptionBase;
 };
 

@@ -750,10 +750,10 @@ void PostWindow::paintCanvas(QPainter& painter, QImage& buffer) {
         c.keyHeld = keyAbort_;
         c.runRefresh = runRefresh_;
         c.keepImage = keepImageOnce_ || afterDrag_.isActive();
+        c.penWidth = S_.s.ThickPen ? 2 : 1;
         keepImageOnce_ = false;
         QPainter bp(&buffer);
         bp.setFont(font());
-        if (S_.s.ThickPen) bp.setPen(QPen(Qt::black, 2));
         const PaintOutcome out = PaintPost(P_, S_, renderer_, bp, &buffer, c);
         bp.end();
         if (out.fieldPainted) {
@@ -801,7 +801,7 @@ void PostWindow::afterRedraw(const CommandResult& r) {
 
 void PostWindow::layoutLegends() {
     const PostSettings& s = S_.s;
-    const bool tq = s.mode == FieldMode::T || s.mode == FieldMode::Q;
+    const bool tq = s.mode == FieldMode::T || s.mode == FieldMode::Q || (s.Qarr && S_.arrows.ColorGroup == 0);
     const bool showTemp = tq && S_.ShowTempScale;
     const bool showMat = s.mode == FieldMode::Mat && S_.ShowMatScale;
     tempLegend_->setVisible(showTemp);
@@ -836,10 +836,15 @@ void PostWindow::applyScaleButton(int which) {
 
 void PostWindow::pickCurrentRange() {
     const FieldMode m = S_.s.mode;
-    if (m != FieldMode::T && m != FieldMode::Q) return;
+    if (m != FieldMode::T && m != FieldMode::Q && !S_.s.Qarr) return;
     const bool t = m == FieldMode::T;
+    float seenLo = t ? S_.colors.SeenTMin : S_.colors.SeenQMin, seenHi = t ? S_.colors.SeenTMax : S_.colors.SeenQMax;
+    if (!t && m != FieldMode::Q) {
+        seenLo = S_.arrows.SeenArrowQMin;
+        seenHi = S_.arrows.SeenArrowQMax;
+    }
     float lo, hi;
-    CurrentRange(t ? S_.colors.SeenTMin : S_.colors.SeenQMin, t ? S_.colors.SeenTMax : S_.colors.SeenQMax, lo, hi);
+    CurrentRange(seenLo, seenHi, lo, hi);
     (t ? S_.colors.TempScaleMin : S_.colors.FluxScaleMin) = lo;
     (t ? S_.colors.TempScaleMax : S_.colors.FluxScaleMax) = hi;
     if (S_.colors.UseGrayScale && !S_.s.WhiteBackground) {

@@ -340,3 +340,31 @@ TEST_F(PostProcessorTest, EveryExampleShowsItsMaterialsAndField) {
             << post->windowTitle().toStdString();
     }
 }
+
+TEST_F(PostProcessorTest, IsothermsArrowsAndBoundaryLabelsOverTheField) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    const QImage plain = canvasImage();
+    click("IsoBtn");
+    click("QarrBtn");
+    EXPECT_TRUE(post->state().s.Iso);
+    EXPECT_TRUE(post->state().s.Qarr);
+    // Boundary types with their values instead of numbers.
+    post->action("Boundarynumbers1")->trigger();
+    QTest::keyClick(post->canvas(), Qt::Key_G);
+    EXPECT_FALSE(post->state().s.BoundaryNumbers);
+    EXPECT_TRUE(post->state().s.BCTypesValues);
+    const QImage image = canvasImage();
+    // Inside the field the isotherms and the arrows change pixels that were field colours.
+    int changed = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixel(x, y) != plain.pixel(x, y)) ++changed;
+    EXPECT_GT(changed, 2000);
+    // The arrows were normalised by the largest flux of the visible points.
+    EXPECT_GT(post->state().arrows.QNorm, 0.0);
+    EXPECT_NEAR(post->state().arrows.QNorm, post->state().arrows.SeenArrowQMax, 1e-3);
+    nodra::testing::SaveScreenshot(post, "post-iso-arrows.png");
+}
