@@ -1,6 +1,7 @@
 #include "results/PostPainter.h"
 
 #include <QFontMetrics>
+#include <algorithm>
 #include <memory>
 
 #include "core/Format.h"
@@ -99,10 +100,16 @@ PaintOutcome PaintPost(Problem& P, PostState& S, FieldRenderer& renderer, QPaint
                     painter.setFont(font);
                     painter.setRenderHint(QPainter::Antialiasing, false);
                 } else {
-                    QImage layer(V.width, V.height, QImage::Format_ARGB32);
+                    // A printer page holds far more pixels than the field has detail: the
+                    // field is painted at most 2400 pixels across and stretched onto the page.
+                    const double k = std::min(1.0, 2400.0 / std::max({V.width, V.height, 1}));
+                    ViewGeometry small = V;
+                    SetPixelArea(small, std::max(1, static_cast<int>(V.width * k)), std::max(1, static_cast<int>(V.height * k)));
+                    SetViewWindow(small);
+                    QImage layer(small.width, small.height, QImage::Format_ARGB32);
                     layer.fill(Qt::transparent);
-                    out.field = renderer.DrawFieldByPixel(P, V, S.colors, o, layer);
-                    painter.drawImage(0, 0, layer);
+                    out.field = renderer.DrawFieldByPixel(P, small, S.colors, o, layer);
+                    painter.drawImage(QRect(0, 0, V.width, V.height), layer);
                 }
             } else {
                 out.field = renderer.DrawFieldByCell(P, V, S.colors, o, painter);
