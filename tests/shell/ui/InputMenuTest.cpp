@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QTimer>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QSettings>
 #include <QTest>
 #include <filesystem>
@@ -13,6 +17,14 @@
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "input/ui/BCWindow.h"
+#include "input/ui/ModAreaWindow.h"
+#include "input/ui/ModTypeWindow.h"
+#include "input/ui/RadiationDialog.h"
+#include "input/ui/ResWindow.h"
+#include "input/ui/ResetDialog.h"
+#include "input/ui/ThermWindow.h"
+#include "input/ui/ValuesDialog.h"
+#include "input/ui/ValueField.h"
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
 #include "input/ui/SegmentWindow.h"
@@ -24,6 +36,7 @@
 using namespace nodra;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
+using nodra::testing::Choose;
 using nodra::testing::TypeInto;
 namespace fs = std::filesystem;
 
@@ -36,6 +49,26 @@ NodraApplication& App() {
     if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
     static NodraApplication* app = new NodraApplication(argc, argv);
     return *app;
+}
+
+void SetCount(CountField* count, int value) {
+    count->setFocus();
+    count->selectAll();
+    QTest::keyClicks(count, QString::number(value));
+    QTest::keyClick(count, Qt::Key_Return);
+}
+
+// Runs `step` once a modal dialog is up.
+void WhenModal(std::function<void()> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(5);
+    QObject::connect(timer, &QTimer::timeout, [timer, step = std::move(step)] {
+        if (!QApplication::activeModalWidget()) return;
+        timer->stop();
+        timer->deleteLater();
+        step();
+    });
+    timer->start();
 }
 
 // The input windows reached from the main window's Input menu, on the example files.
@@ -180,6 +213,129 @@ TEST_F(InputMenuTest, InsertedMeshPointKeepsTheSolvedFlow) {
     EXPECT_EQ(P->NumCellsX, 45);
     EXPECT_NEAR(solve(), before, 1e-3 * before);
     ins->close();
+}
+
+// wall.DAT: 20 °C inside behind 0.13 m²·K/W, 0 °C outside behind 0.04, 0.2 m of concrete
+// (1.7 W/(m·K)) and 0.1 m of mineral wool (0.037), 1 m high: a one-dimensional wall whose flow
+// is 20 K over the sum of its resistances.
+TEST_F(InputMenuTest, WallWithRectangleResistanceSourceAndHoleAddedThroughTheWindows) {
+    open("wall.DAT");
+    const double R = 0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04;
+    EXPECT_NEAR(solve(), 20 / R, 2e-3 * 20 / R);
+
+    // A resistance line of 0.5 m²·K/W between concrete and wool, over the whole height.
+    action("Resistances1")->trigger();
+    auto* res = find<ResWindow>("ResForm");
+    SetCount(res->countField(), 1);
+    ASSERT_TRUE(TypeInto(res->table(), 0, ResWindow::kColI1, QStringLiteral("1")));
+    ASSERT_TRUE(TypeInto(res->table(), 0, ResWindow::kColI2, QStringLiteral("1")));
+    ASSERT_TRUE(TypeInto(res->table(), 0, ResWindow::kColJ2, QStringLiteral("1")));
+    ASSERT_TRUE(TypeInto(res->table(), 0, ResWindow::kColR, QStringLiteral("0.5")));
+    res->close();
+    ASSERT_FALSE(res->isVisible());
+    EXPECT_NEAR(solve(), 20 / (R + 0.5), 2e-3 * 20 / (R + 0.5));
+
+    // F5: a second rectangle over the concrete with λ = 0.5 W/(m·K).
+    action("Thermalproperties1")->trigger();
+    auto* therm = find<ThermWindow>("ThermForm");
+    ASSERT_TRUE(therm->isVisible());
+    SetCount(therm->countField(), 2);
+    ASSERT_TRUE(TypeInto(therm->table(), 2, ThermWindow::kColI2, QStringLiteral("1")));
+    ASSERT_TRUE(TypeInto(therm->table(), 2, ThermWindow::kColJ2, QStringLiteral("1")));
+    ASSERT_TRUE(TypeInto(therm->table(), 2, ThermWindow::kColLx, QStringLiteral("0.5")));
+    therm->close();
+    ASSERT_FALSE(therm->isVisible());
+    const double R2 = 0.13 + 0.2 / 0.5 + 0.1 / 0.037 + 0.04 + 0.5;
+    EXPECT_NEAR(solve(), 20 / R2, 2e-3 * 20 / R2);
+
+    // Mesh points for an area inside the wall: x before 1 (the concrete in two), y twice
+    // before 1 (0.25, 0.25 and 0.5 m). The flow stays that of the same wall.
+    action("Insertmeshpoint1")->trigger();
+    auto* ins = find<InsertMeshWindow>("insertmeshform");
+    ins->insertbefore->setValue(1);
+    ins->Insertbtn->click();
+    ins->yButton()->click();
+    ins->Insertbtn->click();
+    ins->Insertbtn->click();
+    ins->close();
+    EXPECT_EQ(P->NumMeshPointsX, 3);
+    EXPECT_EQ(P->NumMeshPointsY, 3);
+    EXPECT_EQ(P->ResLines[1].i1, 2);
+    EXPECT_EQ(P->ResLines[1].j2, 3);
+    EXPECT_EQ(P->ThermRects[1].i1, 2);  // the wool
+    EXPECT_EQ(P->ThermRects[2].i2, 2);  // the concrete
+    EXPECT_NEAR(solve(), 20 / R2, 2e-3 * 20 / R2);
+    EXPECT_NEAR(P->QSumBounds, 0, 1e-3 * 20 / R2);
+
+    // Two modification types: A, a heat source of 10 W/m, and G, a hole with radiation.
+    action("Modifications1")->trigger();
+    auto* types = find<ModTypeWindow>("ModTypeForm");
+    ASSERT_TRUE(types->isVisible());
+    SetCount(types->countField(), 2);
+    WhenModal([types] {
+        types->valuesDialog()->fields()[0]->setText(QStringLiteral("10"));
+        types->valuesDialog()->accept();
+    });
+    types->openData(0);
+    ASSERT_TRUE(Choose(types->table(), 1, ModTypeWindow::kColType, 6));
+    WhenModal([types] { types->radiationDialog()->accept(); });
+    types->openData(1);
+    types->close();
+    ASSERT_FALSE(types->isVisible());
+    EXPECT_EQ(P->ModTypes[2].letter, 'G');
+
+    // The source in the inner half of the concrete, 0.25 .. 0.5 m high.
+    action("Modifications2")->trigger();
+    auto* areas = find<ModAreaWindow>("ModAreaForm");
+    SetCount(areas->countField(), 1);
+    const char* corner[4] = {"1", "1", "2", "2"};
+    for (int c = 0; c < 4; ++c)
+        ASSERT_TRUE(TypeInto(areas->table(), 0, ModAreaWindow::kColI1 + c, QString::fromLatin1(corner[c])));
+    areas->close();
+    ASSERT_FALSE(areas->isVisible());
+    solve();
+    // In the steady state the source's 10 W/m leave through the boundaries.
+    EXPECT_NEAR(P->QSumBounds, -10.0, 0.02);
+
+    // The same area as a hole with air: no source; the heat that enters leaves again.
+    action("Modifications2")->trigger();
+    ASSERT_TRUE(Choose(areas->table(), 0, ModAreaWindow::kColType, 1));
+    areas->close();
+    EXPECT_EQ(P->ModAreas[1].modtype, 2);
+    const double q = solve();
+    EXPECT_NEAR(P->QSumBounds, 0, 2e-3 * q);
+    // A hole of still air in part of the concrete only raises the resistance.
+    EXPECT_LT(q, 20 / R2);
+}
+
+TEST_F(InputMenuTest, ResetDialogOfF8ResetsWhatIsChosen) {
+    open("wall.DAT");
+    solve();
+    ASSERT_GT(P->IterCount, 0);
+    QAction* f8 = action("ResetAll1");
+    EXPECT_EQ(f8->shortcut(), QKeySequence(Qt::Key_F8));
+    auto* reset = find<ResetDialog>("ResetForm");
+    // Cancel: nothing changes.
+    const int iterations = P->IterCount;
+    WhenModal([reset] { reset->reject(); });
+    f8->trigger();
+    EXPECT_EQ(P->IterCount, iterations);
+    // Only the temperatures: the field goes back to the initial 0 °C, the count stays.
+    WhenModal([reset] {
+        EXPECT_FALSE(reset->ResetEntalpiOpt->isVisible());
+        reset->ResetCalc->setChecked(false);
+        reset->accept();
+    });
+    f8->trigger();
+    EXPECT_EQ(P->IterCount, iterations);
+    EXPECT_NEAR(P->CellTemp(10, 5), 0.0, 1e-9);
+    // Both.
+    WhenModal([reset] {
+        reset->ResetCalc->setChecked(true);
+        reset->accept();
+    });
+    f8->trigger();
+    EXPECT_EQ(P->IterCount, 0);
 }
 
 }  // namespace
