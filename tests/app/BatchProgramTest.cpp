@@ -209,8 +209,8 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         const char* arguments;
         int status;
         std::vector<std::string> logged;  // each in the log, in this order
-        std::string err;                  // in standard error ("" not checked)
-        std::string out;                  // in standard output ("" not checked)
+        std::string err = {};             // in standard error ("" not checked)
+        std::string out = {};             // in standard output ("" not checked)
         std::function<void(const TempFolder&)> setup = {};
         bool logWritable = true;
     };
