@@ -156,3 +156,41 @@ ScanPicResult ScanPic(const QImage& picture, const std::vector<BitmapMaterialRow
 }
 
 }  // namespace nodra
+
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+
+namespace nodra {
+
+std::string MaterialStatusText(const TRec& rec) {
+    std::string u = rec.MatName;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (u == "FRAME CAVITY")
+        return "[" + rec.MatName + "]  Lx=" + rec.LxName + " Ly=" + rec.LyName + " C=" + rec.CapName;
+    return "[" + rec.MatName + "] (" + LangMenuText(396) + ")";
+}
+
+std::string PixelStatusText(int x, int y, int dx, int dy, double pixPerMetre, int32_t color,
+                            const std::string& materialText) {
+    const double mx = pixPerMetre > 0 ? dx / pixPerMetre : 0, my = pixPerMetre > 0 ? dy / pixPerMetre : 0;
+    char buf[256];
+    std::snprintf(buf, sizeof buf,
+                  "X:%d  Y:%d     dx:%dp ->%6.6g m     dy:%dp ->%6.6g m     D:%6.6g m     R:%d  G:%d  B:%d    ", x, y,
+                  dx, mx, dy, my, std::sqrt(mx * mx + my * my), color & 0xFF, (color >> 8) & 0xFF, (color >> 16) & 0xFF);
+    return buf + materialText;
+}
+
+std::string ResolvePicturePath(const std::string& named, const std::string& dataFolder) {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    if (!named.empty() && fs::is_regular_file(named, ec)) return named;
+    const size_t cut = named.find_last_of("/\\");
+    const std::string base = cut == std::string::npos ? named : named.substr(cut + 1);
+    if (base.empty()) return {};
+    const fs::path inFolder = fs::path(dataFolder) / base;
+    if (fs::is_regular_file(inFolder, ec)) return inFolder.string();
+    return {};
+}
+
+}  // namespace nodra

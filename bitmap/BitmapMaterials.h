@@ -99,3 +99,18 @@ ScanPicResult ScanPic(const QImage& picture, const std::vector<BitmapMaterialRow
                       BitmapMaterialGrid& grid);
 
 }  // namespace nodra
+
+namespace nodra {
+
+// The material text of the status bar: "[NAME]  Lx=.. Ly=.. C=.." for a frame cavity, else
+// "[NAME] (can also be drawn using white color)".
+std::string MaterialStatusText(const TRec& rec);
+// The status text of the pixel under the mouse (x, y) with the distances from the press
+// point, in metres when the scale is known (pixels per metre > 0).
+std::string PixelStatusText(int x, int y, int dx, int dy, double pixPerMetre, int32_t color,
+                            const std::string& materialText);
+// The picture file a data file names: the path itself when it exists, else its file name
+// (after the last "/" or "\") in the data file's folder; "" when neither exists.
+std::string ResolvePicturePath(const std::string& named, const std::string& dataFolder);
+
+}  // namespace nodra

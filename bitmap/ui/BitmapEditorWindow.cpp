@@ -1,0 +1,780 @@
+#include "bitmap/ui/BitmapEditorWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSlider>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWheelEvent>
+#include <filesystem>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/BmlFile.h"
+#include "bitmap/CleanupTools.h"
+#include "bitmap/DrawTools.h"
+#include "bitmap/ui/BitmapMaterialListWindow.h"
+#include "bitmap/ui/ColorToolbar.h"
+#include "bitmap/ui/EditorFill.h"
+#include "bitmap/ui/ImageAdjustForm.h"
+#include "bitmap/ui/ImageEditor.h"
+#include "bitmap/ui/ImageSizeForm.h"
+#include "bitmap/ui/RemapWindow.h"
+#include "bitmap/ui/StandardDrawer.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "preproc/MaterialList.h"
+
+namespace nodra {
+
+namespace {
+
+QString Text(int i) { return QString::fromStdString(LangMenuText(i)); }
+std::string Str(const QString& s) { return s.toStdString(); }
+
+// Picture files the window opens (upper case, with the dot).
+bool OpenableExtension(const QString& fileName) {
+    const QString ext = QFileInfo(fileName).suffix().toUpper();
+    return ext == "BMP" || ext == "JPG" || ext == "JPEG" || ext == "PNG" || ext == "GIF";
+}
+
+const char* const kToolNames[12] = {"Zoom",   "Selection", "Dropper", "Eraser",    "Pencil",            "Line",
+                                    "Brush",  "Spray",     "Fill",    "Rectangle", "Rounded rectangle", "Ellipse"};
+
+}  // namespace
+
+BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), P_(P), M_(M) {
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Bitmap editor"));
+
+    editor_ = new ImageEditor(this);
+    editor_->setObjectName(QStringLiteral("cntImageEditor"));
+    drawer_ = new StandardDrawer(this);
+    drawer_->setObjectName(QStringLiteral("cmpStandardDrawer"));
+    editor_->AddDrawer(drawer_);
+    drawer_->hooks.addMaterial = [this] { MyAddMaterial(); };
+    drawer_->hooks.fill = [this](ImageEditor&, QPoint p) { MyFill(p); };
+    drawer_->hooks.colorPicked = [this](ImageEditor&, bool fore, QRgb c) {
+        LabelName->clear();
+        if (remap_->isVisible()) {
+            if (fore)
+                remap_->RemapFromColor = ColorValueFromRgb(c);
+            else
+                remap_->RemapToColor = ColorValueFromRgb(c);
+            remap_->UpdateColors();
+        }
+    };
+    drawer_->OnMove = [this](CustomDrawer&, ImageEditor&, bool&) { showStatusForMove(); };
+    drawer_->OnMouseEnter = [](CustomDrawer&, ImageEditor&, bool&) { CustomDrawer::MouseOutsideEditor = false; };
+    drawer_->OnMouseLeave = [this](CustomDrawer&, ImageEditor&, bool&) {
+        CustomDrawer::MouseOutsideEditor = true;
+        statusBar()->clearMessage();
+    };
+
+    colors_ = new ColorToolbar(this);
+    colors_->setObjectName(QStringLiteral("cntColors"));
+    colors_->SetDirection(ColorDirection::RightToLeft);
+    colors_->SetCellSize(8);
+    colors_->AddColor(kBlackRgb);
+    colors_->AddColor(kWhiteRgb);
+    colors_->SetEditor(editor_);
+    connect(colors_, &ColorToolbar::foreColorChanged, this, [this](QRgb c) { MyForeColor = c; });
+    connect(colors_, &ColorToolbar::backColorChanged, this, [this](QRgb c) { MyBackColor = c; });
+    connect(editor_, &ImageEditor::colorsChanged, colors_, &ColorToolbar::UpdateColors);
+    connect(editor_, &ImageEditor::toolChanged, this, [this] { onToolChange(); });
+    connect(editor_, &ImageEditor::undoChanged, this, [this] { onUndoChange(); });
+
+    listWindow_ = new BitmapMaterialListWindow(bml_, this);
+    listWindow_->onScan = [this] { GetMaterials(); };
+    listWindow_->onUpdate = [this] { BtnUpdateClick(); };
+    listWindow_->onOpenList = [this] { openListFile(); };
+    listWindow_->onSaveListAs = [this] { saveListFileAs(); };
+    remap_ = new RemapWindow(this);
+    remap_->onFix = [this] { FixIt(true); };
+    remap_->onClean = [this] { CleanIt(true); };
+    remap_->onRemap = [this] { RemapThis(); };
+    remap_->onOutline = [this] { OutlineToMaterial(true); };
+    remap_->onPickList = [this] {
+        if (showPickList) showPickList();
+    };
+
+    LabelName = new QLabel(this);
+    LabelName->setObjectName(QStringLiteral("LabelName"));
+    LabelWH = new QLabel(this);
+    LabelWH->setObjectName(QStringLiteral("LabelWH"));
+    setCentralWidget(editor_);
+    buildMenus();
+    buildToolbars();
+    statusBar()->setObjectName(QStringLiteral("stbMain"));
+    resize(900, 650);
+    MyNew();
+}
+
+BitmapEditorWindow::~BitmapEditorWindow() { CustomDrawer::MouseOutsideEditor = false; }
+
+QAction* BitmapEditorWindow::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+QToolButton* BitmapEditorWindow::toolButton(int tool) const {
+    return findChild<QToolButton*>(QStringLiteral("btnTool%1").arg(tool));
+}
+
+// ---------------------------------------------------------------- menus and toolbars
+
+void BitmapEditorWindow::buildMenus() {
+    auto add = [this](QMenu* menu, const QString& text, const char* name, auto slot, const QKeySequence& key = {}) {
+        QAction* a = menu->addAction(text);
+        a->setObjectName(QString::fromLatin1(name));
+        if (!key.isEmpty()) a->setShortcut(key);
+        connect(a, &QAction::triggered, this, slot);
+        return a;
+    };
+    QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    add(file, QStringLiteral("New..."), "New1", [this] {
+        if (QuerySaveImage() == Answer::Cancel) return;
+        FFileName.clear();
+        int w = 500, h = 500, ha = 1, va = 1;
+        bool smooth = false;
+        if (!ImageSizeDialog(w, h, ha, 0, smooth, va, this)) return;
+        if (!BitmapSizeOk(w, h)) {
+            InfoBox(P_, LangMenuText(397) + " 2000x2000! ");
+            return;
+        }
+        newPicture(w, h);
+        editor_->SetTool(kToolRectangle);
+    });
+    add(file, QStringLiteral("Open..."), "Open1", [this] { openCommand(); });
+    add(file, QStringLiteral("Save"), "Save1", [this] {
+        if (FFileName.isEmpty())
+            saveAsCommand();
+        else
+            SaveTo(FFileName);
+    });
+    add(file, QStringLiteral("Save As..."), "SaveAs1", [this] { saveAsCommand(); });
+    add(file, QStringLiteral("Print"), "Print1", [this] { MyPrint(); });
+    add(file, QStringLiteral("Exit"), "Exit1", [this] { close(); }, QKeySequence(Qt::ALT | Qt::Key_F4));
+
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("&Edit"));
+    add(edit, Text(355), "Undo1", [this] { editor_->Undo(); }, QKeySequence(Qt::ALT | Qt::Key_Backspace));
+    add(edit, Text(356), "Redo1", [this] { editor_->Redo(); }, QKeySequence(Qt::SHIFT | Qt::ALT | Qt::Key_Backspace));
+    edit->addSeparator();
+    for (QAction* a : {add(edit, QStringLiteral("Delete"), "Delete1", [this] { editor_->DeleteClip(); }, QKeySequence(Qt::Key_Delete)),
+                       add(edit, QStringLiteral("Cut"), "Cut1", [this] { editor_->CutClipToClipboard(); },
+                           QKeySequence(Qt::SHIFT | Qt::Key_Delete)),
+                       add(edit, QStringLiteral("Copy"), "Copy1", [this] { editor_->CopyClipToClipboard(); },
+                           QKeySequence(Qt::CTRL | Qt::Key_Insert)),
+                       add(edit, QStringLiteral("Crop by selection"), "Crop1", [this] { editor_->CropBySelection(); })})
+        a->setProperty("tag", 1);
+    add(edit, QStringLiteral("Paste from clipboard"), "Paste1", [this] { pasteFromClipboard(); },
+        QKeySequence(Qt::SHIFT | Qt::Key_Insert));
+    add(edit, QStringLiteral("Paste from file"), "PasteFromFile1", [this] {
+        const QString name = chooseOpenName ? chooseOpenName()
+                                            : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                                           QStringLiteral("All (*.bmp *.jpg *.jpeg *.png *.gif)"));
+        if (!name.isEmpty()) editor_->LoadClipFromFile(name);
+    });
+
+    QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
+    add(image, QStringLiteral("Adjust..."), "Adjust1", [this] { ImageAdjustDialog(*editor_, this); });
+    add(image, QStringLiteral("Resize..."), "Resize1", [this] {
+        setDrawColors(kWhiteRgb, kWhiteRgb);
+        editor_->ResizeDialog();
+    });
+    add(image, QStringLiteral("Resample..."), "Resample1", [this] { editor_->ResampleDialog(); });
+
+    QAction* list = menuBar()->addAction(QStringLiteral("Material list"));
+    list->setObjectName(QStringLiteral("Materiallist1"));
+    connect(list, &QAction::triggered, this, [this] {
+        listWindow_->show();
+        listWindow_->raise();
+    });
+    QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
+    showRow_ = settings->addAction(QStringLiteral("Show material list row for current pixel"));
+    showRow_->setObjectName(QStringLiteral("ShowRow1"));
+    showRow_->setCheckable(true);
+    QAction* fix = settings->addAction(QStringLiteral("Fix and clean image when importing from CAD"));
+    fix->setObjectName(QStringLiteral("FixCad1"));
+    fix->setCheckable(true);
+    fix->setChecked(true);
+}
+
+void BitmapEditorWindow::buildToolbars() {
+    // Top: Update, Trim, Tools, tolerance.
+    QToolBar* top = addToolBar(QStringLiteral("Main"));
+    top->setObjectName(QStringLiteral("tbrMain"));
+    QAction* update = top->addAction(QStringLiteral("Update"), this, [this] { BtnUpdateClick(); });
+    update->setObjectName(QStringLiteral("BtnUpdate"));
+    QAction* trim = top->addAction(QStringLiteral("Trim"));
+    trim->setObjectName(QStringLiteral("CBTrimBmp"));
+    trim->setCheckable(true);
+    QAction* tools = top->addAction(QStringLiteral("Tools"), this, [this] {
+        editor_->SetTool(kToolDropper);
+        remap_->RemapFromColor = ColorValueFromRgb(editor_->ForeColor());
+        remap_->RemapToColor = ColorValueFromRgb(editor_->BackColor());
+        remap_->UpdateColors();
+        if (!remap_->isVisible()) remap_->move(frameGeometry().right() + 10, frameGeometry().top());
+        remap_->show();
+    });
+    tools->setObjectName(QStringLiteral("BtnTools"));
+    toleranceBar_ = new QSlider(Qt::Horizontal, this);
+    toleranceBar_->setObjectName(QStringLiteral("TrackBarTolerance"));
+    toleranceBar_->setRange(0, 100);
+    toleranceBar_->setValue(10);
+    toleranceBar_->setMaximumWidth(120);
+    toleranceLabel_ = new QLabel(QStringLiteral("10"), this);
+    connect(toleranceBar_, &QSlider::valueChanged, toleranceLabel_, [this](int v) { toleranceLabel_->setNum(v); });
+    top->addWidget(new QLabel(QStringLiteral(" Tolerance "), this));
+    top->addWidget(toleranceBar_);
+    top->addWidget(toleranceLabel_);
+
+    // Colour bar.
+    QToolBar* bar = addToolBar(QStringLiteral("Colors"));
+    bar->setObjectName(QStringLiteral("tbrColors"));
+    bar->addWidget(colors_);
+    auto barAction = [&](const QString& text, const char* name, auto slot) {
+        QAction* a = bar->addAction(text, this, slot);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    barAction(QStringLiteral("Black"), "BtnBlack", [this] { setDrawColors(kBlackRgb, kBlackRgb); });
+    barAction(QStringLiteral("White"), "BtnWhite", [this] { setDrawColors(kWhiteRgb, kWhiteRgb); });
+    barAction(QStringLiteral("1:1"), "BtnActualSize", [this] { editor_->SetScale(100); });
+    barAction(QStringLiteral("Zoom in"), "BtnZoomIn", [this] { editor_->ZoomIn(); });
+    barAction(QStringLiteral("Zoom out"), "BtnZoomOut", [this] { editor_->ZoomOut(); });
+    barAction(QStringLiteral("Fit"), "BtnFit", [this] { editor_->FitToClient(); });
+    barAction(QStringLiteral("Pick list"), "BtnPickList", [this] {
+        if (showPickList) showPickList();
+    });
+    barAction(QStringLiteral("Material list"), "BtnBitmapList", [this] {
+        listWindow_->show();
+        listWindow_->raise();
+    });
+    cancelFill_ = barAction(QStringLiteral("Cancel fill"), "BtnCancelFill", [this] {
+        FillCancelled = true;
+        cancelFill_->setVisible(false);
+    });
+    cancelFill_->setVisible(false);
+    bar->addWidget(LabelName);
+    bar->addSeparator();
+    bar->addWidget(LabelWH);
+
+    // Tools, one group; the tag is the tool number.
+    addToolBarBreak();
+    QToolBar* toolsBar = addToolBar(QStringLiteral("Tools"));
+    toolsBar->setObjectName(QStringLiteral("tbrTools"));
+    toolGroup_ = new QActionGroup(this);
+    toolGroup_->setExclusive(true);
+    for (int t = 0; t < 12; ++t) {
+        QAction* a = toolsBar->addAction(QString::fromLatin1(kToolNames[t]));
+        a->setCheckable(true);
+        a->setData(t);
+        toolGroup_->addAction(a);
+        toolsBar->widgetForAction(a)->setObjectName(QStringLiteral("btnTool%1").arg(t));
+        connect(a, &QAction::triggered, this, [this, t] { toolClicked(t); });
+    }
+
+    // Option toolbars: each button sets the mode and/or the value (−1: leaves it).
+    struct Option {
+        QString text;
+        int mode, value;
+        bool checked;
+    };
+    auto optionBar = [&](int tag, const std::vector<std::vector<Option>>& groups) {
+        QToolBar* ob = addToolBar(QStringLiteral("Options %1").arg(tag));
+        ob->setObjectName(QStringLiteral("tbrOptions%1").arg(tag));
+        ob->setProperty("tag", tag);
+        for (const auto& group : groups) {
+            auto* g = new QActionGroup(ob);
+            g->setExclusive(true);
+            for (const Option& o : group) {
+                QAction* a = ob->addAction(o.text);
+                a->setCheckable(true);
+                a->setChecked(o.checked);
+                g->addAction(a);
+                const int mode = o.mode, value = o.value;
+                connect(a, &QAction::triggered, this, [this, mode, value] {
+                    if (mode >= 0) editor_->SetMode(mode);
+                    if (value >= 0) editor_->SetValue(value);
+                });
+            }
+            ob->addSeparator();
+        }
+        optionBars_.push_back(ob);
+        ob->setVisible(false);
+        return ob;
+    };
+    const std::vector<Option> widths = {{"9", -1, 9, false}, {"7", -1, 7, false}, {"5", -1, 5, false},
+                                        {"3", -1, 3, false}, {"1", -1, 1, true}};
+    optionBar(kToolEraser, {{{"Square", 0, -1, true}, {"Circle", 1, -1, false}},
+                            {{"12", -1, 12, false}, {"8", -1, 8, false}, {"4", -1, 4, true}}});
+    optionBar(kToolPencil, {widths});
+    QToolBar* lineBar = optionBar(kToolLine, {widths});
+    QAction* closeLine = lineBar->addAction(QStringLiteral("Close line"));
+    closeLine->setObjectName(QStringLiteral("BtnCloseLine"));
+    closeLine->setCheckable(true);
+    connect(closeLine, &QAction::triggered, this, [this](bool on) { editor_->SetMode(on ? 1 : 0); });
+    optionBar(kToolBrush, {{{"Square", 0, -1, true}, {"Circle", 1, -1, false}, {"|", 2, -1, false},
+                            {"-", 3, -1, false}, {"\\", 4, -1, false}, {"/", 5, -1, false}},
+                           {{"12", -1, 12, false}, {"8", -1, 8, false}, {"4", -1, 2, true}}});
+    std::vector<Option> sprays;
+    for (int m = 0; m < 9; ++m) sprays.push_back({QString::number(m + 1), m, -1, m == 0});
+    optionBar(kToolSpray, {sprays});
+    const std::vector<Option> styles = {{"Solid", 0, -1, true}, {"Horizontal", 2, -1, false}, {"Vertical", 3, -1, false},
+                                        {"\\\\", 4, -1, false}, {"//", 5, -1, false},       {"Cross", 6, -1, false},
+                                        {"XX", 7, -1, false}};
+    optionBar(kToolFill, {styles});
+    std::vector<Option> shapeStyles = styles;
+    shapeStyles.insert(shapeStyles.begin() + 1, {"Empty", 1, -1, false});
+    optionBar(kToolRectangle, {widths, shapeStyles});
+}
+
+void BitmapEditorWindow::showOptionBar(int tag) {
+    for (QToolBar* b : optionBars_) b->setVisible(b->property("tag").toInt() == tag);
+}
+
+void BitmapEditorWindow::setDrawColors(QRgb fore, QRgb back) {
+    editor_->SetForeColor(fore);
+    editor_->SetBackColor(back);
+    MyForeColor = fore;
+    MyBackColor = back;
+    LabelName->clear();
+}
+
+void BitmapEditorWindow::toolClicked(int tool) {
+    if (tool == kToolEraser)
+        setDrawColors(kWhiteRgb, kWhiteRgb);
+    else if (tool >= kToolPencil && tool <= kToolEllipse)
+        MySetThisColor();
+    showOptionBar(tool >= kToolRectangle && tool <= kToolEllipse ? kToolRectangle : tool);
+    editor_->SetTool(tool);
+}
+
+void BitmapEditorWindow::onToolChange() {
+    if (inToolChange_) return;
+    inToolChange_ = true;
+    const int tool = editor_->Tool();
+    for (QAction* a : toolGroup_->actions())
+        if (a->data().toInt() == tool) a->setChecked(true);
+    if (tool >= 0 && tool < 12) toolClicked(tool);
+    // Mode and value follow the pressed option buttons.
+    const int tag = tool >= kToolRectangle && tool <= kToolEllipse ? kToolRectangle : tool;
+    for (QToolBar* b : optionBars_)
+        if (b->property("tag").toInt() == tag)
+            for (QAction* a : b->actions()) {
+                if (!a->isCheckable()) continue;
+                if (a->actionGroup()) {
+                    if (a->isChecked()) a->trigger();  // a pressed button of a group stays pressed
+                } else {
+                    editor_->SetMode(a->isChecked() ? 1 : 0);  // "Close line"
+                }
+            }
+    for (QAction* a : findChildren<QAction*>())
+        if (a->property("tag").toInt() == 1) a->setEnabled(tool == kToolSelection);
+    inToolChange_ = false;
+}
+
+void BitmapEditorWindow::onUndoChange() {
+    QAction* undo = action("Undo1");
+    QAction* redo = action("Redo1");
+    undo->setEnabled(editor_->CanUndo());
+    undo->setText(editor_->CanUndo() ? Text(355) + " " + editor_->UndoName(editor_->UndoPosition()) : Text(355));
+    redo->setEnabled(editor_->CanRedo());
+    redo->setText(editor_->CanRedo() ? Text(356) + " " + editor_->UndoName(editor_->UndoPosition() + 1) : Text(356));
+}
+
+int BitmapEditorWindow::tolerance() const { return toleranceBar_->value(); }
+void BitmapEditorWindow::setTolerance(int t) { toleranceBar_->setValue(t); }
+QString BitmapEditorWindow::statusText() const { return statusBar()->currentMessage(); }
+
+void BitmapEditorWindow::wheelEvent(QWheelEvent* event) {
+    if (event->angleDelta().y() > 0)
+        editor_->ZoomIn();
+    else
+        editor_->ZoomOut();
+    event->accept();
+}
+
+// ---------------------------------------------------------------- the mapping
+
+void BitmapEditorWindow::MySetThisColor() {
+    const int index = M_.CurrentMaterialIndex;
+    if (index < 0 || index >= M_.DataList.count()) {
+        statusBar()->showMessage(QStringLiteral("No material chosen in the material pick list."));
+        return;
+    }
+    const TRec& rec = M_.DataList.at(index);
+    const QRgb c = RgbFromColorValue(rec.MyColor);
+    editor_->SetForeColor(c);
+    editor_->SetBackColor(c);
+    MyForeColor = MyBackColor = c;
+    LabelName->setText(QString::fromStdString(rec.MatName));
+    if (remap_->isVisible()) {
+        remap_->RemapToColor = rec.MyColor;
+        remap_->UpdateColors();
+    }
+    statusBar()->showMessage(QString::fromStdString(MaterialStatusText(rec)));
+}
+
+void BitmapEditorWindow::MyAddMaterial() {
+    const int index = M_.CurrentMaterialIndex;
+    if (index < 0 || index >= M_.DataList.count()) return;
+    CurrentMaterialColor = M_.DataList.at(index).MyColor;
+    if (!bml_.AddMaterial(M_.DataList, index)) return;
+    refreshList();
+    P_.DataSaved = false;
+}
+
+void BitmapEditorWindow::refreshList() {
+    listWindow_->refresh();
+    emit materialListChanged();
+}
+
+void BitmapEditorWindow::GetMaterials() {
+    P_.DataSaved = false;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    listWindow_->Memo1()->clear();
+    listWindow_->show();
+    listWindow_->Memo1()->appendPlainText(
+        QStringLiteral("%1 %2x%3").arg(Text(410)).arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
+    QApplication::processEvents();
+    ScanResult r = ScanColors(editor_->Picture(), M_.DataList, bml_.rows);
+    bml_.rows = std::move(r.rows);
+    refreshList();
+    for (const std::string& line : r.memo) listWindow_->Memo1()->appendPlainText(QString::fromStdString(line));
+    QApplication::restoreOverrideCursor();
+}
+
+bool BitmapEditorWindow::CheckBitMapSize() {
+    if (BitmapSizeOk(editor_->ImageWidth(), editor_->ImageHeight())) return true;
+    InfoBox(P_, BitmapSizeMessage(editor_->ImageWidth(), editor_->ImageHeight()));
+    return false;
+}
+
+void BitmapEditorWindow::ClearMaterialGrid() {
+    TheBitmapMaterialGrid().ClearMaterialGrid(editor_->ImageWidth(), editor_->ImageHeight());
+}
+
+bool BitmapEditorWindow::ScanPic() {
+    const ScanPicResult r = nodra::ScanPic(editor_->Picture(), bml_.rows, M_.DataList, TheBitmapMaterialGrid());
+    if (r.status != ScanPicStatus::Ok) InfoBox(P_, r.message);
+    return r.status == ScanPicStatus::Ok;
+}
+
+void BitmapEditorWindow::BtnUpdateClick() {
+    if (bml_.rows.empty()) {
+        InfoBox(P_, LangMenuText(394));
+        listWindow_->show();
+        return;
+    }
+    if (!preprocessorUpdate) {
+        // Without the pre-processor the mapped grid is all that can be handed over.
+        if (ScanPic()) statusBar()->showMessage(QStringLiteral("Materials mapped."));
+        return;
+    }
+    if (bitmapRectangleCount && bitmapRectangleCount() == 0) {
+        if (Ask(P_, LangMenuText(866), Buttons::OkCancel, Answer::Ok) == Answer::Cancel) return;
+        if (addBitmapRectangle) addBitmapRectangle();
+    }
+    preprocessorUpdate();
+    raise();
+}
+
+// ---------------------------------------------------------------- pictures
+
+void BitmapEditorWindow::MySetCaption() {
+    const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
+    setWindowTitle(QStringLiteral("Bitmap editor [%1] (%2x%3)").arg(QFileInfo(FFileName).fileName()).arg(w).arg(h));
+    LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+}
+
+void BitmapEditorWindow::newPicture(int w, int h) {
+    setDrawColors(kBlackRgb, kBlackRgb);
+    editor_->SetBackColor(kWhiteRgb);
+    MyBackColor = kWhiteRgb;
+    P_.DataSaved = false;
+    editor_->CreateImage(w, h);
+    LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+    bml_.rows.clear();
+    refreshList();
+    setWindowTitle(QStringLiteral("Bitmap editor (%1x%2)").arg(w).arg(h));
+}
+
+void BitmapEditorWindow::MyNew() {
+    BmlFileName.clear();
+    FFileName.clear();
+    newPicture(500, 500);
+    editor_->SetTool(kToolRectangle);
+}
+
+bool BitmapEditorWindow::GoOpenPic(const QString& fileName) {
+    QString error;
+    const int oldScale = editor_->Scale();
+    editor_->SetScale(100);
+    if (!editor_->LoadImageFromFile(fileName, &error)) {
+        editor_->SetScale(oldScale);
+        InfoBox(P_, LangMenuText(401) + "! " + Str(QFileInfo(fileName).fileName()) + ": " + Str(error));
+        return false;
+    }
+    FFileName = fileName;
+    MySetCaption();
+    bml_.rows.clear();
+    if (CheckBitMapSize()) ClearMaterialGrid();
+    ReadBMPOptFile(fileName);
+    refreshList();
+    setDrawColors(kBlackRgb, kBlackRgb);
+    editor_->SetBackColor(kWhiteRgb);
+    MyBackColor = kWhiteRgb;
+    return true;
+}
+
+void BitmapEditorWindow::openCommand() {
+    if (QuerySaveImage() == Answer::Cancel) return;
+    const QString name =
+        chooseOpenName ? chooseOpenName()
+                       : QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                      QStringLiteral("All (*.bmp *.jpg *.jpeg *.png *.gif);;Bitmaps (*.bmp);;"
+                                                                     "JPEG Image File (*.jpg *.jpeg);;PNG (*.png);;GIF (*.gif)"));
+    if (name.isEmpty()) return;
+    if (!QFileInfo::exists(name)) {
+        InfoBox(P_, LangMenuText(406) + ": " + Str(QFileInfo(name).fileName()));
+        return;
+    }
+    if (!OpenableExtension(name)) {
+        InfoBox(P_, LangMenuText(407) + ".");
+        return;
+    }
+    P_.DataSaved = false;
+    GoOpenPic(name);
+}
+
+bool BitmapEditorWindow::SaveTo(const QString& fileName) {
+    P_.DataSaved = false;
+    if (!editor_->SaveImageToFile(fileName)) {
+        InfoBox(P_, "The picture could not be saved as " + Str(fileName) + ".");
+        return false;
+    }
+    FFileName = fileName;
+    SaveBMPOptFile(fileName);
+    MySetCaption();
+    return true;
+}
+
+void BitmapEditorWindow::saveAsCommand() {
+    QString proposed = FFileName;
+    if (proposed.isEmpty()) {
+        // The data file's name, as the user wrote it, with the picture's extension.
+        const std::filesystem::path dat(P_.CurrentFileName);
+        std::string upper = dat.filename().string();
+        for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        if (upper != "UNTITLED.DAT") proposed = QString::fromStdString(std::filesystem::path(dat).replace_extension(".bmp").string());
+    }
+    const QString name = chooseSaveName ? chooseSaveName(proposed)
+                                        : QFileDialog::getSaveFileName(this, QString(), proposed,
+                                                                       QStringLiteral("Bitmaps (*.bmp)"));
+    if (!name.isEmpty()) SaveTo(name);
+}
+
+Answer BitmapEditorWindow::QuerySaveImage() {
+    if (!editor_->Modified()) return Answer::Yes;
+    const Answer a = Ask(P_, LangMenuText(402), Buttons::YesNoCancel, Answer::No);
+    if (a != Answer::Yes) return a;
+    QString proposed = FFileName;
+    const QString name = chooseSaveName ? chooseSaveName(proposed)
+                                        : QFileDialog::getSaveFileName(this, QString(), proposed,
+                                                                       QStringLiteral("Bitmaps (*.bmp)"));
+    if (name.isEmpty() || !SaveTo(name)) return Answer::Cancel;
+    return Answer::Yes;
+}
+
+bool BitmapEditorWindow::MyCloseQuery() { return QuerySaveImage() != Answer::Cancel; }
+
+void BitmapEditorWindow::closeEvent(QCloseEvent* event) {
+    if (!MyCloseQuery()) {
+        event->ignore();
+        return;
+    }
+    QMainWindow::closeEvent(event);
+}
+
+void BitmapEditorWindow::pasteFromClipboard() {
+    const QImage img = QGuiApplication::clipboard()->image();
+    if (img.isNull()) {
+        InfoBox(P_, LangMenuText(400) + ".");
+        return;
+    }
+    if (QuerySaveImage() == Answer::Cancel) return;
+    if (!BitmapSizeOk(img.width(), img.height())) {
+        InfoBox(P_, BitmapSizeMessage(img.width(), img.height()));
+        return;
+    }
+    P_.DataSaved = false;
+    editor_->SetImage(img);
+    if (editor_->ImageWidth() == 0) {
+        InfoBox(P_, LangMenuText(399) + ".");
+        newPicture(500, 500);
+        editor_->SetTool(kToolRectangle);
+    }
+    setWindowTitle(QStringLiteral("Bitmap editor (%1x%2)").arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
+    LabelWH->setText(QStringLiteral("%1x%2").arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
+}
+
+void BitmapEditorWindow::MyPrint() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter p(&printer);
+    MakeExact(p);
+    const QRect page = p.viewport();
+    const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
+    if (w <= 0 || h <= 0) return;
+    // As tall as the page unless that is wider than the page.
+    const int byHeight = static_cast<int>(static_cast<long long>(w) * page.height() / h);
+    const QRect target = byHeight < page.width()
+                             ? QRect(0, 0, byHeight, page.height())
+                             : QRect(0, 0, page.width(), static_cast<int>(static_cast<long long>(h) * page.width() / w));
+    p.drawImage(target, editor_->Picture());
+}
+
+void BitmapEditorWindow::MyFill(QPoint at) {
+    if (!CheckBitMapSize()) return;
+    MyAddMaterial();
+    FillCancelled = false;
+    cancelFill_->setVisible(true);
+    QApplication::processEvents();
+    FillEditorPicture(*editor_, at, RgbFromColorValue(CurrentMaterialColor), tolerance(), &FillCancelled);
+    cancelFill_->setVisible(false);
+}
+
+// ---------------------------------------------------------------- list file
+
+bool BitmapEditorWindow::SaveBMPOptFile(const QString& fileName) {
+    if (bml_.rows.empty()) return true;
+    const std::string name = BmlNameFor(Str(fileName));
+    std::string error;
+    if (!WriteBmlFile(name, bml_.rows, error)) {
+        InfoBox(P_, "The bitmap material list could not be saved as " + name + ": " + error);
+        return false;
+    }
+    BmlFileName = QString::fromStdString(name);
+    return true;
+}
+
+void BitmapEditorWindow::ReadBMPOptFile(const QString& fileName) {
+    const std::string name = BmlNameFor(Str(fileName));
+    if (!std::filesystem::exists(name)) return;
+    BmlFileName = QString::fromStdString(name);
+    const BmlReadResult r = ReadBmlFile(name, M_.DataList);
+    bml_.rows = r.rows;
+    refreshList();
+    if (r.missing()) {
+        for (const std::string& line : r.missingLog) host().log(line);
+        host().log(LangMenuText(404) + ".");
+        host().log(LangMenuText(405) + ".");
+        InfoBox(P_, BmlMissingMessage());
+    }
+}
+
+void BitmapEditorWindow::openListFile() {
+    const QString name = chooseOpenName ? chooseOpenName()
+                                        : QFileDialog::getOpenFileName(listWindow_, QString(), QString(),
+                                                                       QStringLiteral("Bitmap material list (*.bml)"));
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().toUpper() != "BML") {
+        BmlFileName.clear();
+        InfoBox(P_, "Please open a bml-file.");
+        return;
+    }
+    ReadBMPOptFile(name);
+}
+
+void BitmapEditorWindow::saveListFileAs() {
+    if (bml_.rows.empty()) {
+        InfoBox(P_, "Nothing to save - list is empty.");
+        return;
+    }
+    const QString name = chooseSaveName ? chooseSaveName(BmlFileName)
+                                        : QFileDialog::getSaveFileName(listWindow_, QString(), BmlFileName,
+                                                                       QStringLiteral("Bitmap material list (*.bml)"));
+    if (name.isEmpty()) return;
+    if (QFileInfo(name).suffix().toUpper() != "BML") {
+        BmlFileName.clear();
+        InfoBox(P_, "Please save as bml-file.");
+        return;
+    }
+    SaveBMPOptFile(name);
+}
+
+// ---------------------------------------------------------------- status, tools, scale
+
+void BitmapEditorWindow::showStatusForMove() {
+    const QPoint p = editor_->NewMove();
+    if (!editor_->Picture().rect().contains(p)) {
+        statusBar()->clearMessage();
+        return;
+    }
+    const int32_t c = ColorValueFromRgb(editor_->Picture().pixel(p));
+    std::string material;
+    const int row = bml_.FirstUsedRowOfColor(c);
+    if (row >= 0) {
+        const BitmapMaterialRow& r = bml_.rows[static_cast<size_t>(row)];
+        const int index = CurrentIndex(M_.DataList, r);
+        material = index >= 0 ? MaterialStatusText(M_.DataList.at(index)) : "[" + r.name + "] (not in the material list)";
+    }
+    const QPoint d = p - editor_->NewStart();
+    statusBar()->showMessage(
+        QString::fromStdString(PixelStatusText(p.x(), p.y(), d.x(), d.y(), L_ScalePixPerm, c, material)));
+}
+
+void BitmapEditorWindow::runTool(const std::function<void(QImage&)>& tool, bool snapshot) {
+    if (!CheckBitMapSize() || !editor_->hasPicture()) return;
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    tool(editor_->Canvas());
+    editor_->PictureChanged();
+    if (snapshot) editor_->SaveUndo(drawer_->objectName());
+    QApplication::restoreOverrideCursor();
+}
+
+void BitmapEditorWindow::FixIt(bool backupit) { runTool([](QImage& img) { nodra::FixIt(img); }, backupit); }
+void BitmapEditorWindow::CleanIt(bool backupit) { runTool([](QImage& img) { nodra::CleanIt(img); }, backupit); }
+void BitmapEditorWindow::OutlineToMaterial(bool backupit) {
+    remap_->UpdateColors();
+    const int32_t outline = remap_->OutlineColor;
+    runTool([outline](QImage& img) { nodra::OutlineToMaterial(img, outline); }, backupit);
+}
+void BitmapEditorWindow::RemapThis() {
+    const int32_t from = remap_->RemapFromColor, to = remap_->RemapToColor;
+    const int t = tolerance();
+    if (!CheckBitMapSize()) return;
+    runTool([from, to, t](QImage& img) { nodra::RemapThis(img, from, to, t); }, false);
+    MyAddMaterial();
+    statusBar()->showMessage(QString::asprintf("My:  R: %d  G: %d  B: %d", qRed(MyForeColor), qGreen(MyForeColor),
+                                               qBlue(MyForeColor)));
+    editor_->SaveUndo(drawer_->objectName());
+}
+void BitmapEditorWindow::CleanScaleMarking() {
+    const int32_t scale = MyScaleColor;
+    runTool([scale](QImage& img) { nodra::CleanScaleMarking(img, scale); }, true);
+}
+
+void BitmapEditorWindow::SetToScaleColor() {
+    editor_->SetTool(kToolLine);
+    setDrawColors(RgbFromColorValue(MyScaleColor), RgbFromColorValue(MyScaleColor));
+}
+
+}  // namespace nodra

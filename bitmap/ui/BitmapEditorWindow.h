@@ -1,0 +1,146 @@
+#pragma once
+// The bitmap editor window: a raster picture of a cross-section is drawn, opened or pasted,
+// cleaned and scaled here, and its colours become materials through the bitmap material
+// list. It hosts the image editor with the standard drawer and the colour toolbar, and owns
+// the material list window and the tools window.
+
+#include <QMainWindow>
+#include <QPoint>
+#include <QRgb>
+#include <QString>
+#include <functional>
+
+#include "bitmap/BitmapMaterials.h"
+#include "core/Host.h"
+
+class QAction;
+class QActionGroup;
+class QLabel;
+class QSlider;
+class QToolBar;
+class QToolButton;
+
+namespace nodra {
+
+struct Problem;
+struct Materials;
+class ImageEditor;
+class StandardDrawer;
+class ColorToolbar;
+class BitmapMaterialListWindow;
+class RemapWindow;
+
+class BitmapEditorWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent = nullptr);
+    ~BitmapEditorWindow() override;
+
+    ImageEditor* cntImageEditor() const { return editor_; }
+    StandardDrawer* cmpStandardDrawer() const { return drawer_; }
+    ColorToolbar* cntColors() const { return colors_; }
+    BitmapMaterialListWindow* BitMapScanForm() const { return listWindow_; }
+    RemapWindow* RemapForm() const { return remap_; }
+    BitmapMaterialList& materialList() { return bml_; }
+    QAction* action(const char* objectName) const;
+    QToolButton* toolButton(int tool) const;
+
+    // ---- the mapping
+    void MySetThisColor();
+    void MyAddMaterial();
+    void GetMaterials();
+    bool ScanPic();
+    bool CheckBitMapSize();
+    void ClearMaterialGrid();
+    void BtnUpdateClick();
+
+    // ---- pictures
+    bool GoOpenPic(const QString& fileName);
+    void MyNew();
+    bool MyCloseQuery();
+    Answer QuerySaveImage();
+    // Writes the picture as BMP and the list beside it; false (with a message) on failure.
+    bool SaveTo(const QString& fileName);
+    void MySetCaption();
+    void MyPrint();
+    void MyFill(QPoint at);
+
+    // ---- clean-up tools and scale
+    void FixIt(bool backupit);
+    void CleanIt(bool backupit);
+    void OutlineToMaterial(bool backupit);
+    void RemapThis();
+    void CleanScaleMarking();
+    void SetToScaleColor();
+
+    int tolerance() const;
+    void setTolerance(int t);
+    QString statusText() const;
+
+    QString FFileName;
+    QRgb MyForeColor = 0xFF000000u, MyBackColor = 0xFFFFFFFFu;
+    int32_t MyScaleColor = kMyScaleColor;
+    int32_t CurrentMaterialColor = 0;
+    bool FillCancelled = false;
+    QString BmlFileName;
+    double L_ScalePixPerm = 0;
+
+    // Seams for the file dialogs (tests answer them): the chosen name, or empty for Cancel.
+    std::function<QString(const QString& proposed)> chooseSaveName;
+    std::function<QString()> chooseOpenName;
+    // The pre-processor's Update with a BITMAP rectangle (set by the pre-processor); the
+    // number of BITMAP rectangles and adding one.
+    std::function<void()> preprocessorUpdate;
+    std::function<int()> bitmapRectangleCount;
+    std::function<void()> addBitmapRectangle;
+    // Shows the material pick list (set by the program's wiring).
+    std::function<void()> showPickList;
+
+signals:
+    void materialListChanged();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+
+private:
+    void buildMenus();
+    void buildToolbars();
+    void toolClicked(int tool);
+    void onToolChange();
+    void onUndoChange();
+    void showOptionBar(int tag);
+    void setDrawColors(QRgb fore, QRgb back);
+    void runTool(const std::function<void(QImage&)>& tool, bool snapshot);
+    void showStatusForMove();
+    void newPicture(int w, int h);
+    void openCommand();
+    void saveAsCommand();
+    void pasteFromClipboard();
+    void openListFile();
+    void saveListFileAs();
+    bool SaveBMPOptFile(const QString& fileName);
+    void ReadBMPOptFile(const QString& fileName);
+    void refreshList();
+
+    Problem& P_;
+    Materials& M_;
+    BitmapMaterialList bml_;
+    ImageEditor* editor_;
+    StandardDrawer* drawer_;
+    ColorToolbar* colors_;
+    BitmapMaterialListWindow* listWindow_;
+    RemapWindow* remap_;
+    QLabel* LabelName;
+    QLabel* LabelWH;
+    QLabel* toleranceLabel_;
+    QSlider* toleranceBar_;
+    QAction* cancelFill_;
+    QAction* showRow_;
+    QActionGroup* toolGroup_;
+    std::vector<QToolBar*> optionBars_;
+    bool inToolChange_ = false;
+};
+
+}  // namespace nodra

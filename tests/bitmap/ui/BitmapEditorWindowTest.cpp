@@ -1,0 +1,215 @@
+// The bitmap editor window as a person uses it: open a picture, scan its colours to
+// materials, map every pixel, draw and fill with a material, save the picture and its list,
+// clean up with the tools window, and the messages of refused files.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QTest>
+#include <QToolButton>
+#include <QTreeWidget>
+#include <filesystem>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/BitmapMaterials.h"
+#include "bitmap/BmlFile.h"
+#include "bitmap/DrawTools.h"
+#include "bitmap/ImageOps.h"
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/BitmapMaterialListWindow.h"
+#include "bitmap/ui/ImageEditor.h"
+#include "bitmap/ui/RemapWindow.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "fixtures/QtTestApplication.h"
+#include "fixtures/Screenshot.h"
+#include "fixtures/TempFolder.h"
+#include "preproc/MaterialList.h"
+#include "tests/bitmap/ui/BitmapUiSupport.h"
+
+using namespace nodra;
+using nodra::testing::CountColor;
+
+namespace {
+
+constexpr int32_t kRed = 255, kBlue = 16711680, kGreen = 65280;
+
+struct WindowRig {
+    ScriptedHost host;
+    ScopedHost scoped{host};
+    std::unique_ptr<Problem> P = std::make_unique<Problem>();
+    Materials M;
+    nodra::testing::TempFolder dir;
+    std::unique_ptr<BitmapEditorWindow> w;
+    QString nextOpen, nextSave;
+
+    WindowRig() {
+        for (auto [name, color] : std::vector<std::pair<std::string, int32_t>>{
+                 {"Brick", kRed}, {"Glass", kBlue}, {"Wood", kGreen}, {"MOD: A", kGreen}}) {
+            TRec r;
+            r.MatName = name;
+            r.MyColor = color;
+            M.DataList.Add(r);
+        }
+        M.CurrentMaterialIndex = M.DataList.IndexOf("Glass");
+        w = std::make_unique<BitmapEditorWindow>(*P, M);
+        w->chooseOpenName = [this] { return nextOpen; };
+        w->chooseSaveName = [this](const QString&) { return nextSave; };
+        w->show();
+        QCoreApplication::processEvents();
+    }
+    ~WindowRig() { w.reset(); }
+    ImageEditor& editor() const { return *w->cntImageEditor(); }
+    void trigger(const char* name) const { w->action(name)->trigger(); }
+    // A picture of three vertical bands: red x 0..9, blue 10..19, green 20..29; white below.
+    QString threeBands() const {
+        QImage img = CreateFilledImage(30, 12, 0xFFFFFFFF);
+        for (int y = 0; y < 10; ++y)
+            for (int x = 0; x < 30; ++x) img.setPixel(x, y, RgbFromColorValue(x < 10 ? kRed : x < 20 ? kBlue : kGreen));
+        const QString path = QString::fromStdString(dir / "bands.bmp");
+        img.save(path, "BMP");
+        return path;
+    }
+};
+
+}  // namespace
+
+TEST(BitmapEditorWindow, OpenScanAndMapEveryPixel) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    ASSERT_EQ(r.editor().Picture().size(), QSize(30, 12));
+    EXPECT_TRUE(r.w->windowTitle().contains("bands.bmp"));
+    EXPECT_TRUE(r.w->windowTitle().contains("(30x12)"));
+    QTest::mouseClick(r.w->BitMapScanForm()->findChild<QPushButton*>("btnScan"), Qt::LeftButton);
+    QTreeWidget* view = r.w->BitMapScanForm()->ListView1();
+    ASSERT_EQ(view->topLevelItemCount(), 3);  // "MOD: A" shares green but is reserved
+    EXPECT_EQ(view->topLevelItem(0)->text(3), "Brick");
+    EXPECT_EQ(view->topLevelItem(0)->text(1), "255 0 0");
+    EXPECT_EQ(view->topLevelItem(0)->checkState(0), Qt::Checked);
+    EXPECT_TRUE(r.w->BitMapScanForm()->Memo1()->toPlainText().contains(QString::fromStdString(LangMenuText(411)) + ": 3"));
+    // The hand-off without a pre-processor maps the pixels: each band to its material.
+    QTest::mouseClick(r.w->BitMapScanForm()->findChild<QPushButton*>("btnUpdate"), Qt::LeftButton);
+    const BitmapMaterialGrid& g = TheBitmapMaterialGrid();
+    for (int y = 0; y < 12; ++y)
+        for (int x = 0; x < 30; ++x) {
+            const int want = y >= 10 ? -1 : r.M.DataList.IndexOf(x < 10 ? "Brick" : x < 20 ? "Glass" : "Wood");
+            ASSERT_EQ(g.at(x, y), want) << x << "," << y;
+        }
+    EXPECT_EQ(g.BitmapMaxX, 29);
+    EXPECT_EQ(g.BitmapMaxY, 9);
+    // Unchecking Glass leaves its band unmapped.
+    view->topLevelItem(1)->setCheckState(0, Qt::Unchecked);
+    ASSERT_TRUE(r.w->ScanPic());
+    EXPECT_EQ(g.at(15, 5), -1);
+    EXPECT_TRUE(r.host.infos.empty());
+}
+
+TEST(BitmapEditorWindow, DrawWithTheMaterialAndSaveTheList) {
+    WindowRig r;
+    // The rectangle tool takes the pen's material (Glass) for both colours.
+    QTest::mouseClick(r.w->toolButton(kToolRectangle), Qt::LeftButton);
+    EXPECT_EQ(r.editor().Tool(), kToolRectangle);
+    EXPECT_EQ(r.editor().Value(), 1);
+    EXPECT_EQ(r.editor().ForeColor(), RgbFromColorValue(kBlue));
+    r.editor().SetScale(100);
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {10, 10});
+    QTest::mouseMove(view, {40, 30});
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {40, 30});
+    const QPoint origin = r.editor().AbsolutePosition({10, 10});
+    EXPECT_EQ(r.editor().Picture().pixel(origin + QPoint(5, 5)), RgbFromColorValue(kBlue));
+    ASSERT_EQ(r.w->materialList().rows.size(), 1u);
+    EXPECT_EQ(r.w->materialList().rows[0].name, "Glass");
+    EXPECT_FALSE(r.P->DataSaved);
+    // The undo item names the step.
+    EXPECT_EQ(r.w->action("Undo1")->text(), QString::fromStdString(LangMenuText(355) + " " + LangMenuText(372)));
+    // Fill with Brick: the fill colour is the material's whatever the pen shows.
+    r.M.CurrentMaterialIndex = r.M.DataList.IndexOf("Brick");
+    QTest::mouseClick(r.w->toolButton(kToolFill), Qt::LeftButton);
+    r.editor().SetForeColor(RgbFromColorValue(kGreen));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, {200, 200});
+    EXPECT_EQ(r.editor().Picture().pixel(r.editor().AbsolutePosition({200, 200})), RgbFromColorValue(kRed));
+    EXPECT_EQ(r.w->materialList().rows.size(), 2u);
+    // Save writes the picture and the list beside it.
+    r.nextSave = QString::fromStdString(r.dir / "Wall.bmp");
+    r.trigger("SaveAs1");
+    ASSERT_TRUE(std::filesystem::exists(r.dir / "Wall.bml"));
+    EXPECT_EQ(r.w->FFileName, r.nextSave);  // the name as the user gave it
+    EXPECT_FALSE(r.editor().Modified());
+    const BmlReadResult back = ReadBmlFile(r.dir / "Wall.bml", r.M.DataList);
+    ASSERT_EQ(back.rows.size(), 2u);
+    // A new picture empties the list; opening the saved one reads the list back.
+    r.w->MyNew();
+    EXPECT_TRUE(r.w->materialList().rows.empty());
+    EXPECT_EQ(r.editor().Picture().size(), QSize(500, 500));
+    r.nextOpen = r.nextSave;
+    r.trigger("Open1");
+    EXPECT_EQ(r.w->materialList().rows.size(), 2u);
+    EXPECT_EQ(r.w->BmlFileName, QString::fromStdString(r.dir / "Wall.bml"));
+}
+
+TEST(BitmapEditorWindow, StatusTextNamesTheMaterialUnderTheMouse) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    r.w->GetMaterials();
+    r.editor().SetTool(kToolZoom);
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {2, 2});
+    r.editor().SetScale(100);
+    QTest::mouseMove(view, {5, 3});
+    EXPECT_TRUE(r.w->statusText().contains("[Brick]")) << r.w->statusText().toStdString();
+    EXPECT_TRUE(r.w->statusText().startsWith("X:5  Y:3")) << r.w->statusText().toStdString();
+    QTest::mouseMove(view, {100, 100});
+    EXPECT_TRUE(r.w->statusText().isEmpty());
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {100, 100});
+}
+
+TEST(BitmapEditorWindow, ToolsWindowCleansAndUndoRestores) {
+    WindowRig r;
+    QImage img = CreateFilledImage(20, 20, 0xFFFFFFFF);
+    img.setPixel(5, 5, qRgb(0, 0, 0));  // a stray pixel
+    r.editor().SetImage(img);
+    r.trigger("BtnTools");
+    ASSERT_TRUE(r.w->RemapForm()->isVisible());
+    EXPECT_EQ(r.editor().Tool(), kToolDropper);
+    QTest::mouseClick(r.w->RemapForm()->findChild<QPushButton*>("btnClean"), Qt::LeftButton);
+    EXPECT_EQ(CountColor(r.editor().Picture(), qRgb(0, 0, 0)), 0);
+    EXPECT_EQ(r.editor().UndoName(r.editor().UndoPosition()), "cmpStandardDrawer");
+    r.trigger("Undo1");
+    EXPECT_EQ(CountColor(r.editor().Picture(), qRgb(0, 0, 0)), 1);
+    // Remap white to red at tolerance 0.
+    r.w->RemapForm()->RemapFromColor = kColorWhite;
+    r.w->RemapForm()->RemapToColor = kRed;
+    r.w->RemapForm()->UpdateColors();
+    r.w->setTolerance(0);
+    QTest::mouseClick(r.w->RemapForm()->remapButton(), Qt::LeftButton);
+    EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kRed)), 399);
+}
+
+TEST(BitmapEditorWindow, RefusedFiles) {
+    WindowRig r;
+    r.nextOpen = QString::fromStdString(r.dir / "missing.bmp");
+    r.trigger("Open1");
+    ASSERT_EQ(r.host.infos.size(), 1u);
+    EXPECT_EQ(r.host.infos[0], LangMenuText(406) + ": missing.bmp");
+    const std::string text = r.dir / "notes.txt";
+    { std::FILE* f = std::fopen(text.c_str(), "w"); std::fputs("x", f); std::fclose(f); }
+    r.nextOpen = QString::fromStdString(text);
+    r.trigger("Open1");
+    ASSERT_EQ(r.host.infos.size(), 2u);
+    EXPECT_EQ(r.host.infos[1], LangMenuText(407) + ".");
+    EXPECT_EQ(r.editor().Picture().size(), QSize(500, 500));
+    // A data file's picture named by another computer's path is found in the data folder.
+    const QString bands = r.threeBands();
+    EXPECT_EQ(ResolvePicturePath("C:\\Users\\x\\bands.bmp", r.dir.str()), bands.toStdString());
+    EXPECT_EQ(ResolvePicturePath("C:\\Users\\x\\none.bmp", r.dir.str()), "");
+    // Update with an empty list.
+    r.w->BtnUpdateClick();
+    EXPECT_EQ(r.host.infos.back(), LangMenuText(394));
+    EXPECT_TRUE(r.w->BitMapScanForm()->isVisible());
+}
