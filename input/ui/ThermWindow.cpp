@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
 #include <QPushButton>
 #include <algorithm>
 
@@ -33,7 +34,7 @@ ThermWindow::ThermWindow(Problem& P, const std::string& pickListPath, QWidget* p
     topLayout->insertWidget(2, setlxly);
 
     LoadMaterialList(P, ThePickList(), pickListPath);
-    table_->setColumns({{QStringLiteral("n"), CellType::Label, 0, 0, 0, {}, 50},
+    table_->setColumns({{QStringLiteral("n"), CellType::Label, 0, 0, 0, {}, 62},
                         {QStringLiteral("Lo  I1"), CellType::Integer, 0, 1, 6, {}, 50},
                         {QStringLiteral("Lo J1"), CellType::Integer, 0, 1, 6, {}, 50},
                         {QStringLiteral("Hi  I2"), CellType::Integer, 0, 1, 6, {}, 50},
@@ -42,6 +43,9 @@ ThermWindow::ThermWindow(Problem& P, const std::string& pickListPath, QWidget* p
                         {QStringLiteral("Thermal conductivity x  [W/(m·K)]"), CellType::Real, 1e-6, kMaxSingle, 13, {}, 110},
                         {QStringLiteral("Thermal conductivity y  [W/(m·K)]"), CellType::Real, 1e-6, kMaxSingle, 13, {}, 110},
                         {QStringLiteral("Volumetric heat capacity  [MJ/(m³·K)]"), CellType::Real, 1e-6, kMaxSingle, 13, {}, 110}});
+    // The long headings wrap onto two lines.
+    table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
+    table_->horizontalHeader()->setMinimumHeight(54);
     table_->model()->cellExists = [](int r, int c) { return r > 0 || c < kColI1 || c > kColJ2; };
     table_->model()->rangeOf = [this](int, int c, double& lo, double& hi) {
         if (c < kColI1 || c > kColJ2) return;
@@ -54,21 +58,22 @@ ThermWindow::ThermWindow(Problem& P, const std::string& pickListPath, QWidget* p
 }
 
 void ThermWindow::FormShow() {
-    // Materials read from a data file are linked to the pick list by their names.
-    MaterialPickList& list = ThePickList();
-    for (int k = 1; k <= std::clamp(P_.NumThermRects, 0, kMaxThermRects) + 1; ++k) {
-        const ThermPropRec& t = P_.ThermProps[static_cast<std::size_t>(k)];
-        const bool linked = t.pickindex >= 0 && t.pickindex < static_cast<int>(list.items.size()) &&
-                            list.items[static_cast<std::size_t>(t.pickindex)] == t.name;
-        if (!linked) AddMaterialName(P_, list, t.name, k);
-    }
-    table_->model()->setChoices(kColName, Items(list));
     fillTable();
 }
 
 void ThermWindow::fillTable() {
     table_->cancelEdit();
     const int n = std::clamp(P_.NumThermRects, 0, kMaxThermRects);
+    // Materials read from a data file, and new rectangles, are linked to the pick list by
+    // their names.
+    MaterialPickList& list = ThePickList();
+    for (int k = 1; k <= n + 1; ++k) {
+        const ThermPropRec& t = P_.ThermProps[static_cast<std::size_t>(k)];
+        const bool linked = t.pickindex >= 0 && t.pickindex < static_cast<int>(list.items.size()) &&
+                            list.items[static_cast<std::size_t>(t.pickindex)] == t.name;
+        if (!linked) AddMaterialName(P_, list, t.name, k);
+    }
+    table_->model()->setChoices(kColName, Items(list));
     count_->setCount(n);
     InputTableModel* m = table_->model();
     m->setRowCount(n + 1);
