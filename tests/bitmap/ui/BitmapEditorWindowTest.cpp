@@ -213,3 +213,28 @@ TEST(BitmapEditorWindow, RefusedFiles) {
     EXPECT_EQ(r.host.infos.back(), LangMenuText(394));
     EXPECT_TRUE(r.w->BitMapScanForm()->isVisible());
 }
+
+TEST(BitmapEditorWindow, Screenshot) {
+    WindowRig r;
+    r.w->resize(1180, 600);
+    r.trigger("BtnWhite");
+    r.editor().CreateImage(300, 200);
+    QWidget* view = r.editor().viewport();
+    auto shape = [&](const char* material, int tool, QPoint a, QPoint b) {
+        r.M.CurrentMaterialIndex = r.M.DataList.IndexOf(material);
+        QTest::mouseClick(r.w->toolButton(tool), Qt::LeftButton);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, a);
+        QTest::mouseMove(view, b);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, b);
+    };
+    shape("Brick", kToolRectangle, {20, 20}, {120, 180});
+    shape("Wood", kToolRectangle, {120, 20}, {160, 180});
+    shape("Glass", kToolEllipse, {190, 50}, {270, 130});
+    for (QToolButton* b : r.w->findChildren<QToolButton*>())
+        if (b->text() == "3") QTest::mouseClick(b, Qt::LeftButton);  // pen width 3
+    shape("Brick", kToolRoundRect, {180, 140}, {290, 190});
+    QTest::mouseMove(view, {60, 100});
+    EXPECT_EQ(r.w->materialList().rows.size(), 3u);
+    EXPECT_EQ(r.editor().Picture().pixel(230, 90), RgbFromColorValue(kBlue));
+    EXPECT_TRUE(nodra::testing::SaveScreenshot(r.w.get(), "bitmap-editor.png"));
+}
