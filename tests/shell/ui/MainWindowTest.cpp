@@ -134,7 +134,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndStates) {
         {"SaveAsPSE1", T(4) + " *.PSE", true, true, {}},
         {"Savetozipfile1", T(897), false, true, {}},
         {"Exit1", T(6), true, true, {}},
-        {"Preprocessor1", T(10), false, true, {}},
+        {"Preprocessor1", T(10), true, true, {}},
         {"Boundaryconditions1", T(19), false, true, QKeySequence(Qt::Key_F6)},
         {"Lengthsandmeshinxdir1", T(14), false, true, QKeySequence(Qt::Key_F3)},
         {"Lengthsandmeshinydir1", T(15), false, true, QKeySequence(Qt::Key_F4)},

@@ -1,0 +1,171 @@
+// The material windows reached from the main window: the pick list through the
+// pre-processor's item, the default material file from the Options menu (locked while a
+// calculation runs), and the material file a data file names.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QTreeWidget>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/TextFile.h"
+#include "core/ui/SolveWindow.h"
+#include "input/DatFile.h"
+#include "preproc/DrawingFile.h"
+#include "preproc/MaterialFile.h"
+#include "preproc/ui/MaterialPickListWindow.h"
+#include "shell/Folders.h"
+#include "shell/ui/DefaultMaterialWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+NodraApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_material_menu";
+    static char* argv[] = {name, nullptr};
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static NodraApplication* app = new NodraApplication(argc, argv);
+    return *app;
+}
+
+const std::string kDefaultMtl = std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl";
+
+class MaterialMenuTest : public ::testing::Test {
+protected:
+    MaterialMenuTest() : P((App(), std::make_unique<Problem>())), scope(h) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        fs::copy_file(kDefaultMtl, data / "Default.mtl");
+        // A German file of 17 records and 23 stray bytes: 1536 bytes, shown as 2 kb.
+        MaterialList din;
+        for (int k = 1; k <= 17; ++k) din.Add(TRec{"DIN Stoff " + std::to_string(k), "0.5", "0.5", "1.2"});
+        std::ofstream(data / "din_test.mtl", std::ios::binary) << EncodeMaterialFile(din) << std::string(23, 'x');
+        savedFolders = TheFolders();
+        TheFolders().DataDir = data.str() + "/";
+        // As the program does at start: material files are named relative to the data folder.
+        savedDataDirHook = datFileHooks().dataDir;
+        datFileHooks().dataDir = [] { return TheFolders().DataDir; };
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->setFileChooser([this](bool, FileKind, std::string& name) {
+            name = openName;
+            return !name.empty();
+        });
+        window->show();
+        window->DoInitStuff();
+    }
+    ~MaterialMenuTest() override {
+        window.reset();
+        TheFolders() = savedFolders;
+        datFileHooks().dataDir = savedDataDirHook;
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+    MaterialPickListWindow* pickList() const { return window->findChild<MaterialPickListWindow*>(); }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, data, files;
+    Folders savedFolders;
+    std::function<std::string()> savedDataDirHook;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    std::string openName;
+};
+
+TEST_F(MaterialMenuTest, StartListAndPickListFromThePreprocessorItem) {
+    const int count = TheMaterials().DataList.count();
+    EXPECT_EQ(count, static_cast<int>(fs::file_size(kDefaultMtl) / 89));
+    EXPECT_EQ(P->MtlFileName, "Default.mtl");
+    ASSERT_NE(pickList(), nullptr);
+    EXPECT_FALSE(pickList()->isVisible());
+    action("Preprocessor1")->trigger();
+    EXPECT_TRUE(pickList()->isVisible());
+    EXPECT_EQ(pickList()->windowTitle().toStdString(), "Material file: DEFAULT.MTL   Total number: " + std::to_string(count));
+    EXPECT_EQ(pickList()->list()->count(), count);
+}
+
+TEST_F(MaterialMenuTest, DefaultMaterialFileIsChosenAndOpened) {
+    bool checked = false;
+    QTimer::singleShot(0, window.get(), [this, &checked] {
+        auto* w = window->findChild<DefaultMaterialWindow*>();
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        QTreeWidget* list = w->list();
+        ASSERT_EQ(list->topLevelItemCount(), 2);
+        QTreeWidgetItem* din = list->topLevelItem(1);
+        EXPECT_EQ(din->text(0), QStringLiteral("2"));
+        EXPECT_EQ(din->text(1), QStringLiteral("DIN_TEST.MTL"));
+        EXPECT_EQ(din->text(2), QStringLiteral("2"));  // 1536 / 1024 = 1.5, rounded
+        EXPECT_EQ(din->text(4), QStringLiteral("In German"));
+        EXPECT_TRUE(list->topLevelItem(0)->text(4).isEmpty());
+        EXPECT_FALSE(w->setButton()->isEnabled());
+        EXPECT_FALSE(w->openButton()->isEnabled());
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(din).center());
+        EXPECT_TRUE(w->setButton()->isEnabled());
+        h.answers = {Answer::Yes};  // open it now
+        QTest::mouseClick(w->setButton(), Qt::LeftButton);
+        checked = true;
+        w->reject();
+    });
+    action("Defaultmaterialfile1")->trigger();
+    ASSERT_TRUE(checked);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(data / "Default_MTL_Filename.txt", lines));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[0], "DIN_TEST.MTL");
+    EXPECT_EQ(lines[2], "DEFAULT.MTL");
+    EXPECT_EQ(lines[3], "DIN_TEST.MTL");
+    EXPECT_EQ(TheMaterials().DefaultMtlName, "DIN_TEST.MTL");
+    // The chosen file is the list now, and the pick list shows it.
+    EXPECT_GE(TheMaterials().DataList.IndexOf("DIN Stoff 17"), 0);
+    EXPECT_LT(TheMaterials().DataList.IndexOf("Steel"), 0);
+    EXPECT_EQ(pickList()->list()->count(), TheMaterials().DataList.count());
+    // The next start takes it.
+    Materials next;
+    LoadStartMaterials(*P, next, data.str(), "/docs/");
+    EXPECT_EQ(next.DefaultMtlName, "DIN_TEST.MTL");
+    EXPECT_GE(next.DataList.IndexOf("DIN Stoff 1"), 0);
+}
+
+TEST_F(MaterialMenuTest, LockedWhileACalculationRunsAndDataFileNamesItsMaterials) {
+    // The wall names the German file as its material file.
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", lines));
+    for (std::string& line : lines)
+        if (line == "Material file:NONE") line = "Material file:din_test.mtl";
+    std::string error;
+    ASSERT_TRUE(WriteTextLinesAtomic(files / "wall.DAT", lines, error));
+    openName = files / "wall.DAT";
+    action("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, openName);
+    EXPECT_GE(TheMaterials().DataList.IndexOf("DIN Stoff 3"), 0);
+    EXPECT_EQ(pickList()->list()->count(), TheMaterials().DataList.count());
+    EXPECT_TRUE(TheDrawing().drawing.empty());  // the file names no drawing
+
+    bool lockedDuringRun = false;
+    QObject::connect(window->solveWindow(), &SolveWindow::solvingChanged, window.get(), [&](bool solving) {
+        if (solving) lockedDuringRun = !action("Defaultmaterialfile1")->isEnabled();
+    });
+    action("Startsteadystatecalculation1")->trigger();
+    EXPECT_TRUE(lockedDuringRun);
+    EXPECT_TRUE(action("Defaultmaterialfile1")->isEnabled());
+}
+
+}  // namespace
