@@ -187,7 +187,9 @@ void BCWindow::FormClose() { AnnounceModelChanged(P_); }
 
 void BCWindow::UpdatebtnClick() {
     if (refuseOnInputError() || P_.Solving) return;
-    if (MyValidate()) AnnounceModelChanged(P_);
+    if (!MyValidate()) return;
+    AnnounceModelChanged(P_);
+    if (showPostProcessor) showPostProcessor();
 }
 
 void BCWindow::applyLock(bool locked) {

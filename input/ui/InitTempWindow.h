@@ -23,9 +23,8 @@ public:
     void L_NumOfAreasChange(int value);
 
     // The main window's temperature reset (default, areas and modification temperatures into
-    // the field) and the showing of the post-processor.
+    // the field).
     std::function<void()> resetTemperatures;
-    std::function<void()> showPostProcessor;
 
 private:
     void fillTable();

@@ -22,7 +22,6 @@ public:
     void UpdatebtnClick() override;
     void L_NumOfAreasChange(int value);
 
-    std::function<void()> showPostProcessor;
 
 private:
     void fillTable();

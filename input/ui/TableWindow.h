@@ -7,6 +7,7 @@
 
 #include <QDialog>
 #include <QString>
+#include <functional>
 
 #include "input/ui/InputTable.h"
 
@@ -43,6 +44,9 @@ public:
 
     void setLocked(bool locked);
     bool locked() const { return locked_; }
+
+    // Shows the post-processor window when it is hidden (after "&Update graphics").
+    std::function<void()> showPostProcessor;
 
 public slots:
     void reject() override;

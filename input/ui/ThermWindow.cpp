@@ -156,7 +156,7 @@ bool ThermWindow::FormCloseQuery() { return apply(); }
 
 void ThermWindow::UpdatebtnClick() {
     if (refuseOnInputError() || P_.Solving) return;
-    apply();
+    if (apply() && showPostProcessor) showPostProcessor();
 }
 
 void ThermWindow::applyLock(bool locked) {

@@ -1,5 +1,6 @@
 // The main window's menu items of the input windows.
 #include <QAction>
+#include <QApplication>
 #include <QWidget>
 #include <memory>
 #include <vector>
@@ -38,6 +39,15 @@ void Present(QWidget* w) {
 void PresentModal(Problem& P, QWidget* w) {
     if (!w->isVisible()) w->setWindowModality(P.Solving ? Qt::NonModal : Qt::ApplicationModal);
     Present(w);
+}
+
+// The post-processor window, shown when hidden ("&Update graphics" of the area windows).
+void ShowPostProcessor(MainWindow& main) {
+    QWidget* post = main.findChild<QWidget*>(QStringLiteral("PostForm"));
+    if (!post)
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->objectName() == QStringLiteral("PostForm")) post = w;
+    if (post && !post->isVisible()) post->show();
 }
 
 // Closes a window the way its Close button does (it applies what it shows).
@@ -132,6 +142,8 @@ void WireInputWindows(MainWindow& main, Problem& P) {
         Present(ResForm);
     });
     TempInitForm->resetTemperatures = [&main] { main.driver().DoResetTempClick(); };
+    for (TableWindow* w : std::initializer_list<TableWindow*>{BCform, ThermForm, TempInitForm, ModAreaForm, ResForm})
+        w->showPostProcessor = [&main] { ShowPostProcessor(main); };
     // "Reset calculation and temperatures": the dialog's choices, then the resets chosen.
     main.wire("ResetAll1", [&main, &P, ResetForm] {
         const ResetChoices c = ResetForm->MyShow();
