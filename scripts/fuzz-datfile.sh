@@ -26,7 +26,12 @@ seeds_QdpFileFuzz() {
   cp tests/data/drawing/*.QDP "$1"/ 2>/dev/null || true
 }
 
-targets=(DatFileFuzz MtlFileFuzz QdpFileFuzz)
+# The bitmap material list reader.
+seeds_BmlFileFuzz() {
+  cp tests/data/bitmap/*.bml "$1"/ 2>/dev/null || true
+}
+
+targets=(DatFileFuzz MtlFileFuzz QdpFileFuzz BmlFileFuzz)
 
 cmake --preset fuzz >/dev/null
 built=()
