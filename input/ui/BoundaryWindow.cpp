@@ -77,12 +77,13 @@ void BoundaryWindow::fillTable() {
     table_->cancelEdit();
     InputTableModel* m = table_->model();
     const int n = std::clamp(P_.NumBounds, 1, kMaxBounds);
-    m->setRowCount(n);
+    m->beginFill(n);
     for (int r = 0; r < n; ++r) {
         m->setInt(r, kColBound, r + 1);
         m->setInt(r, kColIStart, P_.BoundPtI[r]);
         m->setInt(r, kColJStart, P_.BoundPtJ[r]);
     }
+    m->endFill();
     table_->setCurrentCell(0, kColIStart);
 }
 

@@ -58,6 +58,19 @@ void InputTableModel::setRowCount(int rows) {
     endResetModel();
 }
 
+void InputTableModel::beginFill(int rows) {
+    beginResetModel();
+    filling_ = true;
+    cells_.assign(static_cast<std::size_t>(std::max(rows, 0)), QStringList());
+    for (QStringList& row : cells_)
+        for (std::size_t c = 0; c < columns_.size(); ++c) row.append(QString());
+}
+
+void InputTableModel::endFill() {
+    filling_ = false;
+    endResetModel();
+}
+
 QString InputTableModel::text(int row, int column) const {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return QString();
     return cells_[static_cast<std::size_t>(row)][column];
@@ -66,7 +79,7 @@ QString InputTableModel::text(int row, int column) const {
 void InputTableModel::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
     cells_[static_cast<std::size_t>(row)][column] = text;
-    emit dataChanged(index(row, column), index(row, column));
+    if (!filling_) emit dataChanged(index(row, column), index(row, column));
 }
 
 void InputTableModel::setReal(int row, int column, double value, int significant) {

@@ -65,6 +65,10 @@ public:
     void setChoices(int column, const QStringList& choices);
     // Rows, every cell empty.
     void setRowCount(int rows);
+    // A large fill: setRowCount, then setText without a signal per cell, then one reset of
+    // the views at endFill.
+    void beginFill(int rows);
+    void endFill();
 
     QString text(int row, int column) const;
     // Fills a cell without calling `edited`.
@@ -110,6 +114,7 @@ private:
     std::vector<TableColumn> columns_;
     std::vector<QStringList> cells_;  // [row][column]
     bool locked_ = false;
+    bool filling_ = false;
 };
 
 class InputTableDelegate : public QStyledItemDelegate {

@@ -76,7 +76,7 @@ void ThermWindow::fillTable() {
     table_->model()->setChoices(kColName, Items(list));
     count_->setCount(n);
     InputTableModel* m = table_->model();
-    m->setRowCount(n + 1);
+    m->beginFill(n + 1);
     m->setText(0, kColN, QString::fromStdString(LangMenuText(168)));
     for (int r = 1; r <= n; ++r) {
         const MeshRect& rect = P_.ThermRects[static_cast<std::size_t>(r)];
@@ -87,6 +87,7 @@ void ThermWindow::fillTable() {
         m->setInt(r, kColJ2, rect.j2);
     }
     for (int r = 0; r <= n; ++r) fillValues(r);
+    m->endFill();
     fitHeight(25, n, 85, 100, 400);
     table_->setCurrentCell(0, kColName);
 }

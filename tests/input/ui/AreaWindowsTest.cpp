@@ -3,11 +3,13 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QTest>
 #include <QTimer>
+#include <iostream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -127,6 +129,14 @@ TEST_F(AreaWindowsTest, MaterialRectangleRefusals) {
     EXPECT_EQ(h.infos, std::vector<std::string>{"Max number of areas is 20000"});
     EXPECT_EQ(P->NumThermRects, 1);
     EXPECT_EQ(w.table()->model()->rowCount(), 2);
+    // The largest table the window takes; the window stops growing at 400 pixels.
+    QElapsedTimer clock;
+    clock.start();
+    SetCount(w.countField(), 20000);
+    std::cout << "20001 rows filled in " << clock.elapsed() << " ms\n";
+    EXPECT_EQ(w.table()->model()->rowCount(), 20001);
+    EXPECT_EQ(w.height(), 400);
+    SetCount(w.countField(), 1);
     h.infos.clear();
     // A rectangle left outside a mesh that became smaller keeps the window open.
     w.hide();
