@@ -54,6 +54,11 @@ void IntFlowsWindow::Myshowsets() {
 
 QString IntFlowsWindow::text() const { return Memo1->toPlainText(); }
 
+void IntFlowsWindow::showEvent(QShowEvent* event) {
+    Myshowsets();
+    QWidget::showEvent(event);
+}
+
 void IntFlowsWindow::paintEvent(QPaintEvent* event) {
     Myshowsets();
     QWidget::paintEvent(event);

@@ -38,6 +38,8 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     // An edited or replaced model is prepared again and fitted on the next activation.
     const int token = AddModelListener([post](Problem&, ModelEvent) { post->modelChanged(); });
     QObject::connect(post, &QObject::destroyed, [token] { RemoveModelListener(token); });
+
+    WireRecorderWindows(main, P);
 }
 
 }  // namespace nodra

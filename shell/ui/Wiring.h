@@ -14,6 +14,9 @@ void WireInputWindows(MainWindow& main, Problem& P);    // WireInput.cpp
 // for drawings, project notes; called by WireInputWindows.
 void WireInputOptionWindows(MainWindow& main, Problem& P);  // WireInputOptions.cpp
 void WireResultWindows(MainWindow& main, Problem& P);   // WireResults.cpp
+// Recorder, internal flows, radiation, temperature at a point, 3-D graph and report; called
+// by WireResultWindows after the post-processor exists.
+void WireRecorderWindows(MainWindow& main, Problem& P);  // WireRecorder.cpp
 void WirePreprocWindows(MainWindow& main, Problem& P);  // WirePreproc.cpp
 void WireBitmapWindows(MainWindow& main, Problem& P);   // WireBitmap.cpp
 void WireShellWindows(MainWindow& main, Problem& P);    // WireShell.cpp

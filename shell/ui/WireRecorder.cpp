@@ -1,0 +1,105 @@
+// The main window's items of the recorder, the small result windows (internal flows,
+// radiation, temperature at a point), the 3-D graph and the report.
+#include <QAction>
+#include <QLabel>
+#include <memory>
+
+#include "core/ModelEvents.h"
+#include "core/Problem.h"
+#include "core/RunLoop.h"
+#include "results/Recorder.h"
+#include "results/ui/AskTempWindow.h"
+#include "results/ui/Graph3DWindow.h"
+#include "results/ui/IntFlowsWindow.h"
+#include "results/ui/PostWindow.h"
+#include "results/ui/RadWindow.h"
+#include "results/ui/RecorderWindow.h"
+#include "results/ui/ReportWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/UpdateIntervalWindow.h"
+#include "shell/ui/Wiring.h"
+
+namespace nodra {
+
+namespace {
+
+void ShowInFront(QWidget* w) {
+    w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+}  // namespace
+
+void WireRecorderWindows(MainWindow& main, Problem& P) {
+    // The recorder: rows at every refresh of a run, its editor locked while one goes on.
+    auto* rec = new RecorderWindow(P, TheRecorder(), &main);
+    rec->setWindowFlag(Qt::Window);
+    main.wire("Recorder1", [rec] { ShowInFront(rec); });
+    main.addRunRefresh([](Problem& Pr, const SolveDisplay& d) { RecorderRefresh(TheRecorder(), Pr, d); });
+    main.addInputLock([rec](bool locked) {
+        if (locked)
+            rec->DisableItems();
+        else
+            rec->EnableItems();
+    });
+    // "Record enabled" shows the main window's "Rec" indicator.
+    auto* recbar = main.findChild<QLabel*>(QStringLiteral("Recbar"));
+    const auto indicator = [recbar](bool on) {
+        if (recbar) recbar->setVisible(on);
+    };
+    QObject::connect(rec, &RecorderWindow::recordEnabledChanged, &main, indicator);
+    QObject::connect(rec, &RecorderWindow::updateIntervalRequested, &main,
+                     [&main] { ShowInFront(main.updateIntervalWindow()); });
+
+    auto* flows = new IntFlowsWindow(P, &main);
+    auto* rad = new RadWindow(P, &main);
+    auto* point = new AskTempWindow(P, &main);
+    main.wire("Heatflowsforinternalmodifications1", [flows] { ShowInFront(flows); });
+    main.wire("Areaswithradiation1", [rad] { ShowInFront(rad); });
+    main.wire("Temperatureatpoint1", [point] { ShowInFront(point); });
+
+    // The 3-D graph needs OpenGL: it is made when "Plot 3D" first asks for it.
+    auto* post = main.findChild<PostWindow*>();
+    auto graph = std::make_shared<Graph3DWindow*>(nullptr);
+    if (post) {
+        QObject::connect(post, &PostWindow::plot3DRequested, &main, [&main, &P, post, graph] {
+            if (!*graph) {
+                *graph = new Graph3DWindow(P, &post->state().colors, &main);
+                (*graph)->setWindowFlag(Qt::Window);
+            }
+            ShowInFront(*graph);
+        });
+    }
+
+    // While a run goes on, the windows that are shown follow it.
+    main.addRunRefresh([flows, rad, point, graph](Problem&, const SolveDisplay&) {
+        if (flows->isVisible()) flows->Myshowsets();
+        if (rad->isVisible()) rad->Myshowsets();
+        if (point->isVisible()) point->ShowPointValues();
+        if (*graph && (*graph)->isVisible()) (*graph)->MyUpdate();
+    });
+    // The window clearing closes the small result windows.
+    main.addClearHook([flows, rad, point] {
+        flows->close();
+        rad->close();
+        point->close();
+    });
+    // A new or opened problem: the recorder's controls show its columns, the graph its field.
+    const int token = AddModelListener([rec, indicator, graph](Problem& Pr, ModelEvent e) {
+        if (e == ModelEvent::Replaced) {
+            rec->refreshControls();
+            indicator(Pr.Opt.RecordEnabled);
+        }
+        if (*graph && (*graph)->isVisible()) (*graph)->MyUpdate();
+    });
+    QObject::connect(rec, &QObject::destroyed, [token] { RemoveModelListener(token); });
+
+    // The report: its preview (F2) and its options.
+    auto* report = new ReportWindow(P, &main);
+    if (post) report->setFieldPicture([post] { return post->canvas() ? post->canvas()->grab().toImage() : QImage(); });
+    main.wire("Reportpreview1", [report] { report->preview(); });
+    main.wire("Reportoptions1", [report] { report->showOptions(); });
+}
+
+}  // namespace nodra

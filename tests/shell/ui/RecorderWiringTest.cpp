@@ -1,0 +1,167 @@
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLabel>
+#include <QPlainTextEdit>
+#include <QPrintPreviewDialog>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/ui/SolveWindow.h"
+#include "results/Recorder.h"
+#include "results/ui/AskTempWindow.h"
+#include "results/ui/IntFlowsWindow.h"
+#include "results/ui/RadWindow.h"
+#include "results/ui/RecorderWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+NodraApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_shell_ui_recorder";
+    static char* argv[] = {name, nullptr};
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static NodraApplication* app = new NodraApplication(argc, argv);
+    return *app;
+}
+
+class RecorderWiring : public ::testing::Test {
+protected:
+    RecorderWiring() : P(std::make_unique<Problem>()), scope(h) {
+        App();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        TheRecorder().clear();
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->setFileChooser([this](bool save, FileKind, std::string& name) {
+            name = save ? std::string() : openName;
+            return !name.empty();
+        });
+        window->show();
+        window->DoInitStuff();
+    }
+    ~RecorderWiring() override { TheRecorder().clear(); }
+
+    QAction* item(const char* name) const {
+        QAction* a = window->menuItem(name);
+        EXPECT_NE(a, nullptr) << name;
+        EXPECT_TRUE(a && a->isEnabled()) << name;
+        return a;
+    }
+    template <typename T>
+    T* only() const {
+        const auto all = window->findChildren<T*>();
+        EXPECT_EQ(all.size(), 1);
+        return all.isEmpty() ? nullptr : all.front();
+    }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, files;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    std::string openName;
+};
+
+}  // namespace
+
+// Output > Recorder shows the recorder; "Record enabled" shows the main window's "Rec"; a
+// steady run started from the Solve menu records its heading and rows, and the editor is
+// read-only while the run goes on.
+TEST_F(RecorderWiring, RecorderRecordsARunStartedFromTheMenu) {
+    const std::string wall = files / "wall.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", wall);
+    openName = wall;
+    window->menuItem("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, wall);
+
+    item("Recorder1")->trigger();
+    auto* rec = only<RecorderWindow>();
+    ASSERT_NE(rec, nullptr);
+    EXPECT_TRUE(rec->isVisible());
+    auto* recbar = window->findChild<QLabel*>(QStringLiteral("Recbar"));
+    ASSERT_NE(recbar, nullptr);
+    EXPECT_FALSE(recbar->isVisible());
+    QTest::mouseClick(rec->findChild<QCheckBox*>(QStringLiteral("Enabledbtn")), Qt::LeftButton);
+    EXPECT_TRUE(P->Opt.RecordEnabled);
+    EXPECT_TRUE(recbar->isVisible());
+
+    auto* editor = rec->findChild<QPlainTextEdit*>(QStringLiteral("EditSteps"));
+    bool readOnlyDuringRun = false;
+    QObject::connect(window->solveWindow(), &SolveWindow::solvingChanged, window.get(),
+                     [&](bool solving) { readOnlyDuringRun = readOnlyDuringRun || (solving && editor->isReadOnly()); });
+    window->menuItem("Startsteadystatecalculation1")->trigger();
+    ASSERT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+    EXPECT_TRUE(readOnlyDuringRun);
+    EXPECT_FALSE(editor->isReadOnly());
+    const auto& lines = TheRecorder().lines();
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "% NODRA 9.01, input file:WALL.DAT");
+    EXPECT_EQ(lines[2].substr(0, 6), "% Iter");
+    std::string rest = lines[lines.size() - 2];
+    double iter = -1;
+    ASSERT_TRUE(TakeNumber(rest, iter, true));
+    EXPECT_EQ(iter, P->IterCount);
+    EXPECT_EQ(editor->toPlainText().toStdString(), TheRecorder().text());
+
+    // A new problem unchecks "Record enabled" and hides "Rec".
+    h.answers = {Answer::Yes, Answer::No, Answer::No, Answer::No, Answer::No};
+    window->menuItem("New1")->trigger();
+    EXPECT_FALSE(P->Opt.RecordEnabled);
+    EXPECT_FALSE(recbar->isVisible());
+    EXPECT_FALSE(rec->findChild<QCheckBox*>(QStringLiteral("Enabledbtn"))->isChecked());
+}
+
+// The Output items open the small result windows; clearing the windows closes them.
+TEST_F(RecorderWiring, ResultItemsOpenTheirWindows) {
+    item("Heatflowsforinternalmodifications1")->trigger();
+    item("Areaswithradiation1")->trigger();
+    item("Temperatureatpoint1")->trigger();
+    auto* flows = only<IntFlowsWindow>();
+    auto* rad = only<RadWindow>();
+    auto* point = only<AskTempWindow>();
+    ASSERT_TRUE(flows && rad && point);
+    EXPECT_TRUE(flows->isVisible());
+    EXPECT_TRUE(rad->isVisible());
+    EXPECT_TRUE(point->isVisible());
+    EXPECT_EQ(flows->text(), QStringLiteral("No modifications defined"));
+    EXPECT_TRUE(rad->text().startsWith(QStringLiteral("No radiation matrix allocated")));
+    window->ClearWindows();
+    EXPECT_FALSE(flows->isVisible());
+    EXPECT_FALSE(rad->isVisible());
+    EXPECT_FALSE(point->isVisible());
+}
+
+// F2 shows the report's preview, modally.
+TEST_F(RecorderWiring, F2ShowsTheReportPreview) {
+    QAction* preview = item("Reportpreview1");
+    EXPECT_EQ(preview->shortcut(), QKeySequence(Qt::Key_F2));
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* d = qobject_cast<QPrintPreviewDialog*>(modal)) {
+            shown = d->windowTitle();
+            d->reject();
+        }
+    });
+    preview->trigger();
+    EXPECT_EQ(shown, QStringLiteral("Report preview"));
+}
