@@ -143,6 +143,9 @@ void BCWindow::cellEdited(int r, int c) {
         }
         default: break;
     }
+    // The segments follow the table at once while every list can be read, so that a run
+    // started with the window open uses what it shows.
+    if (FirstBadBCList(P_) == 0) ApplyBCTypes(P_);
 }
 
 bool BCWindow::MyValidate() {

@@ -121,9 +121,9 @@ void BoundaryWindow::ValidatebtnClick() {
 }
 
 bool BoundaryWindow::FormCloseQuery() {
-    ValidateWalk();
-    // The post-processor follows the announcement: it redraws after a good walk, and a bad
-    // walk (BoundaryError) keeps it from drawing.
+    // A good walk was announced and the post-processor redraws; one that is not good cannot
+    // be drawn, so the post-processor is hidden.
+    if (!ValidateWalk() && hidePostProcessor) hidePostProcessor();
     return true;
 }
 

@@ -83,6 +83,7 @@ void InputMeshWindow::FormHide() {
     const int b = L_NumOfBounds->text().toInt();
     if (x != P_.NumMeshPointsX || y != P_.NumMeshPointsY || b != P_.NumBounds) P_.DataSaved = false;
     ApplyInputMeshCounts(P_, x, y, b);
+    if (P_.BoundaryError && hidePostProcessor) hidePostProcessor();
 }
 
 void InputMeshWindow::reject() {

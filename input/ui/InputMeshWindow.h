@@ -4,6 +4,7 @@
 // a bad one) and writes them back; the walk is then checked without messages.
 
 #include <QDialog>
+#include <functional>
 
 class QLineEdit;
 class QPushButton;
@@ -23,6 +24,9 @@ public:
     bool FormCloseQuery();
     void FormHide();
     void setLocked(bool locked);
+
+    // Hides the post-processor window (the walk no longer fits the mesh).
+    std::function<void()> hidePostProcessor;
 
     QLineEdit* L_BigCellsInXDir = nullptr;
     QLineEdit* L_BigCellsInYDir = nullptr;

@@ -45,8 +45,10 @@ public:
     void setLocked(bool locked);
     bool locked() const { return locked_; }
 
-    // Shows the post-processor window when it is hidden (after "&Update graphics").
+    // Shows the post-processor window when it is hidden (after "&Update graphics"), and hides
+    // it (a model that cannot be drawn).
     std::function<void()> showPostProcessor;
+    std::function<void()> hidePostProcessor;
 
 public slots:
     void reject() override;

@@ -10,6 +10,7 @@
 #include "input/DatFile.h"
 #include "input/MaterialPickList.h"
 #include "input/ui/BCWindow.h"
+#include "input/ui/BoundaryWindow.h"
 #include "input/ui/InitTempWindow.h"
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
@@ -48,6 +49,12 @@ void ShowPostProcessor(MainWindow& main) {
         for (QWidget* w : QApplication::topLevelWidgets())
             if (w->objectName() == QStringLiteral("PostForm")) post = w;
     if (post && !post->isVisible()) post->show();
+}
+
+void HidePostProcessor(MainWindow& main) {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == QStringLiteral("PostForm")) w->hide();
+    if (QWidget* post = main.findChild<QWidget*>(QStringLiteral("PostForm"))) post->hide();
 }
 
 // Closes a window the way its Close button does (it applies what it shows).
@@ -144,6 +151,8 @@ void WireInputWindows(MainWindow& main, Problem& P) {
     TempInitForm->resetTemperatures = [&main] { main.driver().DoResetTempClick(); };
     for (TableWindow* w : std::initializer_list<TableWindow*>{BCform, ThermForm, TempInitForm, ModAreaForm, ResForm})
         w->showPostProcessor = [&main] { ShowPostProcessor(main); };
+    InpMeshForm->hidePostProcessor = [&main] { HidePostProcessor(main); };
+    if (BoundaryWindow* walk = main.boundaryWindow()) walk->hidePostProcessor = [&main] { HidePostProcessor(main); };
     // "Reset calculation and temperatures": the dialog's choices, then the resets chosen.
     main.wire("ResetAll1", [&main, &P, ResetForm] {
         const ResetChoices c = ResetForm->MyShow();

@@ -85,6 +85,8 @@ TEST_F(BCWindowTest, ChangingAKindSwapsItsCellsAndTheSegmentsTakeTheValue) {
     ASSERT_TRUE(TypeInto(window->table(), 1, BCWindow::kColQ, QStringLiteral("8")));
     // Type 3 takes segments 1, 2 and 6; type 2 then 3 and 4.
     ASSERT_TRUE(TypeInto(window->table(), 2, BCWindow::kColBounds, QStringLiteral("1-2 6")));
+    // The segments follow at once, so a run started with the window open uses the table.
+    EXPECT_EQ(P->bound[2].bctype, 3);
     // Row 3 becomes "T(t)=funct" with function 2.
     ASSERT_TRUE(Choose(window->table(), 2, BCWindow::kColType, 3));
     ASSERT_TRUE(Choose(window->table(), 2, BCWindow::kColFunction, 1));
