@@ -210,6 +210,7 @@ std::string Recorder::text() const {
 void Recorder::clear() {
     lines_.assign(1, std::string());
     RecLineNo = 1;
+    rowWritten_ = false;
     notify();
 }
 
@@ -245,12 +246,17 @@ void Recorder::InsertZero(Problem& P) {
         insert("\t");
     }
     newLine();
+    rowWritten_ = false;
     notify();
     if (ShowGraphic && chartVisible && chartVisible()) ShowGraphic();
 }
 
 void Recorder::InsertThis(Problem& P) {
     if (!P.Opt.RecordEnabled) return;
+    const double time = P.TransientRun ? P.CurTime : static_cast<double>(P.IterCount);
+    if (rowWritten_ && time == lastRowTime_) return;
+    rowWritten_ = true;
+    lastRowTime_ = time;
     row_.clear();
     if (!P.TransientRun)
         row_ = std::to_string(P.IterCount);
@@ -299,7 +305,7 @@ void Recorder::InsertThis(Problem& P) {
         } else {
             row_ += FormatReal(7, true, v);
         }
-        if (chart && c == P.RecChartColumn) MyUpdate(v, P.TransientRun ? P.CurTime : static_cast<double>(P.IterCount));
+        if (chart && c == P.RecChartColumn) MyUpdate(v, time);
     }
     insert(row_);
     newLine();

@@ -84,7 +84,8 @@ public:
 
     // The heading of a run (only while "Record enabled" is checked).
     void InsertZero(Problem& P);
-    // One row (only while "Record enabled" is checked).
+    // One row (only while "Record enabled" is checked); nothing when the run's last row has
+    // the same time or iteration.
     void InsertThis(Problem& P);
 
     // The next line that is not empty, blank or a comment ("%" or ";" first), from RecLineNo
@@ -111,6 +112,10 @@ private:
 
     std::vector<std::string> lines_;
     std::string row_;  // scratch of InsertThis, kept to avoid allocating per row
+    // The time (or iteration) of the run's last row: the run loop refreshes once more when
+    // it stops, and a second row of the same time would fail the recorder's own validation.
+    double lastRowTime_ = 0;
+    bool rowWritten_ = false;
 };
 
 // The program's recorder.

@@ -230,11 +230,15 @@ TEST(Recorder, TransientExampleRecordsEveryStepAndTheFileRoundTrips) {
     ASSERT_EQ(RunCalculation(*P, &obs, false).end, RunEnd::Finished);
 
     const Lines rows = DataRows(rec);
-    // The start row, one row per step (IterCount counts the steps) and the final refresh.
+    // The start row and one row per step (IterCount counts the steps); the refresh at the
+    // stop repeats the last step's time and adds no row, so the recording validates.
     ASSERT_GT(P->IterCount, 100);
-    EXPECT_EQ(static_cast<int>(rows.size()), P->IterCount + 2);
+    EXPECT_EQ(static_cast<int>(rows.size()), P->IterCount + 1);
+    const RecValidation v = rec.ValidateSteps();
+    EXPECT_TRUE(v.ok) << v.status << " at line " << v.errorLine;
+    EXPECT_EQ(v.steps, P->IterCount + 1);
     double previous = -1;
-    for (size_t k = 0; k + 1 < rows.size(); ++k) {
+    for (size_t k = 0; k < rows.size(); ++k) {
         const auto f = Fields(rows[k]);
         ASSERT_EQ(f.size(), 3u) << rows[k];
         EXPECT_GT(f[0], previous);

@@ -1,0 +1,60 @@
+// The built program's batch option "r": the recorder file beside the data file.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "core/Format.h"
+#include "core/TextFile.h"
+#include "fixtures/TempFolder.h"
+
+using namespace nodra;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kProgram = std::string(NODRA_BINARY_DIR) + "/app/nodra";
+
+int RunProgram(const TempFolder& folder, const std::string& arguments) {
+    const std::string command = "cd '" + folder.str() + "' && XDG_CONFIG_HOME=$PWD QT_QPA_PLATFORM=offscreen '" +
+                                kProgram + "' " + arguments + " > program.out 2>&1";
+    const int status = std::system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace
+
+// A transient job of the example with "r": exit 0 and TRANSIENT.REC with the heading of a
+// transient run and rows up to the stop time; its time column rises.
+TEST(Program, RecordOptionWritesTheRecorderFile) {
+    TempFolder dir;
+    for (const char* name : {"transient.DAT", "transient.fun"})
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + name, dir.path() / name);
+    ASSERT_EQ(RunProgram(dir, "transient.DAT t 6h nowait r"), 0);
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(dir / "TRANSIENT.REC", lines));
+    ASSERT_GE(lines.size(), 5u);
+    EXPECT_EQ(lines[1], "% NODRA 9.01, input file:TRANSIENT.DAT");
+    EXPECT_EQ(lines[2].substr(0, 3), "% t");
+    double previous = -1, last = -1;
+    int rows = 0;
+    for (size_t k = 3; k < lines.size(); ++k) {
+        if (Trim(lines[k]).empty()) continue;
+        // The time (a time string from 1000 s on) and the value.
+        std::istringstream row(lines[k]);
+        std::string time, value;
+        row >> time >> value;
+        double t = 0, v = 0;
+        ASSERT_TRUE(ValidTimeStr(time) && ParseDouble(value, v)) << lines[k];
+        t = TimeStrToSec(time);
+        EXPECT_GT(t, previous);
+        previous = last = t;
+        ++rows;
+    }
+    EXPECT_GE(rows, 7);  // the start and one row per simulated hour
+    EXPECT_EQ(last, 6 * 3600);
+}
