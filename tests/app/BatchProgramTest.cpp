@@ -257,7 +257,8 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         // Models that are not the one the file meant.
         {"cells1500.DAT nowait", 1,
          {"The number of cells in x-dir (1510) exceeds the maximum number (1000)", notRead("CELLS1500.DAT")}, ""},
-        {"crcrlf.DAT cen nowait", 0, {"Heat flow for each BC type:", stopped}, ""},
+        // The wall's 20 K, not the 1 K of a new problem read in its place.
+        {"crcrlf.DAT cen nowait", 0, {"Heat flow for each BC type:", "L^2D=q_in/dT=", "/20=", stopped}, ""},
         {"nosections.DAT nowait", 1, {"the header lists none of the eight sections", notRead("NOSECTIONS.DAT")}, ""},
         {"negsurface.DAT nowait", 1, {"a surface resistance of -0.13 ("}, ""},
         {"neginternal.DAT nowait", 1, {"an internal resistance of -0.5 ("}, ""},

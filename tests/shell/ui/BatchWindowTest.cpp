@@ -8,6 +8,7 @@
 #include <QTest>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <regex>
 #include <string>
@@ -133,20 +134,32 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
         bool tijRewritten;  // closing rewrote the field beside the data file, "wall.Tij"
         const char* box;    // an information box for the person at the screen (empty: none)
         bool wallOpen;      // the program holds the wall afterwards (a refused option too)
+        bool diverging = false;  // "wall.DAT" has a heat flux no number holds for long
     };
     const Case cases[] = {
         {{"wall.DAT", "noshowflows", "nowait"}, kBatchOk, true, true, false, true, "", true},
         {{"broken.DAT", "nowait"}, kBatchFailed, true, true, false, false, "", false},
         // A diverged field is no result: it does not replace the one beside the data file.
-        {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchFailed, true, true, false, false, "", true},
+        {{"wall.DAT", "noopt", "nowait"}, kBatchFailed, true, true, false, false, "", true, true},
+        // A relaxation factor the sweep cannot work with starts nothing.
+        {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchRefused, false, false, false, false,
+         "w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2.", true},
         {{"wall.DAT", "optstep", "0", "nowait"}, kBatchRefused, false, false, false, false,
          "optstep Wrong parameter: optstep.", true},
         {{"missing.DAT", "nowait"}, kBatchRefused, false, false, false, false, "Could not find missing.DAT", false},
     };
     const std::string oldField = "the field of an earlier run\r\n";
+    const std::string wall = ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.args[0] + " " + c.args[1]);
         fs::remove(files / "BatchLog.txt");
+        {
+            std::string text = wall;
+            const std::string adiabatic = "Type 1:A :0\r\n";
+            ASSERT_NE(text.find(adiabatic), std::string::npos);
+            if (c.diverging) text.replace(text.find(adiabatic), adiabatic.size(), "Type 1:A :1e300\r\n");
+            std::ofstream(files / "wall.DAT", std::ios::binary) << text;
+        }
         std::string error;
         ASSERT_TRUE(WriteTextLinesAtomic(files / "wall.Tij", {"the field of an earlier run"}, error));
         ASSERT_EQ(ReadBytes(files / "wall.Tij"), oldField);
