@@ -12,6 +12,7 @@
 
 #include "bitmap/DrawTools.h"
 #include "bitmap/ImageOps.h"
+#include "bitmap/ui/EditorFill.h"
 #include "core/LangMenuText.h"
 #include "fixtures/QtTestApplication.h"
 #include "tests/bitmap/ui/BitmapUiSupport.h"
@@ -277,4 +278,15 @@ TEST(StandardDrawer, TextIsDrawnInTheForegroundColourOnly) {
     EXPECT_FALSE(memo->isVisible());
     r.editor->SetTool(kToolPencil);
     EXPECT_EQ(r.editor->Picture(), before);
+}
+
+TEST(StandardDrawer, CancelledFillKeepsWhatWasFilled) {
+    EditorRig r(300, 300);
+    bool cancel = true;  // the Cancel button pressed before the first look at the events
+    const FillResult res = FillEditorPicture(*r.editor, {150, 150}, kRed, 0, &cancel);
+    EXPECT_TRUE(res.cancelled);
+    EXPECT_GT(res.filled, 0);
+    EXPECT_LT(res.filled, 300 * 300);
+    EXPECT_EQ(CountColor(r.editor->Picture(), kRed), res.filled);  // handed to the editor
+    EXPECT_EQ(r.editor->UndoName(r.editor->UndoPosition()), Name(430));
 }
