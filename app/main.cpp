@@ -22,6 +22,7 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "shell/ui/QtHost.h"
+#include "shell/ui/ShellStartup.h"
 
 namespace {
 
@@ -79,6 +80,7 @@ int main(int argc, char** argv) {
         [&window](const std::string& message, bool outOfMemory) { window.AppException(message, outOfMemory); });
 
     window.show();
+    ShellStartUp(window);
     window.DoInitStuff();
     if (batch) {
         BatchParseContext context;

@@ -581,11 +581,20 @@ void MainWindow::showAbout() {
                                      .arg(QString::fromLatin1(kProductCaption)),
                                  &about));
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &about);
-    // The update check does not exist yet.
+    // The update check is the handler of the Info item "Check for updates", which is hidden
+    // (and so cannot be triggered itself): the box closes and the update window shows.
     QPushButton* updates = buttons->addButton(Q(T(68)), QDialogButtonBox::ActionRole);
-    updates->setEnabled(false);
+    updates->setObjectName(QStringLiteral("BtnUpdates"));
+    QAction* check = nullptr;
+    for (const Item& item : items_)
+        if (item.built && item.action->objectName() == QLatin1String("Checkforupdates1")) check = item.action;
+    updates->setEnabled(check != nullptr);
     layout->addWidget(buttons);
     connect(buttons, &QDialogButtonBox::accepted, &about, &QDialog::accept);
+    connect(updates, &QPushButton::clicked, &about, [&about, check] {
+        about.accept();
+        emit check->triggered();
+    });
     about.exec();
 }
 

@@ -1,13 +1,68 @@
-// The main window's menu items of the shell's own periphery (desktop file, backup, languages, system information, update check).
-#include "shell/ui/Wiring.h"
+// The main window's menu items of the shell's own periphery: the desktop file, the zip
+// backup, the system information and the update check.
+#include <QAction>
+#include <QDateTime>
+#include <QDesktopServices>
+#include <QGuiApplication>
+#include <QUrl>
+#include <filesystem>
 
+#include "core/Problem.h"
+#include "shell/FileCommands.h"
+#include "shell/Folders.h"
+#include "shell/ZipBackup.h"
+#include "shell/ui/DesktopCommands.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/ShellStartup.h"
+#include "shell/ui/SysInfoWindow.h"
+#include "shell/ui/UpdateWindow.h"
+#include "shell/ui/Wiring.h"
 
 namespace nodra {
 
+namespace {
+
+// Shows the archive in the file manager. A display-less run (tests, scripts) has no one to
+// show it to.
+void ShowInFileManager(const std::string& archive) {
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) return;
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(std::filesystem::path(archive).parent_path().string())));
+}
+
+}  // namespace
+
 void WireShellWindows(MainWindow& main, Problem& P) {
-    (void)main;
-    (void)P;
+    auto* desktop = new DesktopCommands(main, P);
+    auto* sysInfo = new SysInfoWindow(&main);
+    auto* updates = new UpdateWindow(P, &main);
+
+    main.wire("LoadDesktopAtStart1", nullptr);
+    main.wire("LoadDesktop1", [desktop] { desktop->loadClick(); });
+    main.wire("SaveDesktop1", [desktop] { desktop->saveClick(); });
+    main.wire("Systeminfo1", [sysInfo] {
+        sysInfo->show();
+        sysInfo->raise();
+    });
+    main.wire("Checkforupdates1", [updates] {
+        updates->show();
+        updates->raise();
+    });
+    main.wire("Savetozipfile1", [&main, &P] {
+        const std::string archive = SaveToZipFile(
+            P, TheFolders().DataDir, [&main, &P] {
+                main.files().SaveSucceeded = true;
+                main.files().SaveCurrent();
+                return main.files().SaveSucceeded && P.DataSaved;
+            },
+            QDateTime::currentDateTime());
+        if (!archive.empty()) ShowInFileManager(archive);
+    });
+    main.addCaptionHook([updates] { updates->applyCaptions(); });
+}
+
+void ShellStartUp(MainWindow& main) {
+    if (auto* desktop = main.findChild<DesktopCommands*>()) desktop->DoLoadDeskTop();
 }
 
 }  // namespace nodra

@@ -132,7 +132,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndStates) {
         {"OpenPSE1", T(2) + " *.PSE", true, true, {}},
         {"SaveDAT1", T(3) + " *.DAT", true, true, {}},
         {"SaveAsPSE1", T(4) + " *.PSE", true, true, {}},
-        {"Savetozipfile1", T(897), false, true, {}},
+        {"Savetozipfile1", T(897), true, true, {}},
         {"Exit1", T(6), true, true, {}},
         {"Preprocessor1", T(10), true, true, {}},
         {"Boundaryconditions1", T(19), false, true, QKeySequence(Qt::Key_F6)},

@@ -1,0 +1,154 @@
+#include "shell/ui/DesktopCommands.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QWidget>
+
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "shell/Folders.h"
+#include "shell/ui/MainWindow.h"
+
+namespace nodra {
+
+DesktopCommands::DesktopCommands(MainWindow& main, Problem& P) : QObject(&main), main_(main), P_(P) {
+    setObjectName(QStringLiteral("DesktopCommands"));
+    main_.installEventFilter(this);
+}
+
+QWidget* DesktopCommands::window(const char* name) const {
+    const QString n = QString::fromLatin1(name);
+    for (QWidget* w : main_.findChildren<QWidget*>(n))
+        if (w->isWindow()) return w;
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->objectName() == n && w != &main_) return w;
+    return nullptr;
+}
+
+QAction* DesktopCommands::loadAtStart() const { return main_.menuItem("LoadDesktopAtStart1"); }
+
+DesktopLayout DesktopCommands::currentLayout() const {
+    DesktopLayout layout;
+    layout.loadAtStart = loadAtStart() && loadAtStart()->isChecked();
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        WindowPlace& p = layout.windows[i];
+        const QWidget* w = window(DesktopWindows()[i].name);
+        if (!w) {
+            p = remembered_[i];
+            continue;
+        }
+        // Left and Top of the frame, Width and Height of the window as it is resized.
+        p.Left = w->x();
+        p.Top = w->y();
+        p.Width = w->width();
+        p.Height = w->height();
+        p.Visible = w->isVisible();
+    }
+    return layout;
+}
+
+bool DesktopCommands::WriteDesktopFile(const std::string& path) {
+    std::string error;
+    if (nodra::WriteDesktopFile(path, currentLayout(), error)) return true;
+    InfoBox(P_, error);
+    return false;
+}
+
+void DesktopCommands::ReadDesktopFile(const std::string& path) {
+    const DesktopContent content = nodra::ReadDesktopFile(path);
+    if (!content.opened) {
+        InfoBox(P_, "Could not find " + path);
+        return;
+    }
+    if (QAction* a = loadAtStart()) a->setChecked(content.loadAtStart);
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const QSize size = screen ? screen->size() : QSize(0, 0);
+    for (int k = 0; k < content.windowLines; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        const DesktopWindow& d = DesktopWindows()[i];
+        const WindowPlace& p = content.windows[i];
+        if (!WindowFitsScreen(p.Left, p.Top, p.Width, p.Height, size.width(), size.height())) continue;
+        QWidget* w = window(d.name);
+        if (!w) {
+            remembered_[i] = p;
+            continue;
+        }
+        w->move(p.Left, p.Top);
+        if (d.appliesSize) w->resize(p.Width, p.Height);
+        if (d.appliesVisibility) w->setVisible(p.Visible);
+    }
+    if (content.badLine) InfoBox(P_, kDesktopWrongSizes + path);
+}
+
+std::string DesktopCommands::defaultPath() const {
+    const std::string& dir = TheFolders().DataDir;
+    return dir.empty() ? std::string() : WithSlash(dir) + kDesktopFileName;
+}
+
+void DesktopCommands::DoLoadDeskTop() {
+    const std::string path = defaultPath();
+    if (path.empty()) return;
+    const DesktopCheck check = CheckDesktopFile(path);
+    switch (check.state) {
+    case DesktopState::Missing:
+        host().status(kDesktopNotFound);
+        return;
+    case DesktopState::WrongTag:
+        InfoBox(P_, kDesktopNotOk);
+        return;
+    case DesktopState::Ok:
+        if (QAction* a = loadAtStart()) a->setChecked(check.loadAtStart);
+        if (check.loadAtStart) ReadDesktopFile(path);
+        return;
+    }
+}
+
+bool DesktopCommands::choose(bool save, std::string& name) {
+    if (chooser_) return chooser_(save, name);
+    QFileDialog dialog(&main_, save ? QStringLiteral("Save NODRA desktop file") : QStringLiteral("Open NODRA desktop file"));
+    dialog.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dialog.setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
+    dialog.setDefaultSuffix(QStringLiteral("DES"));
+    dialog.setNameFilters({QStringLiteral("NODRA desktop file (*.DES *.des)"), QStringLiteral("*.* (*)")});
+    dialog.selectFile(QString::fromStdString(name));
+    P_.FileDialogOpen = true;
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    P_.FileDialogOpen = false;
+    if (chosen) name = dialog.selectedFiles().first().toStdString();
+    return chosen;
+}
+
+void DesktopCommands::loadClick() {
+    std::string name = defaultPath().empty() ? std::string(kDesktopFileName) : defaultPath();
+    if (choose(false, name)) ReadDesktopFile(name);
+}
+
+void DesktopCommands::saveClick() {
+    std::string name = defaultPath().empty() ? std::string(kDesktopFileName) : defaultPath();
+    if (choose(true, name)) WriteDesktopFile(name);
+}
+
+bool DesktopCommands::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != &main_) return false;
+    // The places are taken as the close begins, before the main window's close hides its own
+    // windows; they are written once the close has gone through and the window disappears.
+    if (event->type() == QEvent::Close) {
+        closing_ = currentLayout();
+        closingSeen_ = true;
+    } else if (event->type() == QEvent::Show) {
+        closingSeen_ = false;
+    } else if (event->type() == QEvent::Hide && closingSeen_ && !main_.isMinimized()) {
+        closingSeen_ = false;
+        const std::string path = defaultPath();
+        std::string error;
+        if (!path.empty() && !nodra::WriteDesktopFile(path, closing_, error)) InfoBox(P_, error);
+    }
+    return false;
+}
+
+}  // namespace nodra

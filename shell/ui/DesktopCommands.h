@@ -1,0 +1,65 @@
+#pragma once
+// The desktop file in the program: the places of the windows the file names are taken from
+// and given to the windows that exist, found by their object names among the main window's
+// windows, so a window joins the desktop file by being created with its name ("PostForm",
+// "RecordForm1", ... as in shell/DesktopFile.cpp). A window that does not exist keeps the
+// place last read for it. The file is written when the main window closes, read at start
+// when its flag asks for that, and saved and loaded from the Options menu.
+
+#include <QObject>
+#include <functional>
+#include <string>
+
+#include "shell/DesktopFile.h"
+
+class QAction;
+class QWidget;
+
+namespace nodra {
+
+class MainWindow;
+struct Problem;
+
+class DesktopCommands : public QObject {
+    Q_OBJECT
+
+public:
+    DesktopCommands(MainWindow& main, Problem& P);
+
+    // The window of that object name, or nullptr.
+    QWidget* window(const char* name) const;
+    // Where the windows are now, with the load-at-start check mark.
+    DesktopLayout currentLayout() const;
+    // Writes the file; a failure is reported. Returns whether it was written.
+    bool WriteDesktopFile(const std::string& path);
+    // Reads the file and applies it (the check mark, then each window whose stored rectangle
+    // fits the primary screen).
+    void ReadDesktopFile(const std::string& path);
+    // The start-up step: the data folder's NODRA.DES, applied when its flag says so.
+    void DoLoadDeskTop();
+    // The data folder's NODRA.DES (empty when the program has no data folder).
+    std::string defaultPath() const;
+
+    // The menu items "Load desktop file (DSK)" and "Save desktop file (DSK)".
+    void loadClick();
+    void saveClick();
+    // Replaces the file dialogs (tests): `name` comes in as the proposal, goes out as chosen.
+    using Chooser = std::function<bool(bool save, std::string& name)>;
+    void setFileChooser(Chooser chooser) { chooser_ = std::move(chooser); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    bool choose(bool save, std::string& name);
+    QAction* loadAtStart() const;
+
+    MainWindow& main_;
+    Problem& P_;
+    std::array<WindowPlace, kDesktopWindows> remembered_{};
+    DesktopLayout closing_{};
+    bool closingSeen_ = false;
+    Chooser chooser_;
+};
+
+}  // namespace nodra
