@@ -1,6 +1,13 @@
 #include "results/ui/PostWindow.h"
 
 #include <QAction>
+#include <QClipboard>
+#include <QFileDialog>
+#include <QPageLayout>
+#include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrinter>
+#include <QSaveFile>
 #include <QApplication>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -29,6 +36,10 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "results/Legend.h"
+#include "results/PostOptions.h"
+#include "results/PostPrint.h"
+#include "results/ProbePanel.h"
+#include "results/ui/PostDialogs.h"
 #include "results/ui/PostLegends.h"
 
 namespace nodra {
@@ -159,6 +170,8 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
     connect(tempLegend_, &TempLegendPanel::bandReleased, this, [this] { fullRedraw(); });
     connect(tempLegend_, &TempLegendPanel::scaleButton, this, [this](int which) { applyScaleButton(which); });
     connect(tempLegend_->titleButton(), &QPushButton::clicked, this, [this] { pickCurrentRange(); });
+    connect(tempLegend_, &TempLegendPanel::labelClicked, this, [this] { showScaleOptions(); });
+    connect(matLegend_, &MatLegendPanel::labelClicked, this, [this] { showMaterialOptions(); });
     connect(matLegend_, &MatLegendPanel::widthStep, this, [this](int px) {
         legendWidth_ = std::max(60, legendWidth_ + px);
         legendColumn_->setFixedWidth(legendWidth_);
@@ -178,6 +191,17 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
         afterDrag_.stop();
         fullRedraw();
     });
+
+    scaleDlg_ = new ScaleDialog(P_, S_, this);
+    solidDlg_ = new SolidDialog(S_, this);
+    isoDlg_ = new IsoDialog(P_, S_, this);
+    printDlg_ = new PrintOptionsDialog(P_, this);
+    arrowDlg_ = new ArrowDialog(S_, this);
+    arrowDlg_->changed = [this](bool legend) {
+        if (legend) layoutLegends();
+        PaintGraphics();
+    };
+    for (QToolButton* b : {matBtn_, tBtn_, qBtn_, isoBtn_, qarrBtn_}) b->installEventFilter(this);
 
     S_.CaptionBase = FileCaptionBase(P_);
     MakeColorPalette(S_.colors);
@@ -215,6 +239,35 @@ QAction* PostWindow::addCheck(QMenu* menu, const QString& text, const char* name
 void PostWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(T(0));
     file->setObjectName(QStringLiteral("PostFileMenu"));
+    struct FileItem {
+        const char* text;
+        const char* name;
+        std::function<void()> run;
+    };
+    const FileItem fileItems[] = {
+        {"Print...", "Print1", [this] { printClick(); }},
+        {"Print preview...", "Printpreview1", [this] { printPreview(); }},
+        {"Save as PDF...", "SaveasPDF1", [this] {
+             const QString path = chooseFile(QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+             if (!path.isEmpty()) savePdf(path);
+         }},
+        {"Cut image to clipboard", "Cutimagetoclipboard1", [this] { copyToClipboard(); }},
+        {"Save image as bitmap", "Saveimageasbitmap1", [this] {
+             askWhiteBackground();
+             const QString path = chooseFile(QStringLiteral("Bitmaps (*.bmp)"), QStringLiteral("bmp"));
+             if (!path.isEmpty()) saveImage(path, "BMP");
+         }},
+        {"Save image as PNG", "SaveimageasPNG1", [this] {
+             const QString path = chooseFile(QStringLiteral("PNG pictures (*.png)"), QStringLiteral("png"));
+             if (!path.isEmpty()) saveImage(path, "PNG");
+         }},
+    };
+    for (const FileItem& item : fileItems) {
+        QAction* a = file->addAction(QString::fromLatin1(item.text));
+        a->setObjectName(QString::fromLatin1(item.name));
+        connect(a, &QAction::triggered, this, item.run);
+    }
+    file->addSeparator();
     QAction* exit = file->addAction(QStringLiteral("E&xit"));
     exit->setObjectName(QStringLiteral("PostExit"));
     connect(exit, &QAction::triggered, this, &QWidget::close);
@@ -330,6 +383,23 @@ void PostWindow::buildMenus() {
     tq->setObjectName(QStringLiteral("PostTQMenu"));
     addCheck(tq, QStringLiteral("Show T and Q in cavities"), "ShowTandQincavities1", &s.ShowTQInCavities);
     addCheck(tq, QStringLiteral("Show simulation time"), "Showsimulationtime1", &s.ShowSimulationTime);
+    tq->addSeparator();
+    const std::pair<const char*, const char*> dialogs[] = {{"Scale options", "Scaleoptions1"},
+                                                           {"Material scale options", "Materialscaleoptions1"},
+                                                           {"Isotherm options", "Isothermoptions1"},
+                                                           {"Heat flow array options", "Heatflowarrayoptions1"}};
+    for (int k = 0; k < 4; ++k) {
+        QAction* a = tq->addAction(QString::fromLatin1(dialogs[k].first));
+        a->setObjectName(QString::fromLatin1(dialogs[k].second));
+        connect(a, &QAction::triggered, this, [this, k] {
+            switch (k) {
+                case 0: showScaleOptions(); break;
+                case 1: showMaterialOptions(); break;
+                case 2: showIsoOptions(); break;
+                default: showArrowOptions(); break;
+            }
+        });
+    }
 
     QMenu* tools = menuBar()->addMenu(QStringLiteral("Tools"));
     tools->setObjectName(QStringLiteral("PostToolsMenu"));
@@ -433,6 +503,7 @@ void PostWindow::buildToolBars() {
     });
     connect(qarrBtn_, &QToolButton::clicked, this, [this](bool on) {
         S_.s.Qarr = on;
+        if (!on) arrowDlg_->hide();
         keepImageOnce_ = on;
         layoutLegends();
         fullRedraw();
@@ -505,10 +576,30 @@ void PostWindow::buildToolPanel() {
     cl->addWidget(labelX_);
     cl->addWidget(labelY_);
     cl->addWidget(labelI_);
+    auto labels = [](QGroupBox* box, std::initializer_list<std::pair<QLabel**, const char*>> list) {
+        auto* l = new QVBoxLayout(box);
+        for (const auto& [label, name] : list) {
+            *label = new QLabel(box);
+            (*label)->setObjectName(QString::fromLatin1(name));
+            (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance(QStringLiteral("Lambda(x)=0.0000 W/(m-K)")));
+            l->addWidget(*label);
+        }
+    };
+    auto* temps = new QGroupBox(QStringLiteral("Temp. and flows"), toolPanel_);
+    labels(temps, {{&labelT_, "LabelT"}, {&labelQ_, "LabelAbsQ"}, {&labelQx_, "LabelQx"}, {&labelQy_, "LabelQy"},
+                   {&labelNode_, "LabelNodeT"}});
+    auto* mats = new QGroupBox(QStringLiteral("Materials"), toolPanel_);
+    labels(mats, {{&labelLx_, "LabelLambdaX"}, {&labelLy_, "LabelLambdaY"}, {&labelCap_, "LabelVHC"},
+                  {&labelEnthalpy_, "LabelEnthalpy"}, {&labelTDep_, "LabelTDep"}});
+    auto* us = new QGroupBox(QStringLiteral("U-values"), toolPanel_);
+    labels(us, {{&LabelUx, "LabelUx"}, {&LabelUy, "LabelUy"}});
     h->addWidget(zoom);
     h->addWidget(rotate);
     h->addWidget(move);
     h->addWidget(coords);
+    h->addWidget(temps);
+    h->addWidget(mats);
+    h->addWidget(us);
     h->addStretch(1);
     auto* top = new QToolBar(QStringLiteral("ToolPanel"), this);
     top->setObjectName(QStringLiteral("ToolPanelBar"));
@@ -669,13 +760,14 @@ void PostWindow::PaintGraphics() {
 }
 
 void PostWindow::ShowPanelTemp() {
-    if (!P_.ModelBuilt || P_.NumCellsX < 1) return;
     const ViewPoint m = ScreenToModel(S_.view, probePos_.x(), probePos_.y());
-    labelX_->setText(QStringLiteral("x=") + Q(FormatReal(6, true, m.x)));
-    labelY_->setText(QStringLiteral("y=") + Q(FormatReal(6, true, m.y)));
-    int i = 1, j = 1;
-    FindCell(P_, i, j, m.x, m.y);
-    labelI_->setText(QStringLiteral("i=%1 j=%2").arg(i).arg(j));
+    const ProbeTexts t = ProbeAt(P_, m.x, m.y);
+    const std::pair<QLabel*, const std::string*> texts[] = {
+        {labelX_, &t.x},       {labelY_, &t.y},         {labelI_, &t.cell},        {labelT_, &t.T},
+        {labelQ_, &t.absQ},    {labelQx_, &t.qx},       {labelQy_, &t.qy},         {labelNode_, &t.node},
+        {labelLx_, &t.lambdaX}, {labelLy_, &t.lambdaY}, {labelCap_, &t.capacity}, {labelEnthalpy_, &t.enthalpy},
+        {labelTDep_, &t.tdep}, {LabelUx, &t.Ux},        {LabelUy, &t.Uy}};
+    for (const auto& [label, text] : texts) label->setText(Q(*text));
 }
 
 void PostWindow::RestoreBtnClick() { sendCommand(cmd::Restore); }
@@ -1003,6 +1095,181 @@ QImage PostWindow::renderView(const QSize& size) {
     }
     S_.view = saved;
     return image;
+}
+
+}  // namespace nodra
+
+namespace nodra {
+
+// ---- Option windows ---------------------------------------------------------------------
+
+void PostWindow::showScaleOptions() {
+    scaleDlg_->load();
+    if (scaleDlg_->exec() != QDialog::Accepted) {
+        S_.ShowTempScale = scaleDlg_->fields().showScale;
+        layoutLegends();
+        return;
+    }
+    const bool whiten = ApplyScaleFields(S_, scaleDlg_->fields());
+    layoutLegends();
+    if (whiten)
+        sendCommand(cmd::White);
+    else
+        fullRedraw();
+}
+
+void PostWindow::showMaterialOptions() {
+    solidDlg_->load();
+    const bool ok = solidDlg_->exec() == QDialog::Accepted;
+    if (ok) RebuildMaterialLists(P_, S_.colors);
+    layoutLegends();
+    fullRedraw();
+}
+
+void PostWindow::showIsoOptions() {
+    isoDlg_->load();
+    if (isoDlg_->exec() != QDialog::Accepted) return;
+    syncControls();
+    fullRedraw();
+}
+
+void PostWindow::showArrowOptions() {
+    arrowDlg_->load();
+    arrowDlg_->show();
+    arrowDlg_->raise();
+}
+
+bool PostWindow::eventFilter(QObject* watched, QEvent* e) {
+    if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
+        if (watched == tBtn_ || watched == qBtn_) {
+            showScaleOptions();
+            return true;
+        }
+        if (watched == matBtn_) {
+            showMaterialOptions();
+            return true;
+        }
+        if (watched == isoBtn_) {
+            showIsoOptions();
+            return true;
+        }
+        if (watched == qarrBtn_) {
+            showArrowOptions();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, e);
+}
+
+// ---- Printing and pictures ----------------------------------------------------------------
+
+QString PostWindow::chooseFile(const QString& filter, const QString& suffix) {
+    if (chooser_) return chooser_(filter, suffix);
+    QFileDialog dialog(this, QString(), QString(), filter);
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setDefaultSuffix(suffix);
+    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return QString();
+    return dialog.selectedFiles().front();
+}
+
+bool PostWindow::askWhiteBackground() {
+    if (S_.s.WhiteBackground) return false;
+    if (Ask(P_, LangMenuText(764), Buttons::YesNo, Answer::No) != Answer::Yes) return false;
+    sendCommand(cmd::White);
+    return true;
+}
+
+std::vector<std::string> PostWindow::printTo(QPrinter& printer, bool* painted) {
+    QPainter painter;
+    if (painted) *painted = false;
+    if (!painter.begin(&printer)) return {};
+    if (painted) *painted = true;
+    painter.setFont(font());
+    const PageOutcome out = PaintPage(P_, S_, renderer_, painter, QRect(0, 0, printer.width(), printer.height()));
+    painter.end();
+    // Back to the screen's pixel area and view window.
+    SetPixelArea(S_.view, canvas_->width(), canvas_->height());
+    SetViewWindow(S_.view);
+    return out.legendTexts;
+}
+
+void PostWindow::printClick() {
+    host().status(" Status OK");
+    printDlg_->load(S_.s.Qarr);
+    if (printDlg_->exec() != QDialog::Accepted) return;
+    QPrinter printer(QPrinter::HighResolution);
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    host().status(" Please wait - sending document to printer...");
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    printer.setDocName(Q(PrintJobTitle(P_)));
+    printTo(printer);
+    QApplication::restoreOverrideCursor();
+    host().status(" Document has been sent to printer ");
+    fullRedraw();
+}
+
+void PostWindow::printPreview() {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setDocName(Q(PrintJobTitle(P_)));
+    QPrintPreviewDialog preview(&printer, this);
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
+    preview.exec();
+    fullRedraw();
+}
+
+bool PostWindow::savePdf(const QString& path) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    printer.setPageOrientation(QPageLayout::Portrait);
+    printer.setDocName(Q(PrintJobTitle(P_)));
+    // The PDF is written beside the target and renamed over it only when whole.
+    const QString temp = path + QStringLiteral(".part");
+    printer.setOutputFileName(temp);
+    bool painted = false;
+    printTo(printer, &painted);
+    QFile::remove(path);
+    if (!painted || !QFile::exists(temp) || !QFile::rename(temp, path)) {
+        QFile::remove(temp);
+        InfoBox(P_, "Could not write " + path.toStdString());
+        return false;
+    }
+    fullRedraw();
+    return true;
+}
+
+bool PostWindow::saveImage(const QString& path, const char* format) {
+    canvas_->repaint();
+    const QImage image = canvas_->grab().toImage();
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commit()) {
+        InfoBox(P_, "Could not write " + path.toStdString());
+        return false;
+    }
+    return true;
+}
+
+void PostWindow::copyToClipboard() {
+    host().status(" Status OK");
+    askWhiteBackground();
+    const bool bars = lowerBar_->isVisible() || toolPanel_->isVisible();
+    const bool lowerWas = lowerBar_->isVisible(), upperWas = toolPanel_->isVisible();
+    bool hidden = false;
+    if (bars && Ask(P_, LangMenuText(688), Buttons::YesNo, Answer::No) == Answer::Yes) {
+        lowerBar_->hide();
+        toolPanel_->hide();
+        hidden = true;
+    }
+    host().status(" Please wait - copying image to clipboard...");
+    QCoreApplication::processEvents();
+    canvas_->repaint();
+    QApplication::clipboard()->setImage(canvas_->grab().toImage());
+    host().status(" Image has been copied to clipboard ");
+    if (hidden) {
+        lowerBar_->setVisible(lowerWas);
+        toolPanel_->setVisible(upperWas);
+    }
 }
 
 }  // namespace nodra

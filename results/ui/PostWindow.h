@@ -19,6 +19,7 @@
 #include "results/PostState.h"
 
 class QAction;
+class QPrinter;
 class QLabel;
 class QMenu;
 class QScrollBar;
@@ -32,6 +33,11 @@ struct Problem;
 class PostCanvasWidget;
 class TempLegendPanel;
 class MatLegendPanel;
+class ScaleDialog;
+class SolidDialog;
+class IsoDialog;
+class PrintOptionsDialog;
+class ArrowDialog;
 
 class PostWindow : public QMainWindow {
     Q_OBJECT
@@ -67,6 +73,33 @@ public:
     // Switches the field mode as the "Mat", "T" and "Q" buttons do.
     void setFieldMode(FieldMode mode);
 
+    // The option windows ("Scale options", "Material scale options", "Isotherm options",
+    // "Heat flow array options").
+    void showScaleOptions();
+    void showMaterialOptions();
+    void showIsoOptions();
+    void showArrowOptions();
+    ScaleDialog* scaleDialog() const { return scaleDlg_; }
+    SolidDialog* solidDialog() const { return solidDlg_; }
+    IsoDialog* isoDialog() const { return isoDlg_; }
+    PrintOptionsDialog* printOptionsDialog() const { return printDlg_; }
+    ArrowDialog* arrowDialog() const { return arrowDlg_; }
+
+    // Printing: the print options, the printer dialog, then the page. printTo paints the
+    // page on any printer (a PDF file included) and returns the legend texts it drew.
+    void printClick();
+    void printPreview();
+    std::vector<std::string> printTo(QPrinter& printer, bool* painted = nullptr);
+    // The view with its legend as a PDF file; false after reporting why.
+    bool savePdf(const QString& path);
+    // The window's picture as a BMP or PNG file (written whole or not at all).
+    bool saveImage(const QString& path, const char* format);
+    // "Cut image to clipboard", with the questions about a white background and the bars.
+    void copyToClipboard();
+    // The file dialogs of the picture and PDF commands (tests replace them).
+    using FileChooser = std::function<QString(const QString& filter, const QString& suffix)>;
+    void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
+
     // The current view painted into an image of `size` pixels (the view window keeps the
     // window's proportions rule), every layer as on screen.
     QImage renderView(const QSize& size);
@@ -89,6 +122,7 @@ signals:
     void plot3DRequested();
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
     void showEvent(QShowEvent* e) override;
@@ -126,7 +160,18 @@ private:
     QWidget* toolPanel_ = nullptr;
     QScrollBar *zoomBar_ = nullptr, *rotateBar_ = nullptr, *moveXBar_ = nullptr, *moveYBar_ = nullptr;
     int zoomPos_ = 0, rotatePos_ = 0, moveXPos_ = 0, moveYPos_ = 0;
-    QLabel *labelX_ = nullptr, *labelY_ = nullptr, *labelI_ = nullptr;
+    QLabel *labelX_ = nullptr, *labelY_ = nullptr, *labelI_ = nullptr, *labelT_ = nullptr, *labelQ_ = nullptr,
+           *labelQx_ = nullptr, *labelQy_ = nullptr, *labelNode_ = nullptr, *labelLx_ = nullptr, *labelLy_ = nullptr,
+           *labelCap_ = nullptr, *labelEnthalpy_ = nullptr, *labelTDep_ = nullptr, *LabelUx = nullptr,
+           *LabelUy = nullptr;
+    ScaleDialog* scaleDlg_ = nullptr;
+    SolidDialog* solidDlg_ = nullptr;
+    IsoDialog* isoDlg_ = nullptr;
+    PrintOptionsDialog* printDlg_ = nullptr;
+    ArrowDialog* arrowDlg_ = nullptr;
+    FileChooser chooser_;
+    QString chooseFile(const QString& filter, const QString& suffix);
+    bool askWhiteBackground();
     QToolButton *matBtn_ = nullptr, *tBtn_ = nullptr, *qBtn_ = nullptr, *isoBtn_ = nullptr, *qarrBtn_ = nullptr,
                 *meshBtn_ = nullptr, *toolsBtn_ = nullptr, *bcNumBtn_ = nullptr, *smallBtn_ = nullptr;
     std::vector<std::pair<QAction*, bool*>> checks_;

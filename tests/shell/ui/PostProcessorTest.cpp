@@ -4,6 +4,16 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QDialog>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QTimer>
+#include <algorithm>
+#include <functional>
 #include <QKeyEvent>
 #include <QPushButton>
 #include <QSet>
@@ -23,7 +33,10 @@
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "core/ui/SolveWindow.h"
+#include "core/Format.h"
 #include "fixtures/Screenshot.h"
+#include "results/PostOptions.h"
+#include "results/PostPrint.h"
 #include "results/ui/PostLegends.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -367,4 +380,196 @@ TEST_F(PostProcessorTest, IsothermsArrowsAndBoundaryLabelsOverTheField) {
     EXPECT_GT(post->state().arrows.QNorm, 0.0);
     EXPECT_NEAR(post->state().arrows.QNorm, post->state().arrows.SeenArrowQMax, 1e-3);
     nodra::testing::SaveScreenshot(post, "post-iso-arrows.png");
+}
+
+namespace {
+
+// Runs `step` once the modal dialog `name` is open (polling the event loop), then lets the
+// caller's exec() return.
+void WhenDialogOpens(const char* name, std::function<void(QDialog*)> step) {
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, [timer, name, step] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* d = qobject_cast<QDialog*>(w);
+            if (d && d->objectName() == QLatin1String(name) && d->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+                step(d);
+                return;
+            }
+        }
+    });
+    timer->start();
+}
+
+}  // namespace
+
+TEST_F(PostProcessorTest, IsothermDialogRefusesBadStepsAndRanges) {
+    open("corner.DAT");
+    openPost();
+    struct Case {
+        const char* min;
+        const char* max;
+        const char* step;
+        std::string message;  // empty: accepted
+    };
+    const Case cases[] = {{"0", "20", "0", kStepAboveZero},
+                          {"0", "20", "-2", "Temp step: from 0 to 1000000"},
+                          {"20", "20", "1", kMaxAboveMin},
+                          {"5", "1", "1", kMaxAboveMin},
+                          {"2", "18", "4", ""}};
+    auto* iso = post->findChild<QToolButton*>(QStringLiteral("IsoBtn"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.min) + " " + c.max + " " + c.step);
+        h.infos.clear();
+        bool stayedOpen = false;
+        WhenDialogOpens("isoform", [&](QDialog* d) {
+            d->findChild<QCheckBox*>(QStringLiteral("automaticrange"))->setChecked(false);
+            d->findChild<QLineEdit*>(QStringLiteral("IsoTemp_Min"))->setText(QString::fromLatin1(c.min));
+            d->findChild<QLineEdit*>(QStringLiteral("IsoTemp_Max"))->setText(QString::fromLatin1(c.max));
+            d->findChild<QLineEdit*>(QStringLiteral("val_isodiff"))->setText(QString::fromLatin1(c.step));
+            d->accept();
+            stayedOpen = d->isVisible();
+            if (stayedOpen) {
+                nodra::testing::SaveScreenshot(d, "post-isotherm-options.png");
+                d->reject();
+            }
+        });
+        QTest::mousePress(iso, Qt::RightButton);
+        QTest::mouseRelease(iso, Qt::RightButton);
+        EXPECT_EQ(stayedOpen, !c.message.empty());
+        if (c.message.empty()) {
+            EXPECT_TRUE(h.infos.empty());
+            EXPECT_TRUE(P->IsoRangeSet);
+            EXPECT_TRUE(post->state().s.Iso);
+            EXPECT_TRUE(iso->isChecked());
+            EXPECT_FLOAT_EQ(post->state().iso.IsoMin, 2);
+            EXPECT_DOUBLE_EQ(P->IsoStep, 4);
+        } else {
+            ASSERT_FALSE(h.infos.empty());
+            EXPECT_EQ(h.infos.back(), c.message);
+        }
+    }
+}
+
+TEST_F(PostProcessorTest, ScaleDialogCorrectsAnEmptyRangeAndAppliesGrey) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    h.infos.clear();
+    QString correctedMax;
+    WhenDialogOpens("Tempform1", [&](QDialog* d) {
+        d->findChild<QLineEdit*>(QStringLiteral("Temp_Min"))->setText(QStringLiteral("4"));
+        d->findChild<QLineEdit*>(QStringLiteral("Temp_Max"))->setText(QStringLiteral("4"));
+        d->accept();
+        correctedMax = d->findChild<QLineEdit*>(QStringLiteral("Temp_Max"))->text();
+        EXPECT_TRUE(d->isVisible());
+        d->findChild<QCheckBox*>(QStringLiteral("UseGrayScale"))->setChecked(true);
+        d->accept();
+    });
+    QTest::mousePress(post->findChild<QToolButton*>(QStringLiteral("TBtn")), Qt::RightButton);
+    QTest::mouseRelease(post->findChild<QToolButton*>(QStringLiteral("TBtn")), Qt::RightButton);
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_EQ(h.infos.front(), kMaxAboveMin);
+    EXPECT_EQ(correctedMax, QStringLiteral("5"));
+    EXPECT_FLOAT_EQ(post->state().colors.TempScaleMin, 4);
+    EXPECT_FLOAT_EQ(post->state().colors.TempScaleMax, 5);
+    EXPECT_EQ(post->state().colors.NumColors, 100);
+    EXPECT_TRUE(post->state().colors.UseGrayScale);
+}
+
+TEST_F(PostProcessorTest, ProbePanelFollowsTheMouse) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    click("ToolsBtn");
+    ASSERT_TRUE(post->state().s.ToolsVisible);
+    post->resize(1250, 1000);
+    QApplication::processEvents();
+    QWidget* canvas = post->canvas();
+    QTest::keyClick(canvas, Qt::Key_R);  // fitted to the wider window
+    // A point inside the concrete of the corner, and one far outside the model.
+    const DevicePoint in = ModelToPixel(post->state().view, 0.1f, 0.5f);
+    QTest::mouseMove(canvas, QPoint(in.X, in.Y));
+    const PointValue v = [&] {
+        int i = 1, j = 1;
+        const ViewPoint m = ScreenToModel(post->state().view, in.X, in.Y);
+        return TempAtPointAvg(*P, m.x, m.y, i, j);
+    }();
+    auto* T = post->findChild<QLabel*>(QStringLiteral("LabelT"));
+    ASSERT_NE(T, nullptr);
+    EXPECT_EQ(T->text().toStdString(), "T=" + FormatReal(7, true, v.T));
+    EXPECT_TRUE(post->findChild<QLabel*>(QStringLiteral("LabelUx"))->text().startsWith(QStringLiteral("Ux=")));
+    EXPECT_TRUE(post->findChild<QLabel*>(QStringLiteral("LabelVHC"))->text().isEmpty());  // a steady result
+    nodra::testing::SaveScreenshot(post, "post-probe.png");
+    QTest::mouseMove(canvas, QPoint(3, 3));
+    EXPECT_EQ(T->text(), QStringLiteral("T="));
+    EXPECT_EQ(post->findChild<QLabel*>(QStringLiteral("LabelLambdaX"))->text(), QStringLiteral("Lambda(x)"));
+    click("ToolsBtn");
+}
+
+TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    const QString pdf = QString::fromStdString(files / "corner.pdf");
+    ASSERT_TRUE(post->savePdf(pdf));
+    QFile file(pdf);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    EXPECT_GT(file.size(), 5000);
+    file.close();
+
+    // Page 1 painted with the same canvas into an image of an A4 page at 150 dpi.
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    FieldRenderer renderer;
+    QPainter painter(&page);
+    painter.setFont(post->font());
+    const PageOutcome out = PaintPage(*P, post->state(), renderer, painter, page.rect());
+    painter.end();
+    // The legend: its title and the ends of its range.
+    ASSERT_FALSE(out.legendTexts.empty());
+    EXPECT_EQ(out.legendTexts.front(), "Temp [\xC2\xB0" "C]");
+    const ColorState& C = post->state().colors;
+    EXPECT_NE(std::find(out.legendTexts.begin(), out.legendTexts.end(), FormatReal(4, true, C.TempScaleMin)),
+              out.legendTexts.end());
+    EXPECT_NE(std::find(out.legendTexts.begin(), out.legendTexts.end(), FormatReal(4, true, C.TempScaleMax)),
+              out.legendTexts.end());
+    // Many colours of the palette in the field, left of the legend; the print window maps the
+    // model where the page's view window puts it.
+    ViewGeometry printView = post->state().view;
+    printView.PostPrinting = true;
+    SetPixelArea(printView, page.width(), page.height());
+    SetViewWindow(printView);
+    const DevicePoint lo = ModelToPixel(printView, 0, 0);
+    const DevicePoint hi = ModelToPixel(printView, static_cast<float>(P->ModelWidth), static_cast<float>(P->ModelHeight));
+    QSet<QRgb> colours;
+    for (int y = std::max(hi.Y, 0); y < std::min(lo.Y, page.height()); y += 3)
+        for (int x = std::max(lo.X, 0); x < std::min(hi.X, out.legendBox.left()); x += 3) colours.insert(page.pixel(x, y));
+    EXPECT_GT(colours.size(), 100);
+    // The legend's bands carry the palette's ends.
+    QSet<QRgb> legend;
+    for (int y = out.legendBox.top(); y < out.legendBox.bottom(); ++y)
+        for (int x = out.legendBox.left(); x < out.legendBox.left() + 40; ++x) legend.insert(page.pixel(x, y));
+    EXPECT_TRUE(legend.contains(qRgb(RedOf(C.ColorPalette[1]), GreenOf(C.ColorPalette[1]), BlueOf(C.ColorPalette[1]))));
+    // The screen view is back.
+    EXPECT_FALSE(post->state().view.PostPrinting);
+    EXPECT_EQ(post->state().view.width, post->canvas()->width());
+
+    // Pictures: BMP and PNG of the window's image.
+    for (const char* format : {"BMP", "PNG"}) {
+        const QString path = QString::fromStdString(files / (std::string("corner.") + format));
+        ASSERT_TRUE(post->saveImage(path, format));
+        const QImage back(path);
+        EXPECT_EQ(back.size(), post->canvas()->size()) << format;
+    }
+    // The clipboard, with the white-background question answered No (the background is white).
+    h.answers = {Answer::No};
+    post->copyToClipboard();
+    EXPECT_EQ(QApplication::clipboard()->image().size(), post->canvas()->size());
+    EXPECT_EQ(h.statuses.back(), " Image has been copied to clipboard ");
 }
