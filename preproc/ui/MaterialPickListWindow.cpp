@@ -6,6 +6,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QScreen>
 #include <QListWidget>
 #include <QSignalBlocker>
 #include <QSplitter>
@@ -80,7 +81,11 @@ MaterialPickListWindow::MaterialPickListWindow(Problem& P, Materials& M, Materia
     });
     // Every change of the material list refills the list.
     listener_ = M_.AddListener([this] { FillComboList(); });
-    resize(360, 480);
+    // Just below the main window's caption and a third of the screen high; the pre-processor
+    // places it beside itself when it opens.
+    const int height = screen() ? screen()->geometry().height() / 3 : 480;
+    const int topY = parent ? parent->frameGeometry().height() - parent->height() - 6 : 0;
+    setGeometry(x(), std::max(topY, 0), 360, std::max(height, 200));
     FillComboList();
 }
 

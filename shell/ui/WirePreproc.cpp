@@ -1,15 +1,27 @@
 // The main window's menu items of the pre-processor and the material windows.
 #include <QAction>
+#include <QKeySequence>
+#include <QLabel>
 #include <QPointer>
+#include <filesystem>
 
 #include "core/Problem.h"
 #include "input/DatFile.h"
+#include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialFile.h"
 #include "preproc/MaterialList.h"
 #include "preproc/PickList.h"
 #include "preproc/ui/MaterialEditorWindow.h"
 #include "preproc/ui/MaterialPickListWindow.h"
+#include "preproc/ui/PreprocWindow.h"
+#include "preproc/ui/DrawingView.h"
+#include "input/ui/NumericalMeshWindow.h"
+#include "core/Format.h"
+#include "core/ModelEvents.h"
+#include "core/Report.h"
+#include "preproc/PickList.h"
+#include "shell/ui/WarningWindow.h"
 #include "shell/Folders.h"
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -40,21 +52,142 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         return ReadMaterialFile(problem, TheMaterials(), path, false, dataDir());
     };
 
+    // Every change of the list renews the drawing's material indices by name (the list and
+    // the drawing live as long as the program: one listener serves every main window).
+    static const bool relinks = [&M] {
+        M.AddListener([] {
+            bool tdep = false;
+            SetIndex(TheDrawing().drawing, TheMaterials().DataList, tdep, true);
+        });
+        return true;
+    }();
+    (void)relinks;
+
     // The drawing named by a data file, and a new drawing when the file names none.
     datFileHooks().openDrawing = [dataDir](Problem& problem, const std::string& path) {
         return OpenThis(problem, TheDrawing(), TheMaterials(), path, dataDir());
     };
     datFileHooks().newDrawing = [](Problem&) { Mynew(TheDrawing()); };
 
-    // Until the pre-processor's own window exists, its menu item shows the pick list, from
-    // which the material editor opens (its "Edit" button or a double click).
-    main.wire("Preprocessor1", [pickList] {
+    // ---- The pre-processor window ----
+    auto* preproc = new PreprocWindow(P, TheDrawing(), M, TheConversion(), &main);
+    preproc->hooks.togglePickList = [pickList, preproc] {
         if (pickList->isVisible()) {
             pickList->hide();
         } else {
+            pickList->move(preproc->geometry().right() + 1, preproc->geometry().top());
             pickList->show();
             pickList->raise();
         }
+        preproc->activateWindow();
+    };
+    preproc->hooks.editMaterials = [pickList] { pickList->editMaterials(); };
+    auto* meshWindow = main.findChild<NumericalMeshWindow*>(QStringLiteral("MeshFm"));
+    preproc->hooks.toggleMeshWindow = [meshWindow, preproc] {
+        if (!meshWindow) return;
+        if (meshWindow->isVisible()) {
+            meshWindow->hide();
+        } else {
+            meshWindow->move(preproc->geometry().right() + 5, 5);
+            meshWindow->show();
+            meshWindow->raise();
+        }
+    };
+    if (meshWindow) meshWindow->setConversionOutOfDate([preproc] { preproc->Updatemade(false); });
+    preproc->hooks.afterUpdate = [meshWindow] {
+        // The coefficients the conversion chose show in the mesh window.
+        if (!meshWindow) return;
+        meshWindow->expLabel(true)->setText(QString::fromStdString(TheConversion().ExpLx));
+        meshWindow->expLabel(false)->setText(QString::fromStdString(TheConversion().ExpLy));
+    };
+    preproc->hooks.hidePreprocWarning = [&main] {
+        if (QWidget* w = main.warningWindow()) w->hide();
+    };
+    // F2 … F11 in the drawing box are the main window's commands.
+    preproc->hooks.mainKey = [&main](int key) {
+        for (QAction* a : main.findChildren<QAction*>())
+            if (a->shortcut() == QKeySequence(key) && a->isEnabled()) {
+                a->trigger();
+                return;
+            }
+    };
+
+    // A picked material goes to the selected objects while the pre-processor is in front.
+    PickListHooks& pick = pickListHooks();
+    pick.frontEditor = [preproc, previous = pick.frontEditor] {
+        if (preproc->isVisible() && preproc->isActiveWindow()) return 1;
+        return previous ? previous() : (preproc->isVisible() ? 1 : 0);
+    };
+    pick.applyToDrawing = [preproc, &P](const std::string& name, int index) {
+        preproc->editor().ApplyMaterial(name, index, [&P](const std::string& text) {
+            return Ask(P, text, Buttons::YesCancel, Answer::Cancel) == Answer::Yes;
+        });
+    };
+    pick.showPanelmat = [preproc](const std::string& name, int) {
+        preproc->editor().ShowPanelMat(name);
+        preproc->view()->update();
+    };
+
+    main.wire("Preprocessor1", [preproc, pickList] {
+        if (preproc->isVisible() && !preproc->isMinimized()) {
+            preproc->raise();
+            preproc->activateWindow();
+            return;
+        }
+        preproc->show();
+        preproc->raise();
+        pickList->move(preproc->geometry().right() + 1, preproc->geometry().top());
+        pickList->show();
+        preproc->activateWindow();
+    });
+
+    // The calculation driver: the Update before a run, the underlay check, the lock.
+    DriverFrontEnd::PreprocHooks& driverHooks = main.driver().frontEnd().preproc;
+    auto underlay = [](const DrawObject& o) {
+        return o.cls == DrawClass::TPipeObj && UpperCase(o.MyMaterial) == "BITMAP_UNDERLAY";
+    };
+    driverHooks.countBitmapUnderlays = [underlay] {
+        int n = 0;
+        for (const DrawObject& o : TheDrawing().drawing.layer(kLayerMaterials).Objects) n += underlay(o) ? 1 : 0;
+        return n;
+    };
+    driverHooks.deleteBitmapUnderlays = [underlay, preproc] {
+        std::erase_if(TheDrawing().drawing.layer(kLayerMaterials).Objects, underlay);
+        preproc->view()->update();
+    };
+    driverHooks.drawingEmpty = [] { return TheDrawing().drawing.empty(); };
+    driverHooks.runUpdate = [preproc, &main] {
+        TheConversion().settings.CheckingBeforeRun = main.driver().CheckingBeforeRun;
+        const bool ok = preproc->export1Click();
+        TheConversion().settings.CheckingBeforeRun = false;
+        return ok;
+    };
+    driverHooks.unlockAfterRun = [preproc] { preproc->UnlockAfterRun(); };
+    main.addInputLock([preproc](bool locked) { preproc->MyDisable(locked); });
+
+    // The drawing travels beside the data file.
+    FileFrontEnd::DrawingHooks& fileHooks = main.files().frontEnd().drawingHooks;
+    fileHooks.newDrawing = [preproc] {
+        Mynew(TheDrawing());
+        preproc->drawingReplaced();
+    };
+    fileHooks.saveDrawing = [&P](const std::string& dataFile) {
+        if (TheDrawing().drawing.empty()) return;
+        const std::string path = std::filesystem::path(dataFile).replace_extension(".QDP").string();
+        std::string error;
+        if (SaveDrawing(P, TheDrawing(), path, error))
+            P.QdpFileName = std::filesystem::path(path).filename().string();
+        else
+            InfoBox(P, "Error writing drawing file " + path + ": " + error + ".");
+    };
+    const int preprocListener = AddModelListener([preproc](Problem& problem, ModelEvent e) {
+        if (e != ModelEvent::Replaced) return;
+        preproc->drawingReplaced();
+        preproc->setFileCaption(problem.CurrentFileName);
+    });
+    QObject::connect(&main, &QObject::destroyed, [preprocListener] {
+        RemoveModelListener(preprocListener);
+        pickListHooks() = PickListHooks{};
     });
 
     // Loading another material file while a run goes on would renumber the materials under

@@ -102,6 +102,12 @@ TEST_F(MaterialMenuTest, StartListAndPickListFromThePreprocessorItem) {
 }
 
 TEST_F(MaterialMenuTest, DefaultMaterialFileIsChosenAndOpened) {
+    // A rectangle of a material that only the German file holds.
+    DrawObject rect;
+    rect.cls = DrawClass::TPipeObj;
+    rect.MyMaterial = "DIN Stoff 17";
+    TheDrawing().drawing.Clear();
+    TheDrawing().drawing.Create(kLayerMaterials, rect);
     bool checked = false;
     QTimer::singleShot(0, window.get(), [this, &checked] {
         auto* w = window->findChild<DefaultMaterialWindow*>();
@@ -137,6 +143,10 @@ TEST_F(MaterialMenuTest, DefaultMaterialFileIsChosenAndOpened) {
     EXPECT_GE(TheMaterials().DataList.IndexOf("DIN Stoff 17"), 0);
     EXPECT_LT(TheMaterials().DataList.IndexOf("Steel"), 0);
     EXPECT_EQ(pickList()->list()->count(), TheMaterials().DataList.count());
+    // The drawing follows the new list by name.
+    EXPECT_EQ(TheDrawing().drawing.layer(kLayerMaterials).Objects[0].MyIndex,
+              TheMaterials().DataList.IndexOf("DIN Stoff 17"));
+    TheDrawing().drawing.Clear();
     // The next start takes it.
     Materials next;
     LoadStartMaterials(*P, next, data.str(), "/docs/");
