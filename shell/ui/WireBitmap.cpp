@@ -1,13 +1,64 @@
 // The main window's menu items of the bitmap editor and the CAD viewer.
-#include "shell/ui/Wiring.h"
+#include <QPointer>
+#include <QStatusBar>
+#include <filesystem>
 
+#include "bitmap/BitmapMaterials.h"
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "input/DatFile.h"
+#include "preproc/MaterialList.h"
+#include "preproc/PickList.h"
+#include "preproc/ui/MaterialPickListWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/Wiring.h"
 
 namespace nodra {
 
 void WireBitmapWindows(MainWindow& main, Problem& P) {
-    (void)main;
-    (void)P;
+    auto* window = new BitmapEditorWindow(P, TheMaterials(), &main);
+    // The hooks are the program's; they outlive a main window that tests make and destroy.
+    QPointer<BitmapEditorWindow> bitmap(window);
+
+    main.wire("Bitmapeditor1", [bitmap] {
+        if (!bitmap) return;
+        bitmap->show();
+        bitmap->raise();
+        bitmap->activateWindow();
+    });
+
+    bitmap->showPickList = [&main] {
+        if (auto* pick = main.findChild<MaterialPickListWindow*>()) {
+            pick->show();
+            pick->raise();
+        }
+    };
+    // A material chosen in the pick list becomes the pen's material.
+    auto& hooks = pickListHooks();
+    hooks.setBitmapMaterial = [bitmap](int) {
+        if (bitmap) bitmap->MySetThisColor();
+    };
+    hooks.bitmapStatus = [bitmap](const std::string& text) {
+        if (bitmap) bitmap->statusBar()->showMessage(QString::fromStdString(text));
+    };
+    hooks.frontEditor = [bitmap, previous = hooks.frontEditor] {
+        if (bitmap && bitmap->isActiveWindow()) return 2;
+        return previous ? previous() : 0;
+    };
+
+    // A data file names its picture, possibly as a path of another computer: the file of that
+    // name in the data file's folder is taken then.
+    datFileHooks().openPicture = [bitmap](Problem& problem, const std::string& path) {
+        const std::string folder = std::filesystem::path(problem.CurrentFileName).parent_path().string();
+        const std::string found = ResolvePicturePath(path, folder);
+        if (found.empty()) {
+            InfoBox(problem, LangMenuText(406) + ": " + path);
+            return false;
+        }
+        return bitmap && bitmap->GoOpenPic(QString::fromStdString(found));
+    };
 }
 
 }  // namespace nodra

@@ -1,0 +1,92 @@
+// The bitmap editor reached from the main window: its menu item shows the window, a material
+// picked in the pick list becomes its pen, and a data file's picture opens in it.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QImage>
+#include <QSettings>
+#include <QTest>
+#include <filesystem>
+#include <memory>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/ImageEditor.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "input/DatFile.h"
+#include "preproc/MaterialList.h"
+#include "preproc/PickList.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+
+namespace {
+
+NodraApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_bitmap_menu";
+    static char* argv[] = {name, nullptr};
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static NodraApplication* app = new NodraApplication(argc, argv);
+    return *app;
+}
+
+class BitmapMenuTest : public ::testing::Test {
+protected:
+    BitmapMenuTest() : P((App(), std::make_unique<Problem>())), scope(h) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        bitmap = window->findChild<BitmapEditorWindow*>();
+    }
+    ~BitmapMenuTest() override { window.reset(); }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, files;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    BitmapEditorWindow* bitmap = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BitmapMenuTest, MenuItemShowsTheEditorAndThePickListSetsThePen) {
+    ASSERT_NE(bitmap, nullptr);
+    EXPECT_FALSE(bitmap->isVisible());
+    window->menuItem("Bitmapeditor1")->trigger();
+    EXPECT_TRUE(bitmap->isVisible());
+    EXPECT_EQ(bitmap->cntImageEditor()->Picture().size(), QSize(500, 500));
+    // A pick in the material list: the pick list sets the current material and calls the
+    // bitmap editor's hook.
+    Materials& M = TheMaterials();
+    ASSERT_GT(M.DataList.count(), 0);
+    int pick = -1;
+    for (int k = 0; k < M.DataList.count(); ++k)
+        if (M.DataList.at(k).MyColor != 0 && M.DataList.at(k).MyColor != kColorWhite) pick = k;
+    ASSERT_GE(pick, 0);
+    M.CurrentMaterialIndex = pick;
+    pickListHooks().setBitmapMaterial(pick);
+    EXPECT_EQ(bitmap->cntImageEditor()->ForeColor(), RgbFromColorValue(M.DataList.at(pick).MyColor));
+}
+
+TEST_F(BitmapMenuTest, DataFilePictureFromAnotherComputersPath) {
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    ASSERT_TRUE(img.save(QString::fromStdString(files / "wall.bmp"), "BMP"));
+    P->CurrentFileName = files / "WALL.DAT";
+    ASSERT_TRUE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\wall.bmp"));
+    EXPECT_EQ(bitmap->cntImageEditor()->Picture().size(), QSize(8, 6));
+    EXPECT_FALSE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\gone.bmp"));
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_EQ(h.infos.back(), LangMenuText(406) + ": C:\\Projects\\old\\gone.bmp");
+}
