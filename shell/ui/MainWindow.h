@@ -69,6 +69,12 @@ public:
     QAction* menuItem(const char* objectName) const;
     // Called at every refresh of a running calculation and at its end.
     void addRunRefresh(std::function<void(Problem&, const SolveDisplay&)> refresh);
+    // The recorder's ClearList (it asks itself) and its save question on closing; set by the
+    // recorder's wiring (WireRecorder.cpp).
+    void setRecorderHooks(std::function<void()> clearList, std::function<bool()> closeQuery) {
+        recorderClear_ = std::move(clearList);
+        recorderCloseQuery_ = std::move(closeQuery);
+    }
     // Called by ClearWindows (the windows close) and applyCaptions (a new language).
     void addClearHook(std::function<void()> clear);
     void addCaptionHook(std::function<void()> captions);
@@ -143,6 +149,10 @@ private:
     bool chooseOpenFile(FileKind kind, std::string& name) override;
     bool chooseSaveFile(FileKind kind, std::string& name) override;
     void clearWindows() override { ClearWindows(); }
+    void clearRecorder() override {
+        if (recorderClear_) recorderClear_();
+    }
+    bool recorderCloseQuery() override { return recorderCloseQuery_ ? recorderCloseQuery_() : true; }
     void addRecentFile(const std::string& name) override;
     void problemReplaced() override;
 
@@ -179,6 +189,8 @@ private:
     std::vector<std::function<void(Problem&, const SolveDisplay&)>> runRefreshes_;
     std::vector<std::function<void()>> clearHooks_;
     std::vector<std::function<void()>> captionHooks_;
+    std::function<void()> recorderClear_;
+    std::function<bool()> recorderCloseQuery_;
     bool fileMenuReady_ = false;
     bool locked_ = false;
     bool walkValid_ = true;

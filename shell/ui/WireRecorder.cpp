@@ -35,6 +35,7 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
     // The recorder: rows at every refresh of a run, its editor locked while one goes on.
     auto* rec = new RecorderWindow(P, TheRecorder(), &main);
     rec->setWindowFlag(Qt::Window);
+    main.setRecorderHooks([rec] { rec->ClearList(); }, [rec] { return rec->MyCloseQuery(); });
     main.wire("Recorder1", [rec] { ShowInFront(rec); });
     main.addRunRefresh([](Problem& Pr, const SolveDisplay& d) { RecorderRefresh(TheRecorder(), Pr, d); });
     main.addInputLock([rec](bool locked) {

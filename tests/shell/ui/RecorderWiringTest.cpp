@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <algorithm>
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
@@ -122,9 +123,17 @@ TEST_F(RecorderWiring, RecorderRecordsARunStartedFromTheMenu) {
     EXPECT_EQ(iter, P->IterCount);
     EXPECT_EQ(editor->toPlainText().toStdString(), TheRecorder().text());
 
-    // A new problem unchecks "Record enabled" and hides "Rec".
-    h.answers = {Answer::Yes, Answer::No, Answer::No, Answer::No, Answer::No};
+    // A new problem asks about the unsaved rows (not saved: No) and whether to clear them
+    // (Yes), unchecks "Record enabled" and hides "Rec".
+    h.questions.clear();
+    h.answers = {Answer::Yes, Answer::No, Answer::Yes};  // start from scratch, save rows, clear them
     window->menuItem("New1")->trigger();
+    const auto asked = [&](const char* text) {
+        return std::find(h.questions.begin(), h.questions.end(), text) != h.questions.end();
+    };
+    EXPECT_TRUE(asked("Do you wish to save the record list?"));
+    EXPECT_TRUE(asked("Do you want to clear the record list?"));
+    EXPECT_TRUE(TheRecorder().empty());
     EXPECT_FALSE(P->Opt.RecordEnabled);
     EXPECT_FALSE(recbar->isVisible());
     EXPECT_FALSE(rec->findChild<QCheckBox*>(QStringLiteral("Enabledbtn"))->isChecked());
