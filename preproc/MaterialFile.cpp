@@ -281,6 +281,125 @@ std::vector<std::string> MaterialListing(const MaterialList& list) {
     return lines;
 }
 
+namespace {
+
+std::vector<std::string> SplitOn(const std::string& line, char sep) {
+    std::vector<std::string> parts;
+    std::size_t start = 0;
+    while (true) {
+        const std::size_t at = line.find(sep, start);
+        parts.push_back(Trim(line.substr(start, at == std::string::npos ? std::string::npos : at - start)));
+        if (at == std::string::npos) break;
+        start = at + 1;
+    }
+    return parts;
+}
+
+// A value of a text line: a finite number > 0 that fits the 10-character field.
+bool ValueText(const std::string& text, std::string& out) {
+    double v = 0;
+    if (!MaterialValue(text, v) || !(v > 0) || Utf8ToCp1252(text).size() > static_cast<std::size_t>(kMatValueMax))
+        return false;
+    out = text;
+    return true;
+}
+
+}  // namespace
+
+bool ParseMaterialText(const std::vector<std::string>& lines, int format, std::vector<TRec>& records,
+                       std::string& reason) {
+    records.clear();
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const std::string line = Trim(lines[n]);
+        if (line.empty() || line[0] == '#') continue;
+        TRec r;
+        bool ok = true;
+        std::string name;
+        std::vector<std::string> values;
+        if (format == 3) {
+            // The name may hold blanks: the last four words are the numbers.
+            std::vector<std::string> words;
+            for (const std::string& w : SplitOn(line, ' '))
+                if (!w.empty()) words.push_back(w);
+            ok = words.size() >= 5;
+            if (ok) {
+                const std::size_t cut = line.size();
+                std::size_t at = cut;
+                for (int k = 0; k < 4; ++k) {
+                    at = line.find_last_not_of(' ', at - 1);
+                    at = line.find_last_of(' ', at);
+                }
+                name = Trim(line.substr(0, at));
+                values.assign(words.end() - 4, words.end());
+                ok = ValueText(values[0], r.CapName) && ValueText(values[1], r.LxName) && ValueText(values[2], r.LyName);
+                int color = 0;
+                ok = ok && ParseInt(values[3], color) && color >= 0 && color <= kColorWhite;
+                r.MyColor = color;
+            }
+        } else {
+            const std::vector<std::string> parts = SplitOn(line, ';');
+            name = parts[0];
+            if (format == 1) {
+                ok = parts.size() == 3 && ValueText(parts[1], r.LxName) && ValueText(parts[2], r.CapName);
+                r.LyName = r.LxName;
+            } else {
+                ok = (parts.size() == 4 || parts.size() == 5) && ValueText(parts[1], r.LxName) &&
+                     ValueText(parts[2], r.LyName) && ValueText(parts[3], r.CapName);
+                if (ok && parts.size() == 5) {
+                    int color = 0;
+                    ok = ParseInt(parts[4], color) && color >= 0 && color <= kColorWhite;
+                    r.MyColor = color;
+                }
+            }
+        }
+        if (ok && (name.empty() || Utf8ToCp1252(name).size() > static_cast<std::size_t>(kMatNameMax))) ok = false;
+        if (!ok) {
+            reason = "line " + std::to_string(n + 1) + " is not a material of text format " + std::to_string(format) +
+                     ": " + lines[n];
+            records.clear();
+            return false;
+        }
+        r.MatName = name;
+        records.push_back(std::move(r));
+    }
+    if (records.empty()) {
+        reason = "the file holds no material";
+        return false;
+    }
+    return true;
+}
+
+bool MergeMaterialText(Problem& P, Materials& M, const std::string& path, int format) {
+    const std::string failure = Text(732, "Error reading material file") + " " + path + ".";
+    std::vector<std::string> lines;
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec) || !ReadTextLines(path, lines)) {
+        InfoBox(P, failure);
+        return false;
+    }
+    std::vector<TRec> records;
+    std::string reason;
+    if (!ParseMaterialText(lines, format, records, reason)) {
+        InfoBox(P, failure + "\r\n" + reason);
+        return false;
+    }
+    MaterialList list;
+    list.Assign(M.DataList.entries());
+    M.LastDuplicates.clear();
+    M.LastAdded = 0;
+    for (TRec& r : records) {
+        const std::string name = r.MatName;
+        if (list.Add(std::move(r)))
+            ++M.LastAdded;
+        else
+            M.LastDuplicates.push_back(name);
+    }
+    M.DataList.Assign(list.entries());
+    InfoBox(P, std::to_string(M.LastAdded) + " valid items added.");
+    M.NotifyChanged();
+    return true;
+}
+
 std::vector<std::string> ValidateRecordFields(TRec& rec) {
     std::vector<std::string> messages;
     if (rec.MatName.empty()) {

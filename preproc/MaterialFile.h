@@ -69,6 +69,19 @@ void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, co
 // the name has at most 40, then " CapName LxName LyName MyColor".
 std::vector<std::string> MaterialListing(const MaterialList& list);
 
+// The three text formats the editor merges (one material per line; lines that are empty or
+// begin with "#" are skipped; "." is the decimal point):
+//   1  name;lambda;capacity                       one conductivity for x and y
+//   2  name;lambda_x;lambda_y;capacity[;colour]   colour R + 256·G + 65536·B, blue when left out
+//   3  the listing "MyWrite.txt": the name (padded to 41 characters), capacity, lambda_x,
+//      lambda_y and colour separated by blanks, so an exported list reads back
+// The records of `lines`; false with a reason naming the first bad line.
+bool ParseMaterialText(const std::vector<std::string>& lines, int format, std::vector<TRec>& records,
+                       std::string& reason);
+// Merges a text file of that format into the list as a material file merges (duplicates in
+// M.LastDuplicates, "<n> valid items added."). A bad file is reported and changes nothing.
+bool MergeMaterialText(Problem& P, Materials& M, const std::string& path, int format);
+
 // The checks of the editor's four fields when a record is stored: an empty name becomes
 // "X", a value that is not a number greater than 0 (as a 32-bit float) becomes "1.0". The
 // messages for the user, in order.

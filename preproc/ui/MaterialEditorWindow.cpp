@@ -143,6 +143,9 @@ void MaterialEditorWindow::buildMenus() {
     add(file, "SaveAs1", QStringLiteral("Save &As"), [this] { saveAs(); });
     file->addSeparator();
     add(file, "Merge1", QStringLiteral("Merge with material file"), [this] { openFile(true); });
+    add(file, "MergeText1", QStringLiteral("Merge with text file format 1"), [this] { mergeText(1); });
+    add(file, "MergeText2", QStringLiteral("Merge with text file format 2"), [this] { mergeText(2); });
+    add(file, "MergeText3", QStringLiteral("Merge with text file format 3"), [this] { mergeText(3); })->setVisible(false);
     // The text listing "MyWrite.txt" stays out of sight, as it always has.
     add(file, "Export1", QStringLiteral("Export"), [this] {
         std::string error;
@@ -528,6 +531,30 @@ void MaterialEditorWindow::openFile(bool merge) {
     }
     P_.FileDialogOpen = false;
     if (chosen) ReadFile(name, merge);
+}
+
+void MaterialEditorWindow::mergeText(int format) {
+    std::string name = dataDir_ ? dataDir_() : std::string();
+    bool chosen = false;
+    P_.FileDialogOpen = true;
+    if (chooser_) {
+        chosen = chooser_(false, name);
+    } else {
+        const QString f = QFileDialog::getOpenFileName(this, QStringLiteral("Merge with text file"), Q(name),
+                                                       QStringLiteral("Text files (*.txt *.TXT);;All files (*)"));
+        chosen = !f.isEmpty();
+        name = f.toStdString();
+    }
+    P_.FileDialogOpen = false;
+    if (!chosen) return;
+    ReplacedPanel->hide();
+    loading_ = true;
+    const bool ok = MergeMaterialText(P_, M_, name, format);
+    loading_ = false;
+    if (!ok) return;
+    refreshList();
+    showTotal();
+    showReplaced();
 }
 
 void MaterialEditorWindow::saveAs() {

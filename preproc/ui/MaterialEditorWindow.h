@@ -97,6 +97,7 @@ private:
     void showReplaced();
     void updateCaption();
     void openFile(bool merge);
+    void mergeText(int format);
     void saveAs();
     void deleteRecord();
     bool closeQuery();

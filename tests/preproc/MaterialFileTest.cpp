@@ -293,6 +293,61 @@ TEST_F(MaterialFileTest, ProgramDefaultFileHoldsUsableValues) {
     }
 }
 
+TEST(MaterialText, FormatsTable) {
+    struct Case {
+        int format;
+        std::vector<std::string> lines;
+        std::vector<TRec> records;
+        const char* reason;  // "" for a good file
+    };
+    const Case cases[] = {
+        {1, {"# comment", "Brick; 0.6; 1.4", "", "Glass;1;1.875"},
+         {Rec("Brick", "0.6", "0.6", "1.4"), Rec("Glass", "1", "1", "1.875")}, ""},
+        {2, {"Wood;0.13;0.25;0.8", "Red;1;1;1;255"}, {Rec("Wood", "0.13", "0.25", "0.8"), Rec("Red", "1", "1", "1", 255)}, ""},
+        // The export listing reads back, names with blanks included.
+        {3, {"Brick wall" + std::string(31, ' ') + " 1.4 0.6 0.5 255", std::string(45, 'L') + " 3 1 2 7"},
+         {Rec("Brick wall", "0.6", "0.5", "1.4", 255), Rec(std::string(45, 'L'), "1", "2", "3", 7)}, ""},
+        {1, {"Brick;0.6"}, {}, "line 1 is not a material of text format 1: Brick;0.6"},
+        {1, {"ok;1;1", ";1;1"}, {}, "line 2 is not a material"},
+        {2, {"Nan;nan;1;1"}, {}, "line 1"},
+        {2, {"Neg;1;-1;1"}, {}, "line 1"},
+        {2, {"Col;1;1;1;16777216"}, {}, "line 1"},
+        {1, {"Long;12345678901;1"}, {}, "line 1"},
+        {3, {"Brick 1.4 0.6 0.5"}, {}, "line 1"},
+        {1, {"# only a comment"}, {}, "the file holds no material"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines.empty() ? std::string() : c.lines[0]);
+        std::vector<TRec> records;
+        std::string reason;
+        const bool ok = ParseMaterialText(c.lines, c.format, records, reason);
+        EXPECT_EQ(ok, *c.reason == '\0');
+        EXPECT_EQ(records, c.records);
+        if (!ok) EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+    }
+    // The listing the editor exports reads back as the same list.
+    MaterialList list;
+    list.Add(Rec("Brick wall, old", "0.6", "0.5", "1.4", 255));
+    list.Add(Rec("Timber", "0.13", "0.13", "0.8", 1234567));
+    std::vector<TRec> back;
+    std::string reason;
+    ASSERT_TRUE(ParseMaterialText(MaterialListing(list), 3, back, reason)) << reason;
+    EXPECT_EQ(back, list.entries());
+}
+
+TEST_F(MaterialFileTest, TextMergeAddsLikeAFileMerge) {
+    M.DataList.Add(Rec("Brick"));
+    WriteFile(Path("m.txt"), "BRICK;1;2\r\nGlass;1;1.875\r\n");
+    ASSERT_TRUE(MergeMaterialText(*P, M, Path("m.txt"), 1));
+    EXPECT_EQ(host.infos.back(), "1 valid items added.");
+    EXPECT_EQ(M.LastDuplicates, std::vector<std::string>{"BRICK"});
+    EXPECT_EQ(M.DataList.count(), 2);
+    WriteFile(Path("bad.txt"), "Zinc;1\r\n");
+    EXPECT_FALSE(MergeMaterialText(*P, M, Path("bad.txt"), 1));
+    EXPECT_EQ(M.DataList.count(), 2);
+    EXPECT_NE(host.infos.back().find("line 1 is not a material of text format 1"), std::string::npos);
+}
+
 TEST(MaterialNames, CollationTable) {
     struct Case {
         const char* a;

@@ -18,6 +18,7 @@
 #include <QTimer>
 #include <QToolButton>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 
 #include "core/Host.h"
@@ -172,6 +173,23 @@ TEST_F(MaterialWindowsTest, OpeningAFileWithDuplicatesShowsThem) {
     EXPECT_GE(M.DataList.IndexOf("Glass"), 0);
     EXPECT_EQ(P->MtlFileName, "MINE.MTL");
 
+    // A text file in format 2 merges the same way.
+    std::ofstream(dir / "more.txt") << "Zinc;110;110;2.736;8421504\nglass;1;1;1\n";
+    editor->setFileChooser([this](bool, std::string& name) {
+        name = dir / "more.txt";
+        return true;
+    });
+    editor->action("MergeText2")->trigger();
+    EXPECT_EQ(host.infos.back(), "1 valid items added.");
+    EXPECT_EQ(editor->replacedMemo()->toPlainText(), QStringLiteral("glass"));
+    ASSERT_GE(M.DataList.IndexOf("Zinc"), 0);
+    EXPECT_EQ(M.DataList.at(M.DataList.IndexOf("Zinc")).MyColor, 8421504);
+    EXPECT_EQ(editor->list()->count(), M.DataList.count());
+
+    editor->setFileChooser([this](bool, std::string& name) {
+        name = dir / "OTHER.MTL";
+        return true;
+    });
     editor->action("Open1")->trigger();
     EXPECT_EQ(P->MtlFileName, "OTHER.MTL");
     EXPECT_EQ(editor->windowTitle(), QStringLiteral("Material list file OTHER.MTL"));
