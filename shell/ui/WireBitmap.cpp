@@ -5,10 +5,12 @@
 
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "input/DatFile.h"
+#include "preproc/Conversion.h"
 #include "preproc/MaterialList.h"
 #include "preproc/PickList.h"
 #include "preproc/ui/MaterialPickListWindow.h"
@@ -47,6 +49,21 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         if (bitmap && bitmap->isActiveWindow()) return 2;
         return previous ? previous() : 0;
     };
+
+    // The pre-processor's Update reads the picture's materials through these.
+    auto& bh = bitmapHooks();
+    bh.listRows = [bitmap] { return bitmap ? static_cast<int>(bitmap->materialList().rows.size()) : 0; };
+    bh.scanPic = [bitmap] { return bitmap && bitmap->ScanPic(); };
+    bh.cells = [bitmap] {
+        const BitmapMaterialGrid& g = TheBitmapMaterialGrid();
+        BitmapCells c{g.cells.data(), BitmapMaterialGrid::kSide, g.BitmapMinX, g.BitmapMinY, g.BitmapMaxX, g.BitmapMaxY};
+        if (bitmap) {
+            c.imageWidth = bitmap->cntImageEditor()->ImageWidth();
+            c.imageHeight = bitmap->cntImageEditor()->ImageHeight();
+        }
+        return c;
+    };
+    bh.trimDown = [bitmap] { return bitmap && bitmap->action("CBTrimBmp")->isChecked(); };
 
     // A data file names its picture, possibly as a path of another computer: the file of that
     // name in the data file's folder is taken then.

@@ -10,6 +10,7 @@
 #include <memory>
 
 #include "bitmap/BitmapColor.h"
+#include "bitmap/BitmapMaterials.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/Host.h"
@@ -17,6 +18,7 @@
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "input/DatFile.h"
+#include "preproc/Conversion.h"
 #include "preproc/MaterialList.h"
 #include "preproc/PickList.h"
 #include "shell/ui/MainWindow.h"
@@ -89,4 +91,31 @@ TEST_F(BitmapMenuTest, DataFilePictureFromAnotherComputersPath) {
     EXPECT_FALSE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\gone.bmp"));
     ASSERT_FALSE(h.infos.empty());
     EXPECT_EQ(h.infos.back(), LangMenuText(406) + ": C:\\Projects\\old\\gone.bmp");
+}
+
+TEST_F(BitmapMenuTest, ThePreprocessorReadsTheMappedPicture) {
+    // A picture of one material's colour, mapped through the hooks the conversion calls.
+    Materials& M = TheMaterials();
+    int pick = -1;
+    for (int k = 0; k < M.DataList.count() && pick < 0; ++k)
+        if (M.DataList.at(k).MyColor != kColorWhite && !IsReservedBitmapName(M.DataList.at(k).MatName)) pick = k;
+    ASSERT_GE(pick, 0);
+    QImage img(6, 4, QImage::Format_RGB32);
+    img.fill(0xFFFFFFFF);
+    for (int x = 1; x < 4; ++x) img.setPixel(x, 2, RgbFromColorValue(M.DataList.at(pick).MyColor));
+    bitmap->cntImageEditor()->SetImage(img);
+    EXPECT_EQ(bitmapHooks().listRows(), 0);
+    bitmap->GetMaterials();
+    ASSERT_GE(bitmapHooks().listRows(), 1);
+    ASSERT_TRUE(bitmapHooks().scanPic());
+    const BitmapCells c = bitmapHooks().cells();
+    EXPECT_EQ(c.imageWidth, 6);
+    EXPECT_EQ(c.BitmapMinX, 1);
+    EXPECT_EQ(c.BitmapMaxX, 3);
+    EXPECT_EQ(c.BitmapMinY, 2);
+    EXPECT_EQ(c.at(2, 2), M.DataList.IndexOf(M.DataList.at(pick).MatName));
+    EXPECT_EQ(c.at(0, 0), -1);
+    EXPECT_FALSE(bitmapHooks().trimDown());
+    bitmap->action("CBTrimBmp")->trigger();
+    EXPECT_TRUE(bitmapHooks().trimDown());
 }
