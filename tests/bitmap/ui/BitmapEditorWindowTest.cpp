@@ -238,3 +238,36 @@ TEST(BitmapEditorWindow, Screenshot) {
     EXPECT_EQ(r.editor().Picture().pixel(230, 90), RgbFromColorValue(kBlue));
     EXPECT_TRUE(nodra::testing::SaveScreenshot(r.w.get(), "bitmap-editor.png"));
 }
+
+TEST(BitmapEditorWindow, SaveProposesTheDataFileNameAsWritten) {
+    WindowRig r;
+    QString proposed;
+    r.w->chooseSaveName = [&](const QString& p) {
+        proposed = p;
+        return QString();  // Cancel
+    };
+    r.P->CurrentFileName = r.dir / "Corner Wall.DAT";
+    r.trigger("SaveAs1");
+    EXPECT_EQ(proposed, QString::fromStdString(r.dir / "Corner Wall.bmp"));
+    r.P->CurrentFileName = "UNTITLED.DAT";
+    r.trigger("SaveAs1");
+    EXPECT_TRUE(proposed.isEmpty());
+}
+
+TEST(BitmapEditorWindow, PenWithoutAValidMaterialDrawsAndAddsNoRow) {
+    WindowRig r;
+    r.M.CurrentMaterialIndex = 99;  // past the list
+    r.editor().SetForeColor(RgbFromColorValue(kRed));
+    QTest::mouseClick(r.w->toolButton(kToolPencil), Qt::LeftButton);
+    EXPECT_FALSE(r.w->statusText().isEmpty());
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {10, 10});
+    QTest::mouseMove(view, {30, 10});
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {30, 10});
+    EXPECT_GT(CountColor(r.editor().Picture(), RgbFromColorValue(kRed)), 0);
+    EXPECT_TRUE(r.w->materialList().rows.empty());
+    r.M.CurrentMaterialIndex = -1;
+    r.w->MySetThisColor();
+    r.w->MyAddMaterial();
+    EXPECT_TRUE(r.w->materialList().rows.empty());
+}
