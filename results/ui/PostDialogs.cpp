@@ -428,7 +428,9 @@ void ArrowDialog::load() {
     cross_->setChecked(a.Crosspattern);
     colors_[std::clamp(a.ColorGroup, 0, 2)]->setChecked(true);
     qlabel_->setVisible(a.Normalize);
-    qlabel_->setText(QString::fromStdString(QNormLabel(a.QNorm)));
+    showQNorm();
 }
+
+void ArrowDialog::showQNorm() { qlabel_->setText(QString::fromStdString(QNormLabel(S_.arrows.QNorm))); }
 
 }  // namespace nodra

@@ -92,6 +92,8 @@ class ArrowDialog : public QDialog {
 public:
     ArrowDialog(PostState& S, QWidget* parent = nullptr);
     void load();
+    // The normalising flux of the last drawing in the label.
+    void showQNorm();
     // Any change: repaint the post-processor; `legend` when the colouring changed.
     std::function<void(bool legend)> changed;
 

@@ -247,6 +247,16 @@ void PostWindow::buildMenus() {
     const FileItem fileItems[] = {
         {"Print...", "Print1", [this] { printClick(); }},
         {"Print preview...", "Printpreview1", [this] { printPreview(); }},
+        {"Print screen dump", "Printscreendump1", [this] {
+             QPrinter printer(QPrinter::HighResolution);
+             QPrintDialog dialog(&printer, this);
+             if (dialog.exec() != QDialog::Accepted) return;
+             canvas_->repaint();
+             const QImage image = grab().toImage();
+             QPainter p(&printer);
+             const QRect page(0, 0, printer.width(), printer.height());
+             p.drawImage(QRect(page.topLeft(), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+         }},
         {"Save as PDF...", "SaveasPDF1", [this] {
              const QString path = chooseFile(QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
              if (!path.isEmpty()) savePdf(path);
@@ -286,8 +296,17 @@ void PostWindow::buildMenus() {
              &s.FrameCavitiesCond);
     addCheck(options, QStringLiteral("Resistance lines"), "Resistancelines1", &s.ResistanceLines);
     addCheck(options, QStringLiteral("Mark cell that gives stable timestep"), "Markcell1", &s.MarkStableCell);
-    addCheck(options, QStringLiteral("Radiation surface numbers"), "Radiationsurfacenumbers1",
-             &s.RadiationSurfaceNumbers);
+    {
+        // Only a check mark here: the numbers come with the radiation report of the next run.
+        QAction* rad = options->addAction(QStringLiteral("Radiation surface numbers"));
+        rad->setObjectName(QStringLiteral("Radiationsurfacenumbers1"));
+        rad->setCheckable(true);
+        checks_.emplace_back(rad, &s.RadiationSurfaceNumbers);
+        connect(rad, &QAction::triggered, this, [this](bool on) {
+            S_.s.RadiationSurfaceNumbers = on;
+            if (on) InfoBox(P_, "Radiation surface numbers will be shown when simulation is started.");
+        });
+    }
     options->addSeparator();
     addCheck(options, QStringLiteral("Input mesh coordinates"), "InputmeshcoordinatesI2", &s.InputMeshCoordinates,
              cmd::InputMesh);
@@ -296,7 +315,25 @@ void PostWindow::buildMenus() {
     addCheck(options, QStringLiteral("Axes"), "Axes1", &s.Axes);
     addCheck(options, QStringLiteral("Show rotation center &T"), "Showrotationcenter1", &s.ShowRotationCentre,
              cmd::Centre);
-    addCheck(options, QStringLiteral("Preview print..."), "Previewprint1", &s.PreviewPrint);
+    {
+        QAction* preview = options->addAction(QStringLiteral("Preview print..."));
+        preview->setObjectName(QStringLiteral("Previewprint1"));
+        preview->setCheckable(true);
+        checks_.emplace_back(preview, &s.PreviewPrint);
+        connect(preview, &QAction::triggered, this, [this](bool on) {
+            S_.s.PreviewPrint = on;
+            if (on) {
+                // A portrait page: the main window's client height, 0.8 of it wide, centred.
+                showNormal();
+                const QScreen* screen = QGuiApplication::primaryScreen();
+                const QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+                const int h = parentWidget() ? std::max(parentWidget()->height(), 400) : g.height() * 3 / 4;
+                const int w = static_cast<int>(std::nearbyint(h * 0.8));
+                setGeometry(g.left() + (g.width() - w) / 2, g.top() + (g.height() - h) / 2, w, h);
+            }
+            fullRedraw();
+        });
+    }
     options->addSeparator();
     addCheck(options, QStringLiteral("White background  &4"), "Whitebackground1", &s.WhiteBackground, cmd::White);
     QAction* maximize = options->addAction(QStringLiteral("Maximize scale &5"));
@@ -860,6 +897,7 @@ void PostWindow::paintCanvas(QPainter& painter, QImage& buffer) {
     S_.PostCommand = cmd::Redraw;
     painting_ = false;
     painter.drawImage(0, 0, buffer);
+    if (S_.s.Qarr && arrowDlg_->isVisible()) arrowDlg_->showQNorm();
     syncControls();
     if (r.zoomLimit || r.fontDialog || r.viewReset || r.frontView)
         QTimer::singleShot(0, this, [this, r] { afterRedraw(r); });

@@ -170,3 +170,38 @@ TEST(Overlays, ResistanceLinesAxesAndPrintFrame) {
     EXPECT_EQ(frame.segments[1].y2, 10 + static_cast<int>(std::nearbyint(380 / 0.7)));
     EXPECT_EQ(DrawPrintFrame(20).segments[0].x2, 15);
 }
+
+TEST(Overlays, PipesShowAsEllipsesOnlyInAnUnrotatedView) {
+    auto P = nodra::testing::MakeSquare(10);
+    P->NumModTypes = 1;
+    P->ModTypes[1].kind = kModPipeTemp;
+    P->NumModAreas = 1;
+    ModAreaRec& a = P->ModAreas[1];
+    a.i1 = 0;
+    a.j1 = 0;
+    a.i2 = 1;
+    a.j2 = 1;
+    a.modtype = 1;
+    a.cx = 0.5f;
+    a.cy = 0.5f;
+    a.ax = 0.3f;
+    a.ay = 0.2f;
+    PostState S = Fitted(*P, 400, 400);
+    S.s.OutlineMaterials = S.s.Boxes = S.s.FrameCavities = S.s.InternalModLabels = false;
+    DrawList list = DrawOverlays(*P, S, false, FixedFont());
+    ASSERT_EQ(list.ellipses.size(), 1u);
+    // The cells whose centres lie in the ellipse are filled: (x − 0.5)²/0.09 + (y − 0.5)²/0.04 ≤ 1
+    // holds for the centres 0.25 .. 0.75 in x and 0.35 .. 0.65 in y of the 0.1 m cells.
+    int inside = 0;
+    for (int i = 1; i <= 10; ++i)
+        for (int j = 1; j <= 10; ++j) {
+            const double x = P->CellXc[static_cast<std::size_t>(i)], y = P->CellYc[static_cast<std::size_t>(j)];
+            if ((x - 0.5) * (x - 0.5) / 0.09 + (y - 0.5) * (y - 0.5) / 0.04 <= 1) ++inside;
+        }
+    EXPECT_EQ(static_cast<int>(list.polygons.size()), inside);
+    EXPECT_GT(inside, 4);
+    RotateView(S.view, 10);
+    list = DrawOverlays(*P, S, false, FixedFont());
+    EXPECT_TRUE(list.ellipses.empty());
+    EXPECT_EQ(static_cast<int>(list.polygons.size()), inside);
+}
