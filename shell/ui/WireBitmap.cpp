@@ -5,6 +5,7 @@
 
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -29,6 +30,11 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         bitmap->show();
         bitmap->raise();
         bitmap->activateWindow();
+    });
+
+    // A new language renames the material list's columns.
+    main.addCaptionHook([bitmap] {
+        if (bitmap) bitmap->BitMapScanForm()->CreateListColumns();
     });
 
     bitmap->showPickList = [&main] {
