@@ -772,6 +772,16 @@ void BitmapEditorWindow::CleanScaleMarking() {
     runTool([scale](QImage& img) { nodra::CleanScaleMarking(img, scale); }, true);
 }
 
+bool BitmapEditorWindow::SetCadScale(ScaleLengthType type, double lengthMetres, std::vector<std::string>& memo) {
+    memo.clear();
+    if (!CheckBitMapSize()) return false;
+    const ScaleResult r = nodra::SetCadScale(editor_->Picture(), MyScaleColor, type, lengthMetres);
+    memo = r.memo;
+    if (!r.found) return false;
+    L_ScalePixPerm = r.pixPerMetre;
+    return true;
+}
+
 void BitmapEditorWindow::SetToScaleColor() {
     editor_->SetTool(kToolLine);
     setDrawColors(RgbFromColorValue(MyScaleColor), RgbFromColorValue(MyScaleColor));

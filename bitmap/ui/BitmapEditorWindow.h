@@ -11,6 +11,7 @@
 #include <functional>
 
 #include "bitmap/BitmapMaterials.h"
+#include "bitmap/BitmapScale.h"
 #include "core/Host.h"
 
 class QAction;
@@ -73,6 +74,10 @@ public:
     void RemapThis();
     void CleanScaleMarking();
     void SetToScaleColor();
+    // Measures the scale marking: L_ScalePixPerm from the chosen extent and the marking's
+    // length in metres; the result lines go to `memo`. False (L_ScalePixPerm unchanged) when
+    // the picture is too large or holds no pixel of the scale colour.
+    bool SetCadScale(ScaleLengthType type, double lengthMetres, std::vector<std::string>& memo);
 
     int tolerance() const;
     void setTolerance(int t);

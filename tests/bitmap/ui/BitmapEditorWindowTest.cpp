@@ -271,3 +271,29 @@ TEST(BitmapEditorWindow, PenWithoutAValidMaterialDrawsAndAddsNoRow) {
     r.w->MyAddMaterial();
     EXPECT_TRUE(r.w->materialList().rows.empty());
 }
+
+TEST(BitmapEditorWindow, ScaleMarkingDrawnMeasuredAndErased) {
+    WindowRig r;
+    QImage img = CreateFilledImage(200, 60, RgbFromColorValue(kRed));
+    r.editor().SetImage(img);
+    r.w->SetToScaleColor();
+    EXPECT_EQ(r.editor().Tool(), kToolLine);
+    EXPECT_EQ(r.editor().ForeColor(), RgbFromColorValue(kMyScaleColor));
+    // A marking of 100 pixels placed with the line tool and applied with a double click.
+    QWidget* view = r.editor().viewport();
+    const QPoint a = r.editor().RelativePosition({10, 20}), b = r.editor().RelativePosition({109, 20});
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, a);
+    QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, b);
+    QTest::mouseDClick(view, Qt::LeftButton, Qt::NoModifier, b);
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, b);
+    std::vector<std::string> memo;
+    ASSERT_TRUE(r.w->SetCadScale(ScaleLengthType::Width, 0.5, memo));
+    EXPECT_DOUBLE_EQ(r.w->L_ScalePixPerm, 200.0);
+    EXPECT_EQ(memo[0], "W=109-9=100");
+    // Erasing the marking gives the red area back whole.
+    r.w->CleanScaleMarking();
+    EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kRed)), 200 * 60);
+    EXPECT_FALSE(r.w->SetCadScale(ScaleLengthType::Width, 0.5, memo));
+    EXPECT_EQ(memo[0], "Scale color not found.");
+    EXPECT_DOUBLE_EQ(r.w->L_ScalePixPerm, 200.0);
+}
