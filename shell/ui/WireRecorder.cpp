@@ -7,6 +7,7 @@
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/RunLoop.h"
+#include "input/DatFile.h"
 #include "results/Recorder.h"
 #include "results/ui/AskTempWindow.h"
 #include "results/ui/Graph3DWindow.h"
@@ -36,6 +37,11 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
     auto* rec = new RecorderWindow(P, TheRecorder(), &main);
     rec->setWindowFlag(Qt::Window);
     main.setRecorderHooks([rec] { rec->ClearList(); }, [rec] { return rec->MyCloseQuery(); });
+    // The lists of a data file's recorder columns become numbers as the file is read.
+    datFileHooks().parseRecorderColumn = [](Problem& Pr, int column) {
+        ParseRecBounds(Pr, column);
+        ParseRecModAreas(Pr, column);
+    };
     main.wire("Recorder1", [rec] { ShowInFront(rec); });
     main.addRunRefresh([](Problem& Pr, const SolveDisplay& d) { RecorderRefresh(TheRecorder(), Pr, d); });
     main.addInputLock([rec](bool locked) {

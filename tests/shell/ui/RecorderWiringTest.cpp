@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Host.h"
 #include "core/Problem.h"
@@ -137,6 +138,25 @@ TEST_F(RecorderWiring, RecorderRecordsARunStartedFromTheMenu) {
     EXPECT_FALSE(P->Opt.RecordEnabled);
     EXPECT_FALSE(recbar->isVisible());
     EXPECT_FALSE(rec->findChild<QCheckBox*>(QStringLiteral("Enabledbtn"))->isChecked());
+}
+
+// A data file's boundary and area lists become numbers as the file is opened: "1-3 5" in a
+// model of four segments keeps 1, 2, 3; "1 3" keeps the areas the model has.
+TEST_F(RecorderWiring, OpenedDataFileParsesRecorderLists) {
+    const std::string file = files / "alloptions.DAT";
+    fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/input/alloptions.DAT", file);
+    openName = file;
+    window->menuItem("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, file);
+    ASSERT_EQ(P->NumBounds, 4);
+    const RecColumnRec& b = P->RecColumns[2];
+    ASSERT_EQ(b.boundlist, "1-3 5");
+    ASSERT_EQ(b.nbounds, 3);
+    EXPECT_EQ((std::vector<int32_t>{b.bounds[1], b.bounds[2], b.bounds[3]}), (std::vector<int32_t>{1, 2, 3}));
+    const RecColumnRec& a = P->RecColumns[5];
+    ASSERT_EQ(a.arealist, "1 3");
+    EXPECT_EQ(a.nareas, P->NumModAreas >= 3 ? 2 : P->NumModAreas >= 1 ? 1 : 0);
+    EXPECT_EQ(a.areas[1], P->NumModAreas >= 1 ? 1 : 0);
 }
 
 // The Output items open the small result windows; clearing the windows closes them.
