@@ -1,5 +1,7 @@
 // The main window's menu items of the pre-processor and the material windows.
 #include <QAction>
+#include <QCoreApplication>
+#include <QStringList>
 #include <QKeySequence>
 #include <QLabel>
 #include <QPointer>
@@ -22,6 +24,7 @@
 #include "core/Report.h"
 #include "preproc/PickList.h"
 #include "shell/ui/WarningWindow.h"
+#include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -37,8 +40,18 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     auto dataDir = [] { return TheFolders().DataDir; };
 
     // The material list exists before any window that shows it: the default material file
-    // of the data folder, or the reserved entries and two plain materials.
-    LoadStartMaterials(P, M, dataDir(), TheFolders().DefaultSavePath);
+    // of the data folder, or the reserved entries and two plain materials. A batch job
+    // started with a display must not wait at a message box before it begins: its messages
+    // go to its log as all others do.
+    {
+        std::vector<std::string> args;
+        const QStringList all = QCoreApplication::arguments();
+        for (qsizetype k = 1; k < all.size(); ++k) args.push_back(all[k].toStdString());
+        const bool wasBatch = P.BatchMode;
+        P.BatchMode = wasBatch || IsBatchCommandLine(args);
+        LoadStartMaterials(P, M, dataDir(), TheFolders().DefaultSavePath);
+        P.BatchMode = wasBatch;
+    }
 
     auto* editor = new MaterialEditorWindow(P, M, dataDir, &main);
     auto* pickList = new MaterialPickListWindow(P, M, *editor, dataDir, &main);
