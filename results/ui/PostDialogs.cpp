@@ -214,8 +214,10 @@ IsoDialog::IsoDialog(Problem& P, PostState& S, QWidget* parent) : QDialog(parent
     });
     connect(current_, &QPushButton::clicked, this, [this] { rangeCurrentTemp(); });
     connect(color, &QPushButton::clicked, this, [this] {
+        P_.FileDialogOpen = true;
         const QColor c = QColorDialog::getColor(
             QColor(RedOf(S_.iso.IsoColor), GreenOf(S_.iso.IsoColor), BlueOf(S_.iso.IsoColor)), this);
+        P_.FileDialogOpen = false;
         if (c.isValid()) S_.iso.IsoColor = Rgb(c.red(), c.green(), c.blue());
     });
 }

@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QPageLayout>
+#include <QPageSetupDialog>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -108,6 +109,13 @@ int ShiftState(Qt::KeyboardModifiers m) {
     return (m & Qt::ShiftModifier ? 1 : 0) + (m & Qt::AltModifier ? 2 : 0) + (m & Qt::ControlModifier ? 4 : 0);
 }
 
+// FileDialogOpen is set while a colour, font, print or printer-setup dialog is open.
+struct DialogOpen {
+    Problem& P;
+    explicit DialogOpen(Problem& p) : P(p) { P.FileDialogOpen = true; }
+    ~DialogOpen() { P.FileDialogOpen = false; }
+};
+
 constexpr const char* kShortcuts =
     "Mouse:\n"
     "  Left button + drag up/down: zoom\n"
@@ -152,6 +160,8 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
     legendColumn_ = new QWidget(central);
     legendColumn_->setObjectName(QStringLiteral("LegendColumn"));
     legendColumn_->setFixedWidth(legendWidth_);
+    // LegendFont: the legend labels' face ("Text font in right panel" replaces it).
+    legendColumn_->setFont(QFont(QStringLiteral("Times New Roman"), 10));
     auto* v = new QVBoxLayout(legendColumn_);
     v->setContentsMargins(0, 0, 0, 0);
     tempLegend_ = new TempLegendPanel(legendColumn_);
@@ -192,10 +202,16 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
         fullRedraw();
     });
 
+    printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
     scaleDlg_ = new ScaleDialog(P_, S_, this);
     solidDlg_ = new SolidDialog(S_, this);
     isoDlg_ = new IsoDialog(P_, S_, this);
     printDlg_ = new PrintOptionsDialog(P_, this);
+    printDlg_->printerSetup = [this] {
+        const DialogOpen open(P_);
+        QPageSetupDialog setup(printer_.get(), printDlg_);
+        setup.exec();
+    };
     arrowDlg_ = new ArrowDialog(S_, this);
     arrowDlg_->changed = [this](bool legend) {
         if (legend) layoutLegends();
@@ -382,6 +398,7 @@ void PostWindow::buildMenus() {
     legendFont->setObjectName(QStringLiteral("Textfontinrightpanel1"));
     connect(legendFont, &QAction::triggered, this, [this] {
         bool ok = false;
+        const DialogOpen open(P_);
         const QFont f = QFontDialog::getFont(&ok, legendColumn_->font(), this);
         if (!ok) return;
         legendColumn_->setFont(f);
@@ -920,6 +937,7 @@ void PostWindow::afterRedraw(const CommandResult& r) {
     }
     if (r.fontDialog) {
         bool ok = false;
+        const DialogOpen open(P_);
         const QFont f = QFontDialog::getFont(&ok, font(), this);
         if (ok) {
             setFont(f);
@@ -1235,9 +1253,12 @@ void PostWindow::printClick() {
     host().status(" Status OK");
     printDlg_->load(S_.s.Qarr);
     if (printDlg_->exec() != QDialog::Accepted) return;
-    QPrinter printer(QPrinter::HighResolution);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    QPrinter& printer = *printer_;
+    {
+        const DialogOpen open(P_);
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
     host().status(" Please wait - sending document to printer...");
     QApplication::setOverrideCursor(Qt::BusyCursor);
     printer.setDocName(Q(PrintJobTitle(P_)));
@@ -1277,9 +1298,22 @@ bool PostWindow::savePdf(const QString& path) {
     return true;
 }
 
-bool PostWindow::saveImage(const QString& path, const char* format) {
+QImage PostWindow::windowImage() {
+    const auto buttons = legendColumn_->findChildren<QPushButton*>();
+    std::vector<QPushButton*> hidden;
+    for (QPushButton* b : buttons)
+        if (b != tempLegend_->titleButton() && b->isVisible()) {
+            b->hide();
+            hidden.push_back(b);
+        }
     canvas_->repaint();
-    const QImage image = canvas_->grab().toImage();
+    const QImage image = centralWidget()->grab().toImage();
+    for (QPushButton* b : hidden) b->show();
+    return image;
+}
+
+bool PostWindow::saveImage(const QString& path, const char* format) {
+    const QImage image = windowImage();
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commit()) {
         InfoBox(P_, "Could not write " + path.toStdString());
@@ -1301,8 +1335,7 @@ void PostWindow::copyToClipboard() {
     }
     host().status(" Please wait - copying image to clipboard...");
     QCoreApplication::processEvents();
-    canvas_->repaint();
-    QApplication::clipboard()->setImage(canvas_->grab().toImage());
+    QApplication::clipboard()->setImage(windowImage());
     host().status(" Image has been copied to clipboard ");
     if (hidden) {
         lowerBar_->setVisible(lowerWas);

@@ -12,6 +12,7 @@
 #include <QMainWindow>
 #include <QTimer>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "results/FieldRender.h"
@@ -92,7 +93,7 @@ public:
     std::vector<std::string> printTo(QPrinter& printer, bool* painted = nullptr);
     // The view with its legend as a PDF file; false after reporting why.
     bool savePdf(const QString& path);
-    // The window's picture as a BMP or PNG file (written whole or not at all).
+    // The window's picture (field and legend) as a BMP or PNG file (written whole or not at all).
     bool saveImage(const QString& path, const char* format);
     // "Cut image to clipboard", with the questions about a white background and the bars.
     void copyToClipboard();
@@ -171,6 +172,9 @@ private:
     ArrowDialog* arrowDlg_ = nullptr;
     FileChooser chooser_;
     QString chooseFile(const QString& filter, const QString& suffix);
+    // The window's picture: the field and its legend, without the scale buttons.
+    QImage windowImage();
+    std::unique_ptr<QPrinter> printer_;
     bool askWhiteBackground();
     QToolButton *matBtn_ = nullptr, *tBtn_ = nullptr, *qBtn_ = nullptr, *isoBtn_ = nullptr, *qarrBtn_ = nullptr,
                 *meshBtn_ = nullptr, *toolsBtn_ = nullptr, *bcNumBtn_ = nullptr, *smallBtn_ = nullptr;

@@ -565,11 +565,12 @@ TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {
         const QString path = QString::fromStdString(files / (std::string("corner.") + format));
         ASSERT_TRUE(post->saveImage(path, format));
         const QImage back(path);
-        EXPECT_EQ(back.size(), post->canvas()->size()) << format;
+        // The field with its legend.
+        EXPECT_EQ(back.size(), post->centralWidget()->size()) << format;
     }
     // The clipboard, with the white-background question answered No (the background is white).
     h.answers = {Answer::No};
     post->copyToClipboard();
-    EXPECT_EQ(QApplication::clipboard()->image().size(), post->canvas()->size());
+    EXPECT_EQ(QApplication::clipboard()->image().size(), post->centralWidget()->size());
     EXPECT_EQ(h.statuses.back(), " Image has been copied to clipboard ");
 }
