@@ -1,0 +1,193 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "fixtures/TempFolder.h"
+#include "shell/LanguageFile.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::ReadBytes;
+using nodra::testing::TempFolder;
+using nodra::testing::Touch;
+
+namespace {
+
+const std::string kGerman = std::string(NODRA_EXAMPLES_DIR) + "/../Languages/Lang_menu_ger.txt";
+
+// UTF-16 bytes of ASCII text, little- or big-endian, with or without a mark.
+std::string Utf16(const std::string& ascii, bool bigEndian, bool mark) {
+    std::string out;
+    const auto unit = [&](unsigned u) {
+        const char lo = static_cast<char>(u & 0xFF), hi = static_cast<char>(u >> 8);
+        out += bigEndian ? hi : lo;
+        out += bigEndian ? lo : hi;
+    };
+    if (mark) unit(0xFEFF);
+    for (const char c : ascii) unit(static_cast<unsigned char>(c));
+    return out;
+}
+
+class LanguageFileTest : public ::testing::Test {
+protected:
+    LanguageFileTest() : scope(h) { ResetLangMenuText(); }
+    ~LanguageFileTest() override { ResetLangMenuText(); }
+    ScriptedHost h;
+    ScopedHost scope;
+    Problem P;
+    TempFolder dir;
+};
+
+}  // namespace
+
+TEST_F(LanguageFileTest, GermanFileRoundTripsByteIdentical) {
+    const std::string bytes = ReadBytes(kGerman);
+    ASSERT_GT(bytes.size(), 1000u);
+    const LanguageText t = DecodeLanguageFile(bytes);
+    ASSERT_TRUE(t.ok) << t.error;
+    EXPECT_EQ(EncodeLanguageFile(LanguageEditorText(t)), bytes);
+    std::string error;
+    ASSERT_TRUE(WriteLanguageFile(dir / "copy.txt", LanguageEditorText(t), error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "copy.txt"), bytes);
+}
+
+TEST_F(LanguageFileTest, GermanFileGivesTheFieldsOwnTerms) {
+    ASSERT_TRUE(LoadLanguageFile(P, kGerman));
+    const struct {
+        int index;
+        const char* text;
+    } cases[] = {
+        {0, "Datei"},
+        {19, "Randbedingungen"},
+        {43, "Randwärmeströme"},
+        {44, "Wärmebrücken berechnen (EN ISO 10211-2)"},
+        {61, "Sprache"},
+        {178, "Wärmestrom"},
+        {182, "Wärmeübergangswiderstand"},
+        {278, "Berechnung anhalten"},
+        {301, "&Ja"},
+        {624, "WÄRMEBRÜCKEN NACH EN ISO 10211"},
+        {898, "Bitte zuerst als DAT-Datei speichern."},
+    };
+    for (const auto& c : cases) EXPECT_EQ(LangMenuText(c.index), c.text) << c.index;
+    // An entry without a German line keeps its English text (18 has none in either).
+    EXPECT_EQ(LangMenuText(18), "");
+    ResetLangMenuText();
+    EXPECT_EQ(LangMenuText(0), "File");
+}
+
+TEST_F(LanguageFileTest, ByteOrders) {
+    const std::string text = "Datei\r\nNeu\nOeffnen\rX";
+    const std::vector<std::string> lines{"Datei", "Neu", "Oeffnen", "X"};
+    for (const auto& [big, mark] : {std::pair{false, true}, std::pair{false, false}, std::pair{true, true}}) {
+        const LanguageText t = DecodeLanguageFile(Utf16(text, big, mark));
+        ASSERT_TRUE(t.ok) << big << mark << t.error;
+        EXPECT_EQ(t.lines, lines);
+        EXPECT_FALSE(t.endsWithBreak);
+    }
+    // The text ends at the first zero character.
+    const LanguageText cut = DecodeLanguageFile(Utf16("A\r\nB", false, true) + std::string(2, '\0') + Utf16("C", false, false));
+    EXPECT_EQ(cut.lines, (std::vector<std::string>{"A", "B"}));
+    // Characters beyond Latin-1 and beyond the basic plane survive.
+    const std::string umlaut("\xFF\xFE\xE4\x00\x3D\xD8\x00\xDE\x0D\x00\x0A\x00", 12);  // "ä😀" CR LF
+    const LanguageText u = DecodeLanguageFile(umlaut);
+    ASSERT_TRUE(u.ok);
+    EXPECT_EQ(u.lines, (std::vector<std::string>{"\xC3\xA4\xF0\x9F\x98\x80"}));
+    EXPECT_EQ(EncodeLanguageFile(LanguageEditorText(u)), umlaut);
+}
+
+TEST_F(LanguageFileTest, DamagedFilesAreRefusedAndTheLanguageKept) {
+    ASSERT_TRUE(LoadLanguageFile(P, kGerman));
+    const std::string good = ReadBytes(kGerman);
+    const struct {
+        const char* what;
+        std::string bytes;
+    } cases[] = {
+        {"odd length", good.substr(0, 1001)},
+        {"truncated inside a surrogate pair", std::string("\xFF\xFE\x41\x00\x3D\xD8", 6)},
+        {"lone low surrogate", std::string("\xFF\xFE\x00\xDE\x41\x00", 6)},
+        {"UTF-8 mark", "\xEF\xBB\xBF" "Datei\r\n"},
+        {"UTF-32 mark", std::string("\xFF\xFE\0\0D\0\0\0", 8)},
+        {"8-bit text", "Datei\r\nNeu\r\n"},
+    };
+    for (const auto& c : cases) {
+        Touch(dir / "bad.txt", c.bytes);
+        h.infos.clear();
+        EXPECT_FALSE(LoadLanguageFile(P, dir / "bad.txt")) << c.what;
+        ASSERT_EQ(h.infos.size(), 1u) << c.what;
+        EXPECT_NE(h.infos[0].find(dir / "bad.txt"), std::string::npos) << c.what;
+        EXPECT_EQ(LangMenuText(0), "Datei") << c.what;
+    }
+    h.infos.clear();
+    EXPECT_FALSE(LoadLanguageFile(P, dir / "none.txt"));
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0], "Could not find language file " + (dir / "none.txt"));
+    EXPECT_EQ(LangMenuText(0), "Datei");
+}
+
+TEST_F(LanguageFileTest, LinesGiveEntries) {
+    // A free first line and an empty second one: the third line is entry 0.
+    ApplyLanguageLines({"free", "", "Datei", "  Neu\t", "", "Speichern"});
+    EXPECT_EQ(LangMenuText(0), "Datei");
+    EXPECT_EQ(LangMenuText(1), "Neu");
+    EXPECT_EQ(LangMenuText(2), "Open...");  // empty line: English stays
+    EXPECT_EQ(LangMenuText(3), "Speichern");
+    EXPECT_EQ(LangMenuText(4), "Save As...");
+    // Only a first line: entry 0, everything else English (also what the last file set).
+    ApplyLanguageLines({"Fichier"});
+    EXPECT_EQ(LangMenuText(0), "Fichier");
+    EXPECT_EQ(LangMenuText(1), "New");
+    EXPECT_EQ(LangMenuText(3), "Save");
+    // A second line that is not empty: no header.
+    ApplyLanguageLines({"A", "B", "C"});
+    EXPECT_EQ(LangMenuText(1), "B");
+    // Lines past entry 919 are ignored.
+    std::vector<std::string> many(925, "x");
+    many[919] = "last";
+    many[920] = "beyond";
+    ApplyLanguageLines(many);
+    EXPECT_EQ(LangMenuText(919), "last");
+    EXPECT_EQ(LangMenuText(920), "");
+}
+
+TEST_F(LanguageFileTest, NamesListsAndChoice) {
+    const struct {
+        const char* name;
+        const char* file;
+        int chart;
+    } cases[] = {
+        {"German", "Lang_menu_GER.txt", 16},  {"Swedish", "Lang_menu_SWE.txt", 38},
+        {"svenska", "Lang_menu_SVE.txt", -1}, {"Afrikaans", "Lang_menu_AFR.txt", -1},
+        {"Chinese", "Lang_menu_CHI.txt", 5},  {"dutch", "Lang_menu_DUT.txt", 10},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(LanguageFileFor(c.name), c.file) << c.name;
+        EXPECT_EQ(ChartLanguageFor(c.name), c.chart) << c.name;
+    }
+    EXPECT_EQ(ChartLanguages().size(), 42u);
+    EXPECT_EQ(ChartLanguages()[kChartEnglish], "English");
+
+    std::vector<std::string> names;
+    EXPECT_FALSE(ReadLanguageList(dir.str(), names));
+    Touch(dir / "LANG.TXT", "English\r\n\r\nGerman\r\n  \r\nSvenska\r\n");
+    ASSERT_TRUE(ReadLanguageList(dir.str(), names));  // found in any letter case
+    EXPECT_EQ(names, (std::vector<std::string>{"English", "German", "Svenska"}));
+
+    EXPECT_FALSE(ReadLanguageChoice(dir.str()).exists);
+    std::string error;
+    ASSERT_TRUE(WriteLanguageChoice(dir.str(), true, "/x/Languages/Lang_menu_ger.txt", "German", error));
+    EXPECT_EQ(ReadBytes(dir / "Default_Language.txt"), "1 (use language files)\r\nLANG_MENU_GER.TXT\r\nGerman\r\n");
+    const LanguageChoice c = ReadLanguageChoice(dir.str());
+    EXPECT_TRUE(c.exists);
+    EXPECT_EQ(c.flag, '1');
+    EXPECT_EQ(c.fileName, "LANG_MENU_GER.TXT");
+    EXPECT_EQ(c.chartLanguage, "German");
+    ASSERT_TRUE(WriteLanguageChoice(dir.str(), false, "", "English", error));
+    EXPECT_EQ(ReadLanguageChoice(dir.str()).flag, '0');
+    EXPECT_FALSE(WriteLanguageChoice(dir / "missing/folder", true, "x", "y", error));
+    EXPECT_EQ(error, "Could not save file " + (dir / "missing/folder") + "/Default_Language.txt. Make sure it is not write-protected!");
+}
