@@ -735,6 +735,7 @@ void BitmapEditorWindow::showStatusForMove() {
         const BitmapMaterialRow& r = bml_.rows[static_cast<size_t>(row)];
         const int index = CurrentIndex(M_.DataList, r);
         material = index >= 0 ? MaterialStatusText(M_.DataList.at(index)) : "[" + r.name + "] (not in the material list)";
+        if (index >= 0 && showRow_->isChecked() && selectPickListRow) selectPickListRow(index);
     }
     const QPoint d = p - editor_->NewStart();
     statusBar()->showMessage(

@@ -99,8 +99,9 @@ public:
     std::function<void()> preprocessorUpdate;
     std::function<int()> bitmapRectangleCount;
     std::function<void()> addBitmapRectangle;
-    // Shows the material pick list (set by the program's wiring).
+    // Shows the material pick list, and selects a material in it (set by the program's wiring).
     std::function<void()> showPickList;
+    std::function<void(int index)> selectPickListRow;
 
 signals:
     void materialListChanged();

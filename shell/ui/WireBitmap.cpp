@@ -43,6 +43,9 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
             pick->raise();
         }
     };
+    bitmap->selectPickListRow = [&main](int index) {
+        if (auto* pick = main.findChild<MaterialPickListWindow*>()) pick->selectItem(index);
+    };
     // A material chosen in the pick list becomes the pen's material.
     auto& hooks = pickListHooks();
     hooks.setBitmapMaterial = [bitmap](int) {

@@ -297,3 +297,22 @@ TEST(BitmapEditorWindow, ScaleMarkingDrawnMeasuredAndErased) {
     EXPECT_EQ(memo[0], "Scale color not found.");
     EXPECT_DOUBLE_EQ(r.w->L_ScalePixPerm, 200.0);
 }
+
+TEST(BitmapEditorWindow, ShowMaterialListRowForCurrentPixel) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    r.w->GetMaterials();
+    std::vector<int> selected;
+    r.w->selectPickListRow = [&](int index) { selected.push_back(index); };
+    r.editor().SetTool(kToolZoom);
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {100, 100});
+    r.editor().SetScale(100);
+    QTest::mouseMove(view, {15, 3});
+    EXPECT_TRUE(selected.empty());  // the setting is off
+    r.trigger("ShowRow1");
+    QTest::mouseMove(view, {25, 3});
+    EXPECT_EQ(selected, std::vector<int>{r.M.DataList.IndexOf("Wood")});
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {25, 3});
+}
