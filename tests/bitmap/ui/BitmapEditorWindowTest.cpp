@@ -9,6 +9,7 @@
 #include <QStatusBar>
 #include <QTest>
 #include <QToolButton>
+#include <QTreeWidgetItem>
 #include <QTreeWidget>
 #include <filesystem>
 
@@ -315,4 +316,32 @@ TEST(BitmapEditorWindow, ShowMaterialListRowForCurrentPixel) {
     QTest::mouseMove(view, {25, 3});
     EXPECT_EQ(selected, std::vector<int>{r.M.DataList.IndexOf("Wood")});
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {25, 3});
+}
+
+TEST(BitmapEditorWindow, MaterialListDeleteRowAndClear) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    r.w->GetMaterials();
+    BitmapMaterialListWindow* list = r.w->BitMapScanForm();
+    auto button = [&](const char* name) { QTest::mouseClick(list->findChild<QPushButton*>(name), Qt::LeftButton); };
+    button("btnDeleteRow");  // nothing selected
+    ASSERT_FALSE(r.host.infos.empty());
+    EXPECT_EQ(r.host.infos.back(), LangMenuText(843));
+    list->ListView1()->topLevelItem(1)->setSelected(true);
+    button("btnDeleteRow");
+    ASSERT_EQ(r.w->materialList().rows.size(), 2u);
+    EXPECT_EQ(r.w->materialList().rows[1].name, "Wood");
+    EXPECT_EQ(list->ListView1()->topLevelItem(1)->text(0), "1");  // renumbered
+    r.host.answers.push_back(Answer::Cancel);
+    button("btnClear");
+    EXPECT_EQ(r.w->materialList().rows.size(), 2u);
+    r.host.answers.push_back(Answer::Yes);
+    button("btnClear");
+    EXPECT_TRUE(r.w->materialList().rows.empty());
+    ASSERT_EQ(r.host.questions.size(), 2u);
+    EXPECT_EQ(r.host.questions[0], LangMenuText(827));
+    const size_t asked = r.host.questions.size();
+    button("btnClear");  // an empty list asks nothing
+    EXPECT_EQ(r.host.questions.size(), asked);
 }
