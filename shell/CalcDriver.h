@@ -81,14 +81,29 @@ public:
     virtual bool recorderEnabled(const Problem& P);
     virtual void clearRecorder() {}
 
+    // The pre-processor's part, set by the program's wiring; unset ones do what the program
+    // does without a drawing.
+    struct PreprocHooks {
+        std::function<int()> countBitmapUnderlays;
+        std::function<void()> deleteBitmapUnderlays;
+        std::function<bool()> drawingEmpty;
+        std::function<bool()> runUpdate;
+        std::function<void()> unlockAfterRun;
+    };
+    PreprocHooks preproc;
+
     // The pre-processor: bitmap underlays, whether the drawing is empty, its Update (true
     // when the converted input is valid).
-    virtual int countBitmapUnderlays() { return 0; }
-    virtual void deleteBitmapUnderlays() {}
-    virtual bool drawingEmpty() { return true; }
-    virtual bool runPreprocUpdate() { return true; }
+    virtual int countBitmapUnderlays() { return preproc.countBitmapUnderlays ? preproc.countBitmapUnderlays() : 0; }
+    virtual void deleteBitmapUnderlays() {
+        if (preproc.deleteBitmapUnderlays) preproc.deleteBitmapUnderlays();
+    }
+    virtual bool drawingEmpty() { return preproc.drawingEmpty ? preproc.drawingEmpty() : true; }
+    virtual bool runPreprocUpdate() { return preproc.runUpdate ? preproc.runUpdate() : true; }
     // Releases the pre-processor's Lock after a run when its option asks for it.
-    virtual void preprocUnlockAfterRun() {}
+    virtual void preprocUnlockAfterRun() {
+        if (preproc.unlockAfterRun) preproc.unlockAfterRun();
+    }
     // The numerical-mesh window's check and the boundary-condition window's store, each
     // only when that window is visible.
     virtual void checkNumericalMesh() {

@@ -43,10 +43,20 @@ public:
     // After an open or a new problem: a visible post-processor re-lays out, a visible 3-D
     // graph updates.
     virtual void problemReplaced() {}
+    // What the pre-processor does with the file commands, set by the program's wiring.
+    struct DrawingHooks {
+        std::function<void()> newDrawing;
+        std::function<void(const std::string& dataFile)> saveDrawing;
+    };
+    DrawingHooks drawingHooks;
     // New drawings in the pre-processor and the bitmap editor (the New command).
-    virtual void newDrawings() {}
+    virtual void newDrawings() {
+        if (drawingHooks.newDrawing) drawingHooks.newDrawing();
+    }
     // Saves the drawing beside a data or pause file just written.
-    virtual void saveDrawing(const std::string&) {}
+    virtual void saveDrawing(const std::string& dataFile) {
+        if (drawingHooks.saveDrawing) drawingHooks.saveDrawing(dataFile);
+    }
     // The solve window: brought to the front when closing is refused during a run.
     virtual void raiseRunWindow() {}
 };
@@ -54,6 +64,8 @@ public:
 class FileCommands {
 public:
     FileCommands(Problem& P, FileFrontEnd& frontEnd);
+    // The windows it works with (the wiring gives them the drawing's part).
+    FileFrontEnd& frontEnd() { return fe_; }
 
     // Opens a data file (pause false) or a pause file. Its folder becomes the current
     // folder. A bad file has been reported by its reader and leaves a new problem.

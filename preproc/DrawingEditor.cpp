@@ -1,0 +1,636 @@
+#include "preproc/DrawingEditor.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+
+#include "core/Format.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "preproc/Conversion.h"
+#include "preproc/DrawingFile.h"
+#include "preproc/MaterialList.h"
+
+namespace nodra {
+
+namespace {
+
+std::string T(int index, const char* fallback = "") {
+    const std::string t = LangMenuText(index);
+    return t.empty() ? std::string(fallback) : t;
+}
+
+int32_t NearestTen(double v) { return static_cast<int32_t>(std::nearbyint(v / 10.0)) * 10; }
+
+bool NearSegment(DrawPoint a, DrawPoint b, int32_t x, int32_t y, int32_t tolerance) {
+    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
+    const double len2 = dx * dx + dy * dy;
+    double t = len2 > 0 ? ((static_cast<double>(x) - a.x) * dx + (static_cast<double>(y) - a.y) * dy) / len2 : 0;
+    t = std::clamp(t, 0.0, 1.0);
+    const double cx = a.x + t * dx - x, cy = a.y + t * dy - y;
+    return cx * cx + cy * cy <= static_cast<double>(tolerance) * tolerance;
+}
+
+bool Hits(const DrawObject& o, int32_t x, int32_t y, int32_t tol) {
+    const DrawBox b = BoundingBox(o);
+    switch (o.cls) {
+    case DrawClass::TPipeObj:
+    case DrawClass::TPicObj:
+    case DrawClass::Circle:
+        return b.contains(x, y);
+    case DrawClass::TPolyObj:
+        return PointInPolygon(o.Points, x, y);
+    case DrawClass::TTempLineObj:
+    case DrawClass::Line:
+    case DrawClass::TMyDimHObj:
+    case DrawClass::TMyDimVObj:
+        return NearSegment({o.X, o.Y}, {o.X2, o.Y2}, x, y, tol);
+    default:
+        return std::llabs(static_cast<int64_t>(x) - o.X) <= tol && std::llabs(static_cast<int64_t>(y) - o.Y) <= tol;
+    }
+}
+
+void Shift(DrawObject& o, int32_t dx, int32_t dy) {
+    o.X += dx;
+    o.Y += dy;
+    o.X2 += dx;
+    o.Y2 += dy;
+    for (DrawPoint& p : o.Points) {
+        p.x += dx;
+        p.y += dy;
+    }
+}
+
+}  // namespace
+
+DrawingEditor::DrawingEditor(Problem& P, DrawingState& S, Materials& M) : P_(P), S_(S), M_(M) {
+    UpdateCaptionText = UpdateCaption(P.PreprocUpdated);
+}
+
+Drawing& DrawingEditor::drawing() { return S_.drawing; }
+
+void DrawingEditor::FormCreateDefaults() {
+    P_.ScaleFactor = 10;
+    P_.MeshCellsX = P_.MeshCellsY = P_.MeshCellsMax = 50;
+    P_.LongBoundaries = true;
+    S_.FreshDrawing = true;
+    S_.unit = LengthUnit::m;
+}
+
+void DrawingEditor::notify() {
+    if (changed) changed();
+}
+
+void DrawingEditor::setTool(PreprocTool t) {
+    if (t != PreprocTool::Zoom && t != PreprocTool::MultiSelect) lastTool_ = t;
+    tool_ = t;
+    ShapeInProgress = false;
+    MyLambX.clear();
+    MyLambY.clear();
+    MyCap.clear();
+    MatLabRed = false;
+    switch (t) {
+    case PreprocTool::Select: MatLab = T(147, "Select object"); break;
+    case PreprocTool::Rectangle: MatLab = T(148, "Draw material rectangle"); break;
+    case PreprocTool::Polygon: MatLab = "Draw material polygon"; break;
+    case PreprocTool::Expansion: MatLab = T(90, "Expansion point"); break;
+    case PreprocTool::Zoom: MatLab = T(77, "Zoom rect."); break;
+    default: break;
+    }
+}
+
+int32_t DrawingEditor::Snap(int32_t v) const { return SnapToGrid ? NearestTen(v) : v; }
+
+void DrawingEditor::MouseMoved(int32_t x, int32_t y) {
+    MouseX = NearestTen(x);
+    MouseY = NearestTen(y);
+}
+
+// ---- Creation -----------------------------------------------------------------------------
+
+void DrawingEditor::Edited() {
+    P_.DataSaved = false;
+    Updatemade(false);
+    // A drawing travels with the data file from now on.
+    if (!S_.drawing.empty() && (P_.QdpFileName.empty() || UpperCase(P_.QdpFileName) == "NONE"))
+        P_.QdpFileName = std::filesystem::path(UpperCase(P_.CurrentFileName)).filename().replace_extension(".QDP").string();
+    notify();
+}
+
+ObjectRef DrawingEditor::create(int layerNo, DrawObject o) {
+    const ObjectRef r = S_.drawing.Create(layerNo, std::move(o));
+    Edited();
+    return r;
+}
+
+std::optional<ObjectRef> DrawingEditor::AddRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    x1 = Snap(x1);
+    y1 = Snap(y1);
+    x2 = Snap(x2);
+    y2 = Snap(y2);
+    if (x1 == x2 || y1 == y2) return std::nullopt;
+    DrawObject o;
+    o.cls = DrawClass::TPipeObj;
+    o.X = std::min(x1, x2);
+    o.Y = std::min(y1, y2);
+    o.X2 = std::max(x1, x2);
+    o.Y2 = std::max(y1, y2);
+    TakeMaterial(o, M_.DataList, M_.CurrentMaterialIndex);
+    return create(kLayerMaterials, std::move(o));
+}
+
+std::optional<ObjectRef> DrawingEditor::AddPolygon(const std::vector<DrawPoint>& points) {
+    if (points.size() < 3) return std::nullopt;
+    DrawObject o;
+    o.cls = DrawClass::TPolyObj;
+    for (const DrawPoint& p : points) o.Points.push_back({Snap(p.x), Snap(p.y)});
+    const DrawBox b = BoundingBox(o);
+    if (b.minX == b.maxX || b.minY == b.maxY) return std::nullopt;
+    TakeMaterial(o, M_.DataList, M_.CurrentMaterialIndex);
+    return create(kLayerMaterials, std::move(o));
+}
+
+ObjectRef DrawingEditor::SetReferencePoint(int32_t x, int32_t y) {
+    // One reference point: a new one takes the place of the old.
+    S_.drawing.BackupForUndo();
+    auto& objs = S_.drawing.layer(kLayerReference).Objects;
+    std::erase_if(objs, [](const DrawObject& o) { return o.cls == DrawClass::Label && o.Text == "X"; });
+    DrawObject o;
+    o.cls = DrawClass::Label;
+    o.X = Snap(x);
+    o.Y = Snap(y);
+    o.Text = "X";
+    S_.RefX = o.X;
+    S_.RefY = o.Y;
+    objs.push_back(o);
+    Edited();
+    return {kLayerReference, static_cast<int>(objs.size()) - 1};
+}
+
+ObjectRef DrawingEditor::AddBCPoint(int32_t x, int32_t y) {
+    DrawObject o;
+    o.cls = DrawClass::TBCPointObj;
+    o.X = Snap(x);
+    o.Y = Snap(y);
+    o.Text = "\xC2\xA4";  // ¤
+    return create(kLayerBCPoints, std::move(o));
+}
+
+ObjectRef DrawingEditor::AddExpansionPoint(int32_t x, int32_t y) {
+    DrawObject o;
+    o.cls = DrawClass::TexpObj;
+    o.X = Snap(x);
+    o.Y = Snap(y);
+    o.Text = "X";
+    return create(kLayerTempLines, std::move(o));
+}
+
+ObjectRef DrawingEditor::AddDimension(bool horizontal, int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    DrawObject o;
+    o.cls = horizontal ? DrawClass::TMyDimHObj : DrawClass::TMyDimVObj;
+    o.X = Snap(x1);
+    o.Y = Snap(y1);
+    o.X2 = Snap(x2);
+    o.Y2 = Snap(y2);
+    const ObjectRef r = S_.drawing.Create(kLayerDimensions, std::move(o));
+    notify();
+    return r;
+}
+
+ObjectRef DrawingEditor::AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    int32_t tag = 0;
+    for (const DrawObject& o : S_.drawing.layer(kLayerTempLines).Objects)
+        if (o.cls == DrawClass::TTempLineObj) tag = std::max(tag, o.MyTag);
+    ++tag;
+    x1 = Snap(x1);
+    y1 = Snap(y1);
+    x2 = Snap(x2);
+    y2 = Snap(y2);
+    // Orthogonal: the longer of the two directions wins.
+    if (std::llabs(static_cast<int64_t>(x2) - x1) >= std::llabs(static_cast<int64_t>(y2) - y1))
+        y2 = y1;
+    else
+        x2 = x1;
+    S_.drawing.BackupForUndo();
+    DrawObject line;
+    line.cls = DrawClass::TTempLineObj;
+    line.X = x1;
+    line.Y = y1;
+    line.X2 = x2;
+    line.Y2 = y2;
+    line.MyTag = tag;
+    auto& lines = S_.drawing.layer(kLayerTempLines).Objects;
+    lines.push_back(line);
+    const ObjectRef r{kLayerTempLines, static_cast<int>(lines.size()) - 1};
+    DrawObject label;
+    label.cls = DrawClass::Label;
+    label.X = x2;
+    label.Y = y2;
+    label.Text = "T" + std::to_string(tag);
+    lines.push_back(label);
+    for (const DrawPoint p : {DrawPoint{x1, y1}, DrawPoint{x2, y2}}) {
+        DrawObject circle;
+        circle.cls = DrawClass::Circle;
+        circle.X = p.x - 15;
+        circle.Y = p.y - 15;
+        circle.X2 = p.x + 15;
+        circle.Y2 = p.y + 15;
+        S_.drawing.layer(kLayerTempCircles).Objects.push_back(circle);
+    }
+    P_.DataSaved = false;
+    notify();
+    return r;
+}
+
+ObjectRef DrawingEditor::AddPicture(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t> bytes) {
+    DrawObject o;
+    o.cls = DrawClass::TPicObj;
+    o.X = x;
+    o.Y = y;
+    o.X2 = x + width;
+    o.Y2 = y + height;
+    o.Picture = std::move(bytes);
+    const ObjectRef r = S_.drawing.Create(kLayerImages, std::move(o));
+    P_.DataSaved = false;
+    setTool(PreprocTool::Select);
+    notify();
+    return r;
+}
+
+// ---- Selection ----------------------------------------------------------------------------
+
+bool DrawingEditor::findable(const DrawObject& o) const {
+    if (!locked_) return true;
+    return o.cls != DrawClass::TPipeObj && o.cls != DrawClass::TPolyObj && o.cls != DrawClass::TBCPointObj &&
+           o.cls != DrawClass::Point;
+}
+
+void DrawingEditor::ShowPanelMat(const std::string& name) {
+    const int index = M_.DataList.IndexOf(name);
+    if (index >= 0) {
+        const TRec& r = M_.DataList.at(index);
+        PanelName = r.MatName;
+        PanelColor = r.MyColor;
+        MyLambX = "lx=" + r.LxName;
+        MyLambY = "ly=" + r.LyName;
+        MyCap = "C=" + r.CapName;
+    } else {
+        PanelName = "UNVALID: \"" + name + "\"";
+        PanelColor = 0;
+        MyLambX = "lx= Not ok!";
+        MyLambY = "ly= Not ok!";
+        MyCap = "C= Not ok!";
+    }
+    MatLab = PanelName;
+    MatLabRed = false;
+}
+
+void DrawingEditor::statusFor(const DrawObject& o) {
+    switch (o.cls) {
+    case DrawClass::TPipeObj:
+    case DrawClass::TPolyObj:
+        ShowPanelMat(o.MyMaterial);
+        if (selectPickItem && o.MyIndex >= 0) selectPickItem(o.MyIndex);
+        return;
+    case DrawClass::TTempLineObj:
+    case DrawClass::Circle: MatLab = T(88, "Lines for temperature curve"); break;
+    case DrawClass::Label:
+        if (o.Text == "X") {
+            MatLab = T(79, "Reference point");
+            S_.RefX = o.X;
+            S_.RefY = o.Y;
+        }
+        break;
+    case DrawClass::TexpObj: MatLab = T(90, "Expansion point"); break;
+    case DrawClass::TMyDimHObj: MatLab = T(85, "Horisontal dimension line"); break;
+    case DrawClass::TMyDimVObj: MatLab = T(86, "Vertical dimension line"); break;
+    case DrawClass::TBCPointObj: MatLab = T(89, "Open boundary line segment"); break;
+    default: break;
+    }
+    MatLabRed = false;
+    MyLambX.clear();
+    MyLambY.clear();
+    MyCap.clear();
+}
+
+std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift, int32_t tolerance) {
+    Drawing& d = S_.drawing;
+    std::optional<ObjectRef> hit;
+    for (int l = kNumLayers; l >= 1 && !hit; --l) {
+        const DrawLayer& layer = d.layer(l);
+        if (!layer.Visible) continue;
+        for (int k = static_cast<int>(layer.Objects.size()) - 1; k >= 0; --k) {
+            const DrawObject& o = layer.Objects[static_cast<std::size_t>(k)];
+            if (findable(o) && Hits(o, x, y, tolerance)) {
+                hit = ObjectRef{l, k};
+                break;
+            }
+        }
+    }
+    if (!hit) {
+        if (!shift) d.SelectAll(false);
+        notify();
+        return hit;
+    }
+    DrawObject& o = d.object(*hit);
+    if (shift)
+        o.Selected = !o.Selected;
+    else if (!o.Selected) {
+        d.SelectAll(false);
+        o.Selected = true;
+    }
+    statusFor(o);
+    notify();
+    return hit;
+}
+
+void DrawingEditor::SelectInside(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
+    const DrawBox box{std::min(x1, x2), std::min(y1, y2), std::max(x1, x2), std::max(y1, y2)};
+    for (int l = 1; l <= kNumLayers; ++l) {
+        if (!S_.drawing.layer(l).Visible) continue;
+        for (DrawObject& o : S_.drawing.layer(l).Objects) {
+            const DrawBox b = BoundingBox(o);
+            if (findable(o) && box.contains(b.minX, b.minY) && box.contains(b.maxX, b.maxY)) o.Selected = true;
+        }
+    }
+    notify();
+}
+
+void DrawingEditor::SelectAll() {
+    setTool(PreprocTool::Select);
+    S_.drawing.SelectAll(false);
+    for (int l = 1; l <= kNumLayers; ++l) {
+        if (!S_.drawing.layer(l).Visible) continue;
+        for (DrawObject& o : S_.drawing.layer(l).Objects) o.Selected = findable(o);
+    }
+    notify();
+}
+
+void DrawingEditor::Unselect() {
+    S_.drawing.SelectAll(false);
+    notify();
+}
+
+bool DrawingEditor::HasSelection() const {
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (const DrawObject& o : S_.drawing.layer(l).Objects)
+            if (o.Selected) return true;
+    return false;
+}
+
+bool DrawingEditor::SelectAllOfSameKind(std::string& message) {
+    Drawing& d = S_.drawing;
+    int index = -2;
+    bool same = true;
+    for (const DrawObject& o : d.layer(kLayerMaterials).Objects) {
+        if (!o.Selected || !HasMaterial(o)) continue;
+        const int k = M_.DataList.IndexOf(o.MyMaterial);
+        if (index == -2)
+            index = k;
+        else if (k != index)
+            same = false;
+    }
+    if (index == -2 || !same) {
+        message = "Select an object and pick this option again to select all of the same kind.";
+        return false;
+    }
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (DrawObject& o : d.layer(l).Objects)
+            if (HasMaterial(o) && M_.DataList.IndexOf(o.MyMaterial) == index) o.Selected = true;
+    notify();
+    return true;
+}
+
+// ---- Changes ------------------------------------------------------------------------------
+
+void DrawingEditor::MoveSelection(int32_t dx, int32_t dy) {
+    if (!HasSelection() || (dx == 0 && dy == 0)) return;
+    S_.drawing.MoveSelected(dx, dy);
+    EndMove();
+}
+
+void DrawingEditor::EndMove() {
+    P_.DataSaved = false;
+    // A moved reference point counts as clicked: it is the reference from now on.
+    const std::vector<ObjectRef> sel = S_.drawing.Selection();
+    if (!sel.empty() && sel.front().layer == kLayerReference) statusFor(S_.drawing.object(sel.front()));
+    Edited();
+}
+
+void DrawingEditor::DeleteSelection() {
+    if (!HasSelection()) return;
+    S_.drawing.DeleteSelected();
+    Edited();
+}
+
+bool DrawingEditor::Undo() {
+    if (!S_.drawing.Undo()) return false;
+    Edited();
+    return true;
+}
+
+void DrawingEditor::BringToFront() {
+    if (!HasSelection()) return;
+    S_.drawing.BackupForUndo();
+    for (int l = 1; l <= kNumLayers; ++l) {
+        auto& objs = S_.drawing.layer(l).Objects;
+        std::stable_partition(objs.begin(), objs.end(), [](const DrawObject& o) { return !o.Selected; });
+    }
+    Edited();
+}
+
+void DrawingEditor::SendToBack() {
+    if (!HasSelection()) return;
+    S_.drawing.BackupForUndo();
+    for (int l = 1; l <= kNumLayers; ++l) {
+        auto& objs = S_.drawing.layer(l).Objects;
+        std::stable_partition(objs.begin(), objs.end(), [](const DrawObject& o) { return o.Selected; });
+    }
+    Edited();
+}
+
+void DrawingEditor::ApplyMaterial(const std::string& name, int index,
+                                  const std::function<bool(const std::string&)>& ask) {
+    int n = 0;
+    int first = -2;
+    bool differ = false;
+    for (const DrawObject& o : S_.drawing.layer(kLayerMaterials).Objects) {
+        if (!o.Selected || !HasMaterial(o)) continue;
+        ++n;
+        const int k = M_.DataList.IndexOf(o.MyMaterial);
+        if (first == -2)
+            first = k;
+        else if (k != first)
+            differ = true;
+    }
+    if (n > 1 && differ) {
+        const std::string text = T(468) + "\r\n" + "=> \"" + name + "\" " + "\r\n" + T(469) + ": " + std::to_string(n);
+        if (ask && !ask(text)) return;
+    }
+    if (n == 0) return;
+    std::string cut = name;
+    if (cut.size() > static_cast<std::size_t>(kMatNameMax)) cut.resize(kMatNameMax);
+    S_.drawing.BackupForUndo();
+    for (DrawObject& o : S_.drawing.layer(kLayerMaterials).Objects) {
+        if (!o.Selected || !HasMaterial(o)) continue;
+        if (o.cls == DrawClass::TPolyObj && UpperCase(name) == "BITMAP") continue;
+        o.MyMaterial = cut;
+        o.MyIndex = index;
+    }
+    Edited();
+}
+
+std::string DrawingEditor::CopyHelp() {
+    return T(861) + "\r\n" + T(862) + "\r\n" + T(863);
+}
+
+std::string DrawingEditor::DoPastenow(bool mouseInside) {
+    if (!mouseInside) return {};
+    if (!HasSelection()) return CopyHelp();
+    Drawing& d = S_.drawing;
+    for (const DrawObject& o : d.layer(kLayerMaterials).Objects)
+        if (o.cls == DrawClass::TPipeObj && (std::llabs(static_cast<int64_t>(o.X2) - o.X) < 1 || std::llabs(static_cast<int64_t>(o.Y2) - o.Y) < 1))
+            return "Found bad rectangle with zero height/width";
+    d.BackupForUndo();
+    PasteBaseCount = 0;
+    bool polygon = false;
+    for (const DrawObject& o : d.layer(kLayerMaterials).Objects) {
+        if (HasMaterial(o)) ++PasteBaseCount;
+        if (o.Selected && o.cls == DrawClass::TPolyObj) polygon = true;
+    }
+    std::vector<std::pair<int, DrawObject>> copies;
+    if (polygon) {
+        for (int l = 1; l <= kNumLayers; ++l)
+            for (const DrawObject& o : d.layer(l).Objects) {
+                if (!o.Selected) continue;
+                DrawObject c = o;
+                Shift(c, kPasteShiftX, kPasteShiftY);
+                copies.emplace_back(l, std::move(c));
+            }
+    } else {
+        int64_t x0 = INT64_MAX, y0 = INT64_MAX;
+        for (const DrawObject& o : d.layer(kLayerMaterials).Objects) {
+            if (!o.Selected) continue;
+            const DrawBox b = BoundingBox(o);
+            x0 = std::min<int64_t>(x0, b.minX);
+            y0 = std::min<int64_t>(y0, b.minY);
+        }
+        if (x0 == INT64_MAX) return CopyHelp();
+        const int32_t dx = MouseX - NearestTen(static_cast<double>(x0));
+        const int32_t dy = MouseY - NearestTen(static_cast<double>(y0));
+        for (const DrawObject& o : d.layer(kLayerMaterials).Objects) {
+            if (!o.Selected || o.cls != DrawClass::TPipeObj) continue;
+            DrawObject c;
+            c.cls = DrawClass::TPipeObj;
+            c.X = o.X + dx;
+            c.Y = o.Y + dy;
+            c.X2 = o.X2 + dx;
+            c.Y2 = o.Y2 + dy;
+            c.MyMaterial = o.MyMaterial;
+            c.MyIndex = o.MyIndex;
+            copies.emplace_back(kLayerMaterials, std::move(c));
+        }
+    }
+    d.SelectAll(false);
+    for (auto& [l, c] : copies) {
+        c.Selected = true;
+        d.layer(l).Objects.push_back(std::move(c));
+    }
+    Edited();
+    return {};
+}
+
+void DrawingEditor::CenterDrawing() {
+    Drawing& d = S_.drawing;
+    bool any = false;
+    int64_t minX = 0, maxX = 0, minY = 0, maxY = 0;
+    for (const DrawObject& o : d.layer(kLayerMaterials).Objects) {
+        if (!HasMaterial(o)) continue;
+        const DrawBox b = BoundingBox(o);
+        if (!any) {
+            minX = b.minX;
+            maxX = b.maxX;
+            minY = b.minY;
+            maxY = b.maxY;
+            any = true;
+        }
+        minX = std::min<int64_t>(minX, b.minX);
+        maxX = std::max<int64_t>(maxX, b.maxX);
+        minY = std::min<int64_t>(minY, b.minY);
+        maxY = std::max<int64_t>(maxY, b.maxY);
+    }
+    if (!any) return;
+    const int32_t mx = NearestTen(static_cast<double>((minX + maxX) / 2));
+    const int32_t my = NearestTen(static_cast<double>((minY + maxY) / 2));
+    if (mx == 0 && my == 0) return;
+    for (int l = 1; l <= kNumLayers; ++l) {
+        if (l == kLayerImages || l == kLayerDimensions) continue;  // pictures and dimensions stay
+        for (DrawObject& o : d.layer(l).Objects) Shift(o, -mx, -my);
+    }
+    S_.RefX -= mx;
+    S_.RefY -= my;
+    notify();
+}
+
+void DrawingEditor::setLocked(bool down) {
+    locked_ = down;
+    if (down) {
+        setTool(PreprocTool::Select);
+        for (int l = 1; l <= kNumLayers; ++l)
+            for (DrawObject& o : S_.drawing.layer(l).Objects)
+                if (!findable(o)) o.Selected = false;
+        MatLab = T(146, "Pre-processor is locked, press Lock to unlock");
+        MatLabRed = true;
+    } else {
+        MatLab = T(145, "Pre-processor is un-locked");
+        MatLabRed = false;
+    }
+    notify();
+}
+
+// ---- Update -------------------------------------------------------------------------------
+
+void DrawingEditor::Updatemade(bool made) {
+    P_.PreprocUpdated = made;
+    UpdateCaptionText = UpdateCaption(made);
+}
+
+bool DrawingEditor::UpdateCommand(DrawingConversion& conv) {
+    if (P_.Solving) {
+        InfoBox(P_, T(476) + ".");
+        return false;
+    }
+    if (S_.drawing.empty()) {
+        InfoBox(P_, T(262));
+        return false;
+    }
+    if (conv.settings.CENActive && locked_) {
+        setLocked(false);
+        const bool ok = conv.MyValidate(P_, S_, M_.DataList, true, true);
+        Updatemade(P_.PreprocUpdated);
+        notify();
+        return ok;
+    }
+    if (locked_) {
+        if (Ask(P_, T(477), Buttons::YesNo, Answer::No) != Answer::Yes) return false;
+        setLocked(false);
+    }
+    PreprocValid = conv.MyValidate(P_, S_, M_.DataList, true, true);
+    Updatemade(P_.PreprocUpdated);
+    notify();
+    return PreprocValid;
+}
+
+bool DrawingEditor::ValidateCommand(DrawingConversion& conv) {
+    if (P_.Solving) {
+        InfoBox(P_, "Validation can not be made during calculation.");
+        return false;
+    }
+    const bool ok = conv.MyValidate(P_, S_, M_.DataList, false, true);
+    notify();
+    return ok;
+}
+
+}  // namespace nodra

@@ -1,0 +1,163 @@
+#pragma once
+// The editing commands of the pre-processor on the drawing: what its tools create, selection,
+// moving, copy and paste, z-order, the material applied to a selection, the lock, the fit of
+// the drawing round the origin, and the Update with its caption. The window binds mouse,
+// keys and menus to these; tests call them directly.
+//
+// Every edit clears DataSaved and sets the Update caption to "<CLICK TO UPDATE>"; a
+// successful Update sets "<Update OK>".
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "preproc/Drawing.h"
+
+namespace nodra {
+
+struct Problem;
+struct DrawingState;
+struct Materials;
+class DrawingConversion;
+
+enum class PreprocTool {
+    Select,       // MarkMove1
+    Rectangle,    // cdLines1
+    Polygon,      // cdPolygons1
+    Reference,    // reflabel
+    DimH,         // DimLines1
+    DimV,         // DimLines2
+    TempLine,     // LineDependsTemp1
+    BCPoint,      // BCPointLabel
+    Expansion,    // expLabel
+    Picture,      // cdPointsPic
+    Zoom,         // Zoom1
+    MultiSelect,  // MultiSelect1
+};
+
+// The snapping grid: every 10 drawing units.
+inline constexpr int32_t kGridStep = 10;
+// The offset of a pasted selection that holds a polygon.
+inline constexpr int32_t kPasteShiftX = 80, kPasteShiftY = 60;
+
+class DrawingEditor {
+public:
+    DrawingEditor(Problem& P, DrawingState& S, Materials& M);
+
+    // FormCreate's settings of the problem: scale factor 10, 50 cells, long boundaries.
+    void FormCreateDefaults();
+
+    // ---- State ----
+    PreprocTool tool() const { return tool_; }
+    // Activates a tool and sets the status text it shows.
+    void setTool(PreprocTool t);
+    PreprocTool lastTool() const { return lastTool_; }
+    bool SnapToGrid = true;
+    int32_t MouseX = 0, MouseY = 0;  // the last mouse position, on the 10-unit grid
+    bool ShapeInProgress = false;
+    int32_t PasteBaseCount = 0;
+    bool Locked() const { return locked_; }
+    // The status line of the bottom panel (MatLab) and whether it shows in red.
+    std::string MatLab;
+    bool MatLabRed = false;
+    std::string MyLambX, MyLambY, MyCap;  // "lx=…", "ly=…", "C=…"
+    // The material of the panel (name, colour, whether it is in the list).
+    std::string PanelName;
+    int32_t PanelColor = 0;
+    // The Update menu item's caption.
+    std::string UpdateCaptionText;
+
+    // A coordinate on the snapping grid when snapping is on.
+    int32_t Snap(int32_t v) const;
+    // Records the mouse position (rounded to the nearest multiple of 10).
+    void MouseMoved(int32_t x, int32_t y);
+
+    // ---- Creation (each an undoable step; returns where the object went) ----
+    std::optional<ObjectRef> AddRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    std::optional<ObjectRef> AddPolygon(const std::vector<DrawPoint>& points);
+    ObjectRef SetReferencePoint(int32_t x, int32_t y);
+    ObjectRef AddBCPoint(int32_t x, int32_t y);
+    ObjectRef AddExpansionPoint(int32_t x, int32_t y);
+    ObjectRef AddDimension(bool horizontal, int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    // A temperature line gets the number after the largest in the drawing ("T1", "T2", …).
+    ObjectRef AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    ObjectRef AddPicture(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t> bytes);
+
+    // ---- Selection ----
+    // A click at (x, y): selects the object there (shift adds or removes it), shows what it
+    // is; nothing under the mouse clears the selection. Returns the object hit. With Lock down
+    // rectangles, polygons and cut points cannot be found.
+    std::optional<ObjectRef> ClickAt(int32_t x, int32_t y, bool shift, int32_t tolerance);
+    // The objects wholly inside a rectangle are selected (MultiSelect).
+    void SelectInside(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
+    void SelectAll();
+    void Unselect();
+    // "Select all of same kind": false with the help text in `message` when nothing suitable
+    // is selected.
+    bool SelectAllOfSameKind(std::string& message);
+    bool HasSelection() const;
+
+    // ---- Changes ----
+    void MoveSelection(int32_t dx, int32_t dy);
+    // The end of a move (the mouse released after dragging the selection).
+    void EndMove();
+    void DeleteSelection();
+    bool Undo();
+    void BringToFront();
+    void SendToBack();
+    // CallThis: the picked material for the selected rectangles and polygons. `ask` answers
+    // the question for a selection of different materials (false stops).
+    void ApplyMaterial(const std::string& name, int index, const std::function<bool(const std::string&)>& ask);
+    // Ctrl+V / Ins: `mouseInside` tells whether the cursor is inside the drawing box. Returns
+    // a message to show (the help or the refusal), empty when pasted or ignored.
+    std::string DoPastenow(bool mouseInside);
+    // The copy-and-paste help.
+    static std::string CopyHelp();
+
+    // Moves the drawing so that the middle of its rectangles and polygons lies at the origin
+    // (MyFitWindow without the view).
+    void CenterDrawing();
+    // Lock down or up (LockClick).
+    void setLocked(bool down);
+
+    // ---- Update ----
+    // Updatemade: PreprocUpdated and the caption.
+    void Updatemade(bool made);
+    // Any edit of the drawing.
+    void Edited();
+    // The Update command (export1Click): refusals while solving or with an empty drawing,
+    // the lock question, then the conversion with export. True when the input is valid.
+    bool UpdateCommand(DrawingConversion& conv);
+    // "Validate input".
+    bool ValidateCommand(DrawingConversion& conv);
+    bool PreprocValid = false;
+
+    // The material shown on the panels (showPanelmat).
+    void ShowPanelMat(const std::string& name);
+    // The material of the first selected rectangle or polygon is shown; the pick list follows
+    // through this hook.
+    std::function<void(int index)> selectPickItem;
+    // Called whenever the drawing changed (the window repaints).
+    std::function<void()> changed;
+
+    Problem& problem() { return P_; }
+    DrawingState& state() { return S_; }
+    Drawing& drawing();
+
+private:
+    void notify();
+    ObjectRef create(int layerNo, DrawObject o);
+    bool findable(const DrawObject& o) const;
+    void statusFor(const DrawObject& o);
+
+    Problem& P_;
+    DrawingState& S_;
+    Materials& M_;
+    PreprocTool tool_ = PreprocTool::Rectangle;
+    PreprocTool lastTool_ = PreprocTool::Rectangle;
+    bool locked_ = false;
+};
+
+}  // namespace nodra

@@ -1,0 +1,551 @@
+#include "preproc/ui/PreprocWindow.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QApplication>
+#include <QClipboard>
+#include <QCloseEvent>
+#include <QFileDialog>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImage>
+#include <QLabel>
+#include <QMenuBar>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QSlider>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <filesystem>
+#include <fstream>
+
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "preproc/Conversion.h"
+#include "preproc/DrawingFile.h"
+#include "preproc/Lengths.h"
+#include "preproc/MaterialBrush.h"
+#include "preproc/MaterialList.h"
+#include "preproc/ui/DrawingView.h"
+
+namespace nodra {
+
+namespace {
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+std::string T(int index, const char* fallback = "") {
+    const std::string t = LangMenuText(index);
+    return t.empty() ? std::string(fallback) : t;
+}
+
+}  // namespace
+
+PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingConversion& conv, QWidget* parent)
+    : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), P_(P), S_(S), M_(M), conv_(conv), editor_(P, S, M) {
+    setObjectName(QStringLiteral("PreprocForm"));
+    caption_ = T(10, "Pre-processor");
+    setWindowTitle(Q(caption_));
+
+    // FormCreate.
+    editor_.FormCreateDefaults();
+    view_ = new DrawingView(editor_, M, this);
+    setCentralWidget(view_);
+    buildMenus();
+    buildPanels();
+    editor_.setTool(PreprocTool::Rectangle);
+    editor_.changed = [this] { refresh(); };
+    view_->statusChanged = [this] { refresh(); };
+    view_->inform = [this](const std::string& text) { showInfo(text); };
+    view_->forwardKey = [this](int key) {
+        if (key == Qt::Key_Tab) {
+            if (hooks.togglePickList) hooks.togglePickList();
+            view_->setFocus();
+        } else if (hooks.mainKey) {
+            hooks.mainKey(key);
+        }
+    };
+    view_->zoomChanged = [this] {
+        const QSignalBlocker block(TrackBar1);
+        TrackBar1->setValue(std::clamp(101 - static_cast<int>(std::lround(view_->unitsPerPixel())), 1, 100));
+        scaleLabel_->setText(Q(ScaleLabel(static_cast<int32_t>(std::lround(view_->unitsPerPixel())), P_.ScaleFactor)));
+    };
+    // Material names follow a changed list.
+    materialListener_ = M_.AddListener([this] {
+        bool tdep = false;
+        SetIndex(S_.drawing, M_.DataList, tdep, true);
+        view_->update();
+    });
+    const QSize screen = QApplication::primaryScreen() ? QApplication::primaryScreen()->availableSize() : QSize(1280, 800);
+    resize(static_cast<int>(0.55 * screen.width()), static_cast<int>(0.7 * screen.height()));
+    move(2, 30);
+    Updatemade(P_.PreprocUpdated);
+    refresh();
+}
+
+PreprocWindow::~PreprocWindow() { M_.RemoveListener(materialListener_); }
+
+QAction* PreprocWindow::addAction(QMenu* menu, const char* name, const QString& text, std::function<void()> handler) {
+    QAction* a = menu->addAction(text);
+    a->setObjectName(QString::fromLatin1(name));
+    connect(a, &QAction::triggered, this, [handler = std::move(handler)] { handler(); });
+    return a;
+}
+
+QAction* PreprocWindow::action(const char* objectName) const {
+    return findChild<QAction*>(QString::fromLatin1(objectName));
+}
+
+QToolButton* PreprocWindow::toolButton(PreprocTool t) const {
+    for (const auto& [tool, button] : toolButtons_)
+        if (tool == t) return button;
+    return nullptr;
+}
+
+void PreprocWindow::showInfo(const std::string& text) { InfoBox(P_, text); }
+
+void PreprocWindow::buildMenus() {
+    QMenuBar* bar = menuBar();
+    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    addAction(file, "New1", QStringLiteral("&New"), [this] { fileNew(); });
+    addAction(file, "ImportQDP1", QStringLiteral("&Import QDP"), [this] { importQdp(false); });
+    addAction(file, "ExportQDP1", QStringLiteral("Export QDP"), [this] { exportQdp(); });
+    addAction(file, "ImportQDPandadd1", QStringLiteral("Import QDP and add"), [this] { importQdp(true); });
+    file->addSeparator();
+    addAction(file, "Copyimagetoclipboard1", QStringLiteral("Copy image to clipboard"), [this] { copyImage(); });
+    addAction(file, "Printtocurrentprinter1", QStringLiteral("&Print to current printer"), [this] { printDrawing(); });
+    addAction(file, "PrintSetup1", QStringLiteral("P&rint Setup..."), [this] {
+        QPrinter printer;
+        QPrintDialog dialog(&printer, this);
+        P_.FileDialogOpen = true;
+        dialog.exec();
+        P_.FileDialogOpen = false;
+    });
+    addAction(file, "Exit1", QStringLiteral("E&xit"), [this] { close(); });
+
+    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    addAction(edit, "Undo1", QStringLiteral("&Undo/Redo"), [this] {
+        editor_.Undo();
+        view_->update();
+    })->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
+    addAction(edit, "Delete1", QStringLiteral("Delete"), [this] {
+        editor_.DeleteSelection();
+        view_->update();
+    })->setShortcut(QKeySequence(Qt::Key_Delete));
+    // The help only: the keys themselves copy in the drawing box.
+    addAction(edit, "Copy1", QStringLiteral("&Copy\tCtrl+C"), [this] { showInfo(DrawingEditor::CopyHelp()); });
+    addAction(edit, "Paste1", QStringLiteral("&Paste\tCtrl+V"), [this] { showInfo(DrawingEditor::CopyHelp()); });
+    edit->addSeparator();
+    addAction(edit, "Bringtofront1", QStringLiteral("Bring to front"), [this] { editor_.BringToFront(); });
+    addAction(edit, "Sendtoback1", QStringLiteral("Send to back"), [this] { editor_.SendToBack(); });
+    addAction(edit, "Selectall1", QStringLiteral("Select all"), [this] { editor_.SelectAll(); });
+    addAction(edit, "Unselect1", QStringLiteral("Un-select"), [this] { editor_.Unselect(); });
+    addAction(edit, "Selectallofsamekind1", QStringLiteral("Select all of same kind"), [this] {
+        std::string message;
+        if (!editor_.SelectAllOfSameKind(message)) showInfo(message);
+    });
+    addAction(edit, "Importpicture1", QStringLiteral("Import picture (bmp, emf, wmf, ico)"), [this] {
+        std::string name;
+        if (hooks.chooseFile) {
+            if (!hooks.chooseFile(false, name)) return;
+        } else {
+            name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                QStringLiteral("Image files (bmp, emf, wmf, ico) (*.bmp *.ico *.emf *.wmf)"))
+                       .toStdString();
+            if (name.empty()) return;
+        }
+        importPicture(name);
+    });
+    addAction(edit, "Redraw1", QStringLiteral("Redraw"), [this] { view_->update(); });
+
+    QMenu* layers = bar->addMenu(QStringLiteral("&Layers"));
+    for (int l = 1; l <= kNumLayers; ++l) {
+        QAction* a = layers->addAction(QString::fromLatin1(LayerNames()[static_cast<std::size_t>(l - 1)]));
+        a->setObjectName(QStringLiteral("Layer%1").arg(l));
+        a->setCheckable(true);
+        a->setChecked(true);
+        connect(a, &QAction::toggled, this, [this, l](bool on) {
+            S_.drawing.layer(l).Visible = on;
+            view_->update();
+        });
+        layerActions_.push_back(a);
+    }
+
+    QMenu* viewMenu = bar->addMenu(QStringLiteral("&View"));
+    addAction(viewMenu, "Fitinwindow1", QStringLiteral("Fit in window"), [this] { MyFitWindow(); });
+
+    QMenu* mats = bar->addMenu(QStringLiteral("&Materials"));
+    addAction(mats, "Picklist1", QStringLiteral("Pick list\tTab"), [this] {
+        if (hooks.togglePickList) hooks.togglePickList();
+        view_->setFocus();
+    });
+    addAction(mats, "Editmaterials1", QStringLiteral("Edit materials"), [this] {
+        editor_.Unselect();
+        if (hooks.editMaterials) hooks.editMaterials();
+    });
+
+    QMenu* settings = bar->addMenu(QStringLiteral("&Settings"));
+    longBoundaries_ = addAction(settings, "Uselongboundarysegments1", QStringLiteral("Use long boundary segments"), [] {});
+    longBoundaries_->setCheckable(true);
+    longBoundaries_->setChecked(P_.LongBoundaries);
+    connect(longBoundaries_, &QAction::toggled, this, [this](bool on) {
+        P_.LongBoundaries = on;
+        editor_.Edited();
+    });
+    snap_ = addAction(settings, "Snaptogrid1", QStringLiteral("Snap to grid"), [] {});
+    snap_->setCheckable(true);
+    snap_->setChecked(true);
+    connect(snap_, &QAction::triggered, this, [this](bool on) {
+        if (!on &&
+            Ask(P_, "Turning off snap to grid can make it difficult to align material boundaries. Do you really want to turn this off?",
+                Buttons::YesCancel, Answer::Cancel) != Answer::Yes) {
+            const QSignalBlocker block(snap_);
+            snap_->setChecked(true);
+            return;
+        }
+        editor_.SnapToGrid = on;
+    });
+    QAction* guess = addAction(settings, "UpdatenowandguessBCs1", QStringLiteral("Update now and guess BC:s"), [this] {
+        conv_.settings.GuessBCsAtUpdate = true;
+        export1Click();
+        conv_.settings.GuessBCsAtUpdate = false;
+    });
+    guess->setToolTip(QStringLiteral("Right boundaries get BC type 2 - left boundaries get BC type 3"));
+    addAction(settings, "Validate1", QStringLiteral("Validate input"), [this] { editor_.ValidateCommand(conv_); });
+    alwaysUnlock_ = addAction(settings, "Alwaysunlock1", QStringLiteral("Always unlock pre-processor after simulation"), [] {});
+    alwaysUnlock_->setCheckable(true);
+    alwaysUnlock_->setChecked(true);
+
+    QAction* mesh = bar->addAction(QStringLiteral("Mesh"));
+    mesh->setObjectName(QStringLiteral("Mesh1"));
+    connect(mesh, &QAction::triggered, this, [this] {
+        if (hooks.toggleMeshWindow) hooks.toggleMeshWindow();
+    });
+    updateAction_ = bar->addAction(Q(UpdateCaption(false)));
+    updateAction_->setObjectName(QStringLiteral("export1"));
+    updateAction_->setToolTip(QStringLiteral("Prepares pre-processor contents for calculation"));
+    connect(updateAction_, &QAction::triggered, this, [this] { export1Click(); });
+    for (QAction* a : bar->actions()) a->setEnabled(true);
+}
+
+void PreprocWindow::buildPanels() {
+    QToolBar* tools = addToolBar(QStringLiteral("Tools"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setMovable(false);
+    struct ToolDef {
+        PreprocTool tool;
+        const char* name;
+        QString caption, hint;
+    };
+    const ToolDef defs[] = {
+        {PreprocTool::Select, "SelBtn", QStringLiteral("Sel"), QStringLiteral("Select object")},
+        {PreprocTool::Rectangle, "RectBtn", QStringLiteral("Rect"), QStringLiteral("Draw rectangle")},
+        {PreprocTool::Polygon, "polybtn", QStringLiteral("Poly"), QStringLiteral("Draw polygon")},
+        {PreprocTool::Reference, "refbtn", QStringLiteral("Ref"), QStringLiteral("Reference point")},
+        {PreprocTool::DimH, "SpeedButton17", QStringLiteral("dim x"), QStringLiteral("Horisontal dimension line")},
+        {PreprocTool::DimV, "SpeedButton18", QStringLiteral("dim y"), QStringLiteral("Vertical dimension line")},
+        {PreprocTool::TempLine, "TempLineBtn", QStringLiteral("T"), QStringLiteral("Lines for temperature curve")},
+        {PreprocTool::BCPoint, "BCPointBtn", QStringLiteral("\u00A4"), QStringLiteral("Open boundary line segment")},
+        {PreprocTool::Expansion, "ExpBtn", QStringLiteral("Exp"), Q(T(90, "Expansion point"))},
+        {PreprocTool::Zoom, "zoombutton", QStringLiteral("Zoom"), QStringLiteral("Zoom rect.")},
+        {PreprocTool::MultiSelect, "Selectfew", QStringLiteral("Multi"),
+         QStringLiteral("Select multiple (or select multiple with shift-click)")},
+    };
+    for (const ToolDef& d : defs) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(d.name));
+        b->setText(d.caption);
+        b->setToolTip(d.hint);
+        b->setCheckable(true);
+        b->setAutoExclusive(true);
+        tools->addWidget(b);
+        toolButtons_.emplace_back(d.tool, b);
+        connect(b, &QToolButton::clicked, this, [this, t = d.tool] {
+            editor_.setTool(t);
+            refresh();
+            view_->setFocus();
+        });
+    }
+    tools->addSeparator();
+    auto button = [&](const char* name, const QString& caption, const QString& hint, std::function<void()> f) {
+        auto* b = new QToolButton(this);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setText(caption);
+        b->setToolTip(hint);
+        tools->addWidget(b);
+        connect(b, &QToolButton::clicked, this, [f = std::move(f)] { f(); });
+        return b;
+    };
+    button("UndoBtn", QStringLiteral("Undo"), QStringLiteral("Undo/Redo (delete, move, resize)"), [this] { editor_.Undo(); });
+    button("SelAllBtn", QStringLiteral("All"), QStringLiteral("Select all"), [this] { editor_.SelectAll(); });
+    button("SameKindBtn", QStringLiteral("Same"), QStringLiteral("Select all of the same kind as current object"), [this] {
+        std::string message;
+        if (!editor_.SelectAllOfSameKind(message)) showInfo(message);
+    });
+    button("FitBtn", QStringLiteral("Fit"), QStringLiteral("Fit in window"), [this] { MyFitWindow(); });
+    button("LastZoomBtn", QStringLiteral("Back"), QStringLiteral("Go back to last zoom"), [this] { view_->undoZoom(); });
+    button("FrontBtn", QStringLiteral("Front"), QStringLiteral("Bring to front"), [this] { editor_.BringToFront(); });
+    button("BackBtn", QStringLiteral("Behind"), QStringLiteral("Send to back"), [this] { editor_.SendToBack(); });
+    button("RedrawBtn", QStringLiteral("Redraw"), QStringLiteral("Redraw"), [this] { view_->update(); });
+    button("PickBtn", QStringLiteral("Materials"), QStringLiteral("Material pick list"), [this] {
+        if (hooks.togglePickList) hooks.togglePickList();
+    });
+
+    // Left panel: the zoom bar and the length unit.
+    auto* left = new QToolBar(QStringLiteral("Zoom"), this);
+    left->setObjectName(QStringLiteral("LeftPanel"));
+    left->setMovable(false);
+    addToolBar(Qt::LeftToolBarArea, left);
+    unitBtn_ = new QToolButton(this);
+    unitBtn_->setObjectName(QStringLiteral("UnitBtn"));
+    unitBtn_->setText(Q(UnitCaption(S_.unit)));
+    connect(unitBtn_, &QToolButton::clicked, this, [this] {
+        S_.unit = NextUnit(S_.unit);
+        unitBtn_->setText(Q(UnitCaption(S_.unit)));
+        view_->update();
+    });
+    left->addWidget(unitBtn_);
+    TrackBar1 = new QSlider(Qt::Vertical, this);
+    TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
+    TrackBar1->setRange(1, 100);
+    TrackBar1->setValue(10);
+    TrackBar1->setInvertedAppearance(true);
+    left->addWidget(TrackBar1);
+    scaleLabel_ = new QLabel(this);
+    left->addWidget(scaleLabel_);
+    connect(TrackBar1, &QSlider::valueChanged, this, [this](int pos) {
+        view_->setUnitsPerPixel(100 - pos + 1);
+        if (isVisible()) view_->setFocus();
+    });
+    view_->setUnitsPerPixel(100 - TrackBar1->value() + 1);
+
+    // Bottom panel: the lock, the material and the readouts.
+    auto* bottom = new QToolBar(QStringLiteral("Status"), this);
+    bottom->setObjectName(QStringLiteral("BottomPanel"));
+    bottom->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, bottom);
+    LockBtn = new QToolButton(this);
+    LockBtn->setObjectName(QStringLiteral("LockBtn"));
+    LockBtn->setText(QStringLiteral("Lock"));
+    LockBtn->setCheckable(true);
+    LockBtn->setToolTip(QStringLiteral(
+        "Lock drawn rectangles to avoid unintentional updating - (use e.g. with lines for temperature curve)"));
+    connect(LockBtn, &QToolButton::toggled, this, [this](bool down) {
+        editor_.setLocked(down);
+        refresh();
+    });
+    bottom->addWidget(LockBtn);
+    PanelCol = new QFrame(this);
+    PanelCol->setObjectName(QStringLiteral("PanelCol"));
+    PanelCol->setFixedSize(24, 18);
+    PanelCol->setFrameShape(QFrame::Box);
+    PanelCol->setAutoFillBackground(true);
+    bottom->addWidget(PanelCol);
+    auto label = [&](const char* name, int width) {
+        auto* l = new QLabel(this);
+        l->setObjectName(QString::fromLatin1(name));
+        l->setMinimumWidth(width);
+        bottom->addWidget(l);
+        return l;
+    };
+    MatLab = label("MatLab", 220);
+    MyLambX = label("MyLambX", 70);
+    MyLambY = label("MyLambY", 70);
+    MyCap = label("MyCap", 70);
+    xref = label("xref", 160);
+}
+
+void PreprocWindow::refresh() {
+    MatLab->setText(Q(editor_.MatLab));
+    MatLab->setStyleSheet(editor_.MatLabRed ? QStringLiteral("color: red") : QString());
+    MyLambX->setText(Q(editor_.MyLambX));
+    MyLambY->setText(Q(editor_.MyLambY));
+    MyCap->setText(Q(editor_.MyCap));
+    QPalette pal = PanelCol->palette();
+    pal.setColor(QPalette::Window, MaterialQColor(editor_.PanelColor));
+    PanelCol->setPalette(pal);
+    LengthView lv;
+    lv.scaleFactor = P_.ScaleFactor;
+    lv.unitFactor = LengthUnitFactor(S_.unit);
+    lv.RefX = S_.RefX;
+    lv.RefY = S_.RefY;
+    xref->setText(Q(SetLengths(lv, editor_.MouseX, editor_.MouseY, nullptr).xref));
+    updateAction_->setText(Q(editor_.UpdateCaptionText));
+    for (const auto& [tool, b] : toolButtons_) {
+        const QSignalBlocker block(b);
+        b->setChecked(tool == editor_.tool());
+    }
+    const bool locked = editor_.Locked();
+    {
+        const QSignalBlocker block(LockBtn);
+        LockBtn->setChecked(locked);
+    }
+    LockBtn->setStyleSheet(locked ? QStringLiteral("color: red") : QString());
+    for (const char* name : {"RectBtn", "polybtn", "Selectfew", "SelAllBtn", "SameKindBtn", "FrontBtn", "BackBtn", "ExpBtn",
+                             "UndoBtn", "BCPointBtn", "refbtn"})
+        if (auto* b = findChild<QToolButton*>(QString::fromLatin1(name))) b->setEnabled(!locked);
+    view_->update();
+}
+
+// ---- Commands -----------------------------------------------------------------------------
+
+void PreprocWindow::Updatemade(bool made) {
+    editor_.Updatemade(made);
+    if (made && hooks.hidePreprocWarning) hooks.hidePreprocWarning();
+    if (updateAction_) updateAction_->setText(Q(editor_.UpdateCaptionText));
+}
+
+bool PreprocWindow::export1Click() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const bool ok = editor_.UpdateCommand(conv_);
+    QApplication::restoreOverrideCursor();
+    if (ok) {
+        Updatemade(true);
+        if (hooks.afterUpdate) hooks.afterUpdate();
+    }
+    refresh();
+    return ok;
+}
+
+void PreprocWindow::MyDisable(bool solving) {
+    solving_ = solving;
+    for (QAction* a : menuBar()->actions()) a->setEnabled(!solving);
+    if (solving && !editor_.Locked()) editor_.setLocked(true);
+    LockBtn->setEnabled(!solving);
+    setWindowTitle(Q(solving ? caption_ + " -" + T(720, "disabled during simulation") : caption_));
+    refresh();
+}
+
+void PreprocWindow::UnlockAfterRun() {
+    if (alwaysUnlock_->isChecked() && editor_.Locked()) editor_.setLocked(false);
+    refresh();
+}
+
+void PreprocWindow::MyFitWindow() {
+    editor_.CenterDrawing();
+    view_->fitToDrawing();
+    refresh();
+}
+
+void PreprocWindow::drawingReplaced() {
+    Updatemade(P_.PreprocUpdated);
+    if (longBoundaries_) {
+        const QSignalBlocker block(longBoundaries_);
+        longBoundaries_->setChecked(P_.LongBoundaries);
+    }
+    unitBtn_->setText(Q(UnitCaption(S_.unit)));
+    for (int l = 1; l <= kNumLayers; ++l) {
+        const QSignalBlocker block(layerActions_[static_cast<std::size_t>(l - 1)]);
+        layerActions_[static_cast<std::size_t>(l - 1)]->setChecked(S_.drawing.layer(l).Visible);
+    }
+    view_->fitToDrawing();
+    refresh();
+}
+
+void PreprocWindow::setFileCaption(const std::string& currentFileName) {
+    caption_ = T(10, "Pre-processor");
+    if (!currentFileName.empty() && currentFileName != "UNTITLED.DAT") {
+        std::filesystem::path p(currentFileName);
+        std::string name = p.filename().replace_extension(".QDP").string();
+        for (char& c : name) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        caption_ += "   " + name;
+    }
+    setWindowTitle(Q(solving_ ? caption_ + " -" + T(720, "disabled during simulation") : caption_));
+}
+
+void PreprocWindow::fileNew() {
+    if (!S_.drawing.empty() && Ask(P_, T(458, "Are you sure you want to clear the pre-processor?"), Buttons::YesCancel,
+                                   Answer::Cancel) == Answer::Cancel)
+        return;
+    Mynew(S_);
+    P_.DataSaved = false;
+    Updatemade(false);
+    refresh();
+}
+
+void PreprocWindow::importQdp(bool add) {
+    std::string name;
+    if (hooks.chooseFile) {
+        if (!hooks.chooseFile(false, name)) return;
+    } else {
+        name = QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("QDP (*.QDP *.qdp)")).toStdString();
+        if (name.empty()) return;
+    }
+    if (!add) {
+        OpenThis(P_, S_, M_, name, std::filesystem::path(name).parent_path().string());
+    } else {
+        std::string bytes;
+        std::ifstream in(name, std::ios::binary);
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        Drawing loaded;
+        DrawingFileInfo info;
+        std::string reason;
+        if (DecodeDrawingFile(bytes, loaded, info, reason) != DrawingRead::Ok) {
+            InfoBox(P_, "Error reading drawing file " + name + ": " + reason + ".");
+            return;
+        }
+        S_.drawing.BackupForUndo();
+        for (int l = 1; l <= kNumLayers; ++l)
+            for (DrawObject& o : loaded.layer(l).Objects) S_.drawing.layer(l).Objects.push_back(std::move(o));
+        bool tdep = false;
+        SetIndex(S_.drawing, M_.DataList, tdep);
+    }
+    editor_.Edited();
+    drawingReplaced();
+}
+
+void PreprocWindow::exportQdp() {
+    std::string name;
+    if (hooks.chooseFile) {
+        if (!hooks.chooseFile(true, name)) return;
+    } else {
+        name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("QDP (*.QDP)")).toStdString();
+        if (name.empty()) return;
+    }
+    if (std::filesystem::path(name).extension().empty()) name += ".QDP";
+    std::string error;
+    if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + error + ".");
+}
+
+void PreprocWindow::copyImage() {
+    QImage image(view_->size(), QImage::Format_RGB32);
+    QPainter p(&image);
+    view_->render(p, image.rect());
+    p.end();
+    QApplication::clipboard()->setImage(image);
+}
+
+void PreprocWindow::printDrawing() {
+    QPrinter printer;
+    QPrintDialog dialog(&printer, this);
+    if (dialog.exec() != QDialog::Accepted) return;
+    QPainter p(&printer);
+    // Scaled to fit the page, centred.
+    const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
+    const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
+    p.translate(page.x() + (page.width() - size.width()) / 2, page.y() + (page.height() - size.height()) / 2);
+    p.scale(static_cast<double>(size.width()) / view_->width(), static_cast<double>(size.height()) / view_->height());
+    view_->render(p, view_->rect());
+}
+
+void PreprocWindow::importPicture(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    QImage image;
+    // A picture that cannot be loaded leaves an empty picture object.
+    const bool ok = !bytes.empty() && image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
+    if (!ok) InfoBox(P_, "Could not load the picture " + path + ".");
+    const double rcp = view_->unitsPerPixel();
+    editor_.AddPicture(editor_.MouseX, editor_.MouseY, static_cast<int32_t>((ok ? image.width() : 0) * rcp),
+                       static_cast<int32_t>((ok ? image.height() : 0) * rcp), ok ? std::move(bytes) : std::vector<uint8_t>{});
+    refresh();
+}
+
+void PreprocWindow::closeEvent(QCloseEvent* e) {
+    QMainWindow::closeEvent(e);
+}
+
+}  // namespace nodra

@@ -1,0 +1,111 @@
+#pragma once
+// The pre-processor: the drawing editor with its tools, menus, zoom bar, lock and status
+// panel, and the Update command that turns the drawing into the input model. The commands
+// are the editor's (preproc/DrawingEditor.h) and the conversion's (preproc/Conversion.h);
+// this window binds them to controls.
+
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "preproc/DrawingEditor.h"
+
+class QAction;
+class QActionGroup;
+class QFrame;
+class QLabel;
+class QSlider;
+class QToolButton;
+
+namespace nodra {
+
+struct Problem;
+struct DrawingState;
+struct Materials;
+class DrawingConversion;
+class DrawingView;
+
+class PreprocWindow : public QMainWindow {
+    Q_OBJECT
+
+public:
+    PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingConversion& conv, QWidget* parent = nullptr);
+    ~PreprocWindow() override;
+
+    // What the window reaches in other windows; unset ones do nothing.
+    struct Hooks {
+        std::function<void()> togglePickList, editMaterials, toggleMeshWindow, hidePreprocWarning;
+        std::function<void(int key)> mainKey;  // F2 … F11 go to the main window's commands
+        std::function<void()> afterUpdate;     // a successful Update
+        // Replaces the file dialogs (tests): `save` tells a save dialog from an open one.
+        std::function<bool(bool save, std::string& name)> chooseFile;
+    };
+    Hooks hooks;
+
+    DrawingEditor& editor() { return editor_; }
+    DrawingView* view() const { return view_; }
+    QAction* action(const char* objectName) const;
+    QToolButton* toolButton(PreprocTool t) const;
+    QToolButton* lockButton() const { return LockBtn; }
+    QSlider* zoomBar() const { return TrackBar1; }
+    QLabel* statusLabel() const { return MatLab; }
+
+    // The Update command (also run by the calculation driver before a run).
+    bool export1Click();
+    // Updatemade from elsewhere (the mesh window, the data-file reader).
+    void Updatemade(bool made);
+    // MyDisable: menus off and the lock down while a calculation runs.
+    void MyDisable(bool solving);
+    // After a run: releases Lock when "Always unlock pre-processor after simulation" is on.
+    void UnlockAfterRun();
+    // MyFitWindow.
+    void MyFitWindow();
+    // The drawing was replaced (a file read, a new problem).
+    void drawingReplaced();
+    // The caption with the drawing's file name (SetTitle).
+    void setFileCaption(const std::string& currentFileName);
+    // A picture placed by the picture tool.
+    void importPicture(const std::string& path);
+
+protected:
+    void closeEvent(QCloseEvent* e) override;
+
+private:
+    void buildMenus();
+    void buildPanels();
+    void refresh();
+    void showInfo(const std::string& text);
+    QAction* addAction(QMenu* menu, const char* name, const QString& text, std::function<void()> handler);
+    void fileNew();
+    void importQdp(bool add);
+    void exportQdp();
+    void copyImage();
+    void printDrawing();
+
+    Problem& P_;
+    DrawingState& S_;
+    Materials& M_;
+    DrawingConversion& conv_;
+    DrawingEditor editor_;
+    DrawingView* view_ = nullptr;
+    int materialListener_ = 0;
+    std::string caption_;
+    bool solving_ = false;
+
+    QSlider* TrackBar1 = nullptr;
+    QToolButton* LockBtn = nullptr;
+    QToolButton* unitBtn_ = nullptr;
+    QLabel *MatLab = nullptr, *MyLambX = nullptr, *MyLambY = nullptr, *MyCap = nullptr, *xref = nullptr,
+           *scaleLabel_ = nullptr;
+    QFrame* PanelCol = nullptr;
+    QAction* updateAction_ = nullptr;
+    QAction* longBoundaries_ = nullptr;
+    QAction* snap_ = nullptr;
+    QAction* alwaysUnlock_ = nullptr;
+    QActionGroup* tools_ = nullptr;
+    std::vector<std::pair<PreprocTool, QToolButton*>> toolButtons_;
+    std::vector<QAction*> layerActions_;
+};
+
+}  // namespace nodra

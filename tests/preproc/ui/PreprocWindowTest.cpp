@@ -1,0 +1,191 @@
+// The pre-processor window driven with the mouse and keys as a person draws: rectangles of
+// two materials, a move and its undo, copy and paste at the cursor, delete, the lock, a
+// polygon, and the Update with its caption.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QEvent>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "fixtures/QtTestApplication.h"
+#include "fixtures/Screenshot.h"
+#include "preproc/Conversion.h"
+#include "preproc/DrawingFile.h"
+#include "preproc/MaterialList.h"
+#include "preproc/ui/DrawingView.h"
+#include "preproc/ui/PreprocWindow.h"
+
+namespace nodra {
+namespace {
+
+class PreprocWindowTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        InitProblemData(P);
+        M.DataList.AddBasic();
+        M.DataList.Add(TRec{"Brick", "0.6", "0.6", "1.5", 0x3050C0, 0}, &brick);
+        M.DataList.Add(TRec{"Insulation", "0.04", "0.04", "0.05", 0x40E0F0, 4}, &insulation);
+        brick = M.DataList.IndexOf("Brick");
+        insulation = M.DataList.IndexOf("Insulation");
+        w = std::make_unique<PreprocWindow>(P, S, M, conv);
+        w->resize(900, 760);
+        w->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
+        view = w->view();
+        // Two drawing units a pixel: the wall below fits the box with room to spare.
+        w->zoomBar()->setValue(99);
+        ASSERT_DOUBLE_EQ(view->unitsPerPixel(), 2.0);
+    }
+
+    QPoint px(int32_t x, int32_t y) const { return view->toScreen(x, y).toPoint(); }
+    void tool(PreprocTool t) { QTest::mouseClick(w->toolButton(t), Qt::LeftButton); }
+    void drag(DrawPoint a, DrawPoint b) {
+        QTest::mousePress(view, Qt::LeftButton, {}, px(a.x, a.y));
+        QTest::mouseMove(view, px((a.x + b.x) / 2, (a.y + b.y) / 2));
+        QTest::mouseMove(view, px(b.x, b.y));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, px(b.x, b.y));
+    }
+    void rectangle(int material, DrawPoint a, DrawPoint b) {
+        M.CurrentMaterialIndex = material;  // what a pick in the pick list does
+        tool(PreprocTool::Rectangle);
+        drag(a, b);
+    }
+    std::vector<DrawObject>& materials() { return S.drawing.layer(kLayerMaterials).Objects; }
+    void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view, static_cast<Qt::Key>(k), mods); }
+
+    ScriptedHost host;
+    ScopedHost scoped{host};
+    Problem P;
+    DrawingState S;
+    Materials M;
+    DrawingConversion conv;
+    int brick = -1, insulation = -1;
+    std::unique_ptr<PreprocWindow> w;
+    DrawingView* view = nullptr;
+};
+
+TEST_F(PreprocWindowTest, DrawMoveUndoCopyPasteDelete) {
+    rectangle(brick, {0, -1000}, {100, 0});
+    rectangle(insulation, {100, -1000}, {300, 0});
+    ASSERT_EQ(materials().size(), 2u);
+    const DrawObject& a = materials()[0];
+    EXPECT_EQ(a.cls, DrawClass::TPipeObj);
+    EXPECT_EQ((std::array<int32_t, 4>{a.X, a.Y, a.X2, a.Y2}), (std::array<int32_t, 4>{0, -1000, 100, 0}));
+    EXPECT_EQ(a.MyMaterial, "Brick");
+    EXPECT_EQ(materials()[1].MyMaterial, "Insulation");
+    EXPECT_EQ(materials()[1].X2, 300);
+    EXPECT_FALSE(P.DataSaved);
+    EXPECT_EQ(w->action("export1")->text().toStdString(), "<CLICK TO UPDATE>");
+
+    // Move the insulation 200 units to the right with the select tool, then undo.
+    tool(PreprocTool::Select);
+    drag({200, -500}, {400, -500});
+    EXPECT_EQ(materials()[1].X, 300);
+    EXPECT_EQ(materials()[1].X2, 500);
+    EXPECT_EQ(w->statusLabel()->text().toStdString(), "Insulation");
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(materials()[1].X, 100);
+    EXPECT_EQ(materials()[1].X2, 300);
+
+    // Copy the brick to the cursor: a click selects it, Ctrl+V pastes at the mouse.
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(50, -500));
+    QTest::mouseMove(view, px(500, -400));
+    key(Qt::Key_V, Qt::ControlModifier);
+    ASSERT_EQ(materials().size(), 3u);
+    const DrawObject& copy = materials()[2];
+    EXPECT_EQ((std::array<int32_t, 4>{copy.X, copy.Y, copy.X2, copy.Y2}), (std::array<int32_t, 4>{500, -400, 600, 600}));
+    EXPECT_EQ(copy.MyMaterial, "Brick");
+    EXPECT_TRUE(copy.Selected);
+    EXPECT_FALSE(materials()[0].Selected);
+
+    // Ins with the mouse outside the box does nothing.
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(view, &leave);
+    key(Qt::Key_Insert);
+    EXPECT_EQ(materials().size(), 3u);
+
+    // Delete removes the selected copy.
+    key(Qt::Key_Delete);
+    ASSERT_EQ(materials().size(), 2u);
+    EXPECT_EQ(materials()[1].MyMaterial, "Insulation");
+    nodra::testing::SaveScreenshot(w.get(), "preproc-wall.png");
+}
+
+TEST_F(PreprocWindowTest, LockKeepsRectanglesFromTheMouse) {
+    rectangle(brick, {0, -200}, {200, 0});
+    QTest::mouseClick(w->lockButton(), Qt::LeftButton);
+    EXPECT_TRUE(w->editor().Locked());
+    EXPECT_EQ(w->editor().tool(), PreprocTool::Select);
+    EXPECT_FALSE(w->toolButton(PreprocTool::Rectangle)->isEnabled());
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(100, -100));
+    EXPECT_FALSE(materials()[0].Selected);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(materials().size(), 1u);
+    EXPECT_EQ(w->statusLabel()->text().toStdString(), "Pre-processor is locked, press Lock to unlock");
+    QTest::mouseClick(w->lockButton(), Qt::LeftButton);
+    EXPECT_FALSE(w->editor().Locked());
+    EXPECT_EQ(w->statusLabel()->text().toStdString(), "Pre-processor is un-locked");
+}
+
+TEST_F(PreprocWindowTest, PolygonByClicksAndDoubleClick) {
+    M.CurrentMaterialIndex = brick;
+    tool(PreprocTool::Polygon);
+    EXPECT_EQ(w->statusLabel()->text().toStdString(), "Draw material polygon");
+    for (const DrawPoint p : {DrawPoint{0, 0}, DrawPoint{400, 0}}) QTest::mouseClick(view, Qt::LeftButton, {}, px(p.x, p.y));
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(0, -400));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, px(0, -400));
+    ASSERT_EQ(materials().size(), 1u);
+    EXPECT_EQ(materials()[0].cls, DrawClass::TPolyObj);
+    EXPECT_EQ(materials()[0].Points, (std::vector<DrawPoint>{{0, 0}, {400, 0}, {0, -400}}));
+    EXPECT_EQ(materials()[0].MyMaterial, "Brick");
+}
+
+TEST_F(PreprocWindowTest, UpdateSetsTheCaptionAndAnEditClearsIt) {
+    rectangle(brick, {0, -1000}, {100, 0});
+    rectangle(insulation, {100, -1000}, {300, 0});
+    w->action("export1")->trigger();
+    EXPECT_TRUE(P.PreprocUpdated) << (host.infos.empty() ? "" : host.infos.back());
+    EXPECT_EQ(w->action("export1")->text().toStdString(), "<Update OK>");
+    EXPECT_EQ(P.NumThermRects, 2);
+    EXPECT_EQ(P.NumCellsX, 15);  // 50 cells on the 1000-unit height, 15 on the 300-unit width
+    EXPECT_EQ(P.NumCellsY, 50);
+    // Any edit makes the conversion out of date again.
+    tool(PreprocTool::BCPoint);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(300, -500));
+    EXPECT_FALSE(P.PreprocUpdated);
+    EXPECT_EQ(w->action("export1")->text().toStdString(), "<CLICK TO UPDATE>");
+    // The cut point splits the right side: five segments.
+    w->action("export1")->trigger();
+    EXPECT_EQ(P.NumBounds, 5);
+    // During a calculation the Update is refused and the problem stays as it is.
+    P.Solving = true;
+    w->action("export1")->trigger();
+    P.Solving = false;
+    ASSERT_FALSE(host.infos.empty());
+    EXPECT_EQ(host.infos.back(), "Updating can not be made during calculation.");
+}
+
+TEST_F(PreprocWindowTest, LockedUpdateAsksFirst) {
+    rectangle(brick, {0, -200}, {200, 0});
+    QTest::mouseClick(w->lockButton(), Qt::LeftButton);
+    host.answers = {Answer::No};
+    w->action("export1")->trigger();
+    EXPECT_FALSE(P.PreprocUpdated);
+    EXPECT_TRUE(w->editor().Locked());
+    ASSERT_FALSE(host.questions.empty());
+    EXPECT_EQ(host.questions.back(), "Pre-processor is locked. Do you want to un-lock it and update the geometry?");
+    host.answers = {Answer::Yes};
+    w->action("export1")->trigger();
+    EXPECT_TRUE(P.PreprocUpdated);
+    EXPECT_FALSE(w->editor().Locked());
+}
+
+}  // namespace
+}  // namespace nodra
