@@ -72,8 +72,24 @@ struct Program {
     std::string openName;
 };
 
+Program*& ProgramInstance() {
+    static Program* program = nullptr;
+    return program;
+}
+
+// The program goes before the test run ends, taking its temporary folders with it.
+class ProgramEnvironment : public ::testing::Environment {
+public:
+    void TearDown() override {
+        delete ProgramInstance();
+        ProgramInstance() = nullptr;
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kProgramEnvironment =
+    ::testing::AddGlobalTestEnvironment(new ProgramEnvironment);
+
 Program& TheProgram() {
-    static Program* program = [] {
+    static Program* program = ProgramInstance() = [] {
         App();
         auto* p = new Program;
         p->scope = std::make_unique<ScopedHost>(p->h);
