@@ -364,9 +364,7 @@ void PreprocWindow::refresh() {
     MyLambX->setText(Q(editor_.MyLambX));
     MyLambY->setText(Q(editor_.MyLambY));
     MyCap->setText(Q(editor_.MyCap));
-    QPalette pal = PanelCol->palette();
-    pal.setColor(QPalette::Window, MaterialQColor(editor_.PanelColor));
-    PanelCol->setPalette(pal);
+    PanelCol->setStyleSheet(QStringLiteral("background-color: %1").arg(MaterialQColor(editor_.PanelColor).name()));
     LengthView lv;
     lv.scaleFactor = P_.ScaleFactor;
     lv.unitFactor = LengthUnitFactor(S_.unit);

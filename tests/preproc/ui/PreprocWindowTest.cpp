@@ -115,6 +115,13 @@ TEST_F(PreprocWindowTest, DrawMoveUndoCopyPasteDelete) {
     key(Qt::Key_Delete);
     ASSERT_EQ(materials().size(), 2u);
     EXPECT_EQ(materials()[1].MyMaterial, "Insulation");
+
+    // Fit in window: the middle of the drawing moves to the origin, on the 10-unit grid.
+    QTest::mouseClick(w->findChild<QToolButton*>(QStringLiteral("FitBtn")), Qt::LeftButton);
+    EXPECT_EQ(materials()[0].X, -150);
+    EXPECT_EQ(materials()[0].Y, -500);
+    EXPECT_EQ(materials()[1].X2, 150);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(0, 0));
     nodra::testing::SaveScreenshot(w.get(), "preproc-wall.png");
 }
 
