@@ -6,6 +6,7 @@
 #include "core/CellModel.h"
 #include "core/Format.h"
 #include "core/Problem.h"
+#include "preproc/MaterialList.h"
 
 namespace nodra {
 
@@ -248,7 +249,20 @@ void AssignMaterialColors(ColorState& C) {
     int missing = 0;
     for (int r = 1; r <= C.NumMatRows && r <= MaxMatRows; ++r) {
         uint32_t color = 0;
-        if (Lookup() && Lookup()(C.MatNames[static_cast<std::size_t>(r)], color)) {
+        const std::string& name = C.MatNames[static_cast<std::size_t>(r)];
+        bool found = false;
+        if (Lookup()) {
+            found = Lookup()(name, color);
+        } else {
+            // The program's material list, by name without regard to case.
+            const MaterialList& list = TheMaterials().DataList;
+            const int k = list.IndexOf(name);
+            if (k >= 0) {
+                color = static_cast<uint32_t>(list.at(k).MyColor);
+                found = true;
+            }
+        }
+        if (found) {
             C.BoxColors[static_cast<std::size_t>(r)] = color & 0xffffffu;
         } else {
             missing = std::min(missing + 1, 30);

@@ -91,8 +91,9 @@ void RebuildMaterialLists(const Problem& P, ColorState& C);
 int MaterialColorIndex(const Problem& P, const ColorState& C, int i, int j);
 int MaterialIndexOfProperty(const Problem& P, const ColorState& C, int R);
 
-// The material list of the pre-processor (its name → colour lookup), when it has one: the
-// material legend takes a material's own colour from there. Not set: default colours.
+// The material legend takes a material's own colour from the program's material list
+// (TheMaterials()); a lookup set here replaces that list (tests, other lists). Materials
+// found in neither get the default colours.
 using MaterialColorLookup = std::function<bool(const std::string& name, uint32_t& color)>;
 void SetMaterialColorLookup(MaterialColorLookup lookup);
 

@@ -40,6 +40,7 @@
 #include "results/PostOptions.h"
 #include "results/PostPrint.h"
 #include "results/ProbePanel.h"
+#include "preproc/MaterialList.h"
 #include "results/ui/PostDialogs.h"
 #include "results/ui/PostLegends.h"
 
@@ -219,13 +220,19 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
     };
     for (QToolButton* b : {matBtn_, tBtn_, qBtn_, isoBtn_, qarrBtn_}) b->installEventFilter(this);
 
+    // The material legend takes its colours from the material list: it follows its changes.
+    materialsListener_ = TheMaterials().AddListener([this] {
+        UpDateSolidScale();
+        if (isVisible() && S_.s.mode == FieldMode::Mat) fullRedraw();
+    });
+
     S_.CaptionBase = FileCaptionBase(P_);
     MakeColorPalette(S_.colors);
     syncControls();
     placeWindow();
 }
 
-PostWindow::~PostWindow() = default;
+PostWindow::~PostWindow() { TheMaterials().RemoveListener(materialsListener_); }
 
 QWidget* PostWindow::canvas() const { return canvas_; }
 
@@ -980,6 +987,7 @@ void PostWindow::applyScaleButton(int which) {
     MakeColorPalette(S_.colors);
     layoutLegends();
     fullRedraw();
+    emit colourScaleChanged();
 }
 
 void PostWindow::pickCurrentRange() {
@@ -1002,6 +1010,7 @@ void PostWindow::pickCurrentRange() {
     }
     layoutLegends();
     fullRedraw();
+    emit colourScaleChanged();
 }
 
 void PostWindow::initializeSettings() {
@@ -1172,6 +1181,7 @@ void PostWindow::showScaleOptions() {
         sendCommand(cmd::White);
     else
         fullRedraw();
+    emit colourScaleChanged();
 }
 
 void PostWindow::showMaterialOptions() {

@@ -121,6 +121,9 @@ public:
 signals:
     // "Plot 3D", the option dialogs and the probe ask the windows others own.
     void plot3DRequested();
+    // The T or |q| colour range or the palette changed (scale window, scale buttons, title
+    // button): a 3-D graph that uses the defined range follows it.
+    void colourScaleChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -192,6 +195,7 @@ private:
     std::string lastCount_;
     int redraws_ = 0;
     int legendWidth_ = 110;
+    int materialsListener_ = 0;
 };
 
 }  // namespace nodra

@@ -5,6 +5,7 @@
 
 #include "core/CellModel.h"
 #include "core/Problem.h"
+#include "preproc/MaterialList.h"
 #include "results/FieldColors.h"
 
 using namespace nodra;
@@ -226,4 +227,23 @@ TEST(FieldColors, MaterialColoursComeFromTheMaterialList) {
     EXPECT_EQ(C.BoxColors[1], DefaultBoxColor(1, 0));
     EXPECT_EQ(C.BoxColors[2], Rgb(1, 2, 3));
     EXPECT_EQ(C.BoxColors[3], DefaultBoxColor(2, 0));  // the second row not found
+}
+
+TEST(FieldColors, MaterialColoursOfTheProgramsMaterialList) {
+    Problem P;
+    P.NumThermRects = 1;
+    P.ThermProps[1].name = "Unknown stuff";
+    P.ThermProps[2].name = "wood";  // names compare without regard to case
+    TRec wood;
+    wood.MatName = "Wood";
+    wood.MyColor = static_cast<int32_t>(Rgb(139, 90, 43));
+    MaterialList& list = TheMaterials().DataList;
+    const std::vector<TRec> saved = list.entries();
+    ASSERT_TRUE(list.Add(wood) || list.IndexOf("Wood") >= 0);
+    ColorState C;
+    FillMaterialNameList(P, C);
+    list.Assign(saved);
+    ASSERT_EQ(C.NumMatRows, 2);
+    EXPECT_EQ(C.BoxColors[1], DefaultBoxColor(1, 0));
+    EXPECT_EQ(C.BoxColors[2], Rgb(139, 90, 43));
 }
