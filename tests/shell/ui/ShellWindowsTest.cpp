@@ -102,6 +102,9 @@ protected:
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
         savedFolders = TheFolders();
         TheFolders().DataDir = WithSlash(dataDir.str());
+        // A data folder as the program keeps it, with its default material file, so the start
+        // reports nothing.
+        std::filesystem::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", dataDir / "Default.mtl");
         window = std::make_unique<MainWindow>(*P, clock);
         window->show();
         desktop = window->findChild<DesktopCommands*>();
