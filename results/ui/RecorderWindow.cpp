@@ -11,6 +11,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
@@ -142,6 +143,7 @@ void RecorderWindow::buildPanels() {
     OvcTable1->setColumnWidth(kColNo, 36);
     OvcTable1->setColumnWidth(kColKind, 250);
     OvcTable1->setColumnWidth(kColData, 40);
+    OvcTable1->installEventFilter(this);
     tv->addWidget(OvcTable1);
     v->addWidget(TablePanel);
 
@@ -208,6 +210,20 @@ void RecorderWindow::buildPanels() {
         fillRow(row);
     });
     connect(EditSteps, &QPlainTextEdit::textChanged, this, [this] { editorChanged(); });
+}
+
+bool RecorderWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Moving right from the last column goes on at the first column of the next row, and
+    // from the last row back to the first.
+    if (watched == OvcTable1 && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const int rows = OvcTable1->rowCount();
+        if ((key == Qt::Key_Right || key == Qt::Key_Tab) && rows > 0 && OvcTable1->currentColumn() == kColY) {
+            OvcTable1->setCurrentCell((OvcTable1->currentRow() + 1) % rows, kColNo);
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
 }
 
 void RecorderWindow::buildMenus() {

@@ -65,6 +65,9 @@ signals:
     // "Record enabled" changed: the main window's indicator follows.
     void recordEnabledChanged(bool on);
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void buildMenus();
     void buildPanels();

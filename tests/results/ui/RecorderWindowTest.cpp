@@ -273,6 +273,17 @@ TEST(RecorderWindow, ColumnTableAndListDialog) {
     EXPECT_EQ(P.RecColumns[2].bounds[1], 3);
     EXPECT_EQ(table->currentColumn(), 1);
 
+    // Right from the last column moves to the first column of the next row, from the last
+    // row back to the first.
+    table->setFocus();
+    table->setCurrentCell(0, 4);
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_EQ(table->currentRow(), 1);
+    EXPECT_EQ(table->currentColumn(), 0);
+    table->setCurrentCell(table->rowCount() - 1, 4);
+    QTest::keyClick(table, Qt::Key_Right);
+    EXPECT_EQ(table->currentRow(), 0);
+
     // A point column takes its x and y from the cells.
     auto* kind3 = Child<QComboBox>(w, "kind3");
     kind3->setCurrentIndex(2);
