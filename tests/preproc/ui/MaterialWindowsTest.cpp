@@ -295,5 +295,33 @@ TEST_F(PickListWindowTest, SearchAndTheEditorFollowTheList) {
     EXPECT_EQ(pickList->selectedIndex(), zinc);
 }
 
+TEST_F(PickListWindowTest, DatabaseModeKeepsOneIndexRule) {
+    std::ofstream(dir / "_DB.txt") << "101 Concretes\n202 Timber\n";
+    MaterialList db;
+    for (const char* n : {"_DB", "101A Concrete C20", "101B Concrete C30", "202A Pine", "202B Spruce"}) db.Add(TRec{n});
+    M.DataList.Assign(db.entries());
+    M.NotifyChanged();
+    pickList->show();
+    EXPECT_TRUE(pickList->fill().DatabaseMode);
+    EXPECT_TRUE(pickList->indexList()->isVisible());
+    EXPECT_EQ(pickList->indexList()->count(), 2);
+    // The entry after the database name is selected, and that is the current material.
+    EXPECT_EQ(pickList->selectedIndex(), 1);
+    EXPECT_EQ(M.CurrentMaterialIndex, 1);
+    EXPECT_EQ(pen, 1);
+    EXPECT_EQ(pickList->indexList()->currentRow(), 0);
+    // A group line selects its first material; a material selects its group line.
+    QListWidget* groups = pickList->indexList();
+    QTest::mouseClick(groups->viewport(), Qt::LeftButton, {}, groups->visualItemRect(groups->item(1)).center());
+    EXPECT_EQ(pickList->selectedIndex(), M.DataList.IndexOf("202A Pine"));
+    clickItem(M.DataList.IndexOf("101B Concrete C30"));
+    EXPECT_EQ(groups->currentRow(), 0);
+    EXPECT_EQ(M.CurrentMaterialIndex, M.DataList.IndexOf("101B Concrete C30"));
+    // The database name itself picks nothing.
+    const std::size_t picks = applied.size();
+    clickItem(0);
+    EXPECT_EQ(applied.size(), picks);
+}
+
 }  // namespace
 }  // namespace nodra
