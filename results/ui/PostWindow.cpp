@@ -811,12 +811,20 @@ void PostWindow::modelChanged() {
     FormResize();
 }
 
-void PostWindow::PaintGraphics() {
+void PostWindow::PaintGraphics(bool force) {
     if (!isVisible() || isMinimized() || painting_) return;
     if (mouseDown_ || keyAbort_) return;
+    // A refresh that cost t seconds waits at least 9·t before the next one, so painting takes
+    // at most a tenth of the run however often the run offers to refresh.
+    if (!force && sinceRefresh_.isValid() && sinceRefresh_.nsecsElapsed() * 1e-9 < 9 * lastRefreshCost_) return;
+    QElapsedTimer cost;
+    cost.start();
     runRefresh_ = true;
     redraw(cmd::Redraw);
     runRefresh_ = false;
+    lastRefreshCost_ = cost.nsecsElapsed() * 1e-9;
+    refreshSeconds_ += lastRefreshCost_;
+    sinceRefresh_.restart();
     if (S_.s.ToolsVisible) ShowPanelTemp();
 }
 

@@ -8,6 +8,7 @@
 // PaintGraphics(); renderView() paints the current view into an image of any size (printing,
 // reports, pictures), with its legend when asked.
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QMainWindow>
 #include <QTimer>
@@ -60,8 +61,12 @@ public:
     void FormResize();
     // The model changed or was replaced: prepared again and fitted on the next activation.
     void modelChanged();
-    // The repaint of a running calculation (nothing while a button or key is held).
-    void PaintGraphics();
+    // The repaint of a running calculation (nothing while a button or key is held). Refreshes
+    // come at most as often as keeps their painting within a tenth of the run's time, unless
+    // `force` (the refresh at the end of a run).
+    void PaintGraphics(bool force = false);
+    // Seconds spent painting run refreshes since creation (tests).
+    double runRefreshSeconds() const { return refreshSeconds_; }
     // The probe panel for the last mouse position.
     void ShowPanelTemp();
     void Mess2ToGraphic() { keyAbort_ = false; }
@@ -196,6 +201,8 @@ private:
     int redraws_ = 0;
     int legendWidth_ = 110;
     int materialsListener_ = 0;
+    QElapsedTimer sinceRefresh_;
+    double lastRefreshCost_ = 0, refreshSeconds_ = 0;
 };
 
 }  // namespace nodra

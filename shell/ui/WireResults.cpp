@@ -31,9 +31,10 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     });
 
     // During a run, at the update interval, and once at its end.
-    main.addRunRefresh([post](Problem&, const SolveDisplay&) {
+    main.addRunRefresh([post](Problem& Pr, const SolveDisplay&) {
         post->Mess2ToGraphic();
-        if (post->state().s.UpdateOnSolve) post->PaintGraphics();
+        // The refresh at the end of the run always paints.
+        if (post->state().s.UpdateOnSolve) post->PaintGraphics(!Pr.Solving);
     });
     // An edited or replaced model is prepared again and fitted on the next activation.
     const int token = AddModelListener([post](Problem&, ModelEvent) { post->modelChanged(); });

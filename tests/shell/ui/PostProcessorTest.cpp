@@ -7,6 +7,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -589,4 +590,34 @@ TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {
     post->copyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->image().size(), post->centralWidget()->size());
     EXPECT_EQ(h.statuses.back(), " Image has been copied to clipboard ");
+}
+
+TEST_F(PostProcessorTest, RunRefreshesStayWithinATenthOfTheRun) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    click("IsoBtn");
+    // A run that offers a refresh at every turn of its loop for half a second.
+    P->Solving = true;
+    const double before = post->runRefreshSeconds();
+    QElapsedTimer run;
+    run.start();
+    int offers = 0;
+    while (run.elapsed() < 500) {
+        post->PaintGraphics();
+        ++offers;
+        QCoreApplication::processEvents();
+    }
+    const double wall = run.nsecsElapsed() * 1e-9;
+    P->Solving = false;
+    const double painting = post->runRefreshSeconds() - before;
+    EXPECT_GT(painting, 0.0);
+    EXPECT_GT(offers, 20);
+    // At most a tenth of the time, give or take the last refresh.
+    EXPECT_LE(painting, 0.1 * wall + 0.05) << painting << " s of " << wall << " s";
+    // The end of a run always paints.
+    const int redraws = post->redrawCount();
+    post->PaintGraphics(true);
+    EXPECT_EQ(post->redrawCount(), redraws + 1);
 }
