@@ -169,6 +169,31 @@ TEST_F(MaterialMenuTest, LockedWhileACalculationRunsAndDataFileNamesItsMaterials
     EXPECT_EQ(pickList()->list()->count(), TheMaterials().DataList.count());
     EXPECT_TRUE(TheDrawing().drawing.empty());  // the file names no drawing
 
+    // With a drawing beside it, the data file opens that too.
+    Drawing drawing;
+    DrawObject rect;
+    rect.cls = DrawClass::TPipeObj;
+    rect.X2 = 100;
+    rect.Y2 = 50;
+    rect.MyMaterial = "DIN Stoff 2";
+    drawing.Create(kLayerMaterials, rect);
+    DrawingFileInfo info;
+    info.unit = LengthUnit::cm;
+    ASSERT_TRUE(WriteDrawingFile(drawing, info, files / "WALL.QDP", error));
+    for (std::string& line : lines)
+        if (line == "Drawing file:NONE") line = "Drawing file:WALL.QDP";
+    ASSERT_TRUE(WriteTextLinesAtomic(files / "wall2.DAT", lines, error));
+    fs::copy_file(files / "WALL.QDP", files / "WALL2.QDP");
+    openName = files / "wall2.DAT";
+    action("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, openName);
+    EXPECT_EQ(P->QdpFileName, "WALL2.QDP");
+    ASSERT_EQ(TheDrawing().drawing.objectCount(), 1);
+    EXPECT_EQ(TheDrawing().drawing.layer(kLayerMaterials).Objects[0].MyIndex, TheMaterials().DataList.IndexOf("DIN Stoff 2"));
+    EXPECT_EQ(TheDrawing().unit, LengthUnit::cm);
+    TheDrawing().drawing.Clear();
+    TheDrawing().unit = LengthUnit::m;
+
     bool lockedDuringRun = false;
     QObject::connect(window->solveWindow(), &SolveWindow::solvingChanged, window.get(), [&](bool solving) {
         if (solving) lockedDuringRun = !action("Defaultmaterialfile1")->isEnabled();
