@@ -17,6 +17,7 @@
 #include <functional>
 #include <QKeyEvent>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
 #include <QSettings>
 #include <QTest>
@@ -620,4 +621,41 @@ TEST_F(PostProcessorTest, RunRefreshesStayWithinATenthOfTheRun) {
     const int redraws = post->redrawCount();
     post->PaintGraphics(true);
     EXPECT_EQ(post->redrawCount(), redraws + 1);
+}
+
+TEST_F(PostProcessorTest, ToolPanelScrollBarsAndSmallWindow) {
+    open("corner.DAT");
+    openPost();
+    click("ToolsBtn");
+    PostState& S = post->state();
+    const double scale = S.view.ViewMatrix[0][0];
+    auto* zoom = post->findChild<QScrollBar*>(QStringLiteral("ZoomBar"));
+    auto* rotate = post->findChild<QScrollBar*>(QStringLiteral("RotateBar"));
+    ASSERT_NE(zoom, nullptr);
+    ASSERT_NE(rotate, nullptr);
+    // 100 positions of the zoom bar: a = 0.5, a factor of 1.5; back to 0: 1/(1 + 0.5).
+    zoom->setValue(100);
+    EXPECT_NEAR(S.view.ViewMatrix[0][0], scale * 1.5, 1e-9);
+    zoom->setValue(0);
+    EXPECT_NEAR(S.view.ViewMatrix[0][0], scale * 1.5 / 1.5, 1e-9);
+    rotate->setValue(90);
+    EXPECT_TRUE(S.view.ViewRotated);
+    EXPECT_NEAR(S.view.ViewMatrix[0][1], scale, 1e-9);  // a quarter turn moves x into y
+    // Restore puts the bars back to 0.
+    QTest::keyClick(post->canvas(), Qt::Key_R);
+    QApplication::processEvents();
+    EXPECT_EQ(rotate->value(), 0);
+    EXPECT_FALSE(S.view.ViewRotated);
+    click("ToolsBtn");
+
+    // "Small win": 0.7 of the window's normal place, the caption of message 623; back again
+    // to the normal place.
+    click("SmallWinBtn");
+    auto* small = post->findChild<QToolButton*>(QStringLiteral("SmallWinBtn"));
+    EXPECT_EQ(small->text().toStdString(), LangMenuText(623));
+    const QSize reduced = post->size();
+    click("SmallWinBtn");
+    EXPECT_EQ(small->text().toStdString(), LangMenuText(567));
+    EXPECT_NEAR(reduced.width(), post->width() * 0.7, 2);
+    EXPECT_NEAR(reduced.height(), post->height() * 0.7, 2);
 }
