@@ -223,6 +223,7 @@ TEST(RecorderWindow, RunFillsEditorAndChart) {
     // The mid-plane of the wall at steady state: 20 °C − q·(0.13 + 0.1).
     EXPECT_NEAR(points.back().y(), 20 - 20 / (0.13 + 0.2 + 0.04) * 0.23, 2e-3);
     EXPECT_EQ(w.chartWindow()->bottomTitle(), QStringLiteral("Iteration"));
+    EXPECT_TRUE(SaveScreenshot(&w, "recorder-window.png"));
 }
 
 // The column table: the count field limits itself to 25 with the box, the kind list sets the
