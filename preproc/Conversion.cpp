@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "core/CellModel.h"
 #include "core/Format.h"
@@ -45,6 +46,40 @@ constexpr int kBitmapSide = 2002;
 BitmapHooks& bitmapHooks() {
     static BitmapHooks hooks;
     return hooks;
+}
+
+void CellGrids::swapWith(Problem& P) {
+    std::swap(CellCode, P.CellCode);
+    std::swap(CellBoxNo, P.CellBoxNo);
+    std::swap(CellCavityNo, P.CellCavityNo);
+    std::swap(CellTemp, P.CellTemp);
+    std::swap(CellEnthalpy, P.CellEnthalpy);
+    std::swap(CellLambdaX, P.CellLambdaX);
+    std::swap(CellLambdaY, P.CellLambdaY);
+    std::swap(CellInvCap, P.CellInvCap);
+    std::swap(CondX, P.CondX);
+    std::swap(CondY, P.CondY);
+    std::swap(FlowX, P.FlowX);
+    std::swap(FlowY, P.FlowY);
+    std::swap(SourceHeat, P.SourceHeat);
+    std::swap(CellTDepNo, P.CellTDepNo);
+}
+
+void CellGrids::assignFrom(const Problem& from, Problem& to) {
+    to.CellCode = from.CellCode;
+    to.CellBoxNo = from.CellBoxNo;
+    to.CellCavityNo = from.CellCavityNo;
+    to.CellTemp = from.CellTemp;
+    to.CellEnthalpy = from.CellEnthalpy;
+    to.CellLambdaX = from.CellLambdaX;
+    to.CellLambdaY = from.CellLambdaY;
+    to.CellInvCap = from.CellInvCap;
+    to.CondX = from.CondX;
+    to.CondY = from.CondY;
+    to.FlowX = from.FlowX;
+    to.FlowY = from.FlowY;
+    to.SourceHeat = from.SourceHeat;
+    to.CellTDepNo = from.CellTDepNo;
 }
 
 DrawingConversion& TheConversion() {
@@ -153,9 +188,18 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
             return true;
         }
         // The model is written into a copy; the problem takes it only when all of it succeeded.
-        Problem staging = P;
-        if (!ExportGeometry(staging, list)) return false;
-        P = std::move(staging);
+        // The copy's cell grids reuse the storage of the grids the last Update replaced, so a
+        // conversion of the same size allocates nothing for them.
+        CellGrids hold;
+        hold.swapWith(P);
+        auto staging = std::make_unique<Problem>(P);
+        hold.swapWith(P);
+        spare_.swapWith(*staging);
+        spare_.assignFrom(P, *staging);
+        const bool exported = ExportGeometry(*staging, list);
+        if (exported) std::swap(P, *staging);
+        spare_.swapWith(*staging);
+        if (!exported) return false;
         SwitchToNameColours = S.FreshDrawing;
         S.FreshDrawing = false;
         P.PreprocUpdated = true;
@@ -899,7 +943,6 @@ bool DrawingConversion::ExportGeometry(Problem& P, const MaterialList& list) {
         ConvError = true;
         return false;
     }
-
     P.DefaultMatLx = P.DefaultMatLy = P.DefaultMatC = 1.0f;
     P.ThermProps[1].lx = P.ThermProps[1].ly = P.ThermProps[1].c = 1.0f;
     AddMaterialName(P, "FRAME CAVITY", 1);

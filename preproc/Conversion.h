@@ -23,6 +23,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Grid.h"
 #include "preproc/Lengths.h"
 
 namespace nodra {
@@ -85,6 +86,19 @@ struct ConversionSettings {
     // Automatic mesh refinement.
     bool CENActive = false, CENRefining = false;
     int32_t CENCellsX = 0, CENCellsY = 0;
+};
+
+// The cell grids of a problem, held aside while the rest of it is copied.
+struct CellGrids {
+    Grid<uint8_t> CellCode;
+    Grid<uint16_t> CellBoxNo, CellCavityNo;
+    Grid<double> CellTemp, CellEnthalpy;
+    Grid<float> CellLambdaX, CellLambdaY, CellInvCap, CondX, CondY, FlowX, FlowY, SourceHeat;
+    Grid<int32_t> CellTDepNo;
+    void swapWith(Problem& P);
+    // The grids of `to` take the values of those of `from` (keeping their storage when it
+    // is large enough).
+    static void assignFrom(const Problem& from, Problem& to);
 };
 
 class DrawingConversion {
@@ -152,6 +166,7 @@ private:
     int32_t plainMinX_ = 0, plainMinY_ = 0, plainMaxX_ = 0, plainMaxY_ = 0;
     bool plainEmpty_ = true;
     LengthUnit unit_ = LengthUnit::m;
+    CellGrids spare_;  // storage of the cell grids the last Update replaced
 };
 
 // The conversion of the program (its arrays are kept between Updates).
