@@ -171,6 +171,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     driverHooks.drawingEmpty = [] { return TheDrawing().drawing.empty(); };
     driverHooks.runUpdate = [preproc, &main] {
         TheConversion().settings.CheckingBeforeRun = main.driver().CheckingBeforeRun;
+        TheConversion().settings.CENActive = main.driver().CENActive;
         const bool ok = preproc->export1Click();
         TheConversion().settings.CheckingBeforeRun = false;
         return ok;
@@ -184,7 +185,8 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         Mynew(TheDrawing());
         preproc->drawingReplaced();
     };
-    fileHooks.saveDrawing = [&P](const std::string& dataFile) {
+    fileHooks.saveDrawing = [&P, preproc](const std::string& dataFile) {
+        preproc->setFileCaption(dataFile);
         if (TheDrawing().drawing.empty()) return;
         const std::string path = std::filesystem::path(dataFile).replace_extension(".QDP").string();
         std::string error;
