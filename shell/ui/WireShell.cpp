@@ -1,5 +1,5 @@
 // The main window's menu items of the shell's own periphery: the desktop file, the zip
-// backup, the system information and the update check.
+// backup, the system information, the update check and the language windows.
 #include <QAction>
 #include <QDateTime>
 #include <QDesktopServices>
@@ -12,7 +12,9 @@
 #include "shell/Folders.h"
 #include "shell/ZipBackup.h"
 #include "shell/ui/DesktopCommands.h"
+#include "shell/ui/LanguageWindows.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/Retranslator.h"
 #include "shell/ui/ShellStartup.h"
 #include "shell/ui/SysInfoWindow.h"
 #include "shell/ui/UpdateWindow.h"
@@ -59,9 +61,20 @@ void WireShellWindows(MainWindow& main, Problem& P) {
         if (!archive.empty()) ShowInFileManager(archive);
     });
     main.addCaptionHook([updates] { updates->applyCaptions(); });
+
+    auto* language = new LangForm(main, P);
+    auto* picker = new LangInitForm(*language, P, &main);
+    main.wire("Language1", [picker] {
+        picker->show();
+        picker->raise();
+    });
+    // Last of all hooks: every text that is one table entry follows the new language.
+    auto* retranslator = new Retranslator(&main);
+    main.addCaptionHook([retranslator] { retranslator->retranslate(); });
 }
 
 void ShellStartUp(MainWindow& main) {
+    if (auto* language = main.findChild<LangForm*>()) language->LoadDefLanguage();
     if (auto* desktop = main.findChild<DesktopCommands*>()) desktop->DoLoadDeskTop();
 }
 

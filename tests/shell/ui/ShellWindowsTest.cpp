@@ -109,6 +109,8 @@ protected:
         window->show();
         desktop = window->findChild<DesktopCommands*>();
         updates = window->findChild<UpdateWindow*>();
+        // Other windows may report what the temporary data folder lacks (a material file).
+        h.infos.clear();
     }
     ~ShellWindowsTest() override {
         window.reset();

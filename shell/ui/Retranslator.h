@@ -1,0 +1,36 @@
+#pragma once
+// Follows a change of language in every window of the program.
+//
+// How a window joins:
+// - A caption, button text, label, group title, menu item, tab, fixed combo-box item, table
+//   column title or hint that is one message-table entry unchanged (set from
+//   `LangMenuText(i)` when the window is built) needs nothing more: at every change of
+//   language the retranslator finds the entry by the text the control shows (and remembers
+//   it on the control), and gives the control the entry's new text.
+// - A composed text (an entry with a key or a file name added, two entries joined, a
+//   caption that depends on the window's state) is the window's own to build again: the
+//   window's wiring registers a function with `MainWindow::addCaptionHook` that sets those
+//   texts from `LangMenuText` once more. Those hooks run before the retranslator.
+// - Texts that are data (entry fields, tables of values, lists of names) are never touched.
+
+#include <QObject>
+#include <QString>
+#include <vector>
+
+namespace nodra {
+
+class Retranslator : public QObject {
+    Q_OBJECT
+
+public:
+    explicit Retranslator(QObject* parent = nullptr);
+    // Gives every control whose text is an entry of the table as it was last applied the
+    // entry's current text; then remembers the current table.
+    void retranslate();
+
+private:
+    int indexOf(const QString& text) const;
+    std::vector<QString> applied_;  // the table as last applied
+};
+
+}  // namespace nodra

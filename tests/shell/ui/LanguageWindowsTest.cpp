@@ -1,0 +1,260 @@
+// The language of the user interface as a person switches it: Options > Language, a click on
+// a listed language, and the windows that follow; the language settings window and the editor
+// of a language file.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextCursor>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "core/ui/SolveWindow.h"
+#include "fixtures/QtTestApplication.h"
+#include "fixtures/Screenshot.h"
+#include "shell/Folders.h"
+#include "shell/LanguageFile.h"
+#include "shell/ui/LanguageWindows.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MessageWindow.h"
+#include "shell/ui/ShellStartup.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::ReadBytes;
+using nodra::testing::TempFolder;
+using nodra::testing::Touch;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kLanguages = std::string(NODRA_EXAMPLES_DIR) + "/../Languages";
+
+class LanguageWindowsTest : public ::testing::Test {
+protected:
+    LanguageWindowsTest() : P(std::make_unique<Problem>()), scope(h) {
+        ResetLangMenuText();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        saved = TheFolders();
+        // The shipped language folder, copied; the choice goes to the data folder.
+        fs::create_directories(dataDir / "Languages");
+        for (const char* f : {"lang.txt", "Lang_menu_ger.txt"})
+            fs::copy_file(kLanguages + "/" + f, dataDir / (std::string("Languages/") + f));
+        TheFolders().DataDir = WithSlash(dataDir.str());
+        TheFolders().CurrentDir = WithSlash(dataDir.str());
+        TheFolders().LangDir = WithSlash(dataDir / "Languages");
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        language = window->findChild<LangForm*>();
+        picker = window->findChild<LangInitForm*>();
+        // Other windows may report what the temporary data folder lacks (a material file).
+        h.infos.clear();
+    }
+    ~LanguageWindowsTest() override {
+        window.reset();
+        TheFolders() = saved;
+        ResetLangMenuText();
+    }
+
+    QString item(const char* name) const {
+        auto* a = window->findChild<QAction*>(QString::fromLatin1(name));
+        EXPECT_NE(a, nullptr) << name;
+        return a ? a->text() : QString();
+    }
+    QString stopButton() const {
+        auto* b = window->solveWindow()->findChild<QPushButton*>(QStringLiteral("Btnsolve"));
+        EXPECT_NE(b, nullptr);
+        return b ? b->text() : QString();
+    }
+    // Options > Language, then a click on the listed name.
+    void pickLanguage(const char* name) {
+        window->findChild<QAction*>(QStringLiteral("Language1"))->trigger();
+        ASSERT_TRUE(picker->isVisible());
+        auto* list = picker->findChild<QListWidget*>(QStringLiteral("ListBox1"));
+        const QList<QListWidgetItem*> found = list->findItems(QString::fromLatin1(name), Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name;
+        const QRect r = list->visualItemRect(found[0]);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, dataDir;
+    Folders saved;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    LangForm* language = nullptr;
+    LangInitForm* picker = nullptr;
+};
+
+}  // namespace
+
+TEST_F(LanguageWindowsTest, SwitchingToGermanAndBack) {
+    ASSERT_NE(language, nullptr);
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    EXPECT_EQ(stopButton(), QStringLiteral("Stop calculation"));
+
+    pickLanguage("German");
+    EXPECT_TRUE(h.infos.empty()) << (h.infos.empty() ? "" : h.infos[0]);
+    EXPECT_EQ(item("File1"), QStringLiteral("Datei"));
+    EXPECT_EQ(item("OpenDAT1"), QStringLiteral("Öffnen... *.DAT"));
+    EXPECT_EQ(item("Boundaryconditions1"), QStringLiteral("Randbedingungen"));
+    EXPECT_EQ(item("Boundaryflows1"), QStringLiteral("Randwärmeströme"));
+    // A translated "Language" keeps the English word.
+    EXPECT_EQ(item("Language1"), QStringLiteral("Sprache/Language"));
+    // The solve window's button follows without any code of its own.
+    EXPECT_EQ(stopButton(), QStringLiteral("Berechnung anhalten"));
+    EXPECT_EQ(window->messageWindow()->windowTitle(), QStringLiteral("Meldungsfenster"));
+    EXPECT_EQ(ReadBytes(dataDir / "Default_Language.txt"), "1 (use language files)\r\nLANG_MENU_GER.TXT\r\nGerman\r\n");
+    nodra::testing::SaveScreenshot(window.get(), "main-window-german.png");
+
+    pickLanguage("English");
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    EXPECT_EQ(item("Language1"), QStringLiteral("Language"));
+    EXPECT_EQ(stopButton(), QStringLiteral("Stop calculation"));
+    EXPECT_EQ(window->messageWindow()->windowTitle(), QStringLiteral("Message window"));
+    EXPECT_EQ(ReadBytes(dataDir / "Default_Language.txt").substr(0, 31), "0 (do not use language files)\r\n");
+}
+
+TEST_F(LanguageWindowsTest, StartUpLoadsTheChosenLanguageInAnyLetterCase) {
+    // The choice names the file in upper case; the file itself is in lower case.
+    Touch(dataDir / "Default_Language.txt", "1 (use language files)\r\nLANG_MENU_GER.TXT\r\nGerman\r\n");
+    ShellStartUp(*window);
+    EXPECT_EQ(item("File1"), QStringLiteral("Datei"));
+    EXPECT_EQ(language->setting(), 1);
+    EXPECT_EQ(language->chartLanguageName(), "German");
+    // A missing file: a message and the English texts.
+    ResetLangMenuText();
+    window->applyCaptions();
+    Touch(dataDir / "Default_Language.txt", "1 (use language files)\r\nLANG_MENU_XYZ.TXT\r\n");
+    h.infos.clear();
+    ShellStartUp(*window);
+    int missing = 0;
+    for (const std::string& info : h.infos) missing += info.rfind("Could not find language file ", 0) == 0;
+    EXPECT_EQ(missing, 1);
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+}
+
+TEST_F(LanguageWindowsTest, ARefusedFileKeepsTheCurrentLanguage) {
+    pickLanguage("German");
+    ASSERT_EQ(item("File1"), QStringLiteral("Datei"));
+    const std::string good = ReadBytes(dataDir / "Languages/Lang_menu_ger.txt");
+    const std::pair<const char*, std::string> bad[] = {
+        {"odd.txt", good.substr(0, 301)},
+        {"utf8.txt", "\xEF\xBB\xBF" "Fichier\r\n"},
+        {"cut.txt", std::string("\xFF\xFE\x41\x00\x3D\xD8", 6)},
+    };
+    for (const auto& [name, bytes] : bad) {
+        Touch(dataDir / name, bytes);
+        language->setFileChooser([&](bool, std::string& chosen) {
+            chosen = dataDir / name;
+            return true;
+        });
+        h.infos.clear();
+        language->changeClick();
+        EXPECT_EQ(h.infos.size(), 1u) << name;
+        EXPECT_EQ(item("File1"), QStringLiteral("Datei")) << name;
+        EXPECT_EQ(stopButton(), QStringLiteral("Berechnung anhalten")) << name;
+    }
+}
+
+TEST_F(LanguageWindowsTest, EditorSavesOnlyWhatTheUserSaves) {
+    const std::string file = dataDir / "Languages/Lang_menu_ger.txt";
+    const std::string original = ReadBytes(file);
+    pickLanguage("German");
+    window->findChild<QAction*>(QStringLiteral("Language1"))->trigger();
+    QTest::mouseClick(picker->findChild<QPushButton*>(QStringLiteral("EditLanguages")), Qt::LeftButton);
+    ASSERT_TRUE(language->isVisible());
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("E2")), Qt::LeftButton);
+    EditBindForm* editor = language->editor();
+    ASSERT_TRUE(editor->isVisible());
+    EXPECT_EQ(editor->windowTitle().toStdString().rfind("Edit left hand side: LANG_MENU_GER.TXT", 0), 0u);
+    EXPECT_TRUE(editor->right()->isReadOnly());
+    // The reference at the right: the built-in English texts, line for line.
+    EXPECT_EQ(editor->right()->document()->findBlockByNumber(2).text(), QStringLiteral("File"));
+    EXPECT_EQ(editor->left()->document()->findBlockByNumber(2).text(), QStringLiteral("Datei"));
+
+    // Closed unchanged: no question, the file as it was.
+    ASSERT_TRUE(editor->close());
+    EXPECT_TRUE(h.questions.empty());
+    EXPECT_EQ(ReadBytes(file), original);
+
+    // A change, then Cancel: the editor stays open; No: closed, nothing saved.
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("E2")), Qt::LeftButton);
+    QPlainTextEdit* left = editor->left();
+    QTextCursor c(left->document()->findBlockByNumber(2));
+    c.select(QTextCursor::LineUnderCursor);
+    left->setTextCursor(c);
+    QTest::keyClicks(left, QStringLiteral("Akte"));
+    h.answers = {Answer::Cancel};
+    EXPECT_FALSE(editor->close());
+    EXPECT_TRUE(editor->isVisible());
+    h.answers = {Answer::No};
+    EXPECT_TRUE(editor->close());
+    EXPECT_EQ(ReadBytes(file), original);
+    EXPECT_EQ(item("File1"), QStringLiteral("Datei"));
+
+    // <Update> saves and applies at once.
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("E2")), Qt::LeftButton);
+    c = QTextCursor(left->document()->findBlockByNumber(2));
+    c.select(QTextCursor::LineUnderCursor);
+    left->setTextCursor(c);
+    QTest::keyClicks(left, QStringLiteral("Akte"));
+    editor->findChild<QAction*>(QStringLiteral("Update1"))->trigger();
+    EXPECT_EQ(item("File1"), QStringLiteral("Akte"));
+    const LanguageText saved = ReadLanguageFile(file);
+    ASSERT_TRUE(saved.ok);
+    EXPECT_EQ(saved.lines[2], "Akte");
+    EXPECT_EQ(ReadBytes(file).size(), original.size() - 2);  // "Datei" → "Akte": one UTF-16 unit less
+    // Closed after saving: no question.
+    h.questions.clear();
+    EXPECT_TRUE(editor->close());
+    EXPECT_TRUE(h.questions.empty());
+}
+
+TEST_F(LanguageWindowsTest, SettingsWindowClearsToEnglishAndCreatesFiles) {
+    pickLanguage("German");
+    language->show();
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("cl2")), Qt::LeftButton);
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    EXPECT_EQ(language->LangFileName, "");
+    // Create: a new empty file, opened in the editor; an existing name is refused.
+    language->setFileChooser([this](bool save, std::string& chosen) {
+        EXPECT_TRUE(save);
+        chosen = dataDir / "Languages/Lang_menu_tst.txt";
+        return true;
+    });
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("C2")), Qt::LeftButton);
+    EXPECT_TRUE(fs::exists(dataDir / "Languages/Lang_menu_tst.txt"));
+    EXPECT_TRUE(language->editor()->isVisible());
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    language->editor()->close();
+    h.infos.clear();
+    QTest::mouseClick(language->findChild<QPushButton*>(QStringLiteral("C2")), Qt::LeftButton);
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0], (dataDir / "Languages/Lang_menu_tst.txt") + " already exists!");
+    // The radio group: back to English and to the file.
+    language->LangFileName = dataDir / "Languages/Lang_menu_ger.txt";
+    QTest::mouseClick(language->findChild<QWidget*>(QStringLiteral("LangGroup1")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(item("File1"), QStringLiteral("Datei"));
+    QTest::mouseClick(language->findChild<QWidget*>(QStringLiteral("LangGroup0")), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    EXPECT_FALSE(language->findChild<QWidget*>(QStringLiteral("F2"))->isEnabled());
+}
