@@ -350,3 +350,80 @@ TEST_F(ConversionTest, PolygonWithTooManyStepsIsRefused) {
 
 }  // namespace
 }  // namespace nodra
+
+namespace nodra {
+namespace {
+
+// The bitmap editor's material grid as the conversion reads it through its hooks.
+struct FakeBitmap {
+    std::vector<int32_t> cells = std::vector<int32_t>(static_cast<std::size_t>(20) * 20, -1);
+    BitmapCells view() {
+        BitmapCells c;
+        c.cells = cells.data();
+        c.stride = 20;
+        c.imageWidth = c.imageHeight = 18;
+        for (int x = 0; x < 20; ++x)
+            for (int y = 0; y < 20; ++y)
+                if (cells[static_cast<std::size_t>(x) * 20 + y] >= 0) {
+                    c.BitmapMinX = std::min(c.BitmapMinX, x);
+                    c.BitmapMaxX = std::max(c.BitmapMaxX, x);
+                    c.BitmapMinY = std::min(c.BitmapMinY, y);
+                    c.BitmapMaxY = std::max(c.BitmapMaxY, y);
+                }
+        return c;
+    }
+    void set(int x, int y, int32_t m) { cells[static_cast<std::size_t>(x) * 20 + y] = m; }
+};
+
+// Pixels 2..5 × 3..4 of the picture: the left two columns brick, the right two insulation.
+// Over a BITMAP rectangle of 400 × 200 units each cell is 100 × 100, and every row gives one
+// run of each material.
+TEST_F(ConversionTest, BitmapRectangleGivesOneRectanglePerRun) {
+    FakeBitmap bmp;
+    const int brick = list.IndexOf("Brick"), insulation = list.IndexOf("Insulation");
+    for (int x = 2; x <= 5; ++x)
+        for (int y = 3; y <= 4; ++y) bmp.set(x, y, x <= 3 ? brick : insulation);
+    bool trim = false;
+    bitmapHooks().listRows = [] { return 2; };
+    bitmapHooks().scanPic = [] { return true; };
+    bitmapHooks().cells = [&bmp] { return bmp.view(); };
+    bitmapHooks().trimDown = [&trim] { return trim; };
+    add(Rect("BITMAP", 0, -200, 400, 0));
+    ASSERT_TRUE(update()) << (host.infos.empty() ? "" : host.infos.back());
+    ASSERT_EQ(conv.RectCount, 4);
+    const double expected[4][5] = {{0, -100, 200, -200, 0}, {200, -100, 400, -200, 1}, {0, 0, 200, -100, 0}, {200, 0, 400, -100, 1}};
+    for (int k = 0; k < 4; ++k) {
+        const ConvRect& r = conv.ConvRects[static_cast<std::size_t>(k)];
+        EXPECT_EQ((std::array<double, 4>{r.x1, r.y1, r.x2, r.y2}),
+                  (std::array<double, 4>{expected[k][0], expected[k][1], expected[k][2], expected[k][3]}))
+            << k;
+        EXPECT_EQ(r.mat, expected[k][4] == 0 ? brick : insulation) << k;
+    }
+    EXPECT_EQ(P.NumThermRects, 4);
+
+    // With Trim every material grows by a cell into the empty ones round it: the grid spans
+    // 6 × 4 cells, so each is 400/6 wide and 50 high.
+    trim = true;
+    ASSERT_TRUE(update());
+    double area = 0;
+    for (const ConvRect& r : conv.ConvRects) area += (r.x2 - r.x1) * (r.y1 - r.y2);
+    EXPECT_NEAR(area, 400.0 * 200.0, 1e-6);  // the grown grid fills the rectangle
+    // The top row: brick claims cells 0 … 3 (its column 3 reaches the cell above the first
+    // insulation pixel before the insulation does), insulation 4 and 5.
+    EXPECT_EQ(conv.ConvRects.front().mat, brick);
+    EXPECT_NEAR(conv.ConvRects.front().x2 - conv.ConvRects.front().x1, 400.0 / 6 * 4, 1e-9);
+    EXPECT_EQ(conv.ConvRects[1].mat, insulation);
+    EXPECT_NEAR(conv.ConvRects[1].x2 - conv.ConvRects[1].x1, 400.0 / 6 * 2, 1e-9);
+
+    // Without a bitmap material list the BITMAP rectangle gives nothing.
+    bitmapHooks().listRows = [] { return 0; };
+    host.infos.clear();
+    EXPECT_FALSE(update());
+    ASSERT_GE(host.infos.size(), 2u);
+    EXPECT_EQ(host.infos[0].rfind("No materials identified in bitmap editor!", 0), 0u);
+    EXPECT_EQ(host.infos[1], "No rectangles have been generated.");
+    bitmapHooks() = BitmapHooks{};
+}
+
+}  // namespace
+}  // namespace nodra
