@@ -127,13 +127,37 @@ std::string Cp1252ToUtf8(const std::string& bytes) {
     return out;
 }
 
+// Symbols the program's own texts use that the code page lacks: written as words, so a log
+// or report file says "Sum" where the screen shows "∑" rather than a bare "?".
+const char* cp1252Replacement(char32_t cp) {
+    switch (cp) {
+    case 0x2211:  // ∑
+    case 0x03A3:  // Σ
+        return "Sum";
+    case 0x2212: return "-";  // minus sign
+    case 0x2264: return "<=";
+    case 0x2265: return ">=";
+    case 0x0394: return "Delta";
+    case 0x03A8:
+    case 0x03C8: return "Psi";
+    case 0x03BB: return "lambda";
+    default: return nullptr;
+    }
+}
+
 std::string Utf8ToCp1252(const std::string& text) {
     std::string out;
     out.reserve(text.size());
     size_t pos = 0;
     while (pos < text.size()) {
         char32_t cp;
-        out += decodeUtf8(text, pos, cp) ? toCp1252(cp) : '?';
+        if (!decodeUtf8(text, pos, cp)) {
+            out += '?';
+        } else if (const char* word = cp1252Replacement(cp)) {
+            out += word;
+        } else {
+            out += toCp1252(cp);
+        }
     }
     return out;
 }

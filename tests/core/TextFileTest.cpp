@@ -65,6 +65,19 @@ TEST(Cp1252, KnownCharacters) {
     }
 }
 
+TEST(Cp1252, SymbolsWithoutACodeBecomeWords) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"∑ in: 5 W/m", "Sum in: 5 W/m"},
+        {"   ∑:  -3", "   Sum:  -3"},
+        {"ΣK", "SumK"},
+        {"T ≥ −5 °C", "T >= -5 \xB0" "C"},
+        {"Ψ = 0.1, ψ", "Psi = 0.1, Psi"},
+        {"λ ≤ 1 W/(m·K)", "lambda <= 1 W/(m\xB7K)"},
+        {"ΔT", "DeltaT"},
+    };
+    for (const auto& [utf8, cp1252] : cases) EXPECT_EQ(Utf8ToCp1252(utf8), cp1252) << utf8;
+}
+
 TEST(Cp1252, EveryByteSurvivesARoundTrip) {
     std::string all;
     for (int b = 0; b < 256; ++b) all += static_cast<char>(b);
