@@ -8,6 +8,7 @@
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSettings>
@@ -59,6 +60,7 @@ protected:
         TheFolders().LangDir = WithSlash(dataDir / "Languages");
         window = std::make_unique<MainWindow>(*P, clock);
         window->show();
+        window->DoInitStuff();
         language = window->findChild<LangForm*>();
         picker = window->findChild<LangInitForm*>();
         // Other windows may report what the temporary data folder lacks (a material file).
@@ -123,7 +125,27 @@ TEST_F(LanguageWindowsTest, SwitchingToGermanAndBack) {
     EXPECT_EQ(stopButton(), QStringLiteral("Berechnung anhalten"));
     EXPECT_EQ(window->messageWindow()->windowTitle(), QStringLiteral("Meldungsfenster"));
     EXPECT_EQ(ReadBytes(dataDir / "Default_Language.txt"), "1 (use language files)\r\nLANG_MENU_GER.TXT\r\nGerman\r\n");
-    nodra::testing::SaveScreenshot(window.get(), "main-window-german.png");
+    if (nodra::testing::ScreenshotsWanted()) {
+        // The main window with its Input menu opened under its title, as a person sees it.
+        window->setStatusText(QStringLiteral("Status OK"));
+        QMenuBar* bar = window->menuBar();
+        QMenu* input = window->findChild<QMenu*>(QStringLiteral("Input1Menu"));
+        const QRect title = bar->actionGeometry(input->menuAction());
+        const QPoint at(title.left(), bar->geometry().bottom() + 1);
+        input->popup(window->mapToGlobal(at));
+        QApplication::processEvents();
+        const QImage main = window->grab().toImage();
+        const QImage menu = input->grab().toImage();
+        input->hide();
+        QImage picture(std::max(main.width(), at.x() + menu.width()), std::max(main.height(), at.y() + menu.height()),
+                       QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.drawImage(0, 0, main);
+        painter.drawImage(at, menu);
+        painter.end();
+        EXPECT_TRUE(nodra::testing::SaveScreenshot(picture, "main-window-german.png"));
+    }
 
     pickLanguage("English");
     EXPECT_EQ(item("File1"), QStringLiteral("File"));
