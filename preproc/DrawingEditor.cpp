@@ -542,6 +542,75 @@ std::string DrawingEditor::DoPastenow(bool mouseInside) {
     return {};
 }
 
+bool DrawingEditor::SelectionExtent(int32_t box[4]) const {
+    bool any = false;
+    for (const DrawObject& o : S_.drawing.layer(kLayerMaterials).Objects) {
+        if (!o.Selected || !HasMaterial(o)) continue;
+        const DrawBox b = BoundingBox(o);
+        if (!any) {
+            box[0] = b.minX;
+            box[1] = b.minY;
+            box[2] = b.maxX;
+            box[3] = b.maxY;
+            any = true;
+        }
+        box[0] = std::min(box[0], b.minX);
+        box[1] = std::min(box[1], b.minY);
+        box[2] = std::max(box[2], b.maxX);
+        box[3] = std::max(box[3], b.maxY);
+    }
+    return any;
+}
+
+LengthTexts DrawingEditor::Lengths() const {
+    LengthView v;
+    v.scaleFactor = P_.ScaleFactor;
+    v.unitFactor = LengthUnitFactor(S_.unit);
+    v.RefX = S_.RefX;
+    v.RefY = S_.RefY;
+    int32_t box[4];
+    return SetLengths(v, MouseX, MouseY, SelectionExtent(box) ? box : nullptr);
+}
+
+std::string DrawingEditor::ApplyLength(int what, double x1, double x2, double dx, double y1, double y2, double dy,
+                                       bool lower, const std::function<bool(const std::string&)>& ask, bool& changed) {
+    changed = false;
+    if (const std::string why = CheckLengthFields(x1, x2, dx, y1, y2, dy); !why.empty()) return why;
+    const bool inY = what > 3;
+    const double Ldx = inY ? dy : dx, Lx2 = inY ? y2 : x2, Lx1 = inY ? y1 : x1;
+    // Rectangles, temperature lines and pictures: the objects with two corners.
+    auto twoCorners = [](const DrawObject& o) {
+        return o.cls == DrawClass::TPipeObj || o.cls == DrawClass::TTempLineObj || o.cls == DrawClass::TPicObj;
+    };
+    int n = 0;
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (const DrawObject& o : S_.drawing.layer(l).Objects) n += o.Selected && twoCorners(o) ? 1 : 0;
+    if (n == 0) return {};
+    static const char* kWhat[7] = {"", "left side", "right side", "width", "bottom side", "top side", "height"};
+    if (n > 1 && ask &&
+        !ask(std::string("Apply same ") + kWhat[std::clamp(what, 1, 6)] + " to all " + std::to_string(n) + " marked objects?"))
+        return {};
+    S_.drawing.BackupForUndo();
+    LengthView v;
+    v.scaleFactor = P_.ScaleFactor;
+    v.unitFactor = LengthUnitFactor(S_.unit);
+    v.RefX = S_.RefX;
+    v.RefY = S_.RefY;
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (DrawObject& o : S_.drawing.layer(l).Objects)
+            if (o.Selected && twoCorners(o)) ApplyLengthToRect(o.X, o.Y, o.X2, o.Y2, what, Ldx, Lx2, Lx1, lower, v);
+    changed = true;
+    Edited();
+    return {};
+}
+
+void DrawingEditor::ScaleFactorChanged(double value) {
+    P_.DataSaved = false;
+    Updatemade(false);
+    if (value >= kMinScaleFactor && value <= kMaxScaleFactor) P_.ScaleFactor = value;
+    notify();
+}
+
 void DrawingEditor::CenterDrawing() {
     Drawing& d = S_.drawing;
     bool any = false;

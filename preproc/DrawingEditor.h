@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "preproc/Drawing.h"
+#include "preproc/Lengths.h"
 
 namespace nodra {
 
@@ -115,6 +116,20 @@ public:
     std::string DoPastenow(bool mouseInside);
     // The copy-and-paste help.
     static std::string CopyHelp();
+
+    // ---- Lengths ----
+    // The extent of the selected rectangles and polygons (false when none is selected).
+    bool SelectionExtent(int32_t box[4]) const;
+    // The length panel's six fields for the selection, in the display unit.
+    LengthTexts Lengths() const;
+    // A typed coordinate (ApplyLength): `what` 1 left, 2 right, 3 width, 4 bottom, 5 top,
+    // 6 height, with the six fields as typed and the "lower" button. Returns the message of a
+    // refused entry (empty when applied or nothing selected); `ask` confirms a change of
+    // several objects. True in `changed` when objects moved.
+    std::string ApplyLength(int what, double x1, double x2, double dx, double y1, double y2, double dy, bool lower,
+                            const std::function<bool(const std::string&)>& ask, bool& changed);
+    // The scale factor changed (the "Scale factor" command).
+    void ScaleFactorChanged(double value);
 
     // Moves the drawing so that the middle of its rectangles and polygons lies at the origin
     // (MyFitWindow without the view).

@@ -10,6 +10,9 @@
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
+#include <QLineEdit>
+#include <QLocale>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPrintDialog>
@@ -30,6 +33,7 @@
 #include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
 #include "preproc/ui/DrawingView.h"
+#include "preproc/ui/ScaleFactorDialog.h"
 
 namespace nodra {
 
@@ -53,6 +57,7 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     // FormCreate.
     editor_.FormCreateDefaults();
     view_ = new DrawingView(editor_, M, this);
+    scaleDialog_ = new ScaleFactorDialog(this);
     setCentralWidget(view_);
     buildMenus();
     buildPanels();
@@ -188,6 +193,14 @@ void PreprocWindow::buildMenus() {
     });
 
     QMenu* settings = bar->addMenu(QStringLiteral("&Settings"));
+    addAction(settings, "N11", QStringLiteral("Scale factor"), [this] {
+        scaleDialog_->setValue(P_.ScaleFactor);
+        scaleDialog_->exec();
+        double value = P_.ScaleFactor;
+        if (scaleDialog_->value(value)) editor_.ScaleFactorChanged(value);
+        view_->zoomChanged();
+        refresh();
+    });
     longBoundaries_ = addAction(settings, "Uselongboundarysegments1", QStringLiteral("Use long boundary segments"), [] {});
     longBoundaries_->setCheckable(true);
     longBoundaries_->setChecked(P_.LongBoundaries);
@@ -215,6 +228,9 @@ void PreprocWindow::buildMenus() {
     });
     guess->setToolTip(QStringLiteral("Right boundaries get BC type 2 - left boundaries get BC type 3"));
     addAction(settings, "Validate1", QStringLiteral("Validate input"), [this] { editor_.ValidateCommand(conv_); });
+    showLengths_ = addAction(settings, "Showpanelforlengthinput1", QStringLiteral("Show panel for length input"), [] {});
+    showLengths_->setCheckable(true);
+    showLengths_->setChecked(true);
     alwaysUnlock_ = addAction(settings, "Alwaysunlock1", QStringLiteral("Always unlock pre-processor after simulation"), [] {});
     alwaysUnlock_->setCheckable(true);
     alwaysUnlock_->setChecked(true);
@@ -351,11 +367,81 @@ void PreprocWindow::buildPanels() {
         bottom->addWidget(l);
         return l;
     };
+    auto* caret = new QToolButton(this);
+    caret->setObjectName(QStringLiteral("CaretBtn"));
+    caret->setText(QStringLiteral("^"));
+    bottom->addWidget(caret);
+    connect(caret, &QToolButton::clicked, this, [this] { showLengths_->toggle(); });
     MatLab = label("MatLab", 220);
     MyLambX = label("MyLambX", 70);
     MyLambY = label("MyLambY", 70);
     MyCap = label("MyCap", 70);
     xref = label("xref", 160);
+
+    // The length-input panel: exact sides of the selected rectangles from the reference point.
+    addToolBarBreak(Qt::BottomToolBarArea);
+    Lpanel = new QToolBar(QStringLiteral("Lengths"), this);
+    Lpanel->setObjectName(QStringLiteral("Lpanel"));
+    Lpanel->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, Lpanel);
+    const char* names[6] = {"_x1", "_x2", "_dx", "_y1", "_y2", "_dy"};
+    const int whats[6] = {1, 2, 3, 4, 5, 6};
+    for (int k = 0; k < 6; ++k) {
+        Lpanel->addWidget(new QLabel(QString::fromLatin1(names[k] + 1) + QStringLiteral(":"), this));
+        auto* f = new QLineEdit(this);
+        f->setObjectName(QString::fromLatin1(names[k]));
+        f->setFixedWidth(70);
+        lengthFields_[k] = f;
+        Lpanel->addWidget(f);
+        connect(f, &QLineEdit::returnPressed, this, [this, k, what = whats[k]] { applyLength(k, what); });
+    }
+    Lpanel->addWidget(new QLabel(QStringLiteral("Adjust "), this));
+    x2adjust = new QRadioButton(QStringLiteral("upper"), this);
+    x2adjust->setObjectName(QStringLiteral("x2adjust"));
+    x2adjust->setChecked(true);
+    x1adjust = new QRadioButton(QStringLiteral("lower"), this);
+    x1adjust->setObjectName(QStringLiteral("x1adjust"));
+    Lpanel->addWidget(x2adjust);
+    Lpanel->addWidget(x1adjust);
+    connect(showLengths_, &QAction::toggled, Lpanel, &QWidget::setVisible);
+}
+
+void PreprocWindow::applyLength(int field, int what) {
+    double v[6];
+    for (int k = 0; k < 6; ++k) {
+        bool ok = false;
+        v[k] = QLocale::c().toDouble(lengthFields_[k]->text().trimmed(), &ok);
+        if (!ok) v[k] = 0;  // a blank field is zero
+    }
+    const bool lower = x1adjust->isChecked();
+    // A typed width or height places the side that moves.
+    if (field == 2) {
+        if (v[2] <= 0) return showInfo("dx has to be greater than zero.");
+        if (lower) v[0] = v[1] - v[2]; else v[1] = v[0] + v[2];
+    } else if (field == 5) {
+        if (v[5] <= 0) return showInfo("dy has to be greater than zero.");
+        if (lower) v[3] = v[4] - v[5]; else v[4] = v[3] + v[5];
+    }
+    bool changed = false;
+    const std::string why = editor_.ApplyLength(what, v[0], v[1], v[2], v[3], v[4], v[5], lower,
+                                                [this](const std::string& q) {
+                                                    return Ask(P_, q, Buttons::YesCancel, Answer::Cancel) == Answer::Yes;
+                                                }, changed);
+    if (!why.empty()) return showInfo(why);
+    // Every typed coordinate is converted at once unless the drawing is locked.
+    if (changed && !editor_.Locked()) export1Click();
+    fillLengthFields(true);
+    refresh();
+}
+
+void PreprocWindow::fillLengthFields(bool force) {
+    const LengthTexts t = editor_.Lengths();
+    const double values[6] = {t.x1, t.x2, t.dx, t.y1, t.y2, t.dy};
+    for (int k = 0; k < 6; ++k) {
+        if (!force && lengthFields_[k]->hasFocus()) continue;
+        const QSignalBlocker block(lengthFields_[k]);
+        lengthFields_[k]->setText(values[k] == 0 ? QString() : QString::fromStdString(FormatValue(values[k], true)));
+    }
 }
 
 void PreprocWindow::refresh() {
@@ -371,6 +457,7 @@ void PreprocWindow::refresh() {
     lv.RefX = S_.RefX;
     lv.RefY = S_.RefY;
     xref->setText(Q(SetLengths(lv, editor_.MouseX, editor_.MouseY, nullptr).xref));
+    fillLengthFields(false);
     updateAction_->setText(Q(editor_.UpdateCaptionText));
     for (const auto& [tool, b] : toolButtons_) {
         const QSignalBlocker block(b);

@@ -14,6 +14,9 @@
 class QAction;
 class QActionGroup;
 class QFrame;
+class QLineEdit;
+class QRadioButton;
+class QToolBar;
 class QLabel;
 class QSlider;
 class QToolButton;
@@ -25,6 +28,7 @@ struct DrawingState;
 struct Materials;
 class DrawingConversion;
 class DrawingView;
+class ScaleFactorDialog;
 
 class PreprocWindow : public QMainWindow {
     Q_OBJECT
@@ -50,6 +54,8 @@ public:
     QToolButton* lockButton() const { return LockBtn; }
     QSlider* zoomBar() const { return TrackBar1; }
     QLabel* statusLabel() const { return MatLab; }
+    QLineEdit* lengthField(int k) const { return lengthFields_[k]; }
+    ScaleFactorDialog* scaleDialog() const { return scaleDialog_; }
 
     // The Update command (also run by the calculation driver before a run).
     bool export1Click();
@@ -82,6 +88,10 @@ private:
     void exportQdp();
     void copyImage();
     void printDrawing();
+    // Enter in length field `field` (0 … 5): the side `what` of the selection.
+    void applyLength(int field, int what);
+    // The six fields follow the selection (a field being typed in keeps its text).
+    void fillLengthFields(bool force);
 
     Problem& P_;
     DrawingState& S_;
@@ -104,6 +114,11 @@ private:
     QAction* snap_ = nullptr;
     QAction* alwaysUnlock_ = nullptr;
     QActionGroup* tools_ = nullptr;
+    QAction* showLengths_ = nullptr;
+    QToolBar* Lpanel = nullptr;
+    QLineEdit* lengthFields_[6] = {};
+    QRadioButton *x1adjust = nullptr, *x2adjust = nullptr;
+    ScaleFactorDialog* scaleDialog_ = nullptr;
     std::vector<std::pair<PreprocTool, QToolButton*>> toolButtons_;
     std::vector<QAction*> layerActions_;
 };

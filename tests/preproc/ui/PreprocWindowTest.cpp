@@ -6,7 +6,10 @@
 #include <QAction>
 #include <QApplication>
 #include <QEvent>
+#include <QButtonGroup>
 #include <QLabel>
+#include <QLineEdit>
+#include <QRadioButton>
 #include <QMenuBar>
 #include <QSlider>
 #include <QTest>
@@ -21,6 +24,7 @@
 #include "preproc/MaterialList.h"
 #include "preproc/ui/DrawingView.h"
 #include "preproc/ui/PreprocWindow.h"
+#include "preproc/ui/ScaleFactorDialog.h"
 
 namespace nodra {
 namespace {
@@ -192,6 +196,64 @@ TEST_F(PreprocWindowTest, LockedUpdateAsksFirst) {
     w->action("export1")->trigger();
     EXPECT_TRUE(P.PreprocUpdated);
     EXPECT_FALSE(w->editor().Locked());
+}
+
+// Typed lengths: 0.5 m into dx with two rectangles selected gives both a width of 500 units
+// from their own left sides after the question; a typed x1 not below x2 is refused.
+TEST_F(PreprocWindowTest, LengthPanelSetsTheWidthOfTheSelection) {
+    rectangle(brick, {0, -200}, {100, 0});
+    rectangle(insulation, {200, -300}, {300, -100});
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(50, -100));
+    QTest::mouseClick(view, Qt::LeftButton, Qt::ShiftModifier, px(250, -200));
+    // The fields show the selection from the reference point (0, 0), y upward, in metres;
+    // a zero shows blank.
+    EXPECT_EQ(w->lengthField(0)->text().toStdString(), "");
+    EXPECT_EQ(w->lengthField(1)->text().toStdString(), "0.3");
+    EXPECT_EQ(w->lengthField(4)->text().toStdString(), "0.3");
+    QLineEdit* dx = w->lengthField(2);
+    dx->selectAll();
+    QTest::keyClicks(dx, QStringLiteral("0.5"));
+    host.answers = {Answer::Yes};
+    QTest::keyClick(dx, Qt::Key_Return);
+    ASSERT_FALSE(host.questions.empty());
+    EXPECT_EQ(host.questions.back(), "Apply same width to all 2 marked objects?");
+    EXPECT_EQ(materials()[0].X, 0);
+    EXPECT_EQ(materials()[0].X2, 500);
+    EXPECT_EQ(materials()[1].X, 200);
+    EXPECT_EQ(materials()[1].X2, 700);
+    // The typed coordinate was converted at once.
+    EXPECT_EQ(P.NumThermRects, 2);
+
+    QLineEdit* x1 = w->lengthField(0);
+    x1->setText(QStringLiteral("0.9"));
+    host.infos.clear();
+    QTest::keyClick(x1, Qt::Key_Return);
+    ASSERT_FALSE(host.infos.empty());
+    EXPECT_EQ(host.infos.back(), "x2 has to be greater than x1");
+    EXPECT_EQ(materials()[0].X, 0);
+}
+
+TEST_F(PreprocWindowTest, ScaleFactorDialogFollowsItsField) {
+    ScaleFactorDialog* d = w->scaleDialog();
+    d->setValue(P.ScaleFactor);
+    d->show();
+    EXPECT_TRUE(d->group()->button(1)->isChecked());  // 10 at start
+    struct Case {
+        const char* typed;
+        int item;  // −1: none
+    } cases[] = {{"1000", 3}, {"5", -1}, {"1", 0}, {"0.5", -1}};
+    for (const Case& c : cases) {
+        d->field()->clear();
+        QTest::keyClicks(d->field(), QString::fromLatin1(c.typed));
+        for (int k = 0; k < 4; ++k) EXPECT_EQ(d->group()->button(k)->isChecked(), k == c.item) << c.typed;
+    }
+    QTest::mouseClick(d->group()->button(2), Qt::LeftButton);
+    EXPECT_EQ(d->field()->text().toStdString(), "100");
+    double v = 0;
+    ASSERT_TRUE(d->value(v));
+    EXPECT_EQ(v, 100);
+    d->hide();
 }
 
 }  // namespace
