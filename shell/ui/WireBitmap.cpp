@@ -1,7 +1,10 @@
 // The main window's menu items of the bitmap editor and the CAD viewer.
 #include <QPointer>
 #include <QStatusBar>
+#include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <optional>
 
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
@@ -14,11 +17,56 @@
 #include "preproc/Conversion.h"
 #include "preproc/MaterialList.h"
 #include "preproc/PickList.h"
+#include "preproc/DrawingEditor.h"
 #include "preproc/ui/MaterialPickListWindow.h"
+#include "preproc/ui/PreprocWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
+
+namespace {
+
+bool IsBitmapRectangle(const DrawObject& o) {
+    if (o.cls != DrawClass::TPipeObj) return false;
+    std::string u = o.MyMaterial;
+    for (char& c : u) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return u == "BITMAP";
+}
+
+int CountBitmaps(const Drawing& d) {
+    int n = 0;
+    for (const DrawObject& o : d.layer(kLayerMaterials).Objects) n += IsBitmapRectangle(o);
+    return n;
+}
+
+// A BITMAP rectangle over all rectangles of the drawing, or from (100, 100) to (500, 500) on a
+// drawing without one.
+void AddBitmap(PreprocWindow& pre) {
+    DrawingEditor& ed = pre.editor();
+    int32_t x1 = 100, y1 = 100, x2 = 500, y2 = 500;
+    bool any = false;
+    for (const DrawObject& o : ed.drawing().layer(kLayerMaterials).Objects) {
+        if (o.cls != DrawClass::TPipeObj) continue;
+        const DrawBox b = BoundingBox(o);
+        if (!any) {
+            x1 = b.minX, y1 = b.minY, x2 = b.maxX, y2 = b.maxY;
+            any = true;
+        }
+        x1 = std::min(x1, b.minX), y1 = std::min(y1, b.minY), x2 = std::max(x2, b.maxX), y2 = std::max(y2, b.maxY);
+    }
+    const bool snap = ed.SnapToGrid;
+    ed.SnapToGrid = false;
+    const std::optional<ObjectRef> r = ed.AddRectangle(x1, y1, x2, y2);
+    ed.SnapToGrid = snap;
+    if (!r) return;
+    DrawObject& o = ed.drawing().object(*r);
+    o.MyMaterial = "BITMAP";
+    o.MyIndex = TheMaterials().DataList.IndexOf("BITMAP");
+    pre.MyFitWindow();
+}
+
+}  // namespace
 
 void WireBitmapWindows(MainWindow& main, Problem& P) {
     auto* window = new BitmapEditorWindow(P, TheMaterials(), &main);
@@ -73,6 +121,19 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         return c;
     };
     bh.trimDown = [bitmap] { return bitmap && bitmap->action("CBTrimBmp")->isChecked(); };
+
+    // The window's Update: a BITMAP rectangle in the drawing (made when there is none), then
+    // the pre-processor's Update.
+    bitmap->bitmapRectangleCount = [&main] {
+        auto* pre = main.findChild<PreprocWindow*>();
+        return pre ? CountBitmaps(pre->editor().drawing()) : 0;
+    };
+    bitmap->addBitmapRectangle = [&main] {
+        if (auto* pre = main.findChild<PreprocWindow*>()) AddBitmap(*pre);
+    };
+    bitmap->preprocessorUpdate = [&main] {
+        if (auto* pre = main.findChild<PreprocWindow*>()) pre->export1Click();
+    };
 
     // A data file names its picture, possibly as a path of another computer: the file of that
     // name in the data file's folder is taken then.

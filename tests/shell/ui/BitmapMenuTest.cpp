@@ -119,3 +119,45 @@ TEST_F(BitmapMenuTest, ThePreprocessorReadsTheMappedPicture) {
     bitmap->action("CBTrimBmp")->trigger();
     EXPECT_TRUE(bitmapHooks().trimDown());
 }
+
+TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
+    // Three materials of the list with colours of their own, one band each.
+    Materials& M = TheMaterials();
+    std::vector<int> picks;
+    for (int k = 0; k < M.DataList.count() && picks.size() < 3; ++k) {
+        const TRec& r = M.DataList.at(k);
+        double lx = 0;
+        if (r.MyColor == kColorWhite || r.MyColor == kMyScaleColor || IsReservedBitmapName(r.MatName) ||
+            !MaterialValue(r.LxName, lx) || lx <= 0)
+            continue;
+        bool shared = false;
+        for (int j = 0; j < M.DataList.count(); ++j) shared = shared || (j != k && M.DataList.at(j).MyColor == r.MyColor);
+        if (!shared) picks.push_back(k);
+    }
+    ASSERT_EQ(picks.size(), 3u);
+    QImage img(30, 10, QImage::Format_RGB32);
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 30; ++x)
+            img.setPixel(x, y, RgbFromColorValue(M.DataList.at(picks[static_cast<size_t>(x / 10)]).MyColor));
+    const std::string path = files / "bands.bmp";
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "BMP"));
+    ASSERT_TRUE(bitmap->GoOpenPic(QString::fromStdString(path)));
+    bitmap->GetMaterials();
+    ASSERT_EQ(bitmap->materialList().rows.size(), 3u);
+    ASSERT_EQ(bitmap->bitmapRectangleCount(), 0);
+    bitmap->BtnUpdateClick();  // OK to the offer of a BITMAP rectangle
+    ASSERT_FALSE(h.questions.empty());
+    EXPECT_EQ(h.questions.front(), LangMenuText(866));
+    EXPECT_EQ(bitmap->bitmapRectangleCount(), 1);
+    // One rectangle per band and pixel row, over the band's material.
+    const DrawingConversion& conv = TheConversion();
+    ASSERT_EQ(conv.RectCount, 30);
+    for (int k = 0; k < conv.RectCount; ++k) {
+        const ConvRect& r = conv.ConvRects[static_cast<size_t>(k)];
+        const int band = static_cast<int>((r.x1 - conv.LinesX.front()) / ((conv.LinesX.back() - conv.LinesX.front()) / 3) + 0.5);
+        ASSERT_GE(band, 0);
+        ASSERT_LT(band, 3);
+        EXPECT_EQ(r.mat, picks[static_cast<size_t>(band)]) << k;
+    }
+    EXPECT_GT(P->NumThermRects, 0);
+}
