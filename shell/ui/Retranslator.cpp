@@ -2,6 +2,11 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QChart>
+#include <QChartView>
+#include <QAbstractAxis>
+#include <QAbstractSeries>
+#include <QRegularExpression>
 #include <QApplication>
 #include <QComboBox>
 #include <QGroupBox>
@@ -40,6 +45,23 @@ int Retranslator::indexOf(const QString& text) const {
     return -1;
 }
 
+QString Retranslator::translated(const QString& text) const {
+    const int i = indexOf(text);
+    if (i >= 0) return Entry(i).isEmpty() ? text : Entry(i);
+    // An entry followed by a key, a file pattern or a colon: "Boundary conditions (F6)",
+    // "Open... *.DAT", "Current directory:". The longest entry that fits is taken.
+    static const QRegularExpression tail(QStringLiteral("^( \\(F\\d{1,2}\\)| F\\d{1,2}| \\*\\.[A-Za-z]{1,4}|:)$"));
+    int best = -1;
+    for (std::size_t k = 0; k < applied_.size(); ++k) {
+        const QString& entry = applied_[k];
+        if (entry.size() < 2 || entry.size() >= text.size() || !text.startsWith(entry)) continue;
+        if (best >= 0 && applied_[static_cast<std::size_t>(best)].size() >= entry.size()) continue;
+        if (tail.match(text.mid(entry.size())).hasMatch()) best = static_cast<int>(k);
+    }
+    if (best < 0 || Entry(best).isEmpty()) return text;
+    return Entry(best) + text.mid(applied_[static_cast<std::size_t>(best)].size());
+}
+
 void Retranslator::retranslate() {
     // One text of an object: the entry remembered under `key`, or the entry the text is now;
     // the text becomes the entry's new one.
@@ -48,7 +70,11 @@ void Retranslator::retranslate() {
         int i = remembered.isValid() ? remembered.toInt() : -1;
         if (i >= 0 && static_cast<std::size_t>(i) < applied_.size() && applied_[static_cast<std::size_t>(i)] != now) i = -1;
         if (i < 0) i = indexOf(now);
-        if (i < 0) return;
+        if (i < 0) {
+            const QString next = translated(now);
+            if (next != now) set(next);
+            return;
+        }
         o->setProperty(key, i);
         const QString next = Entry(i);
         if (!next.isEmpty() && next != now) set(next);
@@ -72,20 +98,23 @@ void Retranslator::retranslate() {
             follow(m, "nodraLangText", m->title(), [m](const QString& t) { m->setTitle(t); });
         else if (auto* tabs = qobject_cast<QTabWidget*>(w)) {
             for (int k = 0; k < tabs->count(); ++k) {
-                const int i = indexOf(tabs->tabText(k));
-                if (i >= 0 && !Entry(i).isEmpty()) tabs->setTabText(k, Entry(i));
+                tabs->setTabText(k, translated(tabs->tabText(k)));
             }
         } else if (auto* c = qobject_cast<QComboBox*>(w); c && !c->isEditable()) {
             for (int k = 0; k < c->count(); ++k) {
-                const int i = indexOf(c->itemText(k));
-                if (i >= 0 && !Entry(i).isEmpty()) c->setItemText(k, Entry(i));
+                c->setItemText(k, translated(c->itemText(k)));
             }
+        } else if (auto* view = qobject_cast<QChartView*>(w); view && view->chart()) {
+            // Chart titles, axis titles and series names that are entries of the table.
+            QChart* chart = view->chart();
+            chart->setTitle(translated(chart->title()));
+            for (QAbstractAxis* axis : chart->axes()) axis->setTitleText(translated(axis->titleText()));
+            for (QAbstractSeries* series : chart->series()) series->setName(translated(series->name()));
         } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
             for (int k = 0; k < table->columnCount(); ++k) {
                 QTableWidgetItem* h = table->horizontalHeaderItem(k);
                 if (!h) continue;
-                const int i = indexOf(h->text());
-                if (i >= 0 && !Entry(i).isEmpty()) h->setText(Entry(i));
+                h->setText(translated(h->text()));
             }
         }
         for (QAction* a : w->actions()) {

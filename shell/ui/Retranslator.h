@@ -3,10 +3,11 @@
 //
 // How a window joins:
 // - A caption, button text, label, group title, menu item, tab, fixed combo-box item, table
-//   column title or hint that is one message-table entry unchanged (set from
-//   `LangMenuText(i)` when the window is built) needs nothing more: at every change of
-//   language the retranslator finds the entry by the text the control shows (and remembers
-//   it on the control), and gives the control the entry's new text.
+//   column title, chart title, axis title, series name or hint that is one message-table
+//   entry (set from `LangMenuText(i)` when the window is built), alone or followed by a key
+//   (" (F6)", " F8"), a file pattern (" *.DAT") or a colon, needs nothing more: at every
+//   change of language the retranslator finds the entry by the text the control shows (and
+//   remembers it on the control), and gives the control the entry's new text.
 // - A composed text (an entry with a key or a file name added, two entries joined, a
 //   caption that depends on the window's state) is the window's own to build again: the
 //   window's wiring registers a function with `MainWindow::addCaptionHook` that sets those
@@ -30,6 +31,9 @@ public:
 
 private:
     int indexOf(const QString& text) const;
+    // The text in the current language: an entry, or an entry with a key, a file pattern or
+    // a colon after it; anything else unchanged.
+    QString translated(const QString& text) const;
     std::vector<QString> applied_;  // the table as last applied
 };
 

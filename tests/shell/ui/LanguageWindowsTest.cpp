@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QChartView>
+#include <QLineSeries>
+#include <QValueAxis>
 #include <QApplication>
 #include <QListWidget>
 #include <QMenu>
@@ -112,6 +115,20 @@ TEST_F(LanguageWindowsTest, SwitchingToGermanAndBack) {
     ASSERT_NE(picker, nullptr);
     EXPECT_EQ(item("File1"), QStringLiteral("File"));
     EXPECT_EQ(stopButton(), QStringLiteral("Stop calculation"));
+    // A chart whose titles are entries, one with a colon after it.
+    auto* chartView = new QChartView(window.get());
+    chartView->chart()->setTitle(QString::fromStdString(LangMenuText(517)));
+    auto* series = new QLineSeries;
+    series->setName(QString::fromStdString(LangMenuText(341) + ":"));
+    chartView->chart()->addSeries(series);
+    auto* axis = new QValueAxis;
+    axis->setTitleText(QString::fromStdString(LangMenuText(322)));
+    chartView->chart()->addAxis(axis, Qt::AlignBottom);
+    // A caption with a key after its entry, and one that is no entry at all.
+    auto* keyed = new QWidget(window.get(), Qt::Window);
+    keyed->setWindowTitle(QString::fromStdString(LangMenuText(19)) + QStringLiteral(" (F6)"));
+    auto* other = new QWidget(window.get(), Qt::Window);
+    other->setWindowTitle(QStringLiteral("Time step"));
 
     pickLanguage("German");
     EXPECT_TRUE(h.infos.empty()) << (h.infos.empty() ? "" : h.infos[0]);
@@ -124,6 +141,11 @@ TEST_F(LanguageWindowsTest, SwitchingToGermanAndBack) {
     // The solve window's button follows without any code of its own.
     EXPECT_EQ(stopButton(), QStringLiteral("Berechnung anhalten"));
     EXPECT_EQ(window->messageWindow()->windowTitle(), QStringLiteral("Meldungsfenster"));
+    EXPECT_EQ(chartView->chart()->title(), QStringLiteral("Temperaturfeld T(x,y)"));
+    EXPECT_EQ(series->name(), QStringLiteral("Wert:"));
+    EXPECT_EQ(axis->titleText(), QStringLiteral("Zeit"));
+    EXPECT_EQ(keyed->windowTitle(), QStringLiteral("Randbedingungen (F6)"));
+    EXPECT_EQ(other->windowTitle(), QStringLiteral("Time step"));
     EXPECT_EQ(ReadBytes(dataDir / "Default_Language.txt"), "1 (use language files)\r\nLANG_MENU_GER.TXT\r\nGerman\r\n");
     if (nodra::testing::ScreenshotsWanted()) {
         // The main window with its Input menu opened under its title, as a person sees it.
@@ -152,6 +174,10 @@ TEST_F(LanguageWindowsTest, SwitchingToGermanAndBack) {
     EXPECT_EQ(item("Language1"), QStringLiteral("Language"));
     EXPECT_EQ(stopButton(), QStringLiteral("Stop calculation"));
     EXPECT_EQ(window->messageWindow()->windowTitle(), QStringLiteral("Message window"));
+    EXPECT_EQ(chartView->chart()->title(), QStringLiteral("Temperature field T(x,y)"));
+    EXPECT_EQ(series->name(), QStringLiteral("Value:"));
+    EXPECT_EQ(axis->titleText(), QStringLiteral("Time"));
+    EXPECT_EQ(keyed->windowTitle(), QStringLiteral("Boundary conditions (F6)"));
     EXPECT_EQ(ReadBytes(dataDir / "Default_Language.txt").substr(0, 31), "0 (do not use language files)\r\n");
 }
 
