@@ -17,6 +17,7 @@
 #include "preproc/ui/MaterialEditorWindow.h"
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/PreprocWindow.h"
+#include "results/ui/PostWindow.h"
 #include "preproc/ui/DrawingView.h"
 #include "input/ui/NumericalMeshWindow.h"
 #include "core/Format.h"
@@ -107,7 +108,12 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         }
     };
     if (meshWindow) meshWindow->setConversionOutOfDate([preproc] { preproc->Updatemade(false); });
-    preproc->hooks.afterUpdate = [meshWindow] {
+    preproc->hooks.afterUpdate = [meshWindow, &main] {
+        // A drawing converted for the first time shows its materials by name.
+        if (TheConversion().SwitchToNameColours) {
+            if (auto* post = main.findChild<PostWindow*>(QStringLiteral("PostForm"))) post->state().colors.MatScaleMode = 4;
+            TheConversion().SwitchToNameColours = false;
+        }
         // The coefficients the conversion chose show in the mesh window.
         if (!meshWindow) return;
         meshWindow->expLabel(true)->setText(QString::fromStdString(TheConversion().ExpLx));

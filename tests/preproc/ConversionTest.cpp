@@ -140,6 +140,18 @@ TEST_F(ConversionTest, WalksFollowTheOutline) {
     }
 }
 
+// Guessed types round an L: the segments before the first one that runs towards −x along
+// the top line are type 2, that one 1, the ones after it 3; the first segment is 1.
+TEST_F(ConversionTest, GuessedTypesRoundAnL) {
+    add(Rect("Brick", 0, -100, 200, 0));
+    add(Rect("Brick", 0, -200, 100, -100));
+    conv.settings.GuessBCsAtUpdate = true;
+    ASSERT_TRUE(update());
+    ASSERT_EQ(P.NumBounds, 6);
+    const int types[6] = {1, 2, 2, 2, 1, 3};
+    for (int k = 1; k <= 6; ++k) EXPECT_EQ(P.bound[k].bctype, types[k - 1]) << k;
+}
+
 // A 40 × 40 block of small rectangles: 160 unit segments, or the four sides; the inner
 // edges are never walked.
 TEST_F(ConversionTest, BlockOfRectanglesWalksOnlyItsOutline) {

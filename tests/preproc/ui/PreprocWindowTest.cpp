@@ -256,5 +256,51 @@ TEST_F(PreprocWindowTest, ScaleFactorDialogFollowsItsField) {
     d->hide();
 }
 
+TEST_F(PreprocWindowTest, DisabledDuringACalculation) {
+    w->MyDisable(true);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Pre-processor -disabled during simulation");
+    EXPECT_TRUE(w->editor().Locked());
+    EXPECT_FALSE(w->lockButton()->isEnabled());
+    EXPECT_FALSE(w->action("export1")->isEnabled());
+    w->MyDisable(false);
+    EXPECT_EQ(w->windowTitle().toStdString(), "Pre-processor");
+    EXPECT_TRUE(w->lockButton()->isEnabled());
+    EXPECT_TRUE(w->action("export1")->isEnabled());
+    // "Always unlock pre-processor after simulation" is on at start.
+    w->UnlockAfterRun();
+    EXPECT_FALSE(w->editor().Locked());
+    w->action("Alwaysunlock1")->trigger();  // off
+    w->MyDisable(true);
+    w->MyDisable(false);
+    w->UnlockAfterRun();
+    EXPECT_TRUE(w->editor().Locked());
+}
+
+// Export QDP, New and Import QDP give the drawing back; Import QDP and add doubles it.
+TEST_F(PreprocWindowTest, ExportAndImportThroughTheFileMenu) {
+    rectangle(brick, {0, -200}, {100, 0});
+    rectangle(insulation, {100, -200}, {300, 0});
+    tool(PreprocTool::BCPoint);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(300, -100));
+    const std::string path = ::testing::TempDir() + "preproc_window_test.QDP";
+    w->hooks.chooseFile = [&path](bool, std::string& name) {
+        name = path;
+        return true;
+    };
+    w->action("ExportQDP1")->trigger();
+    host.answers = {Answer::Yes};
+    w->action("New1")->trigger();
+    EXPECT_TRUE(S.drawing.empty());
+    w->action("ImportQDP1")->trigger();
+    ASSERT_EQ(materials().size(), 2u);
+    EXPECT_EQ(materials()[1].MyMaterial, "Insulation");
+    EXPECT_EQ(materials()[1].MyIndex, insulation);
+    EXPECT_EQ(S.drawing.layer(kLayerBCPoints).Objects.size(), 1u);
+    w->action("ImportQDPandadd1")->trigger();
+    EXPECT_EQ(materials().size(), 4u);
+    EXPECT_EQ(S.drawing.layer(kLayerBCPoints).Objects.size(), 2u);
+    EXPECT_FALSE(P.PreprocUpdated);
+}
+
 }  // namespace
 }  // namespace nodra
