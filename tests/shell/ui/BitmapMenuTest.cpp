@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QTest>
+#include <cmath>
 #include <filesystem>
 #include <memory>
 
@@ -17,6 +18,8 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
+#include "core/RunLoop.h"
+#include "shell/CalcDriver.h"
 #include "input/DatFile.h"
 #include "preproc/Conversion.h"
 #include "preproc/MaterialList.h"
@@ -145,7 +148,9 @@ TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
     bitmap->GetMaterials();
     ASSERT_EQ(bitmap->materialList().rows.size(), 3u);
     ASSERT_EQ(bitmap->bitmapRectangleCount(), 0);
+    TheConversion().settings.GuessBCsAtUpdate = true;  // "Update now and guess BC:s"
     bitmap->BtnUpdateClick();  // OK to the offer of a BITMAP rectangle
+    TheConversion().settings.GuessBCsAtUpdate = false;
     ASSERT_FALSE(h.questions.empty());
     EXPECT_EQ(h.questions.front(), LangMenuText(866));
     EXPECT_EQ(bitmap->bitmapRectangleCount(), 1);
@@ -160,4 +165,10 @@ TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
         EXPECT_EQ(r.mat, picks[static_cast<size_t>(band)]) << k;
     }
     EXPECT_GT(P->NumThermRects, 0);
+    // The converted model solves.
+    h.answers = {Answer::Yes, Answer::Yes};
+    window->menuItem("Startsteadystatecalculation1")->trigger();
+    EXPECT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+    EXPECT_GT(P->SumPosQ, 0.0);
+    EXPECT_LT(std::fabs(P->SumQ), 1e-3 * P->SumPosQ);  // what enters leaves
 }
