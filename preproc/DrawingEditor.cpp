@@ -273,16 +273,19 @@ void DrawingEditor::ShowPanelMat(const std::string& name) {
         const TRec& r = M_.DataList.at(index);
         PanelName = r.MatName;
         PanelColor = r.MyColor;
-        MyLambX = "lx=" + r.LxName;
-        MyLambY = "ly=" + r.LyName;
-        MyCap = "C=" + r.CapName;
+        PanelLx = r.LxName;
+        PanelLy = r.LyName;
+        PanelC = r.CapName;
+        PanelValuesShown = !Trim(r.LxName).empty();
     } else {
         PanelName = "UNVALID: \"" + name + "\"";
         PanelColor = 0;
-        MyLambX = "lx= Not ok!";
-        MyLambY = "ly= Not ok!";
-        MyCap = "C= Not ok!";
+        PanelLx = PanelLy = PanelC = " Not ok!";
+        PanelValuesShown = true;
     }
+    MyLambX = "lx=" + PanelLx;
+    MyLambY = "ly=" + PanelLy;
+    MyCap = "C=" + PanelC;
     MatLab = PanelName;
     MatLabRed = false;
 }
@@ -344,6 +347,26 @@ std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift
     statusFor(o);
     notify();
     return hit;
+}
+
+bool DrawingEditor::DoubleClickAt(int32_t x, int32_t y, int32_t tolerance, bool& expansion) {
+    expansion = false;
+    const auto hit = ClickAt(x, y, false, tolerance);
+    if (!hit) return false;
+    DrawObject& o = S_.drawing.object(*hit);
+    if (HasMaterial(o)) {
+        ShowPanelMat(o.MyMaterial);
+        notify();
+        return true;
+    }
+    if (o.cls == DrawClass::TexpObj) {
+        // To the front of its layer, so the next click finds it first.
+        auto& objs = S_.drawing.layer(hit->layer).Objects;
+        std::rotate(objs.begin() + hit->index, objs.begin() + hit->index + 1, objs.end());
+        expansion = true;
+        notify();
+    }
+    return false;
 }
 
 void DrawingEditor::SelectInside(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {

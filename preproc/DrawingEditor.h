@@ -64,9 +64,12 @@ public:
     std::string MatLab;
     bool MatLabRed = false;
     std::string MyLambX, MyLambY, MyCap;  // "lx=…", "ly=…", "C=…"
-    // The material of the panel (name, colour, whether it is in the list).
+    // The material of the panel and of the "Material properties" window: the title, the
+    // colour, and the three values (shown only for a listed material with a conductivity).
     std::string PanelName;
     int32_t PanelColor = 0;
+    std::string PanelLx, PanelLy, PanelC;
+    bool PanelValuesShown = false;
     // The Update menu item's caption.
     std::string UpdateCaptionText;
 
@@ -151,6 +154,10 @@ public:
 
     // The material shown on the panels (showPanelmat).
     void ShowPanelMat(const std::string& name);
+    // A double click: a rectangle or polygon there is selected and its material shown (true
+    // then: the window shows its "Material properties"); an expansion point comes to the
+    // front (true in `expansion`).
+    bool DoubleClickAt(int32_t x, int32_t y, int32_t tolerance, bool& expansion);
     // The material of the first selected rectangle or polygon is shown; the pick list follows
     // through this hook.
     std::function<void(int index)> selectPickItem;

@@ -337,6 +337,19 @@ void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
         finishPolygon();
         return;
     }
+    if (ed_.tool() == PreprocTool::Select && e->button() == Qt::LeftButton) {
+        dragging_ = moving_ = false;
+        const DrawPoint at = toDrawing(e->position());
+        bool expansion = false;
+        if (ed_.DoubleClickAt(at.x, at.y, tolerance(), expansion)) {
+            if (materialDoubleClicked) materialDoubleClicked();
+        } else if (expansion && expansionDoubleClicked) {
+            expansionDoubleClicked();
+        }
+        if (statusChanged) statusChanged();
+        update();
+        return;
+    }
     QWidget::mouseDoubleClickEvent(e);
 }
 

@@ -41,6 +41,9 @@ public:
     std::function<void()> statusChanged;
     // The zoom changed (the zoom bar follows).
     std::function<void()> zoomChanged;
+    // A double click on a material object (its properties are shown) or an expansion point
+    // (the mesh window is shown or hidden).
+    std::function<void()> materialDoubleClicked, expansionDoubleClicked;
 
     // Renders the drawing (the screen, the clipboard picture and the printer share this).
     void render(QPainter& p, const QRect& area) const;

@@ -33,6 +33,7 @@
 #include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
 #include "preproc/ui/DrawingView.h"
+#include "preproc/ui/MaterialPropertiesWindow.h"
 #include "preproc/ui/ScaleFactorDialog.h"
 
 namespace nodra {
@@ -58,11 +59,24 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     editor_.FormCreateDefaults();
     view_ = new DrawingView(editor_, M, this);
     scaleDialog_ = new ScaleFactorDialog(this);
+    PipeEditor = new MaterialPropertiesWindow(this);
+    view_->materialDoubleClicked = [this] {
+        PipeEditor->showMaterial(editor_);
+        PipeEditor->move(geometry().left() + 5, geometry().bottom() + 5);
+        PipeEditor->show();
+        PipeEditor->raise();
+    };
+    view_->expansionDoubleClicked = [this] {
+        if (hooks.toggleMeshWindow) hooks.toggleMeshWindow();
+    };
     setCentralWidget(view_);
     buildMenus();
     buildPanels();
     editor_.setTool(PreprocTool::Rectangle);
-    editor_.changed = [this] { refresh(); };
+    editor_.changed = [this] {
+        refresh();
+        if (PipeEditor->isVisible()) PipeEditor->showMaterial(editor_);
+    };
     view_->statusChanged = [this] { refresh(); };
     view_->inform = [this](const std::string& text) { showInfo(text); };
     view_->forwardKey = [this](int key) {
@@ -630,6 +644,7 @@ void PreprocWindow::importPicture(const std::string& path) {
 }
 
 void PreprocWindow::closeEvent(QCloseEvent* e) {
+    PipeEditor->hide();
     QMainWindow::closeEvent(e);
 }
 

@@ -29,6 +29,7 @@ struct Materials;
 class DrawingConversion;
 class DrawingView;
 class ScaleFactorDialog;
+class MaterialPropertiesWindow;
 
 class PreprocWindow : public QMainWindow {
     Q_OBJECT
@@ -56,6 +57,7 @@ public:
     QLabel* statusLabel() const { return MatLab; }
     QLineEdit* lengthField(int k) const { return lengthFields_[k]; }
     ScaleFactorDialog* scaleDialog() const { return scaleDialog_; }
+    MaterialPropertiesWindow* materialProperties() const { return PipeEditor; }
 
     // The Update command (also run by the calculation driver before a run).
     bool export1Click();
@@ -119,6 +121,7 @@ private:
     QLineEdit* lengthFields_[6] = {};
     QRadioButton *x1adjust = nullptr, *x2adjust = nullptr;
     ScaleFactorDialog* scaleDialog_ = nullptr;
+    MaterialPropertiesWindow* PipeEditor = nullptr;
     std::vector<std::pair<PreprocTool, QToolButton*>> toolButtons_;
     std::vector<QAction*> layerActions_;
 };

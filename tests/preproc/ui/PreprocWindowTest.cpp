@@ -24,6 +24,7 @@
 #include "preproc/MaterialList.h"
 #include "preproc/ui/DrawingView.h"
 #include "preproc/ui/PreprocWindow.h"
+#include "preproc/ui/MaterialPropertiesWindow.h"
 #include "preproc/ui/ScaleFactorDialog.h"
 
 namespace nodra {
@@ -300,6 +301,30 @@ TEST_F(PreprocWindowTest, ExportAndImportThroughTheFileMenu) {
     EXPECT_EQ(materials().size(), 4u);
     EXPECT_EQ(S.drawing.layer(kLayerBCPoints).Objects.size(), 2u);
     EXPECT_FALSE(P.PreprocUpdated);
+}
+
+// A double click on a rectangle shows its material's properties; one the list lacks shows
+// "UNVALID" and " Not ok!".
+TEST_F(PreprocWindowTest, DoubleClickShowsTheMaterialProperties) {
+    rectangle(brick, {0, -200}, {200, 0});
+    materials().push_back(materials()[0]);
+    materials()[1].X = 300;
+    materials()[1].X2 = 500;
+    materials()[1].MyMaterial = "Granite";
+    materials()[1].Selected = false;
+    tool(PreprocTool::Select);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, px(100, -100));
+    MaterialPropertiesWindow* props = w->materialProperties();
+    ASSERT_TRUE(props->isVisible());
+    EXPECT_EQ(props->titleLabel()->text().toStdString(), "Brick");
+    EXPECT_EQ(props->valueLabel(0)->text().toStdString(), "0.6");
+    EXPECT_EQ(props->valueLabel(2)->text().toStdString(), "1.5");
+    EXPECT_TRUE(materials()[0].Selected);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, px(400, -100));
+    EXPECT_EQ(props->titleLabel()->text().toStdString(), "UNVALID: \"Granite\"");
+    EXPECT_EQ(props->valueLabel(1)->text().toStdString(), " Not ok!");
+    w->close();
+    EXPECT_FALSE(props->isVisible());
 }
 
 }  // namespace
