@@ -574,7 +574,9 @@ void PreprocWindow::importQdp(bool add) {
         if (name.empty()) return;
     }
     if (!add) {
-        OpenThis(P_, S_, M_, name, std::filesystem::path(name).parent_path().string());
+        // A drawing imported on its own brings its size: the scale factor it was drawn at.
+        if (OpenThis(P_, S_, M_, name, std::filesystem::path(name).parent_path().string()) && S_.ScaleFactorOfFile > 0)
+            P_.ScaleFactor = S_.ScaleFactorOfFile;
     } else {
         std::string bytes;
         std::ifstream in(name, std::ios::binary);
@@ -618,10 +620,13 @@ void PreprocWindow::copyImage() {
 }
 
 void PreprocWindow::printDrawing() {
+    // On the current printer, without a dialog.
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    QPainter p(&printer);
+    QPainter p;
+    if (!p.begin(&printer)) {
+        InfoBox(P_, "The drawing could not be printed: no printer is available.");
+        return;
+    }
     // Scaled to fit the page, centred.
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
     const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
