@@ -153,7 +153,7 @@ TEST_F(MainWindowTest, MenusCarryTheirCaptionsAndStates) {
         {"Infolog1", T(56), true, true, QKeySequence(Qt::Key_F12)},
         {"Messagewindow1", T(754), true, true, {}},
         {"Movierecorderplayer1", T(50), false, false, {}},
-        {"Language1", T(61), false, true, {}},
+        {"Language1", T(61), true, true, {}},
         {"Checkforupdates1", T(68), false, false, {}},
         {"Paste1", T(102), false, false, QKeySequence::Paste},
         {"About1", T(67), true, true, {}},
