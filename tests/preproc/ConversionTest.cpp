@@ -283,6 +283,28 @@ TEST_F(ConversionTest, ExpansionPointsInsideTheRectanglesOnly) {
     EXPECT_NEAR(P.SegExpX[1], std::exp(-4.5 / 50), 1e-6);
 }
 
+// An expansion point in the middle of a square: 50 cells, q = e^(4.5/50), Q = q^50 = e^4.5;
+// each half needs trunc(ln((W + hQ − h)/W)/ln q) = trunc(ln(45.51)/0.09) = 42 cells of the
+// series, so both get 25, shrinking towards the point. In y the factor that makes the
+// smallest y cell equal the smallest x cell is, for a square with as many cells, the x factor
+// itself; the bisection finds it within its bracket of 0.01.
+TEST_F(ConversionTest, ExpansionPointInTheMiddleOfASquare) {
+    add(Rect("Brick", 0, -1000, 1000, 0));
+    add(Label(DrawClass::TexpObj, 500, -500), kLayerTempLines);
+    P.Opt.ExpGroup = 0;
+    ASSERT_TRUE(update());
+    const double q = std::exp(4.5 / 50);
+    EXPECT_EQ(P.SegCellsX[1], 25);
+    EXPECT_EQ(P.SegCellsX[2], 25);
+    EXPECT_NEAR(P.SegExpX[1], 1 / q, 1e-6);
+    EXPECT_NEAR(P.SegExpX[2], q, 1e-6);
+    EXPECT_EQ(P.SegCellsY[1], 25);
+    EXPECT_EQ(P.SegCellsY[2], 25);
+    EXPECT_NEAR(P.SegExpY[2], q, 0.01);
+    EXPECT_NEAR(P.SegExpY[1] * P.SegExpY[2], 1.0, 1e-6);
+    EXPECT_EQ(conv.ExpLx, "1.0942");
+}
+
 // A refused Update leaves the problem as it was, whatever stage refused it.
 TEST_F(ConversionTest, RefusedUpdatesLeaveTheProblemUnchanged) {
     struct Case {
