@@ -75,7 +75,7 @@ constexpr DefaultText kDefaults[] = {
     {59, "Guess heat flow/temperature"},
     {60, "Options"},  // main menu
     {61, "Language"},  // a translation gets "/Language" appended
-    {62, "Load desktop file \"NODRA.DSK\" at start-up"},
+    {62, "Load desktop file \"NODRA.DES\" at start-up"},
     {63, "Load desktop file (DSK)"},
     {64, "Save desktop file (DSK)"},
     {65, "Restore windows"},  // hidden menu item

@@ -25,7 +25,7 @@ const Entry kQuoted[] = {
     {30, "Temperature dependecy, snow, cold spell"},
     {56, "Info log"},
     {61, "Language"},
-    {62, "Load desktop file \"NODRA.DSK\" at start-up"},
+    {62, "Load desktop file \"NODRA.DES\" at start-up"},
     {67, "About"},
     {68, "Check for updates"},
     {72, "Select"},
