@@ -1,0 +1,219 @@
+// The CAD readers and the renderer: each format's small fixture drawn at a known scale gives
+// the pixels worked out by hand; a hidden layer takes its pixels away; bad files are refused.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <cmath>
+#include <set>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/CadReaders.h"
+#include "bitmap/CadRender.h"
+
+namespace nodra {
+namespace {
+
+const QString kDir = QStringLiteral(NODRA_TEST_DATA_DIR "/cad/");
+
+QByteArray Bytes(const char* name) {
+    QFile f(kDir + QLatin1String(name));
+    EXPECT_TRUE(f.open(QIODevice::ReadOnly)) << name;
+    return f.readAll();
+}
+
+int Count(const QImage& img, QRgb c) {
+    int n = 0;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) n += img.pixel(x, y) == c;
+    return n;
+}
+
+QRect BoxOf(const QImage& img, QRgb c) {
+    int x0 = img.width(), y0 = img.height(), x1 = -1, y1 = -1;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x)
+            if (img.pixel(x, y) == c) x0 = std::min(x0, x), y0 = std::min(y0, y), x1 = std::max(x1, x), y1 = std::max(y1, y);
+    return x1 < 0 ? QRect() : QRect(QPoint(x0, y0), QPoint(x1, y1));
+}
+
+std::set<QRgb> Colors(const QImage& img) {
+    std::set<QRgb> s;
+    for (int y = 0; y < img.height(); ++y)
+        for (int x = 0; x < img.width(); ++x) s.insert(img.pixel(x, y));
+    return s;
+}
+
+constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+// The DXF fixture: layer WALL (red) with a closed polyline round (0, 0)–(100, 50) and a line
+// at y = 10; layer INSUL (blue) with the upper half of a circle of radius 20 about (50, 25).
+// Drawn at one pixel per unit over 101 × 51 pixels, drawing y = 50 − row.
+TEST(CadReaders, DxfLinesArcPolylineAndTwoLayers) {
+    CadReadResult r = ReadDxf(Bytes("two-layers.dxf"));
+    ASSERT_TRUE(r.ok) << r.error;
+    CadDocument& doc = r.doc;
+    ASSERT_GE(doc.layers.size(), 2u);
+    const int wall = doc.layerIndex("WALL"), insul = doc.layerIndex("INSUL");
+    EXPECT_EQ(doc.layers[wall].color, 255);           // colour index 1: red
+    EXPECT_EQ(doc.layers[insul].color, 16711680);     // colour index 5: blue
+    EXPECT_EQ(doc.entities.size(), 3u);
+    const QRectF ext = doc.extents();
+    EXPECT_DOUBLE_EQ(ext.left(), 0);
+    EXPECT_DOUBLE_EQ(ext.right(), 100);
+    EXPECT_DOUBLE_EQ(ext.top(), 0);
+    EXPECT_DOUBLE_EQ(ext.bottom(), 50);
+
+    const QImage img = RenderCadToImage(doc, ext, QSize(101, 51), {});
+    // The outline: rows 0 and 50, columns 0 and 100; the line at y = 10 is row 40.
+    for (int x : {0, 17, 50, 100}) {
+        EXPECT_EQ(img.pixel(x, 50), kRed) << x;
+        EXPECT_EQ(img.pixel(x, 0), kRed) << x;
+        EXPECT_EQ(img.pixel(x, 40), kRed) << x;
+    }
+    for (int y : {1, 25, 49}) {
+        EXPECT_EQ(img.pixel(0, y), kRed) << y;
+        EXPECT_EQ(img.pixel(100, y), kRed) << y;
+    }
+    // The arc: its top (50, 45) is row 5; its ends (30, 25) and (70, 25) are row 25 (the
+    // aliased chords may stop a pixel short of an end); nothing of it below its centre.
+    EXPECT_EQ(img.pixel(50, 5), kBlue);
+    const QRect arc = BoxOf(img, kBlue);
+    EXPECT_EQ(arc.top(), 5);
+    EXPECT_NEAR(arc.left(), 30, 1);
+    EXPECT_NEAR(arc.right(), 70, 1);
+    EXPECT_NEAR(arc.bottom(), 25, 1);
+    EXPECT_LE(arc.bottom(), 25);
+    EXPECT_EQ(Colors(img), (std::set<QRgb>{kWhiteRgb, kRed, kBlue}));
+
+    // Hiding INSUL takes every blue pixel away and leaves the red ones.
+    const int red = Count(img, kRed);
+    doc.layers[insul].visible = false;
+    doc.recomputeExtents();
+    const QImage hidden = RenderCadToImage(doc, ext, QSize(101, 51), {});
+    EXPECT_EQ(Count(hidden, kBlue), 0);
+    EXPECT_EQ(Count(hidden, kRed), red);
+    // Frozen hides as well; black-and-white draws everything black.
+    doc.layers[insul].visible = true;
+    doc.layers[wall].frozen = true;
+    EXPECT_EQ(Count(RenderCadToImage(doc, ext, QSize(101, 51), {}), kRed), 0);
+    doc.layers[wall].frozen = false;
+    CadRenderOptions bw;
+    bw.black = true;
+    EXPECT_EQ(Colors(RenderCadToImage(doc, ext, QSize(101, 51), bw)), (std::set<QRgb>{kWhiteRgb, kBlackRgb}));
+}
+
+// IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0: a square of 400 plotter units, 10 mm, with pen 1.
+TEST(CadReaders, HpglSquare) {
+    CadReadResult r = ReadHpgl(Bytes("square.plt"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.doc.extents(), QRectF(0, 0, 10, 10));
+    ASSERT_EQ(r.doc.layers.size(), 1u);
+    EXPECT_EQ(r.doc.layers[0].name, "Pen 1");
+    // Ten pixels per millimetre.
+    const QImage img = RenderCadToImage(r.doc, r.doc.extents(), QSize(101, 101), {});
+    EXPECT_EQ(BoxOf(img, kBlackRgb), QRect(0, 0, 101, 101));
+    EXPECT_EQ(Count(img, kBlackRgb), 4 * 100);
+    EXPECT_EQ(img.pixel(50, 50), kWhiteRgb);
+}
+
+TEST(CadReaders, HpglRelativeMovesCircleAndPens) {
+    // PR moves from where the pen is; CI draws about the pen; pen 2 is red.
+    const QByteArray plt = "IN;SP2;PA400,400;CI200;PU0,0;PR;PD400,0;PU;";
+    CadReadResult r = ReadHpgl(plt);
+    ASSERT_TRUE(r.ok) << r.error;
+    ASSERT_EQ(r.doc.entities.size(), 2u);
+    EXPECT_EQ(r.doc.colorOf(r.doc.entities[0]), 255);
+    EXPECT_DOUBLE_EQ(r.doc.entities[0].radiusX, 5.0);
+    EXPECT_EQ(r.doc.entities[0].center, QPointF(10, 10));
+    // The relative line starts at the pen-up point (0, 0) and runs 10 mm to the right.
+    EXPECT_EQ(r.doc.entities[1].points, (std::vector<QPointF>{{0, 0}, {10, 0}}));
+}
+
+// A cube from (0, 0, 0) to (10, 10, 10) seen from above fills its square whole.
+TEST(CadReaders, StlCubeAsciiAndBinary) {
+    for (const char* name : {"cube-ascii.stl", "cube-binary.stl"}) {
+        SCOPED_TRACE(name);
+        CadReadResult r = ReadStl(Bytes(name));
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.doc.extents(), QRectF(0, 0, 10, 10));
+        // Top and bottom: four facets; the eight upright ones are seen edge-on.
+        EXPECT_EQ(r.doc.entities.size(), 4u);
+        const QImage img = RenderCadToImage(r.doc, QRectF(-1, -1, 12, 12), QSize(121, 121), {});
+        EXPECT_EQ(BoxOf(img, kBlackRgb), QRect(10, 10, 101, 101));
+        EXPECT_EQ(Count(img, kBlackRgb), 101 * 101);
+    }
+}
+
+// A red rectangle (10, 10)–(90, 40) in a 100 × 50 SVG: drawn at one pixel per unit it covers
+// columns 10 … 89 and rows 10 … 39, in red only, without blended edge colours.
+TEST(CadReaders, SvgRectangle) {
+    CadReadResult r = ReadSvg(Bytes("rect.svg"));
+    ASSERT_TRUE(r.ok) << r.error;
+    EXPECT_EQ(r.doc.extents(), QRectF(0, -50, 100, 50));
+    const QImage img = RenderCadToImage(r.doc, r.doc.extents(), QSize(101, 51), {});
+    EXPECT_EQ(Colors(img), (std::set<QRgb>{kWhiteRgb, kRed}));
+    const QRect box = BoxOf(img, kRed);
+    EXPECT_NEAR(box.left(), 10, 1);
+    EXPECT_NEAR(box.right(), 90, 1);
+    EXPECT_NEAR(box.top(), 10, 1);
+    EXPECT_NEAR(box.bottom(), 40, 1);
+    EXPECT_EQ(img.pixel(50, 25), kRed);
+    EXPECT_EQ(img.pixel(5, 5), kWhiteRgb);
+}
+
+TEST(CadReaders, BadFilesAreRefusedWithAMessage) {
+    QByteArray binaryTooShort(84, '\0');
+    const uint32_t many = 1000;
+    std::memcpy(binaryTooShort.data() + 80, &many, 4);  // 1000 facets promised, none there
+    const struct {
+        const char* what;
+        CadReadResult (*read)(const QByteArray&);
+        QByteArray bytes;
+    } cases[] = {
+        {"empty DXF", ReadDxf, QByteArray()},
+        {"STL count beyond the file", ReadStl, binaryTooShort},
+        {"empty STL", ReadStl, QByteArray()},
+        {"ASCII STL with a short vertex", ReadStl, "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2\n"},
+        {"HPGL without instructions", ReadHpgl, "12,13;;"},
+        {"not SVG", ReadSvg, "<html><body>no</body></html>"},
+    };
+    for (const auto& c : cases) {
+        const CadReadResult r = c.read(c.bytes);
+        EXPECT_FALSE(r.ok) << c.what;
+        EXPECT_FALSE(r.error.empty()) << c.what;
+    }
+}
+
+// Longer side L, the other rounded (halves to even), never below one pixel; L within 100 … 2000.
+TEST(CadExport, BitmapSize) {
+    const struct {
+        double aspect;
+        int side;
+        QSize size;
+    } cases[] = {
+        {2.0, 1000, {1000, 500}}, {0.5, 1000, {500, 1000}}, {1.0, 1000, {1000, 1000}},
+        {2.0, 50, {100, 50}},     {1.0, 5000, {2000, 2000}}, {1.0 / 3, 1000, {333, 1000}},
+        {4.0 / 1.0, 102, {102, 26}},  // 25.5 rounds to 26 (even)
+        {1e7, 1000, {1000, 1}},   {1e-7, 1000, {1, 1000}},   {std::nan(""), 800, {800, 800}},
+        {0.0, 800, {800, 800}},
+    };
+    for (const auto& c : cases) EXPECT_EQ(CadExportSize(c.aspect, c.side), c.size) << c.aspect << " " << c.side;
+}
+
+TEST(CadDocument, AciColoursAndLayouts) {
+    EXPECT_EQ(AciColor(1), 255);
+    EXPECT_EQ(AciColor(3), 65280);
+    EXPECT_EQ(AciColor(5), 16711680);
+    EXPECT_EQ(AciColor(7), kCadBlack);  // white on a white sheet is drawn black
+    EXPECT_EQ(AciColor(0), kCadBlack);
+    EXPECT_EQ(AciColor(300), kCadBlack);
+    CadDocument d;
+    d.layouts = {"Model", "Layout1"};
+    d.setCurrentLayout(5);
+    EXPECT_EQ(d.currentLayout(), 0);
+    d.setCurrentLayout(1);
+    EXPECT_EQ(d.currentLayout(), 1);
+}
+
+}  // namespace
+}  // namespace nodra
