@@ -45,7 +45,8 @@ ResetChoices ResetDialog::MyShow() {
     if (c.cancelled) return c;
     c.calc = ResetCalc->isChecked();
     c.temps = ResetTemp->isChecked();
-    c.enthalpy = P_.Opt.CBTempDep && ResetEntalpiOpt->isChecked();
+    c.enthalpyShown = P_.Opt.CBTempDep;
+    c.enthalpy = c.enthalpyShown && ResetEntalpiOpt->isChecked();
     return c;
 }
 

@@ -13,6 +13,7 @@ struct Problem;
 
 struct ResetChoices {
     bool calc = false, temps = false, enthalpy = false;
+    bool enthalpyShown = false;  // the enthalpy box was offered
     bool cancelled = true;
 };
 

@@ -278,7 +278,7 @@ void MainWindow::buildMenus() {
     addItem(solve, "Automaticmesh1", 31, "", false)->setShortcut(QKeySequence(Qt::Key_F7));
     connect(addItem(solve, "Updateinterval1", 36), &QAction::triggered, this, [this] { showUpdateIntervalWindow(); });
     solve->addSeparator();
-    // The reset window (three choices) does not exist yet.
+    // Its handler comes with the reset window (the input's wiring).
     addItem(solve, "ResetAll1", 37, "", false)->setShortcut(QKeySequence(Qt::Key_F8));
     connect(addItem(solve, "Reset1", 38), &QAction::triggered, this, [this] { driver_->Reset1Click(); });
     connect(addItem(solve, "ResetTemp1", 39), &QAction::triggered, this, [this] { driver_->ResetTempClick(); });
@@ -453,6 +453,11 @@ void MainWindow::addRunRefresh(std::function<void(Problem&, const SolveDisplay&)
 void MainWindow::addClearHook(std::function<void()> clear) { clearHooks_.push_back(std::move(clear)); }
 
 void MainWindow::addCaptionHook(std::function<void()> captions) { captionHooks_.push_back(std::move(captions)); }
+
+bool MainWindow::resetChoices(bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown) {
+    if (resetChooser_) return resetChooser_(calc, temps, enthalpy, enthalpyShown);
+    return DriverFrontEnd::resetChoices(calc, temps, enthalpy, enthalpyShown);
+}
 
 // ---- Status line --------------------------------------------------------------------------
 

@@ -78,6 +78,11 @@ public:
     // Called by ClearWindows (the windows close) and applyCaptions (a new language).
     void addClearHook(std::function<void()> clear);
     void addCaptionHook(std::function<void()> captions);
+    // The input's reset dialog (its choices for "Reset calculation and temperatures"; false
+    // when cancelled) and the store of the boundary-condition window before a run.
+    using ResetChooser = std::function<bool(bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown)>;
+    void setResetChooser(ResetChooser chooser) { resetChooser_ = std::move(chooser); }
+    void setBCStore(std::function<void()> store) { bcStore_ = std::move(store); }
 
     // Parts and windows, for the program's wiring and for tests.
     CalculationDriver& driver() { return *driver_; }
@@ -135,6 +140,10 @@ private:
     void showUpdateIntervalWindow() override;
     void clearInfoLog() override;
     void batchRunEnded(Problem& P) override;
+    bool resetChoices(bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown) override;
+    void storeBCWindow() override {
+        if (bcStore_) bcStore_();
+    }
     // The end of a batch job: the close, or the countdown to it.
     void endBatchJob();
 
@@ -180,6 +189,8 @@ private:
     RecentFileList recent_;
     std::unique_ptr<QSettings> settings_;
     FileChooser chooser_;
+    ResetChooser resetChooser_;
+    std::function<void()> bcStore_;
 
     std::vector<Item> items_;
     std::vector<QAction*> recentActions_;

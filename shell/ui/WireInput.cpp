@@ -6,7 +6,6 @@
 #include <vector>
 
 #include "core/Problem.h"
-#include "core/TDep.h"
 #include "input/DatFile.h"
 #include "input/MaterialPickList.h"
 #include "input/ui/BCWindow.h"
@@ -153,14 +152,19 @@ void WireInputWindows(MainWindow& main, Problem& P) {
         w->showPostProcessor = [&main] { ShowPostProcessor(main); };
     InpMeshForm->hidePostProcessor = [&main] { HidePostProcessor(main); };
     if (BoundaryWindow* walk = main.boundaryWindow()) walk->hidePostProcessor = [&main] { HidePostProcessor(main); };
-    // "Reset calculation and temperatures": the dialog's choices, then the resets chosen.
-    main.wire("ResetAll1", [&main, &P, ResetForm] {
+    // "Reset calculation and temperatures": the driver resets what the dialog chooses.
+    main.setResetChooser([ResetForm](bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown) {
         const ResetChoices c = ResetForm->MyShow();
-        if (c.cancelled) return;
-        if (c.calc) main.driver().ResetCalculation();
-        if (c.temps) main.driver().DoResetTempClick();
-        if (c.enthalpy) InitEnthalpies(P);
-        main.infoLog()->clearLog();
+        calc = c.calc;
+        temps = c.temps;
+        enthalpy = c.enthalpy;
+        enthalpyShown = c.enthalpyShown;
+        return !c.cancelled;
+    });
+    main.wire("ResetAll1", [&main] { main.driver().ResetAllClick(); });
+    // Before a run the boundary-condition window, when shown, applies its table.
+    main.setBCStore([BCform] {
+        if (BCform->isVisible()) BCform->MyValidate();
     });
 
     const std::vector<TableWindow*> tables{NumMeshxForm, NumMeshyForm, BCform,      ThermForm,

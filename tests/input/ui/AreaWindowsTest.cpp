@@ -196,10 +196,11 @@ TEST_F(AreaWindowsTest, ResetDialogOffersTheEnthalpyOnlyWithTemperatureDependenc
         ResetChoices expected;
     };
     const Case cases[] = {
-        {false, true, true, {true, true, false, false}},
-        {true, true, true, {true, true, true, false}},
-        {true, false, true, {true, true, false, false}},
-        {true, true, false, {false, false, false, true}},
+        // calc, temps, enthalpy, enthalpy offered, cancelled
+        {false, true, true, {true, true, false, false, false}},
+        {true, true, true, {true, true, true, true, false}},
+        {true, false, true, {true, true, false, true, false}},
+        {true, true, false, {false, false, false, false, true}},
     };
     for (const Case& c : cases) {
         P->Opt.CBTempDep = c.tdep;
@@ -216,6 +217,7 @@ TEST_F(AreaWindowsTest, ResetDialogOffersTheEnthalpyOnlyWithTemperatureDependenc
         EXPECT_EQ(r.calc, c.expected.calc);
         EXPECT_EQ(r.temps, c.expected.temps);
         EXPECT_EQ(r.enthalpy, c.expected.enthalpy);
+        EXPECT_EQ(r.enthalpyShown, c.expected.enthalpyShown);
     }
     // The boxes keep their state.
     d.ResetCalc->setChecked(false);
