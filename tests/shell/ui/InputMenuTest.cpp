@@ -338,4 +338,15 @@ TEST_F(InputMenuTest, ResetDialogOfF8ResetsWhatIsChosen) {
     EXPECT_EQ(P->IterCount, 0);
 }
 
+TEST_F(InputMenuTest, RunWithTheBoundaryWindowOpenUsesWhatItShows) {
+    open("corner.DAT");
+    const double q20 = solve();
+    action("Boundaryconditions1")->trigger();
+    auto* bc = find<BCWindow>("BCform");
+    ASSERT_TRUE(TypeInto(bc->table(), 1, BCWindow::kColTemp, QStringLiteral("30")));
+    ASSERT_TRUE(bc->isVisible());
+    EXPECT_NEAR(solve(), 1.5 * q20, 2e-3 * q20);
+    bc->close();
+}
+
 }  // namespace
