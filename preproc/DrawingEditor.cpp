@@ -12,6 +12,7 @@
 #include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialList.h"
+#include "preproc/TempLines.h"
 
 namespace nodra {
 
@@ -241,6 +242,7 @@ ObjectRef DrawingEditor::AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t
     }
     P_.DataSaved = false;
     notify();
+    if (tempLineTouched) tempLineTouched(tag, true);
     return r;
 }
 
@@ -346,6 +348,7 @@ std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift
     }
     statusFor(o);
     notify();
+    if (const int32_t tag = TempLineNumberOf(d, o); tag > 0 && tempLineTouched) tempLineTouched(tag, false);
     return hit;
 }
 
@@ -440,6 +443,9 @@ void DrawingEditor::EndMove() {
     const std::vector<ObjectRef> sel = S_.drawing.Selection();
     if (!sel.empty() && sel.front().layer == kLayerReference) statusFor(S_.drawing.object(sel.front()));
     Edited();
+    if (tempLineTouched)
+        for (const ObjectRef r : sel)
+            if (S_.drawing.object(r).cls == DrawClass::TTempLineObj) tempLineTouched(S_.drawing.object(r).MyTag, false);
 }
 
 void DrawingEditor::DeleteSelection() {

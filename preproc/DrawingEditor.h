@@ -163,6 +163,9 @@ public:
     std::function<void(int index)> selectPickItem;
     // Called whenever the drawing changed (the window repaints).
     std::function<void()> changed;
+    // A temperature line was drawn (`isNew`), or a line or one of its end circles was clicked
+    // or moved: the curve window maps line `tag`.
+    std::function<void(int32_t tag, bool isNew)> tempLineTouched;
 
     Problem& problem() { return P_; }
     DrawingState& state() { return S_; }

@@ -51,4 +51,17 @@ std::optional<TempLineEnds> FindTempLine(const Drawing& d, int32_t n, const Temp
     return result;
 }
 
+int32_t TempLineNumberOf(const Drawing& d, const DrawObject& o) {
+    if (o.cls == DrawClass::TTempLineObj) return o.MyTag;
+    if (o.cls != DrawClass::Circle) return 0;
+    // Circle corners are whole units either side of the end, so the centre is exact.
+    const int64_t cx2 = static_cast<int64_t>(o.X) + o.X2, cy2 = static_cast<int64_t>(o.Y) + o.Y2;
+    int32_t tag = 0;
+    for (const DrawObject& l : d.layer(kLayerTempLines).Objects) {
+        if (l.cls != DrawClass::TTempLineObj) continue;
+        if ((2LL * l.X == cx2 && 2LL * l.Y == cy2) || (2LL * l.X2 == cx2 && 2LL * l.Y2 == cy2)) tag = l.MyTag;
+    }
+    return tag;
+}
+
 }  // namespace nodra

@@ -41,4 +41,8 @@ std::optional<TempLineEnds> MapTempLine(const DrawObject& line, const TempLineFr
 // `found` tells whether such a line exists (it may exist and still not map).
 std::optional<TempLineEnds> FindTempLine(const Drawing& d, int32_t n, const TempLineFrame& f, bool& found);
 
+// The number of the temperature line an object belongs to: the line's own, or for an end
+// circle that of the line ending at its centre; 0 for any other object.
+int32_t TempLineNumberOf(const Drawing& d, const DrawObject& o);
+
 }  // namespace nodra

@@ -17,6 +17,7 @@
 #include "preproc/ui/MaterialEditorWindow.h"
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/PreprocWindow.h"
+#include "results/ui/CurveWindow.h"
 #include "results/ui/PostWindow.h"
 #include "preproc/ui/DrawingView.h"
 #include "input/ui/NumericalMeshWindow.h"
@@ -221,6 +222,20 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         if (choice) choice->setEnabled(!locked);
     });
     main.addCaptionHook([defaultChoice] { defaultChoice->applyCaptions(); });
+
+    // Temperature lines and the curve window (made by the result windows' wiring). A new
+    // line opens the curve once mesh lines place it in the model; a clicked or moved line
+    // becomes the curve's line.
+    if (auto* curve = main.findChild<CurveWindow*>(QStringLiteral("GraphTForm"))) {
+        preproc->editor().tempLineTouched = [curve, &P](int32_t tag, bool isNew) {
+            if (TheConversion().NumLinesY() <= 0) return;
+            P.TempLineNo = tag;
+            if (isNew && !curve->isVisible())
+                curve->show();  // showing maps and draws it
+            else
+                curve->GetTempLine(tag);
+        };
+    }
 }
 
 }  // namespace nodra

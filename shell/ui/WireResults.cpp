@@ -2,11 +2,17 @@
 #include "shell/ui/Wiring.h"
 
 #include <QAction>
+#include <optional>
 
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "preproc/Conversion.h"
+#include "preproc/DrawingFile.h"
+#include "preproc/MaterialList.h"
+#include "preproc/TempLines.h"
+#include "results/ui/CurveWindow.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
 
@@ -40,7 +46,33 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     const int token = AddModelListener([post](Problem&, ModelEvent) { post->modelChanged(); });
     QObject::connect(post, &QObject::destroyed, [token] { RemoveModelListener(token); });
 
+
+    // The curve along a temperature line or the boundaries. The pre-processor's lines are
+    // mapped on every request, so a line follows the drawing, its mesh lines and its units.
+    auto* curve = new CurveWindow(P, &main);
+    curve->findLine = [&P](int32_t n, bool& found) -> std::optional<CurveLine> {
+        DrawingConversion& conv = TheConversion();
+        DrawingState& S = TheDrawing();
+        auto frame = [&] { return TempLineFrame{&conv.LinesX, &conv.LinesY, P.ScaleFactor, S.unit, S.RefX, S.RefY}; };
+        std::optional<TempLineEnds> e = FindTempLine(S.drawing, n, frame(), found);
+        // A line asked for before any Update: a check without export builds the mesh lines.
+        if (found && !e && conv.NumLinesY() <= 0) {
+            conv.MyValidate(P, S, TheMaterials().DataList, false, false);
+            e = FindTempLine(S.drawing, n, frame(), found);
+        }
+        if (!e) return std::nullopt;
+        return CurveLine{e->tag, e->x1, e->y1, e->x2, e->y2, e->x1p, e->y1p, e->x2p, e->y2p};
+    };
+    main.wire("Temperaturealonglineboundaries1", [curve] {
+        curve->show();
+        curve->raise();
+    });
+    main.addRunRefresh([curve](Problem&, const SolveDisplay&) {
+        if (curve->isVisible()) curve->MyUpdate();
+    });
+
     WireRecorderWindows(main, P);
+    WireAutoMeshWindows(main, P);
 }
 
 }  // namespace nodra

@@ -90,3 +90,24 @@ TEST(TempLines, SearchByNumberTakesTheLastShownLine) {
     EXPECT_TRUE(found);
     EXPECT_FALSE(e);
 }
+
+TEST(TempLines, EndCirclesBelongToTheLineEndingAtTheirCentre) {
+    Drawing d;
+    d.layer(kLayerTempLines).Objects = {TempLine(1, 0, 0, 100, 0), TempLine(3, 200, 50, 200, -150)};
+    auto circle = [](int32_t x, int32_t y) {
+        DrawObject c;
+        c.cls = DrawClass::Circle;
+        c.X = x - 15, c.Y = y - 15, c.X2 = x + 15, c.Y2 = y + 15;
+        return c;
+    };
+    struct Case {
+        DrawObject o;
+        int32_t tag;
+    } cases[] = {{circle(0, 0), 1},   {circle(100, 0), 1}, {circle(200, -150), 3},
+                 {circle(200, 0), 0}, {TempLine(3, 200, 50, 200, -150), 3}};
+    for (const Case& c : cases) EXPECT_EQ(TempLineNumberOf(d, c.o), c.tag) << c.o.X << "," << c.o.Y;
+    DrawObject label;
+    label.cls = DrawClass::Label;
+    label.Text = "T1";
+    EXPECT_EQ(TempLineNumberOf(d, label), 0);
+}

@@ -85,7 +85,9 @@ TEST(CurveAlongLine, TemperatureAcrossALayeredWallIsPiecewiseLinearWithTheLayers
     EXPECT_GT(checked, 40);
     // The values themselves, against the series-resistance profile.
     for (const CurvePoint& p : r.points) {
-        if (p.d >= 0.01 && p.d <= kDA + kDB - 0.01) EXPECT_NEAR(p.v, Analytic(p.d), 0.05) << "at " << p.d;
+        if (p.d >= 0.01 && p.d <= kDA + kDB - 0.01) {
+            EXPECT_NEAR(p.v, Analytic(p.d), 0.05) << "at " << p.d;
+        }
     }
     EXPECT_NEAR(r.minT, r.points.front().v, 1e-9);
     EXPECT_NEAR(r.maxT, r.points.back().v, 1e-9);
