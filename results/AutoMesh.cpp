@@ -160,7 +160,7 @@ void MarkUsedConstTypes(Problem& P) {
 
 // ---- The refinement ------------------------------------------------------------------------
 
-AutoMesh::AutoMesh(Problem& P) : P_(P) {}
+AutoMesh::AutoMesh(Problem& P) : P_(&P) {}
 
 ConversionSettings& AutoMesh::conv() { return conversion ? *conversion : TheConversion().settings; }
 
@@ -181,18 +181,18 @@ void AutoMesh::clearLines() {
     if (hooks.linesChanged) hooks.linesChanged();
 }
 
-void AutoMesh::requestStop() { P_.StopRequested = true; }
+void AutoMesh::requestStop() { P_->StopRequested = true; }
 
 void AutoMesh::ComboBox1Change(int item) {
-    P_.Opt.CENComboBox1 = std::clamp(item, 0, 4);
-    P_.Opt.CENTolerance = CENToleranceOfItem(item);
-    P_.DataSaved = false;
+    P_->Opt.CENComboBox1 = std::clamp(item, 0, 4);
+    P_->Opt.CENTolerance = CENToleranceOfItem(item);
+    P_->DataSaved = false;
 }
 
 void AutoMesh::ComboBox2Change(int item) {
-    P_.Opt.CENComboBox2 = std::clamp(item, 0, 2);
-    P_.Opt.CENMeshFactor = CENMeshFactorOfItem(item);
-    P_.DataSaved = false;
+    P_->Opt.CENComboBox2 = std::clamp(item, 0, 2);
+    P_->Opt.CENMeshFactor = CENMeshFactorOfItem(item);
+    P_->DataSaved = false;
 }
 
 bool AutoMesh::runUpdate() {
@@ -200,25 +200,25 @@ bool AutoMesh::runUpdate() {
     if (hooks.update) return hooks.update();
     DrawingState& S = TheDrawing();
     if (S.drawing.empty()) return false;
-    return TheConversion().MyValidate(P_, S, TheMaterials().DataList, true, false);
+    return TheConversion().MyValidate(*P_, S, TheMaterials().DataList, true, false);
 }
 
 bool AutoMesh::InitCen() {
     CENLevel = 0;
     CENSkipUpdate = false;
-    CENStartCells = std::max({P_.NumMeshPointsX, P_.NumMeshPointsY, 4});
-    P_.MeshCellsMax = CENStartCells;
+    CENStartCells = std::max({P_->NumMeshPointsX, P_->NumMeshPointsY, 4});
+    P_->MeshCellsMax = CENStartCells;
     CENRefining = false;
     conv().CENRefining = false;
     conv().CENCellsX = conv().CENCellsY = 0;
     runUpdate();
     conv().CENCellsX = conv().CENCellsY = 0;
-    if (lines.empty() || lines.size() > 3) addLine(T(251) + ": [" + I(P_.MeshCellsMax) + "]");
+    if (lines.empty() || lines.size() > 3) addLine(T(251) + ": [" + I(P_->MeshCellsMax) + "]");
     return true;
 }
 
 bool AutoMesh::StartCEN() {
-    Problem& P = P_;
+    Problem& P = *P_;
     if (P.Solving) return false;
     setActive(true);
     CENRefining = conv().CENRefining = true;
@@ -337,7 +337,7 @@ bool AutoMesh::StartCEN() {
 }
 
 bool AutoMesh::AnalyzeBtnClick() {
-    Problem& P = P_;
+    Problem& P = *P_;
     const bool empty = hooks.drawingEmpty ? hooks.drawingEmpty() : TheDrawing().drawing.empty();
     if (empty || P.Solving) {
         if (empty) addLine(T(262));
@@ -364,7 +364,7 @@ bool AutoMesh::AnalyzeBtnClick() {
 }
 
 bool AutoMesh::l2dProcedure(int32_t remembered) {
-    Problem& P = P_;
+    Problem& P = *P_;
     enableStart(false);
     // CENActive is cleared and the user's temperatures come back however the procedure ends.
     bool restore = false;
@@ -469,7 +469,7 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
 }
 
 void AutoMesh::DoExample() {
-    Problem& P = P_;
+    Problem& P = *P_;
     const auto at = [](auto& a, int k) -> auto& { return a[static_cast<std::size_t>(k)]; };
     for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k) at(L2DTemps, k) = at(P.BCTypes, k).value;
     const auto t = [&](int n) { return at(L2DTypes, n); };
@@ -543,7 +543,7 @@ void AutoMesh::DoExample() {
 }
 
 void AutoMesh::ResetBtnClick() {
-    Problem& P = P_;
+    Problem& P = *P_;
     if (P.Solving) {
         addLine(T(261));
         return;
@@ -572,7 +572,7 @@ void AutoMesh::ResetBtnClick() {
 }
 
 void AutoMesh::CENBatchEnd() {
-    if (!P_.BatchMode || !BatchAutoMesh) return;
+    if (!P_->BatchMode || !BatchAutoMesh) return;
     for (; flushed_ < lines.size(); ++flushed_) host().batchLog("     " + lines[flushed_]);
     if (hooks.batchFlowLines)
         for (const std::string& line : hooks.batchFlowLines()) host().batchLog("     " + line);

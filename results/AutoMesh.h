@@ -146,7 +146,9 @@ public:
     void addLine(const std::string& line);
     void clearLines();
 
-    Problem& problem() { return P_; }
+    Problem& problem() { return *P_; }
+    // The problem refined (the program's, or that of a batch job or a main window).
+    void setProblem(Problem& P) { P_ = &P; }
 
 private:
     ConversionSettings& conv();
@@ -158,7 +160,7 @@ private:
     }
     bool l2dProcedure(int32_t rememberedCells);
 
-    Problem& P_;
+    Problem* P_;
     std::size_t flushed_ = 0;  // lines already in the batch log
 };
 

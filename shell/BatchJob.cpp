@@ -20,8 +20,14 @@
 #include "core/RunClock.h"
 #include "core/RunLimits.h"
 #include "core/TextFile.h"
+#include "input/DatFile.h"
+#include "preproc/DrawingFile.h"
+#include "preproc/MaterialFile.h"
+#include "preproc/MaterialList.h"
+#include "results/AutoMesh.h"
 #include "results/BoundaryFlows.h"
 #include "results/Recorder.h"
+#include "shell/AutoMeshRun.h"
 #include "shell/CalcDriver.h"
 #include "shell/FileCommands.h"
 #include "shell/Folders.h"
@@ -127,6 +133,75 @@ public:
 private:
     RunObserver& observer_;
 };
+
+// The automatic mesh of "aut" and "l2d" in place of the one steady run: each level is a
+// steady run of the driver. False when the job ends here; `result` then says how.
+bool RunAutoMeshJob(Problem& P, const BatchSettings& s, CalculationDriver& driver, BatchJobResult& result) {
+    AutoMesh& am = TheAutoMesh();
+    const bool empty = am.hooks.drawingEmpty ? am.hooks.drawingEmpty() : TheDrawing().drawing.empty();
+    if (empty) {
+        // Nothing to refine: the job would otherwise end at once and pass for solved.
+        JobFailure("Batch job not started: the automatic mesh (" + std::string(s.BatchL2D ? "l2d" : "aut") +
+                   ") needs a pre-processor drawing, and " + UpperCase(fs::path(s.name).filename().string()) + " has none.");
+        result.status = kBatchRefused;
+        return false;
+    }
+    // The program's hooks (windows) come back whatever ends the job.
+    struct Restore {
+        AutoMesh& am;
+        AutoMesh::Hooks hooks;
+        bool l2d;
+        Problem& problem;
+        ~Restore() {
+            am.hooks = hooks;
+            am.setProblem(problem);
+            am.BatchAutoMesh = false;
+            am.CalculateL2D = l2d;
+        }
+    } restore{am, am.hooks, am.CalculateL2D, am.problem()};
+    am.setProblem(P);
+    am.hooks.activeChanged = [&driver, previous = restore.hooks.activeChanged](bool on) {
+        driver.CENActive = on;
+        if (previous) previous(on);
+    };
+    am.hooks.solve = [&driver] { return RunAutoMeshLevel(driver); };
+    am.hooks.batchFlowLines = [&P] { return BatchFlowLines(P); };
+    am.BatchAutoMesh = true;
+    if (s.BatchL2D) am.CalculateL2D = true;
+    am.CENStartCells = 0;  // a job starts from the start mesh
+    const std::size_t before = am.lines.size();
+    const bool done = am.AnalyzeBtnClick();
+    result.end = driver.LastRunEnd;
+    if (done) return true;
+
+    // What the refinement wrote goes to the log, then why the job failed.
+    std::string why;
+    for (std::size_t k = before; k < am.lines.size(); ++k) {
+        host().batchLog("     " + am.lines[k]);
+        if (!Trim(am.lines[k]).empty()) why = Trim(am.lines[k]);
+    }
+    JobFailure("Batch job failed: the automatic mesh did not finish" + (why.empty() ? std::string(".") : ": " + why));
+    if (!s.tijOutPath.empty()) host().batchLog("    The temperature field was not written to " + s.BatchTijOutFile + ".");
+    result.status = kBatchFailed;
+    if (result.end == RunEnd::Finished) result.end = RunEnd::Stopped;
+    return false;
+}
+
+// A job without windows reads the drawing and the material file named by its data file as
+// the pre-processor does; the program's windows set these hooks themselves.
+void InstallDrawingHooks(Problem& P) {
+    DatFileHooks& h = datFileHooks();
+    if (h.openDrawing) return;
+    const auto dataDir = [] { return TheFolders().DataDir; };
+    LoadStartMaterials(P, TheMaterials(), dataDir(), TheFolders().DefaultSavePath);
+    h.loadMaterialFile = [dataDir](Problem& problem, const std::string& path) {
+        return ReadMaterialFile(problem, TheMaterials(), path, false, dataDir());
+    };
+    h.openDrawing = [dataDir](Problem& problem, const std::string& path) {
+        return OpenThis(problem, TheDrawing(), TheMaterials(), path, dataDir());
+    };
+    h.newDrawing = [](Problem&) { Mynew(TheDrawing()); };
+}
 
 }  // namespace
 
@@ -234,16 +309,17 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
             return s;
         }
     }
-    const auto notYet = [&](const std::string& option) {
-        refuse(option + " - The option " + option + " is not available yet.");
-    };
     for (size_t k = 1; k < n; ++k) {
         const std::string& option = words[k];
         const std::string v = value(k);
         double number = 0;
-        if (option == "aut" || option == "l2d") {
-            notYet(option);
-            return s;
+        if (option == "aut") {
+            s.BatchAutoMesh = true;
+            s.list.push_back(option + " - automatic mesh");
+        } else if (option == "l2d") {
+            s.BatchAutoMesh = true;
+            s.BatchL2D = true;
+            s.list.push_back(option + " - automatic mesh with L2D");
         } else if (option == "r") {
             const std::string named = v.empty() ? fs::path(s.name).filename().string() : v;
             s.BatchRecFile = UpperCase(fs::path(named).filename().replace_extension(".REC").string());
@@ -349,6 +425,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     EnterFolder(s.dataFolder);
     // The header comes first: what the reader and the "x" field have to say belongs to this job.
     for (const std::string& line : BatchLogHeader(s)) host().batchLog(line);
+    if (s.BatchAutoMesh && s.start == BatchStart::Job) InstallDrawingHooks(P);
 
     // The file is opened between the two passes over the options: the field of "x" is read
     // with it, and the settings of the second pass override the file's own, also those given
@@ -423,11 +500,15 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     DriverFrontEnd& frontEnd = hooks.frontEnd ? *hooks.frontEnd : headless;
     CalculationDriver driver(P, frontEnd, clock);
     driver.BatchStopTime = s.BatchStopTime;
-    if (s.kind == BatchJobKind::Transient)
+    if (s.kind == BatchJobKind::Transient) {
         driver.StartTransientcalculation1Click();
-    else
+        result.end = driver.LastRunEnd;
+    } else if (s.BatchAutoMesh) {
+        if (!RunAutoMeshJob(P, s, driver, result)) return result;
+    } else {
         driver.Startsteadystatecalculation1Click();
-    result.end = driver.LastRunEnd;
+        result.end = driver.LastRunEnd;
+    }
 
     // The rows of a run that ended early are still what was recorded.
     if (!recPath.empty() && result.end != RunEnd::Running) {

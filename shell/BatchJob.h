@@ -48,9 +48,9 @@ struct BatchSettings {
     bool BatchMode = false;
     bool BatchMinimize = false;   // "min"
     bool BatchNoWait = false;     // "nowait"
-    bool BatchAutoMesh = false;   // "aut", "l2d" (not available yet)
+    bool BatchAutoMesh = false;   // "aut", "l2d": the automatic mesh refinement
     bool BatchShowFlows = true;   // cleared by "noshowflows"
-    bool BatchL2D = false;        // "l2d" (not available yet)
+    bool BatchL2D = false;        // "l2d": with "Calculate L2D" checked
     double BatchStopTime = 0;     // s, "t"; 0 when not given or not valid
     std::string BatchTijInFile;   // "x" as typed; cleared when the file does not exist
     std::string BatchTijOutFile;  // "y" as typed

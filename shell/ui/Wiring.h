@@ -17,6 +17,8 @@ void WireResultWindows(MainWindow& main, Problem& P);   // WireResults.cpp
 // Recorder, internal flows, radiation, temperature at a point, 3-D graph and report; called
 // by WireResultWindows after the post-processor exists.
 void WireRecorderWindows(MainWindow& main, Problem& P);  // WireRecorder.cpp
+// The automatic mesh refinement and the Guess window; called by WireResultWindows.
+void WireAutoMeshWindows(MainWindow& main, Problem& P);  // WireAutoMesh.cpp
 void WirePreprocWindows(MainWindow& main, Problem& P);  // WirePreproc.cpp
 void WireBitmapWindows(MainWindow& main, Problem& P);   // WireBitmap.cpp
 void WireShellWindows(MainWindow& main, Problem& P);    // WireShell.cpp

@@ -178,10 +178,6 @@ TEST(BatchParser, RefusalsAndTheirTexts) {
          "y - Refused: the output temperature field batchlog.TXT would overwrite BatchLog.txt.",
          {"y - Output temperature field will be written to file: batchlog.TXT",
           "y - Refused: the output temperature field batchlog.TXT would overwrite BatchLog.txt."}},
-        {{"wall", "aut"}, BatchStart::Refused, "aut - The option aut is not available yet.",
-         {"aut - The option aut is not available yet."}},
-        {{"wall", "l2d"}, BatchStart::Refused, "l2d - The option l2d is not available yet.",
-         {"l2d - The option l2d is not available yet."}},
         // Options before the refused one act and are listed; those after it are not reached.
         {{"wall", "nowait", "optstep", "x1", "min"}, BatchStart::Refused, "optstep Wrong parameter: optstep.",
          {"nowait - do not wait 10 seconds", "optstep Wrong parameter: optstep."}},
@@ -247,6 +243,8 @@ TEST(BatchParser, AcceptedOptionsAndTheirListLines) {
          {"t - Transient analysis. Stop time=86400      <=> 1d", "t - Transient analysis. Stop time=7200       <=> 2h"}},
         {{"wall", "optstep", "3", "optstep", "2.5"}, BatchJobKind::SteadyState, {"optstep - opt step: 3", "optstep - opt step: 2"}},
         {{"wall", "optdelta", "0.002"}, BatchJobKind::SteadyState, {"optdelta - opt delta: 0.002"}},
+        {{"wall", "aut"}, BatchJobKind::SteadyState, {"aut - automatic mesh"}},
+        {{"wall", "l2d", "cen"}, BatchJobKind::SteadyState, {"l2d - automatic mesh with L2D", "cen - Show thermal bridges"}},
         {{"wall", "cen", "min", "nowait", "noshowflows", "noopt"},
          BatchJobKind::SteadyState,
          {"cen - Show thermal bridges", "min - minimize application", "nowait - do not wait 10 seconds",
@@ -551,7 +549,7 @@ TEST_F(Job, RefusedOptionStartsNothing) {
         bool thermalBridges;  // "Calculate thermal bridges" afterwards
     };
     const Case cases[] = {
-        {{"Wall.DAT", "aut"}, true, false},
+        {{"Wall.DAT", "aut", "optstep", "0"}, true, false},
         {{"Wall.DAT", "noopt", "optstep", "0", "y", "out.Tij", "cen"}, false, false},
         {{"Wall.DAT", "cen", "w", "fast", "noopt"}, true, true},
     };
@@ -673,6 +671,6 @@ TEST(BatchEntry, RefusalsReturnAStatus) {
     EXPECT_EQ(RunBatchFromCommandLine({"wall.txt", "s"}, true), kBatchRefused);
     EXPECT_EQ(RunBatchFromCommandLine({"missing", "s"}, true), kBatchRefused);
     EXPECT_FALSE(fs::exists(dir / kBatchLogFile));
-    EXPECT_EQ(RunBatchFromCommandLine({"wall", "l2d"}, true), kBatchRefused);
-    EXPECT_EQ(LogLines(dir.str()).back(), "l2d - The option l2d is not available yet.");
+    EXPECT_EQ(RunBatchFromCommandLine({"wall", "l2d", "optstep", "x"}, true), kBatchRefused);
+    EXPECT_EQ(LogLines(dir.str()).back(), "optstep Wrong parameter: optstep.");
 }

@@ -1,0 +1,52 @@
+// The main window's automatic mesh refinement (F7) and the Guess window.
+#include <QAction>
+
+#include "core/ModelEvents.h"
+#include "core/Problem.h"
+#include "results/AutoMesh.h"
+#include "results/BoundaryFlows.h"
+#include "results/ui/AutoMeshWindow.h"
+#include "shell/AutoMeshRun.h"
+#include "shell/CalcDriver.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/Wiring.h"
+
+namespace nodra {
+
+void WireAutoMeshWindows(MainWindow& main, Problem& P) {
+    AutoMesh& am = TheAutoMesh();
+    am.setProblem(P);
+    // Each level: the pre-processor's Update (which reads CENActive from the driver) and a
+    // steady run from the Solve menu's command.
+    am.hooks.activeChanged = [&main](bool on) { main.driver().CENActive = on; };
+    am.hooks.drawingEmpty = [&main] { return main.driver().frontEnd().drawingEmpty(); };
+    am.hooks.update = [&main] { return main.driver().frontEnd().runPreprocUpdate(); };
+    am.hooks.solve = [&main] { return RunAutoMeshLevel(main.driver()); };
+    am.hooks.batchFlowLines = [&P] { return BatchFlowLines(P); };
+
+    auto* cen = new AutoMeshWindow(am, &main);
+    cen->showL2DFlows = [&main] {
+        if (QAction* bc = main.findChild<QAction*>(QStringLiteral("Boundaryconditions1"))) bc->trigger();
+    };
+    main.wire("Automaticmesh1", [cen] {
+        cen->show();
+        cen->raise();
+        cen->activateWindow();
+    });
+    const int token = AddModelListener([cen](Problem&, ModelEvent e) {
+        if (e == ModelEvent::Replaced) cen->loadSettings();
+    });
+    auto* guess = new GuessWindow(&main);
+    main.wire("Guessheatflowtemperature1", [guess] {
+        guess->show();
+        guess->raise();
+    });
+    QObject::connect(cen, &QObject::destroyed, [token] {
+        RemoveModelListener(token);
+        AutoMesh::Hooks none;
+        TheAutoMesh().hooks = none;
+        TheAutoMesh().setProblem(TheProblem());
+    });
+}
+
+}  // namespace nodra
