@@ -33,6 +33,7 @@
 #include "bitmap/ui/ImageEditor.h"
 #include "bitmap/ui/ImageSizeForm.h"
 #include "bitmap/ui/RemapWindow.h"
+#include "bitmap/ui/ScriptWindow.h"
 #include "bitmap/ui/StandardDrawer.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -123,6 +124,7 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
     statusBar()->setObjectName(QStringLiteral("stbMain"));
     resize(900, 650);
     MyNew();
+    AttachCadViewerAndScripts(*this, P_, M_);
 }
 
 BitmapEditorWindow::~BitmapEditorWindow() { CustomDrawer::MouseOutsideEditor = false; }

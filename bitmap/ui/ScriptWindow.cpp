@@ -1,0 +1,153 @@
+#include "bitmap/ui/ScriptWindow.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QDialog>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QToolBar>
+#include <QVBoxLayout>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/DrawingScript.h"
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/CadViewerWindow.h"
+#include "bitmap/ui/ImageEditor.h"
+#include "bitmap/ui/StandardDrawer.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/Report.h"
+#include "preproc/MaterialList.h"
+
+namespace nodra {
+
+ScriptWindow::ScriptWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+    setObjectName(QStringLiteral("ScriptForm"));
+    setWindowTitle(QStringLiteral("Script"));
+    Button1 = new QPushButton(QStringLiteral("Set script file"), this);
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button3 = new QPushButton(QStringLiteral("Open"), this);
+    Button3->setObjectName(QStringLiteral("Button3"));
+    Button2 = new QPushButton(QStringLiteral("Run script"), this);
+    Button2->setObjectName(QStringLiteral("Button2"));
+    CBEmpty = new QCheckBox(QStringLiteral("Empty bitmap before running script"), this);
+    CBEmpty->setObjectName(QStringLiteral("CBEmpty"));
+    Label1 = new QLabel(this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Button2->setEnabled(false);
+    Button3->setEnabled(false);
+    auto* layout = new QVBoxLayout(this);
+    for (QWidget* w : std::initializer_list<QWidget*>{Button1, Label1, Button3, Button2, CBEmpty}) layout->addWidget(w);
+    connect(Button1, &QPushButton::clicked, this, [this] {
+        const QString name = chooseOpenName ? chooseOpenName()
+                                            : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("(*.txt)"));
+        if (!name.isEmpty()) SetScriptFile(name);
+    });
+    connect(Button3, &QPushButton::clicked, this, [this] { showText(); });
+    connect(Button2, &QPushButton::clicked, this, [this] {
+        if (onRun) onRun();
+    });
+    setFixedSize(sizeHint().expandedTo(QSize(320, 0)));
+}
+
+void ScriptWindow::SetScriptFile(const QString& fileName) {
+    file_ = fileName;
+    Label1->setText(fileName);
+    if (QFileInfo::exists(fileName)) {
+        Button3->setEnabled(true);
+        Button2->setEnabled(true);
+        Button2->setFocus();
+    }
+}
+
+void ScriptWindow::showText() {
+    QFile f(file_);
+    if (file_.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+        if (info) info(LangMenuText(406) + ": " + file_.toStdString());
+        return;
+    }
+    // The script's text in a window of the program; nothing is opened through the desktop.
+    auto* view = new QDialog(this);
+    view->setObjectName(QStringLiteral("ScriptText"));
+    view->setAttribute(Qt::WA_DeleteOnClose);
+    view->setWindowTitle(QFileInfo(file_).fileName());
+    auto* text = new QPlainTextEdit(view);
+    text->setReadOnly(true);
+    text->setPlainText(QString::fromLatin1(f.readAll()));
+    text->setFont(QFont(QStringLiteral("monospace")));
+    auto* layout = new QVBoxLayout(view);
+    layout->addWidget(text);
+    view->resize(560, 420);
+    view->show();
+}
+
+void DoScript(BitmapEditorWindow& bitmap, Problem& P, Materials& M, const QString& fileName, bool emptyFirst) {
+    ImageEditor& ed = *bitmap.cntImageEditor();
+    ed.SetForeColor(kBlackRgb);
+    ed.SetBackColor(kWhiteRgb);
+    QFile f(fileName);
+    if (fileName.isEmpty() || !f.exists() || !f.open(QIODevice::ReadOnly) || !ed.hasPicture()) return;
+    const QByteArray bytes = f.readAll();
+    const QString step = bitmap.cmpStandardDrawer()->objectName();
+    if (emptyFirst) {
+        // White at the same size, as a step of its own: the picture before stays in the undo list.
+        ed.Canvas().fill(kWhiteRgb);
+        ed.PictureChanged();
+        ed.SaveUndo(step);
+        ed.SetTool(0);
+    }
+    ScriptEnvironment env;
+    env.list = &M.DataList;
+    env.addMaterial = [&](int index) {
+        M.CurrentMaterialIndex = index;
+        bitmap.MyAddMaterial();
+    };
+    env.log = [](const std::string& line) { host().log(line); };
+    env.message = [&P](const std::string& text) { InfoBox(P, text); };
+    const ScriptRunResult r = RunDrawingScript(bytes.toStdString(), ed.Canvas(), env);
+    bitmap.CurrentMaterialColor = r.currentMaterialColor;
+    ed.PictureChanged();
+    // One step for the whole run, also when it stopped early: Undo takes all of it back.
+    ed.SaveUndo(step);
+    if (!r.refused.empty()) {
+        std::string text = "Lines not drawn:";
+        for (size_t k = 0; k < r.refused.size() && k < 20; ++k) text += "\n" + r.refused[k];
+        if (r.refused.size() > 20) text += "\n... " + std::to_string(r.refused.size() - 20) + " more";
+        InfoBox(P, text);
+    }
+}
+
+void AttachCadViewerAndScripts(BitmapEditorWindow& bitmap, Problem& P, Materials& M) {
+    auto* script = new ScriptWindow(&bitmap);
+    script->info = [&P](const std::string& text) { InfoBox(P, text); };
+    script->onRun = [&bitmap, &P, &M, script] { DoScript(bitmap, P, M, script->scriptFile(), script->CBEmpty->isChecked()); };
+    auto* viewer = new CadViewerWindow(&bitmap, &bitmap);
+
+    for (QAction* a : bitmap.menuBar()->actions())
+        if (a->menu() && a->text().remove(QLatin1Char('&')) == QLatin1String("Edit")) {
+            QAction* s = a->menu()->addAction(QStringLiteral("Script"));
+            s->setObjectName(QStringLiteral("Script1"));
+            QObject::connect(s, &QAction::triggered, script, [script] {
+                script->show();
+                script->raise();
+            });
+        }
+    if (auto* bar = bitmap.findChild<QToolBar*>(QStringLiteral("tbrColors"))) {
+        QAction* cad = bar->addAction(QStringLiteral("CAD import"));
+        cad->setObjectName(QStringLiteral("BtnCadImport"));
+        QObject::connect(cad, &QAction::triggered, viewer, [viewer] {
+            viewer->show();
+            viewer->raise();
+            viewer->activateWindow();
+        });
+    }
+}
+
+}  // namespace nodra
