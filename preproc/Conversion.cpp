@@ -1,5 +1,7 @@
 #include "preproc/Conversion.h"
 
+#include "preproc/BitmapSizing.h"
+
 #include <algorithm>
 #include <cmath>
 #include <limits>
@@ -239,6 +241,13 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
             BitmapRectCount = 0;
         }
     }
+    // The picture's scale sizes the BITMAP rectangles before they are converted.
+    if (BitmapRectCount > 0) {
+        const BitmapHooks& bh = bitmapHooks();
+        const BitmapCells c = bh.cells ? bh.cells() : BitmapCells{};
+        const BitmapScan scan{c.BitmapMinX, c.BitmapMinY, c.BitmapMaxX, c.BitmapMaxY, c.imageWidth, c.imageHeight};
+        if (SizeBitmapsAtUpdate(P, d, S.unit, scan, BitmapExtent) && BitmapsSizedHook()) BitmapsSizedHook()();
+    }
 
     RectCount = 0;
     fillPoints(P, S, list);
@@ -336,9 +345,15 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
             const bool trim = bitmapHooks().trimDown && bitmapHooks().trimDown();
             const std::string text = trim ? T(446) + "." + "\r\n\r\n" + T(864)
                                           : T(446) + ". " + T(448) + "." + "\r\n\r\n" + T(864);
-            // Creating the underlay belongs to the bitmap scale; here the answer only ends
-            // the Update.
-            Ask(P, text, Buttons::YesCancel, Answer::Cancel);
+            // Yes: an underlay over the BITMAP rectangles closes the gaps, and the Update runs
+            // again with it.
+            if (Ask(P, text, Buttons::YesCancel, Answer::Cancel) == Answer::Yes) {
+                BitmapExtent = BitmapExtentBox{};
+                GetBITMAPSize(d, BitmapExtent);
+                AddBitmapUnderLay(d, BitmapExtent, list);
+                if (BitmapsSizedHook()) BitmapsSizedHook()();
+                return MyValidate(P, S, list, doExport, doMsg);
+            }
         } else
             InfoBox(P, T(446) + ".");
         ConvError = true;

@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "core/Grid.h"
+#include "preproc/BitmapExtent.h"
 #include "preproc/Lengths.h"
 
 namespace nodra {
@@ -129,6 +130,8 @@ public:
     // The automatically chosen expansion coefficients as the mesh window shows them ("" when
     // typed or none chosen).
     std::string ExpLx, ExpLy;
+    // The box of the BITMAP rectangles as the last Update sized or measured them.
+    BitmapExtentBox BitmapExtent;
     // Set by an Update of a fresh drawing: the post-processor colours materials by name.
     bool SwitchToNameColours = false;
     int32_t NumLinesX() const { return static_cast<int32_t>(LinesX.size()); }

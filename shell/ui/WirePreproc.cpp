@@ -9,6 +9,7 @@
 
 #include "core/Problem.h"
 #include "input/DatFile.h"
+#include "preproc/BitmapSizing.h"
 #include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialFile.h"
@@ -226,6 +227,10 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     // Temperature lines and the curve window (made by the result windows' wiring). A new
     // line opens the curve once mesh lines place it in the model; a clicked or moved line
     // becomes the curve's line.
+    // BITMAP rectangles sized or an underlay added by an Update: the drawing is fitted.
+    BitmapsSizedHook() = [pre = QPointer<PreprocWindow>(preproc)] {
+        if (pre) pre->MyFitWindow();
+    };
     if (auto* curve = main.findChild<CurveWindow*>(QStringLiteral("GraphTForm"))) {
         preproc->editor().tempLineTouched = [curve, &P](int32_t tag, bool isNew) {
             if (TheConversion().NumLinesY() <= 0) return;

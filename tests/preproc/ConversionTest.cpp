@@ -422,6 +422,8 @@ TEST_F(ConversionTest, BitmapRectangleGivesOneRectanglePerRun) {
     bitmapHooks().scanPic = [] { return true; };
     bitmapHooks().cells = [&bmp] { return bmp.view(); };
     bitmapHooks().trimDown = [&trim] { return trim; };
+    // The rectangle keeps its drawn size: not sized from the picture's scale.
+    P.Opt.CBUseScale = false;
     add(Rect("BITMAP", 0, -200, 400, 0));
     ASSERT_TRUE(update()) << (host.infos.empty() ? "" : host.infos.back());
     ASSERT_EQ(conv.RectCount, 4);
