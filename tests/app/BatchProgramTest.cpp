@@ -313,3 +313,25 @@ TEST(BatchProgram, DoubledLineEndsGiveTheWallItsTransmittance) {
     const double U = 1 / (0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04);
     EXPECT_NEAR(Number(end.log, R"(L\^2D=q_in/dT=[-0-9.]+/20= *([-0-9.]+))"), U, 1e-4);
 }
+
+// The wall corner drawn in the pre-processor, refined by "aut": the log holds the levels, the
+// thermal-bridge evaluation of the finest mesh and the end of the refinement, and the job ends
+// with status 0. The corner's L2D lies between the undisturbed wall's U times the inside legs
+// (2 × 1.0 m) and times the outside legs (2 × 1.3 m).
+TEST(BatchProgram, AutomaticMeshSolvesTheDrawnCorner) {
+    TempFolder folder;
+    CopyExamples(folder);
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", folder / "Default.mtl");
+    ASSERT_EQ(RunProgram(folder, "wallcorner.DAT aut cen nowait"), 0) << ReadBytes(folder / "program.out");
+    const std::string log = Log(folder);
+    EXPECT_NE(log.find("Level 3: Iteration="), std::string::npos) << log;
+    EXPECT_NE(log.find("Max diff. between solutions"), std::string::npos) << log;
+    // 200 mm concrete (1.35), 100 mm mineral wool (0.037), Rsi 0.13, Rse 0.04.
+    const double U = 1 / (0.13 + 0.2 / 1.35 + 0.1 / 0.037 + 0.04);
+    const double l2d = Number(log, R"(L\^2D=q_in/dT=[-0-9.]+/20= *([-0-9.]+))");
+    EXPECT_GT(l2d, 2.0 * U);
+    EXPECT_LT(l2d, 2.6 * U);
+    const CornerFigures f = ReadCorner(log);
+    EXPECT_NEAR(f.psi, f.l2d - f.u1 * f.l1 - f.u2 * f.l2, 2e-4);
+    EXPECT_GT(f.psi, 0.0);
+}

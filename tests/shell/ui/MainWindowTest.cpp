@@ -318,9 +318,13 @@ TEST_F(MainWindowTest, EveryExampleOpensAndSolves) {
         bool transient;
     };
     for (const Example e : {Example{"wall.DAT", false}, Example{"corner.DAT", false}, Example{"stud.DAT", false},
-                            Example{"transient.DAT", true}}) {
+                            Example{"transient.DAT", true}, Example{"wallcorner.DAT", false},
+                            Example{"frame.DAT", false}}) {
         SCOPED_TRACE(e.name);
         copyExample("transient.fun");
+        // The examples drawn in the pre-processor come with their drawings.
+        copyExample("wallcorner.QDP");
+        copyExample("frame.QDP");
         openName = copyExample(e.name);
         action("OpenDAT1")->trigger();
         ASSERT_EQ(P->CurrentFileName, openName);
@@ -378,9 +382,11 @@ TEST_F(MainWindowTest, TemperatureFieldAndExportsGoWhereTheUserChose) {
 // One argument on the command line opens that file and enters it in the recent files; a
 // name without an extension gets ".DAT".
 TEST_F(MainWindowTest, CommandLineOpensEachExample) {
-    for (const char* name : {"wall.DAT", "corner.DAT", "stud.DAT", "transient.DAT"}) {
+    for (const char* name : {"wall.DAT", "corner.DAT", "stud.DAT", "transient.DAT", "wallcorner.DAT", "frame.DAT"}) {
         SCOPED_TRACE(name);
         copyExample("transient.fun");
+        copyExample("wallcorner.QDP");
+        copyExample("frame.QDP");
         const std::string path = copyExample(name);
         window->OpenFromCommandLine(path);
         EXPECT_EQ(P->CurrentFileName, path);

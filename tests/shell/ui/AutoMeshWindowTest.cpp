@@ -1,0 +1,149 @@
+// The automatic mesh window as a person uses it: F7 on the drawn wall corner, "Start calc",
+// then "Calculate L2D" and "Start calc" again; and the Guess window from the Output menu.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+
+#include "core/Format.h"
+#include "core/Host.h"
+#include "core/LangMenuText.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "fixtures/Screenshot.h"
+#include "results/AutoMesh.h"
+#include "results/ui/AutoMeshWindow.h"
+#include "shell/Folders.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+NodraApplication& App() {
+    static int argc = 1;
+    static char name[] = "test_shell_ui_automesh";
+    static char* argv[] = {name, nullptr};
+    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
+    static NodraApplication* app = new NodraApplication(argc, argv);
+    return *app;
+}
+
+// Undisturbed wall: Rsi + 200 mm concrete (1.35) + 100 mm mineral wool (0.037) + Rse.
+const double kWallU = 1 / (0.13 + 0.2 / 1.35 + 0.1 / 0.037 + 0.04);
+
+class AutoMeshWindowTest : public ::testing::Test {
+protected:
+    AutoMeshWindowTest() : P(std::make_unique<Problem>()), scope(h) {
+        App();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        savedFolders = TheFolders();
+        TheFolders().DataDir = WithSlash(dataDir.str());
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", dataDir / "Default.mtl");
+        for (const char* name : {"wallcorner.DAT", "wallcorner.QDP"})
+            fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + name, files / name);
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+    }
+    ~AutoMeshWindowTest() override {
+        window.reset();
+        TheFolders() = savedFolders;
+    }
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, dataDir, files;
+    Folders savedFolders;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+};
+
+}  // namespace
+
+TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) {
+    window->files().OpenInputFile(files / "wallcorner.DAT", false);
+    ASSERT_FALSE(P->DatReadError) << P->DatReadReason;
+    ASSERT_NE(action("Automaticmesh1"), nullptr);
+    EXPECT_EQ(action("Automaticmesh1")->shortcut(), QKeySequence(Qt::Key_F7));
+    action("Automaticmesh1")->trigger();
+    auto* cen = window->findChild<AutoMeshWindow*>(QStringLiteral("CENForm"));
+    ASSERT_NE(cen, nullptr);
+    ASSERT_TRUE(cen->isVisible());
+    // The data file's settings: "0.1%" and factor 2.
+    EXPECT_EQ(cen->toleranceList()->currentText(), QStringLiteral("0.1%"));
+    EXPECT_EQ(cen->factorList()->currentText(), QStringLiteral("2"));
+
+    QTest::mouseClick(cen->startButton(), Qt::LeftButton);
+    const QString text = cen->memo()->toPlainText();
+    EXPECT_TRUE(text.contains(QString::fromStdString(LangMenuText(260)))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("Level 3: Iteration="))) << text.toStdString();
+    EXPECT_TRUE(cen->startButton()->isEnabled());
+    EXPECT_FALSE(window->driver().CENActive);
+    // The extrapolated inside flow at 20 K lies between U·20 K times the inside and the
+    // outside leg lengths.
+    EXPECT_GT(P->BCTypes[2].qstar, 20 * 2.0 * kWallU);
+    EXPECT_LT(P->BCTypes[2].qstar, 20 * 2.6 * kWallU);
+    // Heat entering inside leaves outside.
+    EXPECT_NEAR(P->BCTypes[2].sumq, -P->BCTypes[3].sumq, 1e-3 * P->BCTypes[2].sumq);
+
+    // L2D: the corner has two temperatures; row 2 is row 1 negated, and the user's 20 °C and
+    // 0 °C are back afterwards.
+    cen->calculateL2D()->trigger();
+    ASSERT_TRUE(TheAutoMesh().CalculateL2D);
+    QTest::mouseClick(cen->startButton(), Qt::LeftButton);
+    EXPECT_TRUE(P->L2DActive);
+    EXPECT_EQ(P->BCTypes[2].value, 20);
+    EXPECT_NEAR(P->BCTypes[3].value, 0, 1e-9);  // a run keeps 0 °C as 1e-10
+    const AutoMesh& am = TheAutoMesh();
+    ASSERT_EQ(am.L2DCount, 2);
+    EXPECT_GT(am.L2DMatrix[1][1], 2.0 * kWallU);
+    EXPECT_LT(am.L2DMatrix[1][1], 2.6 * kWallU);
+    EXPECT_NEAR(am.L2DMatrix[1][2], -am.L2DMatrix[1][1], 1e-3 * am.L2DMatrix[1][1]);
+    EXPECT_EQ(am.L2DMatrix[2][1], -am.L2DMatrix[1][1]);
+    EXPECT_TRUE(cen->memo()->toPlainText().contains(QString::fromStdString(LangMenuText(263))));
+    cen->resize(640, 520);
+    nodra::testing::SaveScreenshot(cen, "automesh-window.png");
+    cen->calculateL2D()->trigger();
+}
+
+TEST_F(AutoMeshWindowTest, GuessExtrapolatesTwoAndThreeSolutions) {
+    ASSERT_NE(action("Guessheatflowtemperature1"), nullptr);
+    action("Guessheatflowtemperature1")->trigger();
+    auto* guess = window->findChild<GuessWindow*>(QStringLiteral("GuessForm"));
+    ASSERT_NE(guess, nullptr);
+    ASSERT_TRUE(guess->isVisible());
+    // q = 5 + 3·N^(−2/3) at N = 1000, 8000, 64000: 5.3, 5.075, 5.01875.
+    const struct {
+        QLineEdit* field;
+        const char* text;
+    } typed[] = {{guess->v1, "5.3"},  {guess->N1, "1000"},  {guess->v2, "5.075"},
+                 {guess->N2, "8000"}, {guess->v3, "5.0188"}, {guess->N3, "64000"}};
+    for (const auto& t : typed) {
+        t.field->setFocus();
+        QTest::keyClicks(t.field, QString::fromLatin1(t.text));
+    }
+    QTest::mouseClick(guess->findChild<QPushButton*>(QStringLiteral("GuessBtn")), Qt::LeftButton);
+    // (400·5.075 − 100·5.3)/300 = 5.
+    EXPECT_EQ(guess->G1->text().toStdString(), "1+2: " + FormatReal(5, false, 5.0));
+    EXPECT_TRUE(guess->G2->text().startsWith(QStringLiteral("2+3: ")));
+    EXPECT_NEAR(guess->G2->text().mid(5).trimmed().toDouble(), 5.0, 2e-3);
+    EXPECT_NEAR(guess->G3->text().mid(7).trimmed().toDouble(), 5.0, 2e-3);
+}
