@@ -251,3 +251,75 @@ TEST_F(AutoMeshTest, AStoppedL2DRunGivesBackTheUsersTemperatures) {
 
 }  // namespace
 }  // namespace nodra
+
+namespace nodra {
+namespace {
+
+TEST_F(AutoMeshTest, AStartAt1000CellsSolvesOneLastLevelAndKeepsItsNumber) {
+    A = 0;
+    ASSERT_TRUE(a.AnalyzeBtnClick());
+    ASSERT_EQ(a.CENLevel, 3);
+    // A new start continues from the current mesh and level; at 1000 cells that is the last.
+    P.MeshCellsMax = 1000;
+    cells.clear();
+    a.clearLines();
+    ASSERT_TRUE(a.AnalyzeBtnClick());
+    EXPECT_EQ(cells, (std::vector<int>{1000}));
+    EXPECT_EQ(a.CENLevel, 3);
+    EXPECT_EQ(Count(a.lines, LangMenuText(252) + " 3: "), 1);
+    EXPECT_EQ(Count(a.lines, LangMenuText(259)), 1);
+    EXPECT_EQ(Count(a.lines, LangMenuText(260) + " d="), 1);
+}
+
+TEST_F(AutoMeshTest, SeparateCellCountsAreOfferedTheMaximumCountChoice) {
+    struct Case {
+        Answer answer;
+        int runs, useMesh;
+    };
+    for (const Case c : {Case{Answer::Cancel, 0, 1}, Case{Answer::Yes, 3, 0}}) {
+        A = 0;
+        runs = 0;
+        P.Opt.UseMesh = 1;
+        a.CENStartCells = 0;
+        host.answers = {c.answer};
+        const std::size_t asked = host.questions.size();
+        EXPECT_EQ(a.AnalyzeBtnClick(), c.answer == Answer::Yes);
+        ASSERT_EQ(host.questions.size(), asked + 1);
+        EXPECT_NE(host.questions.back().find("Use (max N) cells for max (Lx, Ly, Lz)"), std::string::npos);
+        EXPECT_EQ(runs, c.runs);
+        EXPECT_EQ(P.Opt.UseMesh, c.useMesh);
+        EXPECT_FALSE(a.CENActive);
+        EXPECT_FALSE(a.CENRefining);
+    }
+}
+
+TEST_F(AutoMeshTest, ResetGoesBackToTheStartMesh) {
+    A = 0;
+    ASSERT_TRUE(a.AnalyzeBtnClick());
+    // While a calculation runs nothing is reset.
+    P.Solving = true;
+    a.ResetBtnClick();
+    EXPECT_EQ(a.lines.back(), LangMenuText(261));
+    P.Solving = false;
+    // A drawing that does not validate.
+    a.hooks.validate = [] { return false; };
+    a.ResetBtnClick();
+    EXPECT_EQ(a.lines.back(), LangMenuText(262));
+    a.hooks.validate = [] { return true; };
+    // Cancel keeps everything; Yes also clears the text; the mesh starts again.
+    host.answers = {Answer::Cancel};
+    a.ResetBtnClick();
+    EXPECT_EQ(host.questions.back(), LangMenuText(274));
+    EXPECT_EQ(a.CENLevel, 3);
+    host.answers = {Answer::Yes};
+    P.MeshCellsMax = 640;
+    a.ResetBtnClick();
+    EXPECT_EQ(a.CENLevel, 0);
+    EXPECT_EQ(P.MeshCellsMax, 10);
+    ASSERT_EQ(a.lines.size(), 1u);
+    EXPECT_EQ(a.lines[0], LangMenuText(251) + ": [10]");
+    EXPECT_FALSE(a.CENActive);
+}
+
+}  // namespace
+}  // namespace nodra
