@@ -1,5 +1,6 @@
 // The main window's menu items of the bitmap editor and the CAD viewer.
 #include <QPointer>
+#include <QToolBar>
 #include <QStatusBar>
 #include <algorithm>
 #include <cctype>
@@ -8,6 +9,7 @@
 
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/ScaleCadWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
@@ -146,6 +148,18 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         }
         return bitmap && bitmap->GoOpenPic(QString::fromStdString(found));
     };
+
+    // The "Scale" button of the colour bar shows the bitmap scale dialog; a data file's
+    // scale values reach its fields whenever it is shown.
+    auto* scale = new ScaleCadWindow(P, *window, window);
+    if (auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbrColors"))) {
+        QAction* a = bar->addAction(QStringLiteral("Scale"), scale, [scale] {
+            scale->loadValues();
+            scale->show();
+            scale->raise();
+        });
+        a->setObjectName(QStringLiteral("BtnScale"));
+    }
 }
 
 }  // namespace nodra

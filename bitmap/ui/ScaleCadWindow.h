@@ -1,0 +1,49 @@
+#pragma once
+// The "Bitmap scale" dialog: the picture's pixels per metre, measured from a scale marking
+// drawn in the bitmap editor or typed, and whether the pre-processor sizes BITMAP rectangles
+// from it at each Update. Its values are plain fields of the problem's options, which the data
+// file carries.
+
+#include <QDialog>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QPlainTextEdit;
+class QPushButton;
+
+namespace nodra {
+
+struct Problem;
+class BitmapEditorWindow;
+
+class ScaleCadWindow : public QDialog {
+    Q_OBJECT
+
+public:
+    ScaleCadWindow(Problem& P, BitmapEditorWindow& editor, QWidget* parent = nullptr);
+
+    // Shows the options' values in the controls.
+    void loadValues();
+    // "Calculate scale factor": measures the marking and shows the result lines.
+    void calculate();
+
+    QLineEdit* pixPerMetreField() const { return L_ScalePixPerm; }
+    QLineEdit* lengthField() const { return L_scale; }
+    QPlainTextEdit* memo() const { return Memo1; }
+    QCheckBox* useScaleBox() const { return CBUseScale; }
+
+private:
+    Problem& P_;
+    BitmapEditorWindow& editor_;
+    QLineEdit* L_ScalePixPerm = nullptr;
+    QLineEdit* L_scale = nullptr;
+    QButtonGroup* RGBMScale = nullptr;
+    QPushButton* BtnDraw = nullptr;
+    QPushButton* BtnErase = nullptr;
+    QPushButton* BtnUpdate = nullptr;
+    QPlainTextEdit* Memo1 = nullptr;
+    QCheckBox* CBUseScale = nullptr;
+};
+
+}  // namespace nodra

@@ -1,0 +1,92 @@
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTest>
+#include <memory>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/BitmapMaterials.h"
+#include "bitmap/ImageOps.h"
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/ImageEditor.h"
+#include "bitmap/ui/ScaleCadWindow.h"
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "fixtures/QtTestApplication.h"
+#include "preproc/MaterialList.h"
+
+using namespace nodra;
+
+namespace {
+
+struct Rig {
+    ScriptedHost host;
+    ScopedHost scoped{host};
+    std::unique_ptr<Problem> P = std::make_unique<Problem>();
+    Materials M;
+    std::unique_ptr<BitmapEditorWindow> editor;
+    std::unique_ptr<ScaleCadWindow> dialog;
+    Rig() {
+        editor = std::make_unique<BitmapEditorWindow>(*P, M);
+        dialog = std::make_unique<ScaleCadWindow>(*P, *editor);
+        dialog->show();
+    }
+    void type(QLineEdit* e, const char* text) {
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, QString::fromLatin1(text));
+    }
+};
+
+}  // namespace
+
+TEST(ScaleCadWindow, StartsWithTheOptionsAndWritesTypedValuesBack) {
+    Rig r;
+    EXPECT_EQ(r.dialog->windowTitle(), QStringLiteral("Bitmap scale"));
+    EXPECT_EQ(r.dialog->pixPerMetreField()->text(), QStringLiteral("1000"));
+    EXPECT_EQ(r.dialog->lengthField()->text(), QStringLiteral("0.1"));
+    EXPECT_TRUE(r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale2"))->isChecked());
+    EXPECT_TRUE(r.dialog->useScaleBox()->isChecked());
+    EXPECT_DOUBLE_EQ(r.editor->L_ScalePixPerm, 1000);
+
+    // A value out of range is not stored; a keystroke past the largest value is refused.
+    struct Case {
+        const char* typed;
+        double expected;  // the stored value after typing
+    } cases[] = {{"2500", 2500}, {"0", 2500}, {"0.5", 0.5}, {"20000000", 2000000}, {"12.25", 12.25}};
+    for (const Case& c : cases) {
+        r.type(r.dialog->pixPerMetreField(), c.typed);
+        EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, c.expected) << c.typed;
+        EXPECT_DOUBLE_EQ(r.editor->L_ScalePixPerm, c.expected) << c.typed;
+    }
+    r.type(r.dialog->lengthField(), "0.25");
+    EXPECT_DOUBLE_EQ(r.P->Opt.L_scale, 0.25);
+    QTest::mouseClick(r.dialog->useScaleBox(), Qt::LeftButton, {}, QPoint(4, r.dialog->useScaleBox()->height() / 2));
+    EXPECT_FALSE(r.P->Opt.CBUseScale);
+    r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+    EXPECT_EQ(r.P->Opt.RGBMScale, 0);
+}
+
+TEST(ScaleCadWindow, CalculateMeasuresTheMarkingIntoPixelsPerMetre) {
+    Rig r;
+    // A marking 100 pixels wide across a white picture; its real length is 0.25 m.
+    QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
+    for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
+    r.editor->cntImageEditor()->SetImage(img);
+    r.type(r.dialog->lengthField(), "0.25");
+    r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+    QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, 400);
+    EXPECT_EQ(r.dialog->pixPerMetreField()->text(), QStringLiteral("400"));
+    EXPECT_FALSE(r.dialog->memo()->toPlainText().isEmpty());
+
+    // Without a marking the scale stays and the memo says why.
+    QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnErase")), Qt::LeftButton);
+    QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
+    EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, 400);
+    EXPECT_TRUE(r.dialog->memo()->toPlainText().contains(QStringLiteral("Scale color not found")));
+}
