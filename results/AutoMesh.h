@@ -96,6 +96,8 @@ public:
         std::function<void()> linesChanged;
         // The "Start calc" button enabled or not.
         std::function<void(bool)> startEnabled;
+        // A batch job shows the window before it presses "Start calc".
+        std::function<void()> showWindow;
         // In batch mode at the end of a refinement: the boundary-flow lines for the log.
         std::function<std::vector<std::string>()> batchFlowLines;
     };

@@ -169,6 +169,7 @@ bool RunAutoMeshJob(Problem& P, const BatchSettings& s, CalculationDriver& drive
     am.BatchAutoMesh = true;
     if (s.BatchL2D) am.CalculateL2D = true;
     am.CENStartCells = 0;  // a job starts from the start mesh
+    if (am.hooks.showWindow) am.hooks.showWindow();
     const std::size_t before = am.lines.size();
     const bool done = am.AnalyzeBtnClick();
     result.end = driver.LastRunEnd;

@@ -14,6 +14,8 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QPlainTextEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -26,7 +28,8 @@
 
 namespace nodra {
 
-AutoMeshWindow::AutoMeshWindow(AutoMesh& model, QWidget* parent) : QMainWindow(parent), m_(model) {
+AutoMeshWindow::AutoMeshWindow(AutoMesh& model, QWidget* parent)
+    : QMainWindow(parent), m_(model), printer_(std::make_unique<QPrinter>()) {
     setObjectName(QStringLiteral("CENForm"));
     setWindowTitle(QStringLiteral("Automatic mesh and L2D"));
     setWindowFlag(Qt::WindowStaysOnTopHint);
@@ -76,6 +79,14 @@ AutoMeshWindow::AutoMeshWindow(AutoMesh& model, QWidget* parent) : QMainWindow(p
         QApplication::clipboard()->setText(Memo1->toPlainText());
     });
     editor->addAction(QStringLiteral("Clear text"), this, [this] { m_.clearLines(); });
+    editor->addAction(QStringLiteral("Print setup..."), this, [this] {
+        Problem& P = m_.problem();
+        P.FileDialogOpen = true;
+        QPrintDialog dialog(printer_.get(), this);
+        dialog.exec();
+        P.FileDialogOpen = false;
+    });
+    editor->addAction(QStringLiteral("Print text to current printer"), this, [this] { Memo1->print(printer_.get()); });
     editor->addAction(QStringLiteral("Font"), this, [this] {
         Problem& P = m_.problem();
         P.FileDialogOpen = true;
@@ -115,6 +126,8 @@ AutoMeshWindow::AutoMeshWindow(AutoMesh& model, QWidget* parent) : QMainWindow(p
     syncLines();
     resize(620, 480);
 }
+
+AutoMeshWindow::~AutoMeshWindow() = default;
 
 void AutoMeshWindow::loadSettings() {
     const QSignalBlocker b1(ComboBox1), b2(ComboBox2), b3(CalculateL3D1);

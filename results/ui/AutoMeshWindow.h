@@ -6,6 +6,9 @@
 #include <QDialog>
 #include <QMainWindow>
 #include <functional>
+#include <memory>
+
+class QPrinter;
 
 class QAction;
 class QComboBox;
@@ -23,6 +26,7 @@ class AutoMeshWindow : public QMainWindow {
 
 public:
     explicit AutoMeshWindow(AutoMesh& model, QWidget* parent = nullptr);
+    ~AutoMeshWindow() override;
 
     // The lists show the problem's settings (after a data file was read).
     void loadSettings();
@@ -45,6 +49,7 @@ private:
     QPlainTextEdit* Memo1 = nullptr;
     QAction* CalculateL3D1 = nullptr;
     std::size_t shown_ = 0;
+    std::unique_ptr<QPrinter> printer_;
 };
 
 class GuessWindow : public QDialog {

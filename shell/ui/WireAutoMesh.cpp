@@ -28,6 +28,11 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
     cen->showL2DFlows = [&main] {
         if (QAction* bc = main.findChild<QAction*>(QStringLiteral("Boundaryconditions1"))) bc->trigger();
     };
+    am.hooks.showWindow = [cen] {
+        cen->loadSettings();
+        cen->show();
+        cen->raise();
+    };
     main.wire("Automaticmesh1", [cen] {
         cen->show();
         cen->raise();
