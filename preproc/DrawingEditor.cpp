@@ -242,7 +242,7 @@ ObjectRef DrawingEditor::AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t
     }
     P_.DataSaved = false;
     notify();
-    if (tempLineTouched) tempLineTouched(tag, true);
+    if (tempLineTouched) tempLineTouched(tag, TempLineEvent::Drawn);
     return r;
 }
 
@@ -348,7 +348,8 @@ std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift
     }
     statusFor(o);
     notify();
-    if (const int32_t tag = TempLineNumberOf(d, o); tag > 0 && tempLineTouched) tempLineTouched(tag, false);
+    if (const int32_t tag = TempLineNumberOf(d, o); tag > 0 && tempLineTouched)
+        tempLineTouched(tag, TempLineEvent::Clicked);
     return hit;
 }
 
@@ -361,6 +362,10 @@ bool DrawingEditor::DoubleClickAt(int32_t x, int32_t y, int32_t tolerance, bool&
         ShowPanelMat(o.MyMaterial);
         notify();
         return true;
+    }
+    if (const int32_t tag = TempLineNumberOf(S_.drawing, o); tag > 0 && tempLineTouched) {
+        tempLineTouched(tag, TempLineEvent::DoubleClicked);
+        return false;
     }
     if (o.cls == DrawClass::TexpObj) {
         // To the front of its layer, so the next click finds it first.
@@ -443,9 +448,17 @@ void DrawingEditor::EndMove() {
     const std::vector<ObjectRef> sel = S_.drawing.Selection();
     if (!sel.empty() && sel.front().layer == kLayerReference) statusFor(S_.drawing.object(sel.front()));
     Edited();
-    if (tempLineTouched)
-        for (const ObjectRef r : sel)
-            if (S_.drawing.object(r).cls == DrawClass::TTempLineObj) tempLineTouched(S_.drawing.object(r).MyTag, false);
+    // A moved temperature line (with its label or circles) is mapped again at once; it
+    // changes nothing the Update made.
+    if (tempLineTouched && sel.size() >= 2 &&
+        (sel.front().layer == kLayerTempLines || sel.front().layer == kLayerTempCircles)) {
+        for (const ObjectRef r : sel) {
+            const DrawObject& o = S_.drawing.object(r);
+            if (o.cls != DrawClass::TTempLineObj) continue;
+            if (tempLineTouched(o.MyTag, TempLineEvent::Moved)) Updatemade(true);
+            break;
+        }
+    }
 }
 
 void DrawingEditor::DeleteSelection() {

@@ -163,9 +163,11 @@ public:
     std::function<void(int index)> selectPickItem;
     // Called whenever the drawing changed (the window repaints).
     std::function<void()> changed;
-    // A temperature line was drawn (`isNew`), or a line or one of its end circles was clicked
-    // or moved: the curve window maps line `tag`.
-    std::function<void(int32_t tag, bool isNew)> tempLineTouched;
+    // A temperature line was drawn, or a line or one of its end circles was clicked, double
+    // clicked or moved: the curve window maps line `tag`. True when the line could be mapped
+    // (mesh lines exist).
+    enum class TempLineEvent { Drawn, Clicked, DoubleClicked, Moved };
+    std::function<bool(int32_t tag, TempLineEvent e)> tempLineTouched;
 
     Problem& problem() { return P_; }
     DrawingState& state() { return S_; }

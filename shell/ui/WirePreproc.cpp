@@ -232,13 +232,23 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         if (pre) pre->MyFitWindow();
     };
     if (auto* curve = main.findChild<CurveWindow*>(QStringLiteral("GraphTForm"))) {
-        preproc->editor().tempLineTouched = [curve, &P](int32_t tag, bool isNew) {
-            if (TheConversion().NumLinesY() <= 0) return;
+        using Event = DrawingEditor::TempLineEvent;
+        preproc->editor().tempLineTouched = [curve, &P](int32_t tag, Event e) {
+            DrawingConversion& conv = TheConversion();
+            // A double click first builds the mesh lines with a silent check.
+            if (e == Event::DoubleClicked && conv.NumLinesY() <= 0 &&
+                !conv.MyValidate(P, TheDrawing(), TheMaterials().DataList, false, false))
+                return false;
+            if (conv.NumLinesY() <= 0) return false;
             P.TempLineNo = tag;
-            if (isNew && !curve->isVisible())
-                curve->show();  // showing maps and draws it
-            else
+            const bool open = e == Event::Drawn || e == Event::DoubleClicked;
+            if (open && !curve->isVisible()) {
+                curve->show();  // showing maps and draws the line
+                curve->raise();
+            } else {
                 curve->GetTempLine(tag);
+            }
+            return true;
         };
     }
 }

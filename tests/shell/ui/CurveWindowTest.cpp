@@ -174,10 +174,28 @@ TEST(CurveWindowTest, DrawnLineOpensTheCurveOfTheSolvedWall) {
     EXPECT_EQ(curve->coordinateLabel()->text(), QString::fromStdString(LangMenuText(463)));
     EXPECT_EQ(curve->series()->count(), 0);
 
-    // Closed and opened again from the main menu on line T1, temperatures.
+    // Closed; a double click on T1 with the select tool opens it again on T1.
     curve->close();
-    P.TempLineNo = 1;
     curve->findChild<QAction*>(QStringLiteral("ShowT"))->trigger();
+    QTest::mouseClick(pre->toolButton(PreprocTool::Select), Qt::LeftButton);
+    QTest::mouseDClick(view, Qt::LeftButton, {}, px(200, -500));
+    ASSERT_TRUE(curve->isVisible());
+    EXPECT_EQ(P.TempLineNo, 1);
+    EXPECT_EQ(curve->series()->count(), 51);
+
+    // T1 moved up by 200 units with its label and circles: the curve follows, the Update
+    // stands.
+    // A rubber band round T1 alone (shift: a press on empty paper would draw a rectangle).
+    QTest::mousePress(view, Qt::LeftButton, Qt::ShiftModifier, px(-40, -540));
+    QTest::mouseMove(view, px(340, -460));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::ShiftModifier, px(340, -460));
+    ASSERT_EQ(TheDrawing().drawing.Selection().size(), 4u);  // the line, its label, its circles
+    drag({200, -500}, {200, -700});
+    EXPECT_NEAR(curve->line().y1, 0.7, 1e-6);
+    EXPECT_TRUE(P.PreprocUpdated);
+
+    // Closed and opened again from the main menu.
+    curve->close();
     action("Temperaturealonglineboundaries1")->trigger();
     ASSERT_TRUE(curve->isVisible());
     EXPECT_EQ(curve->series()->count(), 51);
