@@ -301,8 +301,48 @@ int32_t PenColor(int pen) {
 
 }  // namespace
 
+// dxflib allocates the arrays of a polyline, spline, hatch or leader from the count the file
+// gives before it reads the items: a count beyond what the file could hold is refused here.
+// It also reads lines into a fixed buffer and never gets past a longer line: such a file
+// is refused before dxflib sees it.
+bool DxfCountsPlausible(const QByteArray& bytes) {
+    // dxflib's line buffer (DL_DXF_MAXLINE) less room for the line end.
+    constexpr qsizetype kDxfMaxLine = DL_DXF_MAXLINE - 2;
+    const long long limit = std::max<long long>(1 << 16, bytes.size());
+    qsizetype pos = 0;
+    const qsizetype n = bytes.size();
+    auto nextLine = [&](QByteArray& out) {
+        if (pos >= n) return false;
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0) end = n;
+        out = bytes.mid(pos, end - pos).trimmed();
+        pos = end + 1;
+        return true;
+    };
+    for (qsizetype at = 0; at < n;) {
+        qsizetype end = bytes.indexOf('\n', at);
+        if (end < 0) end = n;
+        if (end - at > kDxfMaxLine) return false;
+        at = end + 1;
+    }
+    QByteArray code, value;
+    while (nextLine(code) && nextLine(value)) {
+        bool ok = false;
+        const int c = code.toInt(&ok);
+        if (!ok || c < 70 || c > 99) continue;
+        const long long v = value.toLongLong(&ok);
+        if (ok && (v > limit || v < -limit)) return false;
+    }
+    return true;
+}
+
 CadReadResult ReadDxf(const QByteArray& bytes) {
     CadReadResult r;
+    if (!DxfCountsPlausible(bytes)) {
+        r.error = "The DXF file has a line longer than " + std::to_string(DL_DXF_MAXLINE - 2) +
+                  " characters or a count too large for its size.";
+        return r;
+    }
     DxfBuilder b;
     std::istringstream in(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
     try {

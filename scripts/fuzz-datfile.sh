@@ -31,7 +31,20 @@ seeds_BmlFileFuzz() {
   cp tests/data/bitmap/*.bml "$1"/ 2>/dev/null || true
 }
 
-targets=(DatFileFuzz MtlFileFuzz QdpFileFuzz BmlFileFuzz)
+# The CAD drawing readers: the fuzz input's first byte chooses DXF (0), HPGL (1) or STL (2).
+seeds_CadFileFuzz() {
+  local k=0
+  for f in tests/data/cad/*.dxf; do { printf '\x00'; cat "$f"; } > "$1/dxf$k"; k=$((k + 1)); done
+  for f in tests/data/cad/*.plt; do { printf '\x01'; cat "$f"; } > "$1/plt$k"; k=$((k + 1)); done
+  for f in tests/data/cad/*.stl; do { printf '\x02'; cat "$f"; } > "$1/stl$k"; k=$((k + 1)); done
+}
+
+# Drawing scripts.
+seeds_DrawingScriptFuzz() {
+  cp tests/data/cad/*.txt "$1"/ 2>/dev/null || true
+}
+
+targets=(DatFileFuzz MtlFileFuzz QdpFileFuzz BmlFileFuzz CadFileFuzz DrawingScriptFuzz)
 
 cmake --preset fuzz >/dev/null
 built=()

@@ -205,7 +205,8 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
     QToolBar* bar = addToolBar(QStringLiteral("CAD"));
     bar->setObjectName(QStringLiteral("ToolBar1"));
     auto add = [&](const QString& text, const char* name, auto slot) {
-        QAction* a = bar->addAction(text, this, slot);
+        // "Show black&white": the ampersand is text, not a shortcut mark.
+        QAction* a = bar->addAction(QString(text).replace(QLatin1Char('&'), QStringLiteral("&&")), this, slot);
         a->setObjectName(QString::fromLatin1(name));
         a->setToolTip(text);
         return a;
@@ -243,7 +244,10 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
     };
     pair(887, 888, "btnColors", "btnBlackWhite", [this](bool on) { canvas_->options.black = !on; });
     pair(889, 890, "btnShowWeight", "btnHideWeight", [this](bool on) { canvas_->options.lineWeight = on; });
-    bar->addSeparator();
+    // The export controls on a row of their own.
+    addToolBarBreak();
+    bar = addToolBar(QStringLiteral("Export"));
+    bar->setObjectName(QStringLiteral("ToolBar2"));
     clip_ = new QCheckBox(Text(880), this);
     clip_->setObjectName(QStringLiteral("cbBitmapClip"));
     connect(clip_, &QCheckBox::toggled, this, [this](bool on) {

@@ -171,6 +171,10 @@ TEST(CadReaders, BadFilesAreRefusedWithAMessage) {
         QByteArray bytes;
     } cases[] = {
         {"empty DXF", ReadDxf, QByteArray()},
+        // dxflib never gets past a line longer than its buffer: refused before it reads.
+        {"DXF line beyond the reader's buffer", ReadDxf, "0\nSECTION\n2\n" + QByteArray(2000, 'x') + "\n0\nEOF\n"},
+        // A vertex count that would make dxflib allocate gigabytes.
+        {"DXF count beyond the file", ReadDxf, "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n2000000000\n0\nENDSEC\n0\nEOF\n"},
         {"STL count beyond the file", ReadStl, binaryTooShort},
         {"empty STL", ReadStl, QByteArray()},
         {"ASCII STL with a short vertex", ReadStl, "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2\n"},

@@ -139,7 +139,6 @@ TEST(CadViewer, ExportFillsTheEditorAtTheChosenSizeUntitled) {
     EXPECT_TRUE(r.w->FFileName.isEmpty());
     EXPECT_FALSE(r.w->windowTitle().contains("picture.bmp"));
     EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text(), QStringLiteral("%1*%2").arg(pic.width()).arg(pic.height()));
-    nodra::testing::SaveScreenshot(r.viewer, "cad-viewer.png");
 }
 
 TEST(CadViewer, LayersDialogCancelRestoresApplyKeeps) {

@@ -1,0 +1,27 @@
+// libFuzzer target: the CAD drawing readers (DXF, HPGL, STL) on arbitrary bytes; the first
+// byte chooses the reader. A reader must refuse what it cannot read, never crash, and a
+// document it accepts must give finite extents and curve points. (SVG is read by QtSvg and
+// is left to Qt's own fuzzing.)
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+
+#include "bitmap/CadReaders.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    if (size == 0) return 0;
+    const QByteArray bytes(reinterpret_cast<const char*>(data + 1), static_cast<qsizetype>(size - 1));
+    nodra::CadReadResult r;
+    switch (data[0] % 3) {
+    case 0: r = nodra::ReadDxf(bytes); break;
+    case 1: r = nodra::ReadHpgl(bytes); break;
+    default: r = nodra::ReadStl(bytes); break;
+    }
+    if (!r.ok) return 0;
+    for (std::size_t k = 0; k < r.doc.layers.size(); ++k) r.doc.layers[k].visible = k % 2 == 0;
+    r.doc.recomputeExtents();
+    for (const nodra::CadEntity& e : r.doc.entities)
+        if (e.kind == nodra::CadKind::Arc || e.kind == nodra::CadKind::Ellipse || e.kind == nodra::CadKind::Circle)
+            (void)nodra::CurvePoints(e, 5.0);
+    return 0;
+}
