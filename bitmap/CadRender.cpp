@@ -89,10 +89,15 @@ void DrawSvg(const CadDocument& doc, const CadEntity& e, QPainter& p, const QTra
         svg.render(&tp, dev.translated(-part.topLeft()));
     }
     const std::vector<QRgb> pal = SvgPalette(doc.svg);
+    // Runs of one colour are the rule: the last answer is kept.
+    QRgb lastIn = 0, lastOut = 0;
     for (int y = 0; y < tmp.height(); ++y) {
         auto* row = reinterpret_cast<QRgb*>(tmp.scanLine(y));
-        for (int x = 0; x < tmp.width(); ++x)
-            row[x] = qAlpha(row[x]) >= 128 ? Nearest(row[x] | 0xFF000000u, pal) : 0u;
+        for (int x = 0; x < tmp.width(); ++x) {
+            const QRgb c = row[x];
+            if (c != lastIn) lastIn = c, lastOut = qAlpha(c) >= 128 ? Nearest(c | 0xFF000000u, pal) : 0u;
+            row[x] = lastOut;
+        }
     }
     p.drawImage(part.topLeft(), tmp);
 }
