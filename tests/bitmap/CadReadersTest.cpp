@@ -221,3 +221,56 @@ TEST(CadDocument, AciColoursAndLayouts) {
 
 }  // namespace
 }  // namespace nodra
+
+namespace nodra {
+namespace {
+
+QByteArray Dxf(std::initializer_list<std::pair<int, const char*>> pairs) {
+    QByteArray s;
+    for (const auto& [code, value] : pairs) s += QByteArray::number(code) + "\n" + value + "\n";
+    return s;
+}
+
+// A block of one line (0, 0)–(10, 0) on layer 0, inserted at (100, 50) twice as large and
+// turned 90°: the line runs from (100, 50) to (100, 70) on the insertion's layer. A block
+// that inserts itself stops at the nesting limit; paper space is a layout of its own.
+TEST(CadReaders, DxfBlocksInsertedScaledAndTurnedAndPaperSpace) {
+    const QByteArray dxf = Dxf({{0, "SECTION"}, {2, "TABLES"}, {0, "TABLE"}, {2, "LAYER"}, {70, "1"},
+                                {0, "LAYER"}, {2, "WALL"}, {70, "0"}, {62, "3"}, {6, "CONTINUOUS"},
+                                {0, "ENDTAB"}, {0, "ENDSEC"},
+                                {0, "SECTION"}, {2, "BLOCKS"},
+                                {0, "BLOCK"}, {8, "0"}, {2, "B"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "0"}, {30, "0"}, {11, "10"}, {21, "0"}, {31, "0"},
+                                {0, "ENDBLK"}, {8, "0"},
+                                {0, "BLOCK"}, {8, "0"}, {2, "SELF"}, {70, "0"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                {0, "INSERT"}, {8, "0"}, {2, "SELF"}, {10, "1"}, {20, "0"}, {30, "0"},
+                                {0, "ENDBLK"}, {8, "0"},
+                                {0, "ENDSEC"},
+                                {0, "SECTION"}, {2, "ENTITIES"},
+                                {0, "INSERT"}, {8, "WALL"}, {2, "B"}, {10, "100"}, {20, "50"}, {30, "0"},
+                                {41, "2"}, {42, "2"}, {43, "2"}, {50, "90"},
+                                {0, "INSERT"}, {8, "WALL"}, {2, "SELF"}, {10, "0"}, {20, "0"}, {30, "0"},
+                                {0, "CIRCLE"}, {67, "1"}, {8, "WALL"}, {10, "5"}, {20, "5"}, {30, "0"}, {40, "1"},
+                                {0, "ENDSEC"}, {0, "EOF"}});
+    CadReadResult r = ReadDxf(dxf);
+    ASSERT_TRUE(r.ok) << r.error;
+    const CadDocument& d = r.doc;
+    ASSERT_EQ(d.layouts.size(), 2u);
+    std::vector<const CadEntity*> lines;
+    for (const CadEntity& e : d.entities)
+        if (e.kind == CadKind::Line) lines.push_back(&e);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NEAR(lines[0]->points[0].x(), 100, 1e-9);
+    EXPECT_NEAR(lines[0]->points[0].y(), 50, 1e-9);
+    EXPECT_NEAR(lines[0]->points[1].x(), 100, 1e-9);
+    EXPECT_NEAR(lines[0]->points[1].y(), 70, 1e-9);
+    EXPECT_EQ(d.colorOf(*lines[0]), 65280);  // WALL's green
+    // In the model layout only the line is drawn; the circle belongs to the paper layout.
+    EXPECT_EQ(d.extents(), QRectF(QPointF(100, 50), QPointF(100, 70)));
+    CadDocument paper = d;
+    paper.setCurrentLayout(1);
+    EXPECT_EQ(paper.extents(), QRectF(4, 4, 2, 2));
+}
+
+}  // namespace
+}  // namespace nodra

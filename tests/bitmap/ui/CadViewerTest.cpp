@@ -155,6 +155,13 @@ TEST(CadViewer, LayersDialogCancelRestoresApplyKeeps) {
         QTest::mouseClick(d.findChild<QPushButton*>(QStringLiteral("btnCancel")), Qt::LeftButton);
     });
     EXPECT_TRUE(doc->layers[static_cast<size_t>(doc->layerIndex("INSUL"))].visible);
+    // Frozen, then Esc: as Cancel.
+    r.layers([&](CadLayersDialog& d) {
+        r.clickCell(d, r.row(d, "INSUL"), CadLayersDialog::ColFreeze);
+        EXPECT_TRUE(doc->layers[static_cast<size_t>(doc->layerIndex("INSUL"))].frozen);
+        QTest::keyClick(&d, Qt::Key_Escape);
+    });
+    EXPECT_FALSE(doc->layers[static_cast<size_t>(doc->layerIndex("INSUL"))].frozen);
     r.exportNow();
     EXPECT_GT(CountColor(r.editor().Picture(), kBlue), 0);
     // Off and a new colour for WALL, then Apply: the next export has no blue, and the wall
@@ -172,6 +179,17 @@ TEST(CadViewer, LayersDialogCancelRestoresApplyKeeps) {
     EXPECT_EQ(CountColor(r.editor().Picture(), kBlue), 0);
     EXPECT_EQ(CountColor(r.editor().Picture(), kRed), 0);
     EXPECT_GT(CountColor(r.editor().Picture(), concrete), 0);
+}
+
+TEST(CadViewer, ExportWithNothingShownOnlyBringsUpTheEditor) {
+    Rig r;
+    r.w->hide();
+    const QImage before = r.editor().Picture().copy();
+    r.w->findChild<QAction*>(QStringLiteral("BtnCadImport"))->trigger();
+    r.exportNow();
+    EXPECT_TRUE(r.w->isVisible());
+    EXPECT_EQ(r.editor().Picture(), before);
+    EXPECT_TRUE(r.host.infos.empty());
 }
 
 TEST(CadViewer, LayersDialogOfADrawingWithoutLayersAndOfNoDrawing) {
