@@ -3,6 +3,7 @@
 
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "input/ui/BCWindow.h"
 #include "results/AutoMesh.h"
 #include "results/BoundaryFlows.h"
 #include "results/ui/AutoMeshWindow.h"
@@ -25,9 +26,29 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
     am.hooks.batchFlowLines = [&P] { return BatchFlowLines(P); };
 
     auto* cen = new AutoMeshWindow(am, &main);
-    cen->showL2DFlows = [&main] {
-        if (QAction* bc = main.findChild<QAction*>(QStringLiteral("Boundaryconditions1"))) bc->trigger();
+    auto* bc = main.findChild<BCWindow*>(QStringLiteral("BCform"));
+    // "Get current BC temperatures and calculate flows": the boundary-condition window with its
+    // "Get L2D flows" button, which takes the typed temperatures into the example.
+    cen->showL2DFlows = [&main, bc] {
+        if (bc && bc->isVisible()) {
+            bc->FormShow();
+            bc->raise();
+        } else if (QAction* item = main.findChild<QAction*>(QStringLiteral("Boundaryconditions1"))) {
+            item->trigger();
+        }
     };
+    if (bc) {
+        bc->getL2DFlows = [bc, cen, &am] {
+            if (!bc->MyValidate()) return;
+            if (!cen->isVisible()) cen->show();
+            am.DoExample();
+        };
+        // The window shows the unit temperatures of an L2D row, and the user's afterwards,
+        // without taking its own table back into the types.
+        am.hooks.bcValuesChanged = [bc] {
+            if (bc->isVisible()) bc->FormShow();
+        };
+    }
     am.hooks.showWindow = [cen] {
         cen->loadSettings();
         cen->show();

@@ -122,6 +122,30 @@ TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) 
     cen->resize(640, 520);
     nodra::testing::SaveScreenshot(cen, "automesh-window.png");
     cen->calculateL2D()->trigger();
+
+    // "Get current BC temperatures and calculate flows": the boundary-condition window with
+    // its "Get L2D flows" button, which writes the example for the table's temperatures.
+    QAction* getFlows = nullptr;
+    for (QAction* a : cen->findChildren<QAction*>())
+        if (a->text() == QStringLiteral("Get current BC temperatures and calculate flows")) getFlows = a;
+    ASSERT_NE(getFlows, nullptr);
+    getFlows->trigger();
+    auto* bc = window->findChild<QWidget*>(QStringLiteral("BCform"));
+    ASSERT_NE(bc, nullptr);
+    ASSERT_TRUE(bc->isVisible());
+    auto* button = bc->findChild<QPushButton*>(QStringLiteral("GetL3Dbtn"));
+    ASSERT_NE(button, nullptr);
+    ASSERT_TRUE(button->isVisible());
+    const int examples = cen->memo()->toPlainText().count(QString::fromStdString(LangMenuText(266)));
+    QTest::mouseClick(button, Qt::LeftButton);
+    EXPECT_EQ(cen->memo()->toPlainText().count(QString::fromStdString(LangMenuText(266))), examples + 1);
+    // q[2] at 20 °C inside and 0 °C outside: 20 K times the matrix's first entry.
+    const QString after = cen->memo()->toPlainText();
+    const QString last = after.mid(after.lastIndexOf(QString::fromStdString(LangMenuText(268))));
+    const QStringList words = last.section(QLatin1Char('\n'), 1, 1).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    ASSERT_GE(words.size(), 2);
+    EXPECT_NEAR(words[1].toDouble(), 20 * am.L2DMatrix[1][1], 2e-3 * 20 * am.L2DMatrix[1][1]);
+    bc->close();
 }
 
 TEST_F(AutoMeshWindowTest, GuessExtrapolatesTwoAndThreeSolutions) {
