@@ -1,9 +1,13 @@
 // The main window's automatic mesh refinement (F7) and the Guess window.
+#include <QAbstractButton>
 #include <QAction>
+#include <QButtonGroup>
+#include <algorithm>
 
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "input/ui/BCWindow.h"
+#include "input/ui/NumericalMeshWindow.h"
 #include "results/AutoMesh.h"
 #include "results/BoundaryFlows.h"
 #include "results/ui/AutoMeshWindow.h"
@@ -24,6 +28,21 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
     am.hooks.update = [&main] { return main.driver().frontEnd().runPreprocUpdate(); };
     am.hooks.solve = [&main] { return RunAutoMeshLevel(main.driver()); };
     am.hooks.batchFlowLines = [&P] { return BatchFlowLines(P); };
+
+    // The question about separate cell counts is asked with the mesh window in view; the
+    // window then shows the choice the refinement left.
+    if (auto* mesh = main.findChild<NumericalMeshWindow*>(QStringLiteral("MeshFm"))) {
+        am.hooks.showMeshWindow = [mesh, &P](bool show) {
+            if (show) {
+                mesh->show();
+                mesh->raise();
+                return;
+            }
+            if (QAbstractButton* b = mesh->useMesh()->button(std::clamp(P.Opt.UseMesh, 0, 1))) b->setChecked(true);
+            mesh->UseMeshClick();
+            mesh->hide();
+        };
+    }
 
     auto* cen = new AutoMeshWindow(am, &main);
     auto* bc = main.findChild<BCWindow*>(QStringLiteral("BCform"));

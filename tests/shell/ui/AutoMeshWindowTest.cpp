@@ -4,6 +4,7 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QButtonGroup>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -22,6 +23,7 @@
 #include "core/RunClock.h"
 #include "fixtures/Screenshot.h"
 #include "results/AutoMesh.h"
+#include "input/ui/NumericalMeshWindow.h"
 #include "results/ui/AutoMeshWindow.h"
 #include "shell/Folders.h"
 #include "shell/ui/MainWindow.h"
@@ -91,7 +93,17 @@ TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) 
     EXPECT_EQ(cen->toleranceList()->currentText(), QStringLiteral("0.1%"));
     EXPECT_EQ(cen->factorList()->currentText(), QStringLiteral("2"));
 
+    // Separate cell counts in x and y: the refinement asks for the one maximum count first.
+    P->Opt.UseMesh = 1;
+    h.answers = {Answer::Yes};
     QTest::mouseClick(cen->startButton(), Qt::LeftButton);
+    ASSERT_FALSE(h.questions.empty());
+    EXPECT_NE(h.questions.front().find("should be used in the mesh dialogue"), std::string::npos);
+    EXPECT_EQ(P->Opt.UseMesh, 0);
+    auto* mesh = window->findChild<NumericalMeshWindow*>(QStringLiteral("MeshFm"));
+    ASSERT_NE(mesh, nullptr);
+    EXPECT_EQ(mesh->useMesh()->checkedId(), 0);
+    EXPECT_FALSE(mesh->isVisible());
     const QString text = cen->memo()->toPlainText();
     EXPECT_TRUE(text.contains(QString::fromStdString(LangMenuText(260)))) << text.toStdString();
     EXPECT_TRUE(text.contains(QStringLiteral("Level 3: Iteration="))) << text.toStdString();
