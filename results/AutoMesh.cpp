@@ -31,8 +31,8 @@ bool IsAdiabatic(const BCTypeRec& t) { return t.isflux == 1 && t.isconst == 1 &&
 
 std::string guess2(int32_t N1, int32_t N2, float& qstar, double q2, double q1) {
     if (N1 < 1 || N2 < 1) return "Unable to solve (zero cells)";
-    // The error of the flow falls as h² with the cell size h ∝ N^(-1/3) in the program's
-    // cell count measure, so q(N) = q* + A·N^(-2/3): with a = N1^(2/3), b = N2^(2/3)
+    // The flow is taken to approach its limit as q(N) = q* + A·N^(-2/3), N the number of
+    // inside cells; two levels fix q* and A: with a = N1^(2/3), b = N2^(2/3)
     // q* = (b·q2 − a·q1)/(b − a).
     const double a = PowOf(N1, 2.0 / 3.0), b = PowOf(N2, 2.0 / 3.0);
     if (!(b - a > 0)) return " no good";
@@ -108,7 +108,7 @@ double FindRoot(const std::function<double(double)>& f, int maxIterations, doubl
     return b;
 }
 
-std::string guess3(int, int32_t N1, double q3, double q2, double q1, int32_t N3, int32_t N2, double* qstar) {
+std::string guess3(int /*mode*/, int32_t N1, double q3, double q2, double q1, int32_t N3, int32_t N2, double* qstar) {
     if (N1 < 1 || N2 < 1 || N3 < 1) return "Unable to solve (zero cells)";
     // The exponent x of q(N) = q* + A·N^(-x/3) makes the ratio of the flow differences that of
     // the mesh terms: (q1 − q2)/(q1 − q3) = (1 − (N1/N2)^(x/3))/(1 − (N1/N3)^(x/3)).
