@@ -59,6 +59,7 @@ std::vector<QPointF> CurvePoints(const CadEntity& e, double stepDeg) {
     double start = e.kind == CadKind::Circle ? 0 : e.startDeg;
     double span = e.kind == CadKind::Circle ? 360 : e.spanDeg;
     if (!std::isfinite(span) || !std::isfinite(start)) return {};
+    if (!(stepDeg > 0) || !std::isfinite(stepDeg)) stepDeg = 5.0;
     span = std::clamp(span, -360.0, 360.0);
     const int n = std::max(1, static_cast<int>(std::ceil(std::abs(span) / std::max(stepDeg, 0.1))));
     const double rot = e.rotationDeg * std::numbers::pi / 180;

@@ -105,6 +105,9 @@ void DrawSvg(const CadDocument& doc, const CadEntity& e, QPainter& p, const QTra
 }  // namespace
 
 void RenderCad(const CadDocument& doc, QPainter& p, const QTransform& t, const CadRenderOptions& o) {
+    // A view of a drawing whose extents overflow double precision has no usable transform.
+    for (double v : {t.m11(), t.m12(), t.m21(), t.m22(), t.dx(), t.dy()})
+        if (!std::isfinite(v)) return;
     p.save();
     if (o.exact)
         MakeExact(p);
@@ -116,12 +119,16 @@ void RenderCad(const CadDocument& doc, QPainter& p, const QTransform& t, const C
         const QColor color = o.black ? QColor(Qt::black) : QColor(RgbFromColorValue(doc.colorOf(e)));
         QPen pen(color);
         pen.setCosmetic(true);
-        pen.setWidthF(o.lineWeight && e.weightMm > 0 ? std::clamp(e.weightMm * scale, 1.0, 200.0) : 0);
+        const double weightPx = e.weightMm * scale;
+        pen.setWidthF(o.lineWeight && e.weightMm > 0 && std::isfinite(weightPx) ? std::clamp(weightPx, 1.0, 200.0) : 0);
         pen.setCapStyle(Qt::FlatCap);
         if (!e.dashes.empty()) {
             QList<qreal> pattern;
             const double w = std::max(pen.widthF(), 1.0);
-            for (double d : e.dashes) pattern.append(std::clamp(d * scale / w, 1.0, 1000.0));
+            for (double d : e.dashes) {
+                const double len = d * scale / w;
+                pattern.append(std::isfinite(len) ? std::clamp(len, 1.0, 1000.0) : 1.0);
+            }
             pen.setDashPattern(pattern);
         }
         p.setPen(pen);
@@ -152,7 +159,7 @@ void RenderCad(const CadDocument& doc, QPainter& p, const QTransform& t, const C
         case CadKind::Ellipse: {
             // Arcs are drawn split into short chords, as the export draws them.
             const double pixelsRound = 2 * std::numbers::pi * std::max(e.radiusX, e.radiusY) * scale;
-            const double step = std::clamp(360.0 / std::max(pixelsRound / 4, 1.0), 0.5, 10.0);
+            const double step = std::isfinite(pixelsRound) ? std::clamp(360.0 / std::max(pixelsRound / 4, 1.0), 0.5, 10.0) : 0.5;
             QPolygonF poly = mapped(CurvePoints(e, step));
             if (poly.size() >= 2) p.drawPolyline(poly);
             break;

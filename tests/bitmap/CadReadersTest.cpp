@@ -45,6 +45,8 @@ std::set<QRgb> Colors(const QImage& img) {
 
 constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
 
+QByteArray Dxf0(const char* text) { return QByteArray(text); }
+
 // The DXF fixture: layer WALL (red) with a closed polyline round (0, 0)–(100, 50) and a line
 // at y = 10; layer INSUL (blue) with the upper half of a circle of radius 20 about (50, 25).
 // Drawn at one pixel per unit over 101 × 51 pixels, drawing y = 50 − row.
@@ -186,6 +188,15 @@ TEST(CadReaders, BadFilesAreRefusedWithAMessage) {
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_FALSE(r.error.empty()) << c.what;
     }
+}
+
+// Extents beyond double precision (a width of 2e308 overflows) draw nothing rather than
+// garbage or a hang.
+TEST(CadRender, OverflowingExtentsDrawNothing) {
+    CadReadResult r = ReadDxf(Dxf0("0\nSECTION\n2\nENTITIES\n0\nLINE\n8\n0\n10\n-1e308\n20\n0\n11\n1e308\n21\n1e308\n0\nENDSEC\n0\nEOF\n"));
+    ASSERT_TRUE(r.ok) << r.error;
+    const QImage img = RenderCadToImage(r.doc, r.doc.extents(), QSize(50, 40), {});
+    EXPECT_EQ(Count(img, kWhiteRgb), 50 * 40);
 }
 
 // Longer side L, the other rounded (halves to even), never below one pixel; L within 100 … 2000.

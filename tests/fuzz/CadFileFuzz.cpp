@@ -1,12 +1,13 @@
 // libFuzzer target: the CAD drawing readers (DXF, HPGL, STL) on arbitrary bytes; the first
 // byte chooses the reader. A reader must refuse what it cannot read, never crash, and a
-// document it accepts must give finite extents and curve points. (SVG is read by QtSvg and
+// document it accepts must give extents and curve points and draw into a small bitmap. (SVG is read by QtSvg and
 // is left to Qt's own fuzzing.)
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 
 #include "bitmap/CadReaders.h"
+#include "bitmap/CadRender.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size == 0) return 0;
@@ -23,5 +24,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (const nodra::CadEntity& e : r.doc.entities)
         if (e.kind == nodra::CadKind::Arc || e.kind == nodra::CadKind::Ellipse || e.kind == nodra::CadKind::Circle)
             (void)nodra::CurvePoints(e, 5.0);
+    // Drawn small as the export draws it (text needs a window system's fonts: left out).
+    std::erase_if(r.doc.entities, [](const nodra::CadEntity& e) { return e.kind == nodra::CadKind::Text; });
+    r.doc.recomputeExtents();
+    const QImage img = nodra::RenderCadToImage(r.doc, r.doc.extents(), QSize(64, 48), {});
+    (void)img;
     return 0;
 }
