@@ -18,6 +18,10 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
                           std::string& error);
 // The same for raw bytes.
 bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+// Reads a whole regular file as bytes. False when it is not a regular file or a read fails.
+bool ReadFileBytes(const std::string& path, std::string& bytes);
+// Appends the UTF-8 form of one code point.
+void AppendUtf8(std::string& out, char32_t cp);
 // Appends one line (CR LF) to a text file, creating it when missing.
 bool AppendTextLine(const std::string& path, const std::string& line);
 

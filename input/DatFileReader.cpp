@@ -966,19 +966,6 @@ void DatReader::fillCellBoxNo() {
     }
 }
 
-bool ReadFileBytes(const std::string& path, std::string& bytes) {
-    if (!IsRegularFile(path)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return !failed;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------------------------------

@@ -238,20 +238,6 @@ bool ReadObject(In& in, DrawObject& d, std::string& reason) {
     return ok;
 }
 
-bool ReadAllBytes(const std::string& path, std::string& bytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return !failed;
-}
-
 std::string FormatInternalVersion(float v) {
     // FormatValue trimmed: 9000 gives "9000".
     return FormatValue(v, true);
@@ -416,7 +402,7 @@ bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path
     S.drawing.Clear();
 
     std::string bytes;
-    if (!ReadAllBytes(path, bytes)) {
+    if (!ReadFileBytes(path, bytes)) {
         InfoBox(P, "File " + fs::path(path).filename().string() + " not found");
         return false;
     }

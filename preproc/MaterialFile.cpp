@@ -65,20 +65,6 @@ bool SameFolder(const std::string& a, const std::string& b) {
     return fs::equivalent(fs::path(a), fs::path(b), ec);
 }
 
-bool ReadAllBytes(const std::string& path, std::string& bytes) {
-    std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) return false;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) return false;
-    bytes.clear();
-    char buffer[65536];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) bytes.append(buffer, n);
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    return !failed;
-}
-
 }  // namespace
 
 std::string EncodeTRec(const TRec& rec) {
@@ -185,7 +171,7 @@ int AddTDepMaterials(const Problem& P, MaterialList& list) {
 bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool merge, const std::string& dataDir) {
     const std::string failure = Text(732, "Error reading material file") + " " + path + ".";
     std::string bytes;
-    if (!ReadAllBytes(path, bytes)) {
+    if (!ReadFileBytes(path, bytes)) {
         InfoBox(P, failure);
         return false;
     }
