@@ -38,6 +38,13 @@ void AddTemperature(CurveResult& r, double& value, double& sum) {
 
 }  // namespace
 
+bool CurveFieldReady(const Problem& P) {
+    // The grids hold cells 1 … n inside their frame of outside cells.
+    return P.NumCellsX > 0 && P.NumCellsY > 0 && P.CellTemp.nx() >= P.NumCellsX && P.CellTemp.ny() >= P.NumCellsY &&
+           P.CellCode.nx() >= P.NumCellsX && P.CellCode.ny() >= P.NumCellsY &&
+           P.CellLambdaX.nx() >= P.NumCellsX && P.CellLambdaX.ny() >= P.NumCellsY;
+}
+
 int SamplesPerSegment(int steps, int numBounds) {
     if (numBounds <= 0) return 2;
     // lrint rounds halves to the even neighbour in the default rounding mode.
@@ -59,6 +66,7 @@ CurveResult LineCurve(const Problem& P, const CurveLine& line, int steps, CurveM
     const double dy = (static_cast<double>(line.y2) - line.y1) / N;
     // The flux along a horizontal line or across a vertical one has no perpendicular meaning.
     if ((mode == CurveMode::qx && dy == 0) || (mode == CurveMode::qy && dx == 0)) return r;
+    if (!CurveFieldReady(P)) return r;
     const bool vertical = dx == 0, horizontal = !vertical && dy == 0;
     const double ds = std::sqrt(dx * dx + dy * dy);
 
@@ -122,6 +130,7 @@ CurveResult BoundaryCurve(const Problem& P, int steps, CurveMode mode) {
     if (mode == CurveMode::T) r.title.push_back(LangMenuText(553) + "  [" + kDegC + "]");
     const int n = SamplesPerSegment(steps, nb);
     r.samplesPerSegment = n;
+    const bool ready = CurveFieldReady(P);
 
     // Mesh point I lies on the far face of the last cell of segment I (mesh point 0 at 0).
     auto cornerX = [&P](int I) {
@@ -137,7 +146,7 @@ CurveResult BoundaryCurve(const Problem& P, int steps, CurveMode mode) {
 
     double sum = 0, distance = 0, first = 0;
     bool haveFirst = false;
-    for (int c = 1; c <= nb && nb > 0; ++c) {
+    for (int c = 1; c <= nb && ready; ++c) {
         const auto sc = static_cast<std::size_t>(c - 1), pc = static_cast<std::size_t>(c % nb);
         const double sx = cornerX(P.BoundPtI[sc]), sy = cornerY(P.BoundPtJ[sc]);
         const double ex = cornerX(P.BoundPtI[pc]), ey = cornerY(P.BoundPtJ[pc]);

@@ -42,6 +42,9 @@ struct CurveResult {
     double totalLength = 0;      // boundary profile, m
 };
 
+// Whether the cell grids hold a field for the current mesh (the curves are empty otherwise).
+bool CurveFieldReady(const Problem& P);
+
 // Samples per boundary segment for `steps` intervals over `numBounds` segments: rounded to
 // the nearest (halves to even), at least 2.
 int SamplesPerSegment(int steps, int numBounds);

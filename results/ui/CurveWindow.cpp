@@ -327,7 +327,7 @@ void CurveWindow::MyUpdate() {
     clearChart();
     CurveLine line = line_;
     line.tag = n;
-    if (P_.NumCellsX > 0) result_ = LineCurve(P_, line, P_.Opt.Steps, mode_, CBNoInt->isChecked());
+    result_ = LineCurve(P_, line, P_.Opt.Steps, mode_, CBNoInt->isChecked());
     showResult();
     filling_ = false;
 }
@@ -351,7 +351,7 @@ void CurveWindow::Boundaries1Click() {
     x1_->setText(Q(BoundaryProfileText(P_.NumBounds)));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     clearChart();
-    if (P_.NumCellsX > 0 && P_.NumBounds > 0) result_ = BoundaryCurve(P_, P_.Opt.Steps, mode_);
+    result_ = BoundaryCurve(P_, P_.Opt.Steps, mode_);
     showResult();
     QApplication::restoreOverrideCursor();
     filling_ = false;

@@ -70,6 +70,11 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     main.addRunRefresh([curve](Problem&, const SolveDisplay&) {
         if (curve->isVisible()) curve->MyUpdate();
     });
+    // A new, opened or edited model is drawn again while the curve is shown.
+    const int curveToken = AddModelListener([curve](Problem&, ModelEvent) {
+        if (curve->isVisible()) curve->MyUpdate();
+    });
+    QObject::connect(curve, &QObject::destroyed, [curveToken] { RemoveModelListener(curveToken); });
 
     WireRecorderWindows(main, P);
     WireAutoMeshWindows(main, P);

@@ -232,3 +232,18 @@ TEST(CurveAlongLine, CoordinateTexts) {
     EXPECT_EQ(CurveCoordinateText(l, true), "Pre-proc.: x1, y1 = (-500, 300)   x2, y2 =( 500, 300)");
     EXPECT_EQ(BoundaryProfileText(6), LangMenuText(551) + " [6].  " + LangMenuText(552) + ":");
 }
+
+TEST(CurveAlongLine, NoFieldGivesTitlesWithoutPoints) {
+    // A problem whose cell grids were never built for its mesh.
+    Problem P;
+    P.NumCellsX = 40;
+    P.NumCellsY = 12;
+    EXPECT_FALSE(CurveFieldReady(P));
+    const CurveResult line = LineCurve(P, Line(1, 0, 0.5, 1, 0.5), 50, CurveMode::T, false);
+    EXPECT_TRUE(line.points.empty());
+    EXPECT_EQ(line.title.size(), 1u);
+    const CurveResult bounds = BoundaryCurve(P, 50, CurveMode::q);
+    EXPECT_TRUE(bounds.points.empty());
+    EXPECT_EQ(bounds.title.size(), 1u);
+    EXPECT_TRUE(CurveFieldReady(Wall()));
+}
