@@ -72,6 +72,8 @@ TEST_F(BitmapConversionTest, ThreeColourBandsBecomeThreeMaterials) {
     o.Y2 = 0;
     o.MyMaterial = "BITMAP";
     S.drawing.layer(kLayerMaterials).Objects.push_back(o);
+    // The rectangle keeps its drawn size: not sized from the picture's scale.
+    P.Opt.CBUseScale = false;
     ASSERT_TRUE(conv.MyValidate(P, S, list, true, false)) << (host.infos.empty() ? "" : host.infos.back());
 
     // One rectangle per band and pixel row, each exactly over its colour's pixels.
