@@ -241,6 +241,16 @@ void CurveWindow::setMode(CurveMode m) {
     modeActions_[static_cast<int>(m)]->trigger();
 }
 
+void CurveWindow::loadFields() {
+    const QSignalBlocker b1(vx1), b2(vy1), b3(vx2), b4(vy2), b5(UpDown2);
+    vx1->setText(FieldText(P_.Opt.vx1));
+    vy1->setText(FieldText(P_.Opt.vy1));
+    vx2->setText(FieldText(P_.Opt.vx2));
+    vy2->setText(FieldText(P_.Opt.vy2));
+    P_.Opt.Steps = std::clamp(P_.Opt.Steps, 10, 500);
+    UpDown2->setValue(P_.Opt.Steps);
+}
+
 void CurveWindow::MyDraw(const CurveLine& line) {
     line_ = line;
     P_.TempLineNo = line.tag;

@@ -47,6 +47,8 @@ public:
     void MyUpdate();
     // The profile along all boundaries.
     void Boundaries1Click();
+    // The manual end points and the step count from the options (after a data file was read).
+    void loadFields();
     // Asks for line n: a pre-processor line (n ≥ 1), the manual line (0) or the boundaries (−1).
     void GetTempLine(int32_t n);
 

@@ -71,8 +71,13 @@ void WireResultWindows(MainWindow& main, Problem& P) {
         if (curve->isVisible()) curve->MyUpdate();
     });
     // A new, opened or edited model is drawn again while the curve is shown.
-    const int curveToken = AddModelListener([curve](Problem&, ModelEvent) {
-        if (curve->isVisible()) curve->MyUpdate();
+    const int curveToken = AddModelListener([curve](Problem& problem, ModelEvent e) {
+        if (e == ModelEvent::Replaced) {
+            curve->loadFields();
+            if (curve->isVisible()) curve->GetTempLine(problem.TempLineNo);
+        } else if (curve->isVisible()) {
+            curve->MyUpdate();
+        }
     });
     QObject::connect(curve, &QObject::destroyed, [curveToken] { RemoveModelListener(curveToken); });
 

@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLineSeries>
 #include <QListWidget>
 #include <QSettings>
@@ -22,6 +23,7 @@
 
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "fixtures/Screenshot.h"
@@ -210,6 +212,27 @@ TEST(CurveWindowTest, DrawnLineOpensTheCurveOfTheSolvedWall) {
     const CurveResult& b = curve->result();
     ASSERT_GT(b.points.size(), 8u);
     EXPECT_EQ(b.points.back().v, b.points.front().v);
+
+    // The manual line T0 as a data file brings it: across the wall at a quarter height.
+    P.Opt.vx1 = 0, P.Opt.vy1 = 0.25f, P.Opt.vx2 = 0.3f, P.Opt.vy2 = 0.25f;
+    AnnounceProblemReplaced(P);
+    auto* vx2 = curve->findChild<QLineEdit*>(QStringLiteral("vx2"));
+    ASSERT_NE(vx2, nullptr);
+    EXPECT_EQ(vx2->text(), QStringLiteral("0.3"));
+    curve->findChild<QAction*>(QStringLiteral("ShowT"))->trigger();
+    curve->findChild<QAction*>(QStringLiteral("ManualcoordinatesLineT01"))->trigger();
+    EXPECT_EQ(P.TempLineNo, 0);
+    EXPECT_TRUE(vx2->isVisible());
+    EXPECT_EQ(curve->series()->count(), 51);
+    EXPECT_NEAR(curve->result().maxT - curve->result().minT, t.maxT - t.minT, 1e-3);
+    // A typed end point and Redraw: half the wall, the first layer and part of the second.
+    vx2->selectAll();
+    QTest::keyClicks(vx2, QStringLiteral("0.15"));
+    QTest::mouseClick(curve->findChild<QToolButton*>(QStringLiteral("SpeedButton1")), Qt::LeftButton);
+    EXPECT_NEAR(curve->line().x2, 0.15, 1e-6);
+    EXPECT_NEAR(curve->result().points.back().d, 0.15, 1e-6);
+    curve->findChild<QAction*>(QStringLiteral("Showq"))->trigger();
+    curve->findChild<QAction*>(QStringLiteral("Boundaries1"))->trigger();
 
     // The chart as a picture, and its values on the clipboard.
     const std::string svg = program.files / "curve.svg";
