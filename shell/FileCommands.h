@@ -37,7 +37,9 @@ public:
     virtual void clearRecorder() {}
     virtual bool recorderCloseQuery() { return true; }
     // The bitmap editor's close question.
-    virtual bool bitmapEditorCloseQuery() { return true; }
+    virtual bool bitmapEditorCloseQuery() {
+        return drawingHooks.pictureCloseQuery ? drawingHooks.pictureCloseQuery() : true;
+    }
     // A file was opened from the menu, the list or the command line.
     virtual void addRecentFile(const std::string&) {}
     // After an open or a new problem: a visible post-processor re-lays out, a visible 3-D
@@ -47,11 +49,15 @@ public:
     struct DrawingHooks {
         std::function<void()> newDrawing;
         std::function<void(const std::string& dataFile)> saveDrawing;
+        // The bitmap editor: a new empty picture, and its question to save a changed one.
+        std::function<void()> newPicture;
+        std::function<bool()> pictureCloseQuery;
     };
     DrawingHooks drawingHooks;
     // New drawings in the pre-processor and the bitmap editor (the New command).
     virtual void newDrawings() {
         if (drawingHooks.newDrawing) drawingHooks.newDrawing();
+        if (drawingHooks.newPicture) drawingHooks.newPicture();
     }
     // Saves the drawing beside a data or pause file just written.
     virtual void saveDrawing(const std::string& dataFile) {

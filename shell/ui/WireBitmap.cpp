@@ -82,6 +82,13 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         bitmap->activateWindow();
     });
 
+    // New starts a new picture too; leaving the problem asks first to save a changed picture.
+    FileFrontEnd::DrawingHooks& fileHooks = main.files().frontEnd().drawingHooks;
+    fileHooks.newPicture = [bitmap] {
+        if (bitmap) bitmap->MyNew();
+    };
+    fileHooks.pictureCloseQuery = [bitmap] { return !bitmap || bitmap->MyCloseQuery(); };
+
     // A new language renames the material list's columns.
     main.addCaptionHook([bitmap] {
         if (bitmap) bitmap->BitMapScanForm()->CreateListColumns();

@@ -172,3 +172,34 @@ TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
     EXPECT_GT(P->SumPosQ, 0.0);
     EXPECT_LT(std::fabs(P->SumQ), 1e-3 * P->SumPosQ);  // what enters leaves
 }
+
+// File > New also starts a new picture; a changed picture is offered for saving first, and
+// Cancel there keeps the problem and the picture.
+TEST_F(BitmapMenuTest, NewProblemAsksForTheChangedPictureAndStartsANewOne) {
+    window->menuItem("Bitmapeditor1")->trigger();
+    ImageEditor* editor = bitmap->cntImageEditor();
+    QImage red(200, 100, QImage::Format_RGB32);
+    red.fill(Qt::red);
+    editor->SetImage(red);  // stands for a drawing on the picture
+    editor->SetModified(true);
+    P->CurrentFileName = files / "wall.DAT";
+    P->DataSaved = true;
+
+    // Yes to "new problem", then Cancel to the picture's question: nothing changes.
+    h.answers = {Answer::Yes, Answer::Cancel};
+    window->menuItem("New1")->trigger();
+    ASSERT_GE(h.questions.size(), 2u);
+    EXPECT_EQ(h.questions.back(), LangMenuText(402));
+    EXPECT_EQ(P->CurrentFileName, files / "wall.DAT");
+    EXPECT_EQ(editor->Picture().pixelColor(10, 10), QColor(Qt::red));
+
+    // Yes, then No (do not save the picture): a new problem and a new white picture.
+    h.questions.clear();
+    h.answers = {Answer::Yes, Answer::No};
+    window->menuItem("New1")->trigger();
+    EXPECT_EQ(h.questions.back(), LangMenuText(402));
+    EXPECT_NE(P->CurrentFileName, files / "wall.DAT");
+    EXPECT_EQ(editor->Picture().size(), QSize(500, 500));
+    EXPECT_EQ(editor->Picture().pixelColor(10, 10), QColor(Qt::white));
+    EXPECT_FALSE(editor->Modified());
+}
