@@ -28,23 +28,16 @@
 #include "shell/Folders.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
+using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-NodraApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_ui_automesh";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static NodraApplication* app = new NodraApplication(argc, argv);
-    return *app;
-}
 
 // Undisturbed wall: Rsi + 200 mm concrete (1.35) + 100 mm mineral wool (0.037) + Rse.
 const double kWallU = 1 / (0.13 + 0.2 / 1.35 + 0.1 / 0.037 + 0.04);

@@ -29,24 +29,13 @@
 #include "shell/CalcDriver.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
+using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
-
-namespace {
-
-NodraApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_cad_import";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static NodraApplication* app = new NodraApplication(argc, argv);
-    return *app;
-}
-
-}  // namespace
 
 TEST(CadImportSolve, DxfExportedMappedUpdatedAndSolved) {
     App();

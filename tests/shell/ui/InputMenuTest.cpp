@@ -30,10 +30,12 @@
 #include "input/ui/SegmentWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
 #include "tests/input/ui/TableDriver.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
+using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
 using nodra::testing::Choose;
@@ -41,15 +43,6 @@ using nodra::testing::TypeInto;
 namespace fs = std::filesystem;
 
 namespace {
-
-NodraApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_ui";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static NodraApplication* app = new NodraApplication(argc, argv);
-    return *app;
-}
 
 void SetCount(CountField* count, int value) {
     count->setFocus();

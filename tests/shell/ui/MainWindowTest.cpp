@@ -34,10 +34,12 @@
 #include "results/ui/BoundaryFlowWindow.h"
 #include "shell/ui/MessageWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
 #include "shell/ui/UpdateIntervalWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
+using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -45,15 +47,6 @@ namespace fs = std::filesystem;
 namespace {
 
 const std::string& T(int i) { return LangMenuText(i); }
-
-NodraApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_ui";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static NodraApplication* app = new NodraApplication(argc, argv);
-    return *app;
-}
 
 // Answers from a script like every test host, and also shows the status and log lines in the
 // windows, as the program's own host does.

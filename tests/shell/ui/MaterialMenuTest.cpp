@@ -27,23 +27,16 @@
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
+using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-NodraApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_material_menu";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static NodraApplication* app = new NodraApplication(argc, argv);
-    return *app;
-}
 
 const std::string kDefaultMtl = std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl";
 

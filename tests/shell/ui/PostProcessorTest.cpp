@@ -43,23 +43,16 @@
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
+using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
 namespace fs = std::filesystem;
 
 namespace {
-
-NodraApplication& App() {
-    static int argc = 1;
-    static char name[] = "test_shell_ui_post";
-    static char* argv[] = {name, nullptr};
-    if (qgetenv("QT_QPA_PLATFORM").isEmpty()) qputenv("QT_QPA_PLATFORM", "offscreen");
-    static NodraApplication* app = new NodraApplication(argc, argv);
-    return *app;
-}
 
 // One main window for the whole suite: the windows register model listeners that live as
 // long as the program, as they do in the program itself.
