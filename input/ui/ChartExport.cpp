@@ -1,6 +1,10 @@
 #include "input/ui/ChartExport.h"
 
+#include <QBuffer>
+#include <QClipboard>
 #include <QFileInfo>
+#include <QGuiApplication>
+#include <QMimeData>
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
@@ -10,14 +14,24 @@
 
 namespace nodra {
 
+namespace {
+
+QSize ChartSize(const QWidget* view) { return view->size().isEmpty() ? QSize(640, 420) : view->size(); }
+
+}  // namespace
+
 bool SaveChartPicture(QWidget* view, const QString& path, QString& error) {
     const QString ext = QFileInfo(path).suffix().toLower();
+    if (ext != QLatin1String("svg") && ext != QLatin1String("pdf") && ext != QLatin1String("png")) {
+        error = QStringLiteral("Unknown picture type: ") + path;
+        return false;
+    }
     QSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
     }
-    const QSize size = view->size();
+    const QSize size = ChartSize(view);
     if (ext == QLatin1String("svg")) {
         QSvgGenerator svg;
         svg.setOutputDevice(&file);
@@ -49,6 +63,22 @@ bool SaveChartPicture(QWidget* view, const QString& path, QString& error) {
         return false;
     }
     return true;
+}
+
+void CopyChartToClipboard(QWidget* view, const QString& text) {
+    auto* mime = new QMimeData;
+    mime->setImageData(view->grab().toImage());
+    QByteArray svgBytes;
+    QBuffer buffer(&svgBytes);
+    QSvgGenerator svg;
+    svg.setOutputDevice(&buffer);
+    svg.setSize(ChartSize(view));
+    QPainter p(&svg);
+    view->render(&p);
+    p.end();
+    mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
+    if (!text.isEmpty()) mime->setText(text);
+    QGuiApplication::clipboard()->setMimeData(mime);
 }
 
 }  // namespace nodra

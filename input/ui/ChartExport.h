@@ -7,8 +7,12 @@ class QWidget;
 
 namespace nodra {
 
-// Draws `view` into `path`. False with a reason when the file cannot be written; the old file
-// of that name is then left as it was.
+// Draws `view` into `path`. False with a reason when the file cannot be written or its type is
+// none of the three; the old file of that name is then left as it was.
 bool SaveChartPicture(QWidget* view, const QString& path, QString& error);
+
+// Puts the chart on the clipboard as a picture and as SVG, for programs that take either.
+// `text`, when given, goes with them (the values behind the chart).
+void CopyChartToClipboard(QWidget* view, const QString& text = QString());
 
 }  // namespace nodra

@@ -1,14 +1,12 @@
+#include "input/ui/ChartExport.h"
 #include "results/ui/CurveWindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QBuffer>
 #include <QChart>
 #include <QChartView>
 #include <QCheckBox>
-#include <QClipboard>
 #include <QDoubleValidator>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -17,15 +15,12 @@
 #include <QLineEdit>
 #include <QLineSeries>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
-#include <QSvgGenerator>
 #include <QToolButton>
 #include <QValueAxis>
 #include <QVBoxLayout>
@@ -406,62 +401,9 @@ void CurveWindow::showEvent(QShowEvent* event) {
     GetTempLine(P_.TempLineNo);
 }
 
-bool CurveWindow::savePicture(const QString& path, QString& error) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    const QSize size = view_->size().isEmpty() ? QSize(640, 420) : view_->size();
-    // Written beside the target and renamed over it only when complete.
-    const QString temp = path + QStringLiteral(".part");
-    bool ok = false;
-    if (ext == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setFileName(temp);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(windowTitle());
-        QPainter p;
-        ok = p.begin(&svg);
-        if (ok) view_->render(&p);
-        ok = ok && p.end();
-    } else if (ext == QLatin1String("pdf")) {
-        QPdfWriter pdf(temp);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        QPainter p;
-        ok = p.begin(&pdf);
-        if (ok) view_->render(&p);
-        ok = ok && p.end();
-    } else if (ext == QLatin1String("png")) {
-        ok = view_->grab().save(temp, "PNG");
-    } else {
-        error = QStringLiteral("Unknown picture type: ") + path;
-        return false;
-    }
-    if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(temp, path);
-    }
-    if (!ok) {
-        QFile::remove(temp);
-        error = QStringLiteral("Could not write ") + path;
-    }
-    return ok;
-}
+bool CurveWindow::savePicture(const QString& path, QString& error) { return SaveChartPicture(view_, path, error); }
 
-void CurveWindow::copyToClipboard() {
-    auto* mime = new QMimeData;
-    mime->setImageData(view_->grab().toImage());
-    QByteArray svgBytes;
-    QBuffer buffer(&svgBytes);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(view_->size());
-    QPainter p(&svg);
-    view_->render(&p);
-    p.end();
-    mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
-    mime->setText(Q(CurveValuesText(result_, mode_)));
-    QApplication::clipboard()->setMimeData(mime);
-}
+void CurveWindow::copyToClipboard() { CopyChartToClipboard(view_, Q(CurveValuesText(result_, mode_))); }
 
 void CurveWindow::saveClick() {
     QString path;

@@ -1,24 +1,20 @@
+#include "input/ui/ChartExport.h"
 #include "results/ui/RecorderChartWindow.h"
 
 #include <QActionGroup>
 #include <QApplication>
-#include <QBuffer>
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QPageSetupDialog>
 #include <QPainter>
-#include <QPdfWriter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSvgGenerator>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -287,61 +283,9 @@ QStringList RecorderChartWindow::seriesTitles() const {
 QString RecorderChartWindow::leftTitle() const { return QString::fromStdString(axes_.left); }
 QString RecorderChartWindow::bottomTitle() const { return QString::fromStdString(axes_.bottom); }
 
-bool RecorderChartWindow::savePicture(const QString& path, QString& error) {
-    const QString ext = QFileInfo(path).suffix().toLower();
-    const QSize size = view_->size().isEmpty() ? QSize(640, 420) : view_->size();
-    // Written to a temporary file beside the target and renamed over it at the end.
-    const QString temp = path + QStringLiteral(".part");
-    bool ok = false;
-    if (ext == QLatin1String("svg")) {
-        QSvgGenerator svg;
-        svg.setFileName(temp);
-        svg.setSize(size);
-        svg.setViewBox(QRect(QPoint(0, 0), size));
-        svg.setTitle(windowTitle());
-        QPainter p;
-        ok = p.begin(&svg);
-        if (ok) view_->render(&p);
-        ok = ok && p.end();
-    } else if (ext == QLatin1String("pdf")) {
-        QPdfWriter pdf(temp);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageOrientation(QPageLayout::Landscape);
-        QPainter p;
-        ok = p.begin(&pdf);
-        if (ok) view_->render(&p);
-        ok = ok && p.end();
-    } else if (ext == QLatin1String("png")) {
-        ok = view_->grab().save(temp, "PNG");
-    } else {
-        error = QStringLiteral("Unknown picture type: ") + path;
-        return false;
-    }
-    if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(temp, path);
-    }
-    if (!ok) {
-        QFile::remove(temp);
-        error = QStringLiteral("Could not write ") + path;
-    }
-    return ok;
-}
+bool RecorderChartWindow::savePicture(const QString& path, QString& error) { return SaveChartPicture(view_, path, error); }
 
-void RecorderChartWindow::copyToClipboard() {
-    auto* mime = new QMimeData;
-    mime->setImageData(view_->grab().toImage());
-    QByteArray svgBytes;
-    QBuffer buffer(&svgBytes);
-    QSvgGenerator svg;
-    svg.setOutputDevice(&buffer);
-    svg.setSize(view_->size());
-    QPainter p(&svg);
-    view_->render(&p);
-    p.end();
-    mime->setData(QStringLiteral("image/svg+xml"), svgBytes);
-    QApplication::clipboard()->setMimeData(mime);
-}
+void RecorderChartWindow::copyToClipboard() { CopyChartToClipboard(view_); }
 
 void RecorderChartWindow::saveClick() {
     QString path;
