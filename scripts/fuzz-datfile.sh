@@ -47,11 +47,7 @@ seeds_DrawingScriptFuzz() {
 targets=(DatFileFuzz MtlFileFuzz QdpFileFuzz BmlFileFuzz CadFileFuzz DrawingScriptFuzz)
 
 cmake --preset fuzz >/dev/null
-built=()
-for t in "${targets[@]}"; do
-  # A target that another checkout has not got yet is skipped, not a failure.
-  if cmake --build --preset fuzz --target help | grep -q "^$t:"; then built+=("$t"); fi
-done
+built=("${targets[@]}")
 cmake --build --preset fuzz --target "${built[@]}"
 
 each=$(( seconds / ${#built[@]} ))
