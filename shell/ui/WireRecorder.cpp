@@ -77,6 +77,14 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
             }
             ShowInFront(*graph);
         });
+        // With "Use defined scale range" the graph takes the post-processor's colour range
+        // of the quantity it plots, and follows that range when it changes.
+        QObject::connect(post, &PostWindow::colourScaleChanged, &main, [post, graph] {
+            Graph3DWindow* g = *graph;
+            if (!g || !g->isVisible() || !g->options().definedRange) return;
+            const FieldMode shown = post->state().s.mode;
+            if (shown == (g->options().heatFlows ? FieldMode::Q : FieldMode::T)) g->MyUpdate();
+        });
     }
 
     // While a run goes on, the windows that are shown follow it.
