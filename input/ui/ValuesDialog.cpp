@@ -29,13 +29,13 @@ bool ValuesDialog::edit(const ModKindInfo& kind, std::vector<float*> values) {
     setObjectName(values.size() == 3 ? QStringLiteral("GetR3Form") : QStringLiteral("GetRForm"));
     setWindowTitle(QString::fromStdString(LangMenuText(kind.caption)));
     for (std::size_t n = 0; n < values.size(); ++n) {
-        const ModValueSpec& spec = kind.values[n];
-        const QString label = QString::fromStdString(LangMenuText(spec.label));
-        auto* field = new ValueField(QStringLiteral("Num%1").arg(n + 1), spec.lo, spec.hi, false, this);
+        const ModValueSpec& value = kind.values[n];
+        const QString label = QString::fromStdString(LangMenuText(value.label));
+        auto* field = new ValueField(QStringLiteral("Num%1").arg(n + 1), value.lo, value.hi, false, this);
         field->setNumber(*values[n]);
         grid->addWidget(new QLabel(label + QStringLiteral(":"), this), static_cast<int>(n), 0);
         grid->addWidget(field, static_cast<int>(n), 1);
-        grid->addWidget(new QLabel(QString::fromUtf8(spec.unit), this), static_cast<int>(n), 2);
+        grid->addWidget(new QLabel(QString::fromUtf8(value.unit), this), static_cast<int>(n), 2);
         fields_.push_back(field);
         labels_.push_back(label);
     }
