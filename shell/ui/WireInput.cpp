@@ -19,6 +19,7 @@
 #include "input/ui/ResetDialog.h"
 #include "input/ui/SegmentWindow.h"
 #include "input/ui/ThermWindow.h"
+#include "results/ui/PostWindow.h"
 #include "shell/Folders.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -112,8 +113,12 @@ void WireInputWindows(MainWindow& main, Problem& P) {
         CloseIfVisible(NumMeshyForm);
         closeRectWindows();
     };
-    main.wire("Insertmeshpoint1", [&P, insertmeshform] {
+    main.wire("Insertmeshpoint1", [&main, &P, insertmeshform] {
         P.DataSaved = false;
+        // The mesh-point numbers are what the insertion asks for: a visible post-processor
+        // shows them along its edges.
+        auto* post = main.findChild<PostWindow*>(QStringLiteral("PostForm"));
+        if (post && post->isVisible() && !post->state().s.InputMeshCoordinates) post->InputmeshcoordinatesI2Click();
         Present(insertmeshform);
     });
     main.wire("Boundaryconditions1", [&P, BCform] {

@@ -28,6 +28,7 @@
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
 #include "input/ui/SegmentWindow.h"
+#include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "tests/shell/ui/ProgramApplication.h"
@@ -206,6 +207,41 @@ TEST_F(InputMenuTest, InsertedMeshPointKeepsTheSolvedFlow) {
     EXPECT_EQ(P->NumCellsX, 45);
     EXPECT_NEAR(solve(), before, 1e-3 * before);
     ins->close();
+}
+
+// "Insert mesh point" shows the mesh-point numbers in a visible post-processor and never
+// switches them off; a hidden post-processor stays hidden and untouched.
+TEST_F(InputMenuTest, InsertMeshPointShowsTheMeshCoordinatesOfAVisiblePostProcessor) {
+    struct Case {
+        bool postVisible, coordinatesBefore, coordinatesAfter;
+    };
+    const Case cases[] = {{true, false, true}, {true, true, true}, {false, false, false}};
+    open("corner.DAT");
+    auto* post = find<PostWindow>("PostForm");
+    ASSERT_NE(post, nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.postVisible << c.coordinatesBefore);
+        auto* ins = find<InsertMeshWindow>("insertmeshform");
+        ins->close();
+        if (c.postVisible) {
+            if (!post->isVisible()) action("Graphic1")->trigger();
+        } else {
+            post->hide();
+        }
+        ASSERT_EQ(post->isVisible(), c.postVisible);
+        QAction* item = post->action("InputmeshcoordinatesI2");
+        if (item->isChecked() != c.coordinatesBefore) item->trigger();
+        QTest::qWait(20);  // the view applies its commands when it paints
+        ASSERT_EQ(post->state().s.InputMeshCoordinates, c.coordinatesBefore);
+        action("Insertmeshpoint1")->trigger();
+        QTest::qWait(20);
+        EXPECT_TRUE(ins->isVisible());
+        EXPECT_EQ(post->isVisible(), c.postVisible);
+        EXPECT_EQ(post->state().s.InputMeshCoordinates, c.coordinatesAfter);
+        if (c.postVisible) {
+            EXPECT_EQ(item->isChecked(), c.coordinatesAfter);
+        }
+    }
 }
 
 // wall.DAT: 20 °C inside behind 0.13 m²·K/W, 0 °C outside behind 0.04, 0.2 m of concrete
