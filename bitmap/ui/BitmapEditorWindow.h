@@ -37,6 +37,9 @@ class BitmapEditorWindow : public QMainWindow {
 public:
     BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent = nullptr);
     ~BitmapEditorWindow() override;
+    // Undo and Redo carry the name of the step after their entry, so they are rebuilt in a new
+    // language.
+    void applyCaptions() { onUndoChange(); }
 
     ImageEditor* cntImageEditor() const { return editor_; }
     StandardDrawer* cmpStandardDrawer() const { return drawer_; }

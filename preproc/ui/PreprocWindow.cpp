@@ -497,6 +497,11 @@ void PreprocWindow::Updatemade(bool made) {
     if (updateAction_) updateAction_->setText(Q(editor_.UpdateCaptionText));
 }
 
+void PreprocWindow::applyCaptions() {
+    editor_.Updatemade(P_.PreprocUpdated);
+    if (updateAction_) updateAction_->setText(Q(editor_.UpdateCaptionText));
+}
+
 bool PreprocWindow::export1Click() {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const bool ok = editor_.UpdateCommand(conv_);

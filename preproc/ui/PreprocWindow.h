@@ -63,6 +63,8 @@ public:
     bool export1Click();
     // Updatemade from elsewhere (the mesh window, the data-file reader).
     void Updatemade(bool made);
+    // The Update item's "<...>" caption is composed, so it is rebuilt in the new language.
+    void applyCaptions();
     // MyDisable: menus off and the lock down while a calculation runs.
     void MyDisable(bool solving);
     // After a run: releases Lock when "Always unlock pre-processor after simulation" is on.

@@ -737,6 +737,12 @@ void PostWindow::syncControls() {
 
 // ---- Entry points -----------------------------------------------------------------------
 
+void PostWindow::applyCaptions() {
+    // A window not yet shown still has its plain entry caption, which the retranslator follows.
+    if (!isVisible()) return;
+    setWindowTitle(Q(PostCaption(P_, S_, false, width(), height())));
+}
+
 void PostWindow::showPost() {
     show();
     raise();

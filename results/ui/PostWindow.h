@@ -57,6 +57,8 @@ public:
 
     // Shows the window (first placement, preparation and fit on activation).
     void showPost();
+    // The caption is composed from several entries, so it is rebuilt in the new language.
+    void applyCaptions();
     // The refresh after an input change: legends laid out again, the view prepared, a redraw.
     void FormResize();
     // The model changed or was replaced: prepared again and fitted on the next activation.

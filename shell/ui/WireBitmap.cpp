@@ -92,6 +92,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     // A new language renames the material list's columns.
     main.addCaptionHook([bitmap] {
         if (bitmap) bitmap->BitMapScanForm()->CreateListColumns();
+        if (bitmap) bitmap->applyCaptions();
     });
 
     bitmap->showPickList = [&main] {

@@ -21,6 +21,7 @@ namespace nodra {
 void WireResultWindows(MainWindow& main, Problem& P) {
     // The post-processor lives as long as the main window; it is only shown and hidden.
     auto* post = new PostWindow(P, &main);
+    main.addCaptionHook([post] { post->applyCaptions(); });
     main.wire("Graphic1", [&main, &P, post] {
         if (post->isVisible()) {
             post->close();

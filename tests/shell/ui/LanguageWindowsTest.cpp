@@ -18,7 +18,9 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
+#include <QToolButton>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -29,6 +31,8 @@
 #include "core/ui/SolveWindow.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
+#include "preproc/ui/PreprocWindow.h"
+#include "results/ui/PostWindow.h"
 #include "shell/Folders.h"
 #include "shell/LanguageFile.h"
 #include "shell/ui/LanguageWindows.h"
@@ -179,6 +183,58 @@ TEST_F(LanguageWindowsTest, SwitchingToGermanAndBack) {
     EXPECT_EQ(axis->titleText(), QStringLiteral("Time"));
     EXPECT_EQ(keyed->windowTitle(), QStringLiteral("Boundary conditions (F6)"));
     EXPECT_EQ(ReadBytes(dataDir / "Default_Language.txt").substr(0, 31), "0 (do not use language files)\r\n");
+}
+
+// Captions a window composes from entries ("<" + entry + ">", an entry and the view's state)
+// are built again by the window when the language changes.
+TEST_F(LanguageWindowsTest, ComposedWindowCaptionsFollowTheLanguage) {
+    const std::string example = dataDir / "corner.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT", example);
+    window->setFileChooser([&](bool save, FileKind, std::string& name) {
+        name = save ? std::string() : example;
+        return !name.empty();
+    });
+    window->findChild<QAction*>(QStringLiteral("OpenDAT1"))->trigger();
+    ASSERT_EQ(P->CurrentFileName, example);
+    ASSERT_FALSE(P->InputError);
+    // A file read leaves the drawing to be updated again.
+    ASSERT_FALSE(P->PreprocUpdated);
+    window->findChild<QAction*>(QStringLiteral("Preprocessor1"))->trigger();
+    auto* post = window->findChild<PostWindow*>(QStringLiteral("PostForm"));
+    ASSERT_NE(post, nullptr);
+    post->resize(900, 700);
+    window->findChild<QAction*>(QStringLiteral("Graphic1"))->trigger();
+    ASSERT_TRUE(post->isVisible());
+    QApplication::processEvents();
+    auto* pre = window->findChild<PreprocWindow*>(QStringLiteral("PreprocForm"));
+    ASSERT_NE(pre, nullptr);
+    ASSERT_TRUE(pre->isVisible());
+
+    struct Case {
+        const char* what;
+        std::function<QString()> text;
+        QString english, german;
+    };
+    const Case cases[] = {
+        {"pre-processor Update item",
+         [&] { return pre->findChild<QAction*>(QStringLiteral("export1"))->text(); },
+         QStringLiteral("<CLICK TO UPDATE>"), QStringLiteral("<KLICKEN ZUM AKTUALISIEREN>")},
+        {"pre-processor zoom hint",
+         [&] { return pre->findChild<QToolButton*>(QStringLiteral("zoombutton"))->toolTip(); },
+         QStringLiteral("Zoom rect."), QStringLiteral("Rechteck zoomen")},
+        // Only the start of the caption: the rest is the file's state and the model's size.
+        {"post-processor caption", [&] { return post->windowTitle().section(QLatin1Char(' '), 0, 0); },
+         QStringLiteral("Post-processor"), QStringLiteral("Postprozessor")},
+        {"post-processor caption mode", [&] {
+             return post->windowTitle().section(QStringLiteral(" -"), 1, 1).section(QStringLiteral("  "), 0, 0);
+         },
+         QStringLiteral("Materials"), QStringLiteral("Materialien")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.text().toStdString(), c.english.toStdString()) << c.what;
+    pickLanguage("German");
+    for (const Case& c : cases) EXPECT_EQ(c.text().toStdString(), c.german.toStdString()) << c.what;
+    pickLanguage("English");
+    for (const Case& c : cases) EXPECT_EQ(c.text().toStdString(), c.english.toStdString()) << c.what;
 }
 
 TEST_F(LanguageWindowsTest, StartUpLoadsTheChosenLanguageInAnyLetterCase) {
