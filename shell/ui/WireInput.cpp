@@ -19,6 +19,7 @@
 #include "input/ui/ResetDialog.h"
 #include "input/ui/SegmentWindow.h"
 #include "input/ui/ThermWindow.h"
+#include "preproc/Conversion.h"
 #include "results/ui/PostWindow.h"
 #include "shell/Folders.h"
 #include "shell/ui/InfoLogWindow.h"
@@ -121,6 +122,8 @@ void WireInputWindows(MainWindow& main, Problem& P) {
         if (post && post->isVisible() && !post->state().s.InputMeshCoordinates) post->InputmeshcoordinatesI2Click();
         Present(insertmeshform);
     });
+    // Types chosen by hand here are not guessed over by the next pre-processor Update.
+    BCform->onShow = [] { TheConversion().settings.GuessBCsAtUpdate = false; };
     main.wire("Boundaryconditions1", [&P, BCform] {
         P.DataSaved = false;
         // The window is toggled; hiding it goes through its closing, which applies the lists.

@@ -28,6 +28,7 @@
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
 #include "input/ui/SegmentWindow.h"
+#include "preproc/Conversion.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
@@ -242,6 +243,19 @@ TEST_F(InputMenuTest, InsertMeshPointShowsTheMeshCoordinatesOfAVisiblePostProces
             EXPECT_EQ(item->isChecked(), c.coordinatesAfter);
         }
     }
+}
+
+// Once the boundary-condition window has been shown, an Update of the pre-processor keeps
+// the types chosen in it instead of guessing them.
+TEST_F(InputMenuTest, BoundaryConditionWindowStopsTheGuessAtTheNextUpdate) {
+    open("corner.DAT");
+    TheConversion().settings.GuessBCsAtUpdate = true;
+    action("Boundaryconditions1")->trigger();
+    auto* bc = find<BCWindow>("BCform");
+    EXPECT_TRUE(bc->isVisible());
+    EXPECT_FALSE(TheConversion().settings.GuessBCsAtUpdate);
+    action("Boundaryconditions1")->trigger();
+    EXPECT_FALSE(bc->isVisible());
 }
 
 // wall.DAT: 20 °C inside behind 0.13 m²·K/W, 0 °C outside behind 0.04, 0.2 m of concrete
