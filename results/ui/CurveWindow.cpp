@@ -41,6 +41,10 @@ QString FieldText(float v) { return Q(FormatReal(5, true, v)); }
 
 }  // namespace
 
+void CurveWindow::applyCaptions() {
+    if (labelledLine_ > 0) LineLabel->setText(Q(LangMenuText(462)) + QString::number(labelledLine_));
+}
+
 CurveWindow::CurveWindow(Problem& P, QWidget* parent) : QMainWindow(parent), P_(P) {
     setObjectName(QStringLiteral("GraphTForm"));
     setWindowTitle(QStringLiteral("Temperature/heat flow curve along line"));
@@ -328,6 +332,7 @@ void CurveWindow::MyUpdate() {
         QSignalBlocker b(UpDown1);
         UpDown1->setValue(n);
     }
+    labelledLine_ = n;
     LineLabel->setText(Q(LangMenuText(462)) + QString::number(n));
     clearChart();
     CurveLine line = line_;
@@ -353,6 +358,7 @@ void CurveWindow::Boundaries1Click() {
         UpDown1->setValue(-1);
     }
     LineLabel->clear();
+    labelledLine_ = 0;
     x1_->setText(Q(BoundaryProfileText(P_.NumBounds)));
     QApplication::setOverrideCursor(Qt::BusyCursor);
     clearChart();
@@ -379,6 +385,7 @@ void CurveWindow::GetTempLine(int32_t n) {
             QSignalBlocker b(UpDown1);
             UpDown1->setValue(n);
         }
+        labelledLine_ = n;
         LineLabel->setText(Q(LangMenuText(462)) + QString::number(n));
         x1_->setText(Q(LangMenuText(463)));
         clearChart();

@@ -30,6 +30,8 @@ class CurveWindow : public QMainWindow {
 
 public:
     explicit CurveWindow(Problem& P, QWidget* parent = nullptr);
+    // The line label is an entry with the line's number after it: rebuilt in a new language.
+    void applyCaptions();
 
     // The pre-processor's temperature line n mapped to the model; nullopt with `found` set
     // when line n exists but cannot be mapped, without it when there is no line n.
@@ -97,6 +99,7 @@ private:
     QValueAxis* axisY_ = nullptr;
     QSpinBox* UpDown1 = nullptr;
     QLabel* LineLabel = nullptr;
+    int labelledLine_ = 0;  // the line number LineLabel shows; 0 when cleared
     QLabel* x1_ = nullptr;
     QLabel* l1 = nullptr;
     QLabel* l2 = nullptr;

@@ -51,6 +51,7 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     // The curve along a temperature line or the boundaries. The pre-processor's lines are
     // mapped on every request, so a line follows the drawing, its mesh lines and its units.
     auto* curve = new CurveWindow(P, &main);
+    main.addCaptionHook([curve] { curve->applyCaptions(); });
     curve->findLine = [&P](int32_t n, bool& found) -> std::optional<CurveLine> {
         DrawingConversion& conv = TheConversion();
         DrawingState& S = TheDrawing();

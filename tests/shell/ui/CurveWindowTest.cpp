@@ -33,6 +33,7 @@
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/PreprocWindow.h"
 #include "results/ui/CurveWindow.h"
+#include "shell/LanguageFile.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "tests/shell/ui/ProgramApplication.h"
@@ -133,6 +134,13 @@ TEST(CurveWindowTest, DrawnLineOpensTheCurveOfTheSolvedWall) {
     ASSERT_TRUE(curve->isVisible());
     EXPECT_EQ(P.TempLineNo, 1);
     EXPECT_EQ(curve->lineLabel()->text(), QString::fromStdString(LangMenuText(462)) + QStringLiteral("1"));
+    // A new language: the label keeps its line number after the entry's new text.
+    ASSERT_TRUE(LoadLanguageFile(P, std::string(NODRA_EXAMPLES_DIR) + "/../Languages/Lang_menu_ger.txt"));
+    window.applyCaptions();
+    EXPECT_EQ(curve->lineLabel()->text(), QStringLiteral("Linie T1"));
+    ResetLangMenuText();
+    window.applyCaptions();
+    EXPECT_EQ(curve->lineLabel()->text(), QStringLiteral("Line T1"));
     EXPECT_NEAR(curve->line().x1, 0, 1e-6);
     EXPECT_NEAR(curve->line().y1, 0.5, 1e-6);
     EXPECT_NEAR(curve->line().x2, 0.3, 1e-6);
