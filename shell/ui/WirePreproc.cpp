@@ -35,6 +35,24 @@
 
 namespace nodra {
 
+namespace {
+
+// A successful Update replaces the model under the windows that show it: the small result
+// windows close and the input and recorder windows hide. The boundary-condition window, the
+// material properties and the mesh settings stay, as they are used beside the drawing.
+void ClearWindowsAfterUpdate(MainWindow& main) {
+    for (const char* name : {"IntFlowsForm", "RadForm", "AskTempForm"})
+        for (QWidget* w : main.findChildren<QWidget*>(QLatin1String(name)))
+            if (w->isVisible()) w->close();
+    for (const char* name : {"InpMeshForm", "BoundForm", "NumMeshxForm", "NumMeshyForm", "ThermForm", "TempInitForm",
+                             "ModTypeForm", "ModAreaForm", "FuncForm1", "FuncForm2", "FuncForm3", "ResForm",
+                             "insertmeshform", "Optform", "Transoptform", "ScreenUpdateForm", "RecordForm1",
+                             "Chart1form"})
+        for (QWidget* w : main.findChildren<QWidget*>(QLatin1String(name))) w->hide();
+}
+
+}  // namespace
+
 void WirePreprocWindows(MainWindow& main, Problem& P) {
     Materials& M = TheMaterials();
     // The windows that take picked materials fill these hooks when they are wired (after
@@ -111,6 +129,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     };
     if (meshWindow) meshWindow->setConversionOutOfDate([preproc] { preproc->Updatemade(false); });
     preproc->hooks.afterUpdate = [meshWindow, &main] {
+        ClearWindowsAfterUpdate(main);
         // A drawing converted for the first time shows its materials by name.
         if (TheConversion().SwitchToNameColours) {
             if (auto* post = main.findChild<PostWindow*>(QStringLiteral("PostForm"))) post->state().colors.MatScaleMode = 4;

@@ -174,3 +174,58 @@ TEST_F(PreprocSolveTest, DrawnWallUpdatesSolvesAndSavesWithItsDataFile) {
     EXPECT_EQ(P.NumThermRects, 2);
     EXPECT_FLOAT_EQ(P.ThermProps[3].lx, 0.2f);
 }
+
+// An Update replaces the model under the windows that show it: the result, input and recorder
+// windows go, the boundary-condition window stays beside the drawing.
+TEST_F(PreprocSolveTest, UpdateClearsTheWindowsOfTheOldModel) {
+    Materials& M = TheMaterials();
+    if (M.DataList.IndexOf("Wall layer A") < 0) M.DataList.Add(TRec{"Wall layer A", "1", "1", "1.8", 0x2040B0, 0});
+    M.NotifyChanged();
+    action("Preprocessor1")->trigger();
+    auto* pre = window.findChild<PreprocWindow*>(QStringLiteral("PreprocForm"));
+    auto* list = window.findChild<MaterialPickListWindow*>(QStringLiteral("MatListForm"));
+    ASSERT_NE(pre, nullptr);
+    ASSERT_NE(list, nullptr);
+    if (TheDrawing().drawing.layer(kLayerMaterials).Objects.empty()) {
+        pre->resize(900, 760);
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(pre));
+        DrawingView* view = pre->view();
+        pre->zoomBar()->setValue(99);
+        pick(list, "Wall layer A");
+        QTest::mouseClick(pre->toolButton(PreprocTool::Rectangle), Qt::LeftButton);
+        QTest::mousePress(view, Qt::LeftButton, {}, view->toScreen(0, -1000).toPoint());
+        QTest::mouseMove(view, view->toScreen(300, 0).toPoint());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->toScreen(300, 0).toPoint());
+    }
+    QAction* update = pre->findChild<QAction*>(QStringLiteral("UpdatenowandguessBCs1"));
+    h.answers = {Answer::Yes, Answer::Yes};
+    update->trigger();
+    ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+
+    struct Item {
+        const char* action;
+        const char* window;
+        bool staysOpen;
+    };
+    const Item items[] = {
+        {"Heatflowsforinternalmodifications1", "IntFlowsForm", false},
+        {"Insertmeshpoint1", "insertmeshform", false},
+        {"Lengthsandmeshinxdir1", "NumMeshxForm", false},
+        {"Recorder1", "RecordForm1", false},
+        {"Boundaryconditions1", "BCform", true},
+    };
+    for (const Item& item : items) {
+        action(item.action)->trigger();
+        auto* w = window.findChild<QWidget*>(QString::fromLatin1(item.window));
+        ASSERT_NE(w, nullptr) << item.window;
+        ASSERT_TRUE(w->isVisible()) << item.window;
+    }
+    h.answers = {Answer::Yes, Answer::Yes};
+    update->trigger();
+    h.answers.clear();
+    ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+    for (const Item& item : items)
+        EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(item.window))->isVisible(), item.staysOpen)
+            << item.window;
+    window.findChild<QWidget*>(QStringLiteral("BCform"))->close();
+}
