@@ -213,7 +213,12 @@ bool StepsWindow::chooseFile(bool save, bool climate, std::string& name) {
 
 void StepsWindow::updateFileName(const std::string& name) {
     P_.TimeFuncs[n_].stepfile = name.empty() ? DefaultFunctionFileName(P_) : name;
+    fileCaption_ = true;
     setWindowTitle(Q(StepWindowCaption(P_, n_)));
+}
+
+void StepsWindow::applyCaptions() {
+    setWindowTitle(Q(fileCaption_ ? StepWindowCaption(P_, n_) : LangMenuText(23 + n_) + " steps"));
 }
 
 bool StepsWindow::saveTo(const std::string& path) {

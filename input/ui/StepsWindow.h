@@ -22,6 +22,8 @@ class StepsWindow : public QDialog {
 
 public:
     StepsWindow(Problem& P, int n, QWidget* parent = nullptr);
+    // The caption joins the function's entry with a file name: rebuilt in a new language.
+    void applyCaptions();
 
     int function() const { return n_; }
 
@@ -72,6 +74,7 @@ private:
 
     Problem& P_;
     const int n_;
+    bool fileCaption_ = false;  // the caption names the step file (set by updateFileName)
     QPlainTextEdit* EditSteps = nullptr;
     QLabel* MessBar = nullptr;
     QMenu *File1 = nullptr;

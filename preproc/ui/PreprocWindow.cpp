@@ -500,6 +500,7 @@ void PreprocWindow::Updatemade(bool made) {
 void PreprocWindow::applyCaptions() {
     editor_.Updatemade(P_.PreprocUpdated);
     if (updateAction_) updateAction_->setText(Q(editor_.UpdateCaptionText));
+    setFileCaption(captionFile_);
 }
 
 bool PreprocWindow::export1Click() {
@@ -550,6 +551,7 @@ void PreprocWindow::drawingReplaced() {
 }
 
 void PreprocWindow::setFileCaption(const std::string& currentFileName) {
+    captionFile_ = currentFileName;
     caption_ = T(10, "Pre-processor");
     if (!currentFileName.empty() && currentFileName != "UNTITLED.DAT") {
         std::filesystem::path p(currentFileName);

@@ -63,7 +63,8 @@ public:
     bool export1Click();
     // Updatemade from elsewhere (the mesh window, the data-file reader).
     void Updatemade(bool made);
-    // The Update item's "<...>" caption is composed, so it is rebuilt in the new language.
+    // The Update item's "<...>" caption and the window's caption (entry, file name, run state)
+    // are composed, so they are rebuilt in the new language.
     void applyCaptions();
     // MyDisable: menus off and the lock down while a calculation runs.
     void MyDisable(bool solving);
@@ -97,6 +98,7 @@ private:
     // The six fields follow the selection (a field being typed in keeps its text).
     void fillLengthFields(bool force);
 
+    std::string captionFile_;  // the data file the caption names
     Problem& P_;
     DrawingState& S_;
     Materials& M_;

@@ -39,6 +39,7 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
         StepsForm[n] = new StepsWindow(P, n, &main);
         FunctionWindow* f = FuncForm[n];
         StepsWindow* s = StepsForm[n];
+        main.addCaptionHook([s] { s->applyCaptions(); });
         QObject::connect(f, &FunctionWindow::stepsRequested, s, [s] { Present(s); });
         QObject::connect(s, &StepsWindow::validated, f, [f] {
             if (f->isVisible()) f->drawChart();

@@ -31,6 +31,7 @@
 #include "core/ui/SolveWindow.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
+#include "input/ui/StepsWindow.h"
 #include "preproc/ui/PreprocWindow.h"
 #include "results/ui/PostWindow.h"
 #include "shell/Folders.h"
@@ -219,6 +220,17 @@ TEST_F(LanguageWindowsTest, ComposedWindowCaptionsFollowTheLanguage) {
         {"pre-processor Update item",
          [&] { return pre->findChild<QAction*>(QStringLiteral("export1"))->text(); },
          QStringLiteral("<CLICK TO UPDATE>"), QStringLiteral("<KLICKEN ZUM AKTUALISIEREN>")},
+        // The caption names the drawing after the entry: "Pre-processor   CORNER.QDP".
+        {"pre-processor caption", [&] { return pre->windowTitle(); }, QStringLiteral("Pre-processor   CORNER.QDP"),
+         QStringLiteral("Präprozessor   CORNER.QDP")},
+        {"step list caption",
+         [&] {
+             return window->findChild<StepsWindow*>(QStringLiteral("StepsForm1"))
+                 ->windowTitle()
+                 .section(QStringLiteral(" - "), 0, 0)
+                 .section(QStringLiteral(" steps"), 0, 0);
+         },
+         QStringLiteral("Function 1"), QStringLiteral("Funktion 1")},
         {"pre-processor zoom hint",
          [&] { return pre->findChild<QToolButton*>(QStringLiteral("zoombutton"))->toolTip(); },
          QStringLiteral("Zoom rect."), QStringLiteral("Rechteck zoomen")},
