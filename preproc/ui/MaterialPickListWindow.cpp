@@ -122,6 +122,13 @@ void MaterialPickListWindow::FillComboList() {
     if (pickListHooks().setBitmapMaterial && fill_.selected >= 0) pickListHooks().setBitmapMaterial(fill_.selected);
 }
 
+void MaterialPickListWindow::applyCaptions() {
+    // A passing notice ("MATERIAL NOT IN USE !") stays until the next pick.
+    if (windowTitle() != Q(fill_.caption)) return;
+    fill_.caption = PickListCaption(P_.MtlFileName, M_.DataList.count());
+    setWindowTitle(Q(fill_.caption));
+}
+
 void MaterialPickListWindow::FindTopMatch() {
     if (!fill_.DatabaseMode) return;
     SearchPos = std::max(selectedIndex(), 0);

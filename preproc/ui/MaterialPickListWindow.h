@@ -32,6 +32,8 @@ public:
 
     // Fills the list from the material list (FillComboList).
     void FillComboList();
+    // The caption joins entries with the file name and the count: rebuilt in a new language.
+    void applyCaptions();
     // The selected item, which is the material's index (−1 none).
     int selectedIndex() const;
     void selectItem(int index);

@@ -243,6 +243,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     });
     main.addCaptionHook([defaultChoice] { defaultChoice->applyCaptions(); });
     main.addCaptionHook([preproc] { preproc->applyCaptions(); });
+    main.addCaptionHook([pickList] { pickList->applyCaptions(); });
 
     // Temperature lines and the curve window (made by the result windows' wiring). A new
     // line opens the curve once mesh lines place it in the model; a clicked or moved line

@@ -231,6 +231,12 @@ TEST_F(LanguageWindowsTest, ComposedWindowCaptionsFollowTheLanguage) {
                  .section(QStringLiteral(" steps"), 0, 0);
          },
          QStringLiteral("Function 1"), QStringLiteral("Funktion 1")},
+        {"material pick list caption",
+         [&] {
+             const QString t = window->findChild<QWidget*>(QStringLiteral("MatListForm"))->windowTitle();
+             return t.left(t.indexOf(QLatin1Char(':')) + 1);
+         },
+         QStringLiteral("Material file:"), QStringLiteral("Materialdatei:")},
         {"pre-processor zoom hint",
          [&] { return pre->findChild<QToolButton*>(QStringLiteral("zoombutton"))->toolTip(); },
          QStringLiteral("Zoom rect."), QStringLiteral("Rechteck zoomen")},
