@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QButtonGroup>
+#include <QCloseEvent>
 #include <QCheckBox>
 #include <QDoubleValidator>
 #include <QFormLayout>
@@ -18,6 +19,7 @@
 
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "core/Problem.h"
+#include "core/Report.h"
 
 namespace nodra {
 
@@ -112,8 +114,51 @@ ScaleCadWindow::ScaleCadWindow(Problem& P, BitmapEditorWindow& editor, QWidget* 
     connect(BtnDraw, &QPushButton::clicked, this, [this] { editor_.SetToScaleColor(); });
     connect(BtnErase, &QPushButton::clicked, this, [this] { editor_.CleanScaleMarking(); });
     connect(BtnUpdate, &QPushButton::clicked, this, [this] { calculate(); });
+    L_ScalePixPerm->installEventFilter(this);
     loadValues();
     editor_.L_ScalePixPerm = P_.Opt.L_ScalePixPerm;
+}
+
+bool ScaleCadWindow::eventFilter(QObject* watched, QEvent* event) {
+    // Leaving the field, or the dialog, checks the scale.
+    if (watched == L_ScalePixPerm && event->type() == QEvent::FocusOut) checkScale();
+    return QDialog::eventFilter(watched, event);
+}
+
+void ScaleCadWindow::checkScale() {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(L_ScalePixPerm->text().trimmed(), &ok);
+    if (ok && v > 0) return;
+    P_.Opt.L_ScalePixPerm = 1;
+    editor_.L_ScalePixPerm = 1;
+    {
+        const QSignalBlocker b(L_ScalePixPerm);
+        L_ScalePixPerm->setText(Number(1));
+    }
+    InfoBox(P_, "Scale must be greater than zero!");
+}
+
+bool ScaleCadWindow::canClose() {
+    for (QLineEdit* e : {L_ScalePixPerm, L_scale}) {
+        bool ok = false;
+        const double v = QLocale::c().toDouble(e->text().trimmed(), &ok);
+        if (ok && v >= kMinValue && v <= kMaxValue) continue;
+        e->setFocus();
+        e->selectAll();
+        return false;
+    }
+    return true;
+}
+
+void ScaleCadWindow::closeEvent(QCloseEvent* event) {
+    if (canClose())
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void ScaleCadWindow::reject() {
+    if (canClose()) QDialog::reject();
 }
 
 void ScaleCadWindow::loadValues() {

@@ -33,7 +33,17 @@ public:
     QPlainTextEdit* memo() const { return Memo1; }
     QCheckBox* useScaleBox() const { return CBUseScale; }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+    void reject() override;
+
 private:
+    // A scale of zero or below, or none at all, becomes 1 pixel per metre with a message.
+    void checkScale();
+    // Closing is allowed only with a valid value in every field; the first bad one gets the focus.
+    bool canClose();
+
     Problem& P_;
     BitmapEditorWindow& editor_;
     QLineEdit* L_ScalePixPerm = nullptr;

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -89,4 +90,53 @@ TEST(ScaleCadWindow, CalculateMeasuresTheMarkingIntoPixelsPerMetre) {
     QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, 400);
     EXPECT_TRUE(r.dialog->memo()->toPlainText().contains(QStringLiteral("Scale color not found")));
+}
+
+// Leaving the scale field with no positive scale in it puts 1 pixel per metre there, with the
+// message; a positive scale passes untouched.
+TEST(ScaleCadWindow, LeavingTheScaleFieldWithoutAPositiveScaleMakesItOne) {
+    struct Case {
+        const char* typed;
+        const char* shown;  // the field after leaving it
+        double stored;
+        bool message;
+    } cases[] = {{"0", "1", 1, true}, {"", "1", 1, true}, {"0.000", "1", 1, true}, {"250", "250", 250, false}};
+    for (const Case& c : cases) {
+        Rig r;
+        QApplication::setActiveWindow(r.dialog.get());
+        r.dialog->pixPerMetreField()->setFocus();
+        r.type(r.dialog->pixPerMetreField(), c.typed);
+        r.dialog->lengthField()->setFocus();
+        EXPECT_EQ(r.dialog->pixPerMetreField()->text(), QString::fromLatin1(c.shown)) << c.typed;
+        EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, c.stored) << c.typed;
+        EXPECT_DOUBLE_EQ(r.editor->L_ScalePixPerm, c.stored) << c.typed;
+        ASSERT_EQ(r.host.infos.size(), c.message ? 1u : 0u) << c.typed;
+        if (c.message) EXPECT_EQ(r.host.infos[0], "Scale must be greater than zero!");
+    }
+}
+
+// The dialog stays open while a field holds no valid value, with the focus in that field.
+TEST(ScaleCadWindow, ClosesOnlyWithValidValuesInEveryField) {
+    struct Case {
+        const char* scale;
+        const char* length;
+        bool closes;
+    } cases[] = {{"1000", "0.1", true}, {"1000", "", false}, {"1000", "0", false}, {"0.0000001", "0.1", false}};
+    for (const Case& c : cases) {
+        Rig r;
+        QApplication::setActiveWindow(r.dialog.get());
+        r.dialog->lengthField()->setFocus();
+        r.type(r.dialog->lengthField(), c.length);
+        r.dialog->pixPerMetreField()->setFocus();
+        r.type(r.dialog->pixPerMetreField(), c.scale);
+        r.dialog->close();
+        EXPECT_EQ(r.dialog->isVisible(), !c.closes) << c.scale << " " << c.length;
+        if (!c.closes) {
+            QLineEdit* bad = std::string(c.length).empty() || std::string(c.length) == "0" ? r.dialog->lengthField()
+                                                                                          : r.dialog->pixPerMetreField();
+            EXPECT_TRUE(bad->hasFocus()) << c.scale << " " << c.length;
+            QTest::keyClick(r.dialog.get(), Qt::Key_Escape);
+            EXPECT_TRUE(r.dialog->isVisible()) << "Escape";
+        }
+    }
 }
