@@ -42,6 +42,11 @@ QString FieldText(float v) { return Q(FormatReal(5, true, v)); }
 }  // namespace
 
 void CurveWindow::applyCaptions() {
+    // The chart's titles join entries with the curve's figures: drawn again in the new language.
+    if (isVisible()) {
+        MyUpdate();
+        return;
+    }
     if (labelledLine_ > 0) LineLabel->setText(Q(LangMenuText(462)) + QString::number(labelledLine_));
 }
 

@@ -30,7 +30,7 @@ class CurveWindow : public QMainWindow {
 
 public:
     explicit CurveWindow(Problem& P, QWidget* parent = nullptr);
-    // The line label is an entry with the line's number after it: rebuilt in a new language.
+    // The line label and the chart's titles join entries with numbers: rebuilt in a new language.
     void applyCaptions();
 
     // The pre-processor's temperature line n mapped to the model; nullopt with `found` set

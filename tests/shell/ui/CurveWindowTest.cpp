@@ -138,9 +138,14 @@ TEST(CurveWindowTest, DrawnLineOpensTheCurveOfTheSolvedWall) {
     ASSERT_TRUE(LoadLanguageFile(P, std::string(NODRA_EXAMPLES_DIR) + "/../Languages/Lang_menu_ger.txt"));
     window.applyCaptions();
     EXPECT_EQ(curve->lineLabel()->text(), QStringLiteral("Linie T1"));
+    // The temperature curve's title: minimum, maximum and average.
+    const QString germanTitle = curve->titleText();
+    EXPECT_TRUE(germanTitle.contains(QStringLiteral("Mittelwert: "))) << germanTitle.toStdString();
     ResetLangMenuText();
     window.applyCaptions();
     EXPECT_EQ(curve->lineLabel()->text(), QStringLiteral("Line T1"));
+    EXPECT_NE(germanTitle, curve->titleText());
+    EXPECT_TRUE(curve->titleText().contains(QStringLiteral("Average: "))) << curve->titleText().toStdString();
     EXPECT_NEAR(curve->line().x1, 0, 1e-6);
     EXPECT_NEAR(curve->line().y1, 0.5, 1e-6);
     EXPECT_NEAR(curve->line().x2, 0.3, 1e-6);
