@@ -740,6 +740,8 @@ void PostWindow::syncControls() {
 void PostWindow::applyCaptions() {
     // A window not yet shown still has its plain entry caption, which the retranslator follows.
     if (!isVisible()) return;
+    // The pixel count in the caption and the legends are painted texts: paint them again.
+    redraw(cmd::Redraw);
     setWindowTitle(Q(PostCaption(P_, S_, false, width(), height())));
 }
 

@@ -243,6 +243,8 @@ TEST_F(LanguageWindowsTest, ComposedWindowCaptionsFollowTheLanguage) {
         // Only the start of the caption: the rest is the file's state and the model's size.
         {"post-processor caption", [&] { return post->windowTitle().section(QLatin1Char(' '), 0, 0); },
          QStringLiteral("Post-processor"), QStringLiteral("Postprozessor")},
+        {"post-processor pixel count", [&] { return post->windowTitle().section(QLatin1Char(' '), 3, 3); },
+         QStringLiteral("Pixels"), QStringLiteral("Pixel")},
         {"post-processor caption mode", [&] {
              return post->windowTitle().section(QStringLiteral(" -"), 1, 1).section(QStringLiteral("  "), 0, 0);
          },
