@@ -138,8 +138,9 @@ void MaterialEditorWindow::buildMenus() {
         return a;
     };
     QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    add(file, "New1", QStringLiteral("&New"), [this] { newList(); });
     add(file, "Open1", QStringLiteral("&Open"), [this] { openFile(false); });
-    add(file, "Save1", QStringLiteral("&Save"), [this] { SaveToFile(resolvedMaterialFile()); });
+    add(file, "Save1", QStringLiteral("&Save"), [this] { save(); });
     add(file, "SaveAs1", QStringLiteral("Save &As"), [this] { saveAs(); });
     file->addSeparator();
     add(file, "Merge1", QStringLiteral("Merge with material file"), [this] { openFile(true); });
@@ -499,6 +500,7 @@ bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {
     const bool ok = ReadMaterialFile(P_, M_, path, merge, dataDir_ ? dataDir_() : std::string());
     loading_ = false;
     if (!ok) return false;
+    if (!merge) untitled_ = false;
     refreshList();
     select(0);
     showTotal();
@@ -557,7 +559,29 @@ void MaterialEditorWindow::mergeText(int format) {
     showReplaced();
 }
 
-void MaterialEditorWindow::saveAs() {
+bool MaterialEditorWindow::save() { return untitled_ ? saveAs() : SaveToFile(resolvedMaterialFile()); }
+
+void MaterialEditorWindow::newList() {
+    if (!askToSave()) return;
+    ReplacedPanel->hide();
+    loading_ = true;
+    M_.DataList.Clear();
+    M_.DataList.AddBasic();
+    M_.NotifyChanged();
+    loading_ = false;
+    P_.MtlFileName = "NONE";
+    untitled_ = true;
+    RecState = TRecState::rsDefault;
+    Notebook->setCurrentIndex(0);
+    refreshList();
+    select(0);
+    showTotal();
+    updateCaption();
+    // Not in any file yet: leaving the editor offers to save it.
+    MatListModified = true;
+}
+
+bool MaterialEditorWindow::saveAs() {
     std::string name = resolvedMaterialFile();
     bool chosen = false;
     P_.FileDialogOpen = true;
@@ -571,12 +595,14 @@ void MaterialEditorWindow::saveAs() {
         if (chosen) name = dialog.selectedFiles().front().toStdString();
     }
     P_.FileDialogOpen = false;
-    if (!chosen || !SaveToFile(name)) return;
+    if (!chosen || !SaveToFile(name)) return false;
     const std::string dir = dataDir_ ? dataDir_() : std::string();
     std::error_code ec;
     P_.MtlFileName = fs::equivalent(fs::path(name).parent_path(), fs::path(dir), ec) ? fs::path(name).filename().string()
                                                                                      : name;
+    untitled_ = false;
     updateCaption();
+    return true;
 }
 
 bool MaterialEditorWindow::closeQuery() {
@@ -584,13 +610,17 @@ bool MaterialEditorWindow::closeQuery() {
         InfoBox(P_, "There must be at least one defined material!");
         return false;
     }
+    return askToSave();
+}
+
+bool MaterialEditorWindow::askToSave() {
     if (!MatListModified) return true;
     Notebook->setCurrentIndex(0);
     const std::string file = UpperCase(fs::path(resolvedMaterialFile()).filename().string());
     const std::string question = LangMenuText(730) + " " + file + " ?" + "\r\n\r\n" + "(" + LangMenuText(731) + ")";
     switch (Ask(P_, question, Buttons::YesNoCancel, Answer::No)) {
     case Answer::Yes:
-        return SaveToFile(resolvedMaterialFile());
+        return save();
     case Answer::No:
         return true;
     default:

@@ -98,7 +98,13 @@ private:
     void updateCaption();
     void openFile(bool merge);
     void mergeText(int format);
-    void saveAs();
+    bool saveAs();
+    // "&Save": to the material file, or through Save As for a list begun with "&New".
+    bool save();
+    // "&New": a list of the reserved entries only, under no file name yet.
+    void newList();
+    // The question before a changed list is left; false when the user stays (or a save failed).
+    bool askToSave();
     void deleteRecord();
     bool closeQuery();
     std::string resolvedMaterialFile() const;
@@ -113,6 +119,7 @@ private:
     TRec TR;
     TRecState RecState = TRecState::rsDefault;
     bool MatListModified = false;
+    bool untitled_ = false;  // begun with "&New" and not yet saved under a name
     bool MatListScrollPending = true;
     int shownPage_ = -1;
     bool loading_ = false;

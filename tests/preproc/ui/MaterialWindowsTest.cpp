@@ -2,6 +2,8 @@
 // turning the pages, clicking items and buttons.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QAction>
 #include <QCheckBox>
 #include <QImage>
@@ -141,6 +143,79 @@ TEST_F(MaterialWindowsTest, EditingARecordAndSavingOnClose) {
     Materials back;
     ASSERT_TRUE(ReadMaterialFile(*P, back, dir / "MINE.MTL", false, dir.str()));
     EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+}
+
+// "New" begins a list of the reserved entries under no file name, after the save question
+// for a changed list; its first Save asks for a name instead of overwriting a file.
+TEST_F(MaterialWindowsTest, NewBeginsAListOfTheReservedEntries) {
+    struct Case {
+        Answer answer;
+        bool cleared;  // the list is the new one afterwards
+        bool saved;    // MINE.MTL was written with the old list first
+    } cases[] = {{Answer::Cancel, false, false}, {Answer::No, true, false}, {Answer::Yes, true, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.answer));
+        fs::remove(dir / "MINE.MTL");
+        M.DataList.Clear();
+        M.DataList.Add(Rec("Concrete", "1.7", "1.7", "2.1"));
+        M.DataList.AddBasic();
+        P->MtlFileName = "MINE.MTL";
+        M.NotifyChanged();
+        editor->show();
+        const auto old = M.DataList.entries();
+        QTest::mouseClick(editor->brushButton(kStyleCross), Qt::LeftButton);
+        ASSERT_TRUE(editor->modified());
+        host.answers = {c.answer};
+        host.questions.clear();
+        editor->action("New1")->trigger();
+        ASSERT_EQ(host.questions.size(), 1u);
+        EXPECT_EQ(host.questions[0].rfind("Do you want to save to file MINE.MTL ?", 0), 0u);
+        EXPECT_EQ(fs::exists(dir / "MINE.MTL"), c.saved);
+        if (c.saved) {
+            Materials back;
+            ASSERT_TRUE(ReadMaterialFile(*P, back, dir / "MINE.MTL", false, dir.str()));
+            EXPECT_GE(back.DataList.IndexOf("Concrete"), 0);
+            EXPECT_EQ(back.DataList.count(), static_cast<int>(old.size()));
+            // The brush chosen before "New" went into the saved list.
+            EXPECT_TRUE(std::any_of(back.DataList.entries().begin(), back.DataList.entries().end(),
+                                    [](const TRec& r) { return r.MyStyle == kStyleCross; }));
+            P->MtlFileName = "NONE";
+        }
+        if (!c.cleared) {
+            EXPECT_EQ(M.DataList.count(), static_cast<int>(old.size()));
+            EXPECT_EQ(P->MtlFileName, "MINE.MTL");
+            host.answers = {Answer::No};
+            editor->close();
+            continue;
+        }
+        EXPECT_EQ(M.DataList.count(), static_cast<int>(ReservedMaterials().size()));
+        for (const TRec& r : ReservedMaterials()) EXPECT_GE(M.DataList.IndexOf(r.MatName), 0) << r.MatName;
+        EXPECT_LT(M.DataList.IndexOf("Concrete"), 0);
+        EXPECT_EQ(editor->list()->count(), M.DataList.count());
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Material editor"));
+        EXPECT_TRUE(editor->modified());
+
+        // The first Save asks for the file; the list then goes by that name.
+        int asked = 0;
+        editor->setFileChooser([&](bool save, std::string& name) {
+            ++asked;
+            EXPECT_TRUE(save);
+            name = dir / "FRESH.MTL";
+            return true;
+        });
+        editor->action("Save1")->trigger();
+        EXPECT_EQ(asked, 1);
+        EXPECT_FALSE(fs::exists(dir / "MINE.MTL") && !c.saved);
+        Materials back;
+        ASSERT_TRUE(ReadMaterialFile(*P, back, dir / "FRESH.MTL", false, dir.str()));
+        EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+        EXPECT_EQ(P->MtlFileName, "FRESH.MTL");
+        editor->action("Save1")->trigger();  // now by name, without asking
+        EXPECT_EQ(asked, 1);
+        editor->setFileChooser(nullptr);
+        host.answers = {Answer::No};
+        editor->close();
+    }
 }
 
 TEST_F(MaterialWindowsTest, ClosingIsRefusedForAnEmptyList) {
