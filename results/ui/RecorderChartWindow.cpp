@@ -203,6 +203,14 @@ void RecorderChartWindow::rebuildAxes() {
     }
 }
 
+void RecorderChartWindow::applyCaptions() {
+    if (!Series1) return;  // nothing drawn yet
+    const ChartAxisTitles t = ChartTitles(P_, rec_, std::clamp(P_.RecChartColumn, 1, kMaxRecColumns), options_);
+    axes_.bottom = t.bottom;
+    axes_.left = t.left;
+    rebuildAxes();
+}
+
 void RecorderChartWindow::ShowGraphic() {
     if (!Series1) {
         Series1 = new QLineSeries;

@@ -28,6 +28,8 @@ class RecorderChartWindow : public QMainWindow {
 
 public:
     RecorderChartWindow(Problem& P, Recorder& rec, QWidget* parent = nullptr);
+    // The axis titles join entries with units: set again in a new language.
+    void applyCaptions();
 
     // Reloads the default series from the recorder's text and sets the axis titles.
     void ShowGraphic();

@@ -14,6 +14,7 @@
 #include "results/ui/IntFlowsWindow.h"
 #include "results/ui/PostWindow.h"
 #include "results/ui/RadWindow.h"
+#include "results/ui/RecorderChartWindow.h"
 #include "results/ui/RecorderWindow.h"
 #include "results/ui/ReportWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -36,6 +37,7 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
     // The recorder: rows at every refresh of a run, its editor locked while one goes on.
     auto* rec = new RecorderWindow(P, TheRecorder(), &main);
     rec->setWindowFlag(Qt::Window);
+    main.addCaptionHook([rec] { rec->chartWindow()->applyCaptions(); });
     main.setRecorderHooks([rec] { rec->ClearList(); }, [rec] { return rec->MyCloseQuery(); });
     // The lists of a data file's recorder columns become numbers as the file is read.
     datFileHooks().parseRecorderColumn = [](Problem& Pr, int column) {

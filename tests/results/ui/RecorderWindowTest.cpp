@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 
+#include "core/LangMenuText.h"
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/RunLoop.h"
@@ -128,6 +129,15 @@ TEST(RecorderWindow, ChartOfTwoColumns) {
     EXPECT_EQ(points[3], QPointF(30, 13));  // 1800 s is 30 minutes
     EXPECT_EQ(chart->leftTitle(), QStringLiteral(" q [W/m]"));
     EXPECT_EQ(chart->bottomTitle(), QStringLiteral("Time [Minutes]"));
+    // A new language: the title is joined again from the new entries, and back.
+    SetLangMenuText(322, "Zeit");
+    SetLangMenuText(816, "Minuten");
+    chart->applyCaptions();
+    EXPECT_EQ(chart->bottomTitle(), QStringLiteral("Zeit [Minuten]"));
+    ResetLangMenuText();
+    chart->applyCaptions();
+    EXPECT_EQ(chart->bottomTitle(), QStringLiteral("Time [Minutes]"));
+    EXPECT_EQ(Points(SeriesNamed(chart->chart(), QStringLiteral("Default (1)"))).size(), 13u);
 
     SetSpin(Child<QSpinBox>(w, "L_ShowGraphicsForColumn"), 2);
     EXPECT_EQ(P.RecChartColumn, 2);
