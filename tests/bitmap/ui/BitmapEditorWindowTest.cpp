@@ -128,6 +128,15 @@ TEST(BitmapEditorWindow, DrawWithTheMaterialAndSaveTheList) {
     EXPECT_FALSE(r.P->DataSaved);
     // The undo item names the step.
     EXPECT_EQ(r.w->action("Undo1")->text(), QString::fromStdString(LangMenuText(355) + " " + LangMenuText(372)));
+    // In a new language the item is joined again from the new entry; the step keeps the name
+    // it was recorded under.
+    const std::string undoEnglish = LangMenuText(355), stepEnglish = LangMenuText(372);
+    SetLangMenuText(355, "Rückgängig");
+    r.w->applyCaptions();
+    EXPECT_EQ(r.w->action("Undo1")->text(), QStringLiteral("Rückgängig ") + QString::fromStdString(stepEnglish));
+    SetLangMenuText(355, undoEnglish);
+    r.w->applyCaptions();
+    EXPECT_EQ(r.w->action("Undo1")->text(), QString::fromStdString(undoEnglish + " " + stepEnglish));
     // Fill with Brick: the fill colour is the material's whatever the pen shows.
     r.M.CurrentMaterialIndex = r.M.DataList.IndexOf("Brick");
     QTest::mouseClick(r.w->toolButton(kToolFill), Qt::LeftButton);
