@@ -22,14 +22,7 @@
 #include "results/FieldColors.h"
 #include "results/ui/Graph3DWindow.h"
 
-namespace {
-// On a display the xcb platform, else the offscreen one (and the tests skip).
-const bool kHasDisplay = [] {
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
-    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
-    return display;
-}();
-}  // namespace
+#include "fixtures/DisplayPlatform.h"
 
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"

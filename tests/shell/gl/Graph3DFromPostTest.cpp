@@ -11,14 +11,7 @@
 #include <QtDataVisualization/QValue3DAxis>
 #include <memory>
 
-namespace {
-// On a display the xcb platform, else the offscreen one (and the test skips).
-const bool kHasDisplay = [] {
-    const bool display = !qEnvironmentVariableIsEmpty("DISPLAY");
-    qputenv("QT_QPA_PLATFORM", display ? "xcb" : "offscreen");
-    return display;
-}();
-}  // namespace
+#include "fixtures/DisplayPlatform.h"
 
 #include "core/Host.h"
 #include "core/Problem.h"
@@ -30,6 +23,7 @@ const bool kHasDisplay = [] {
 #include "tests/shell/ui/ProgramApplication.h"
 
 using namespace nodra;
+using nodra::testing::kHasDisplay;
 using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
