@@ -124,7 +124,7 @@ TEST(BatchProgram, CornerPsiFollowsFromTheLoggedFiguresAndSettlesWithTheMesh) {
         EXPECT_GT(f.psi, 0.0);
         if (!std::isnan(previousPsi)) {
             const double change = std::fabs(f.psi - previousPsi);
-            if (!std::isnan(previousChange)) EXPECT_LT(change, previousChange);
+            if (!std::isnan(previousChange)) { EXPECT_LT(change, previousChange); }
             previousChange = change;
         }
         previousPsi = f.psi;

@@ -323,7 +323,7 @@ TEST(MaterialText, FormatsTable) {
         const bool ok = ParseMaterialText(c.lines, c.format, records, reason);
         EXPECT_EQ(ok, *c.reason == '\0');
         EXPECT_EQ(records, c.records);
-        if (!ok) EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason;
+        if (!ok) { EXPECT_EQ(reason.rfind(c.reason, 0), 0u) << reason; }
     }
     // The listing the editor exports reads back as the same list.
     MaterialList list;

@@ -104,7 +104,7 @@ TEST(FieldRender, FluxMagnitudeIsUniformForOneDimensionalFlow) {
     for (int Y = 0; Y < 200; ++Y)
         for (int X = 0; X < 200; ++X) {
             const QRgb got = image.pixel(X, Y);
-            if (got != kBackground) ASSERT_EQ(got, middle) << X << "," << Y;
+            if (got != kBackground) { ASSERT_EQ(got, middle) << X << "," << Y; }
         }
     EXPECT_NEAR(S.colors.SeenQMin, 20, 1e-3);
     EXPECT_NEAR(S.colors.SeenQMax, 20, 1e-3);
@@ -151,7 +151,7 @@ TEST(FieldRender, HiddenBandsAreNotPainted) {
     renderer.DrawFieldByPixel(*P, S.view, S.colors, o, image);
     for (int Y = 0; Y < 200; ++Y)
         for (int X = 0; X < 200; ++X)
-            if (image.pixel(X, Y) != kBackground) EXPECT_LE(ScreenToModel(S.view, X, Y).x, 0.025 + 0.01);
+            if (image.pixel(X, Y) != kBackground) { EXPECT_LE(ScreenToModel(S.view, X, Y).x, 0.025 + 0.01); }
 }
 
 TEST(FieldRender, MaterialsTakeTheirLegendColours) {

@@ -74,7 +74,7 @@ TEST(StandardDrawer, ToolsDrawExactPixels) {
         c.use(r);
         const QImage& img = r.editor->Picture();
         EXPECT_EQ(BoxOf(img, c.color), c.box) << c.what;
-        if (c.count >= 0) EXPECT_EQ(CountColor(img, c.color), c.count) << c.what;
+        if (c.count >= 0) { EXPECT_EQ(CountColor(img, c.color), c.count) << c.what; }
         // Nothing but the pen colour, the other drawing colour (the shapes' inside) and the
         // white paper: no blended colour.
         for (QRgb col : Colors(img)) EXPECT_TRUE(col == kWhite || col == kRed || col == kGreen) << c.what << std::hex << col;

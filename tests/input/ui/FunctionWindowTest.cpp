@@ -264,7 +264,7 @@ TEST_F(FunctionWindowTest, WhileARunGoesOnTheTableCannotBeEdited) {
     TypeInto(steps->editor(), QStringLiteral("0 1"));
     steps->DisableItems();
     EXPECT_FALSE(steps->action("Validate1")->isEnabled());
-    EXPECT_FALSE(steps->action("Open1")->isEnabled() && steps->action("Open1")->parentWidget()->isEnabled());
+    EXPECT_FALSE(steps->action("Open1")->isEnabled() && qobject_cast<QWidget*>(steps->action("Open1")->parent())->isEnabled());
     QTest::keyClicks(steps->editor(), QStringLiteral("xyz"));
     EXPECT_EQ(steps->editor()->toPlainText(), QStringLiteral("0 1"));
     steps->EnableItems();

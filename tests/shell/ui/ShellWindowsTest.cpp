@@ -138,12 +138,12 @@ protected:
         QTest::keyClicks(edit, QString::fromStdString(server));
         QSignalSpy done(updates, &UpdateWindow::finished);
         QTest::mouseClick(updates->findChild<QPushButton*>(QStringLiteral("BtnCheck")), Qt::LeftButton);
-        if (done.isEmpty()) ASSERT_TRUE(done.wait(10000));
+        if (done.isEmpty()) { ASSERT_TRUE(done.wait(10000)); }
     }
     void download() {
         QSignalSpy done(updates, &UpdateWindow::finished);
         QTest::mouseClick(updates->findChild<QPushButton*>(QStringLiteral("BtnDownLoad")), Qt::LeftButton);
-        if (done.isEmpty()) ASSERT_TRUE(done.wait(10000));
+        if (done.isEmpty()) { ASSERT_TRUE(done.wait(10000)); }
     }
     std::string report() const { return updates->report().toStdString(); }
 
