@@ -30,7 +30,9 @@ bool NearSegment(DrawPoint a, DrawPoint b, int32_t x, int32_t y, int32_t toleran
     return cx * cx + cy * cy <= tol * tol;
 }
 
-bool Hits(const DrawObject& o, int32_t x, int32_t y, int32_t tol) {
+}  // namespace
+
+bool HitsObject(const DrawObject& o, int32_t x, int32_t y, int32_t tol) {
     const DrawBox b = BoundingBox(o);
     switch (o.cls) {
     case DrawClass::TPipeObj:
@@ -51,7 +53,16 @@ bool Hits(const DrawObject& o, int32_t x, int32_t y, int32_t tol) {
     }
 }
 
-}  // namespace
+void ShiftObject(DrawObject& o, int32_t dx, int32_t dy) {
+    o.X += dx;
+    o.Y += dy;
+    o.X2 += dx;
+    o.Y2 += dy;
+    for (DrawPoint& p : o.Points) {
+        p.x += dx;
+        p.y += dy;
+    }
+}
 
 const std::array<const char*, kNumLayers>& LayerNames() {
     static const std::array<const char*, kNumLayers> names = {
@@ -186,15 +197,7 @@ void Drawing::MoveSelected(int32_t dx, int32_t dy) {
     BackupForUndo();
     for (DrawLayer& l : layers_)
         for (DrawObject& o : l.Objects) {
-            if (!o.Selected) continue;
-            o.X += dx;
-            o.Y += dy;
-            o.X2 += dx;
-            o.Y2 += dy;
-            for (DrawPoint& p : o.Points) {
-                p.x += dx;
-                p.y += dy;
-            }
+            if (o.Selected) ShiftObject(o, dx, dy);
         }
 }
 
@@ -210,7 +213,7 @@ std::optional<ObjectRef> Drawing::HitTest(int32_t x, int32_t y, int32_t toleranc
         const DrawLayer& layerRef = layer(l);
         if (!layerRef.Visible) continue;
         for (int k = static_cast<int>(layerRef.Objects.size()) - 1; k >= 0; --k)
-            if (Hits(layerRef.Objects[static_cast<std::size_t>(k)], x, y, tolerance)) return ObjectRef{l, k};
+            if (HitsObject(layerRef.Objects[static_cast<std::size_t>(k)], x, y, tolerance)) return ObjectRef{l, k};
     }
     return std::nullopt;
 }

@@ -97,6 +97,12 @@ struct DrawBox {
     bool contains(int32_t x, int32_t y) const { return x >= minX && x <= maxX && y >= minY && y <= maxY; }
 };
 DrawBox BoundingBox(const DrawObject& o);
+// Whether a press at (x, y) hits the object: inside rectangles, pictures, circles and
+// polygons, within `tolerance` of lines, temperature lines and dimensions, and within
+// `tolerance` of a point object's position.
+bool HitsObject(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance);
+// Moves the object with all its points.
+void ShiftObject(DrawObject& o, int32_t dx, int32_t dy);
 
 // Where an object is: its layer (1..7) and position in that layer.
 struct ObjectRef {

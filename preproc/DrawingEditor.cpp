@@ -25,45 +25,6 @@ std::string T(int index, const char* fallback = "") {
 
 int32_t NearestTen(double v) { return static_cast<int32_t>(std::nearbyint(v / 10.0)) * 10; }
 
-bool NearSegment(DrawPoint a, DrawPoint b, int32_t x, int32_t y, int32_t tolerance) {
-    const double dx = static_cast<double>(b.x) - a.x, dy = static_cast<double>(b.y) - a.y;
-    const double len2 = dx * dx + dy * dy;
-    double t = len2 > 0 ? ((static_cast<double>(x) - a.x) * dx + (static_cast<double>(y) - a.y) * dy) / len2 : 0;
-    t = std::clamp(t, 0.0, 1.0);
-    const double cx = a.x + t * dx - x, cy = a.y + t * dy - y;
-    return cx * cx + cy * cy <= static_cast<double>(tolerance) * tolerance;
-}
-
-bool Hits(const DrawObject& o, int32_t x, int32_t y, int32_t tol) {
-    const DrawBox b = BoundingBox(o);
-    switch (o.cls) {
-    case DrawClass::TPipeObj:
-    case DrawClass::TPicObj:
-    case DrawClass::Circle:
-        return b.contains(x, y);
-    case DrawClass::TPolyObj:
-        return PointInPolygon(o.Points, x, y);
-    case DrawClass::TTempLineObj:
-    case DrawClass::Line:
-    case DrawClass::TMyDimHObj:
-    case DrawClass::TMyDimVObj:
-        return NearSegment({o.X, o.Y}, {o.X2, o.Y2}, x, y, tol);
-    default:
-        return std::llabs(static_cast<int64_t>(x) - o.X) <= tol && std::llabs(static_cast<int64_t>(y) - o.Y) <= tol;
-    }
-}
-
-void Shift(DrawObject& o, int32_t dx, int32_t dy) {
-    o.X += dx;
-    o.Y += dy;
-    o.X2 += dx;
-    o.Y2 += dy;
-    for (DrawPoint& p : o.Points) {
-        p.x += dx;
-        p.y += dy;
-    }
-}
-
 }  // namespace
 
 DrawingEditor::DrawingEditor(Problem& P, DrawingState& S, Materials& M) : P_(P), S_(S), M_(M) {
@@ -328,7 +289,7 @@ std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift
         if (!layer.Visible) continue;
         for (int k = static_cast<int>(layer.Objects.size()) - 1; k >= 0; --k) {
             const DrawObject& o = layer.Objects[static_cast<std::size_t>(k)];
-            if (findable(o) && Hits(o, x, y, tolerance)) {
+            if (findable(o) && HitsObject(o, x, y, tolerance)) {
                 hit = ObjectRef{l, k};
                 break;
             }
@@ -548,7 +509,7 @@ std::string DrawingEditor::DoPastenow(bool mouseInside) {
             for (const DrawObject& o : d.layer(l).Objects) {
                 if (!o.Selected) continue;
                 DrawObject c = o;
-                Shift(c, kPasteShiftX, kPasteShiftY);
+                ShiftObject(c, kPasteShiftX, kPasteShiftY);
                 copies.emplace_back(l, std::move(c));
             }
     } else {
@@ -678,7 +639,7 @@ void DrawingEditor::CenterDrawing() {
     if (mx == 0 && my == 0) return;
     for (int l = 1; l <= kNumLayers; ++l) {
         if (l == kLayerImages || l == kLayerDimensions) continue;  // pictures and dimensions stay
-        for (DrawObject& o : d.layer(l).Objects) Shift(o, -mx, -my);
+        for (DrawObject& o : d.layer(l).Objects) ShiftObject(o, -mx, -my);
     }
     S_.RefX -= mx;
     S_.RefY -= my;
