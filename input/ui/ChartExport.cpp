@@ -2,6 +2,7 @@
 
 #include <QBuffer>
 #include <QClipboard>
+#include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMimeData>
@@ -62,6 +63,21 @@ bool SaveChartPicture(QWidget* view, const QString& path, QString& error) {
         error = file.errorString();
         return false;
     }
+    return true;
+}
+
+bool ChooseChartFile(QWidget* parent, const std::function<bool(QString& path)>& chooser, bool& fileDialogOpen,
+                     QString& path) {
+    path.clear();
+    fileDialogOpen = true;
+    const bool chosen = chooser ? chooser(path)
+                                : !(path = QFileDialog::getSaveFileName(
+                                        parent, QStringLiteral("Save chart"), QString(),
+                                        QStringLiteral("SVG pictures (*.svg);;PDF files (*.pdf);;PNG pictures (*.png)")))
+                                       .isEmpty();
+    fileDialogOpen = false;
+    if (!chosen) return false;
+    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".svg");
     return true;
 }
 

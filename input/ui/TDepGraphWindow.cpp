@@ -6,7 +6,6 @@
 #include <QChartView>
 #include <QClipboard>
 #include <QComboBox>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLegend>
 #include <QLineSeries>
@@ -196,17 +195,7 @@ void TDepGraphWindow::DrawCurves() {
 
 void TDepGraphWindow::saveChart() {
     QString name;
-    P_.FileDialogOpen = true;
-    bool chosen;
-    if (chooser_)
-        chosen = chooser_(name);
-    else {
-        name = QFileDialog::getSaveFileName(this, QString(), QString(),
-                                            QStringLiteral("SVG picture (*.svg);;PDF document (*.pdf);;PNG picture (*.png)"));
-        chosen = !name.isEmpty();
-    }
-    P_.FileDialogOpen = false;
-    if (!chosen) return;
+    if (!ChooseChartFile(this, chooser_, P_.FileDialogOpen, name)) return;
     QString error;
     if (!SaveChartPicture(view_, name, error)) InfoBox(P_, "Cannot save " + name.toStdString() + ": " + error.toStdString());
 }

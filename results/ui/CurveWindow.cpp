@@ -7,8 +7,6 @@
 #include <QChartView>
 #include <QCheckBox>
 #include <QDoubleValidator>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLegend>
@@ -419,15 +417,7 @@ void CurveWindow::copyToClipboard() { CopyChartToClipboard(view_, Q(CurveValuesT
 
 void CurveWindow::saveClick() {
     QString path;
-    P_.FileDialogOpen = true;
-    const bool ok = chooser ? chooser(path)
-                            : !(path = QFileDialog::getSaveFileName(
-                                    this, QStringLiteral("Save chart"), QString(),
-                                    QStringLiteral("SVG pictures (*.svg);;PDF files (*.pdf);;PNG pictures (*.png)")))
-                                   .isEmpty();
-    P_.FileDialogOpen = false;
-    if (!ok) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".svg");
+    if (!ChooseChartFile(this, chooser, P_.FileDialogOpen, path)) return;
     QString error;
     if (!savePicture(path, error)) host().info(error.toStdString());
 }

@@ -6,8 +6,6 @@
 #include <QCategoryAxis>
 #include <QChart>
 #include <QChartView>
-#include <QFileDialog>
-#include <QFileInfo>
 #include <QLegend>
 #include <QLineSeries>
 #include <QMenuBar>
@@ -297,15 +295,7 @@ void RecorderChartWindow::copyToClipboard() { CopyChartToClipboard(view_); }
 
 void RecorderChartWindow::saveClick() {
     QString path;
-    P_.FileDialogOpen = true;
-    const bool ok = chooser ? chooser(path)
-                            : !(path = QFileDialog::getSaveFileName(
-                                    this, QStringLiteral("Save chart"), QString(),
-                                    QStringLiteral("SVG pictures (*.svg);;PDF files (*.pdf);;PNG pictures (*.png)")))
-                                   .isEmpty();
-    P_.FileDialogOpen = false;
-    if (!ok) return;
-    if (QFileInfo(path).suffix().isEmpty()) path += QStringLiteral(".svg");
+    if (!ChooseChartFile(this, chooser, P_.FileDialogOpen, path)) return;
     QString error;
     if (!savePicture(path, error)) host().info(error.toStdString());
 }

@@ -353,6 +353,14 @@ TEST_F(TDepWindowTest, GraphDrawsTheCurvesOfTheChosenMaterial) {
         g->saveChart();
         EXPECT_GT(fs::file_size(path), 100u) << name;
     }
+    // A name typed without an extension is saved as SVG.
+    const std::string bare = folder / "steel-chart";
+    g->setFileChooser([&bare](QString& n) {
+        n = QString::fromStdString(bare);
+        return true;
+    });
+    g->saveChart();
+    EXPECT_GT(fs::file_size(bare + ".svg"), 100u);
 }
 
 // ---- Numerical mesh ------------------------------------------------------------------------
