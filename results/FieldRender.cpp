@@ -124,19 +124,24 @@ void FieldRenderer::prepare(const Problem& P, FieldMode mode, bool showInCavitie
     }
 }
 
+// The range a drawing has seen starts empty; the drawing widens it value by value.
+static void ResetSeenRange(ColorState& C, FieldMode mode) {
+    if (mode == FieldMode::T) {
+        C.SeenTMin = 1e20f;
+        C.SeenTMax = -1e20f;
+    } else if (mode == FieldMode::Q) {
+        C.SeenQMin = 1e20f;
+        C.SeenQMax = -1e20f;
+    }
+}
+
 FieldDrawResult FieldRenderer::DrawFieldByPixel(const Problem& P, const ViewGeometry& V, ColorState& C,
                                                 const FieldOptions& o, QImage& image,
                                                 const std::function<bool()>& abort) {
     FieldDrawResult result;
     result.byPixel = true;
     const bool tMode = o.mode == FieldMode::T;
-    if (tMode) {
-        C.SeenTMin = 1e20f;
-        C.SeenTMax = -1e20f;
-    } else if (o.mode == FieldMode::Q) {
-        C.SeenQMin = 1e20f;
-        C.SeenQMax = -1e20f;
-    }
+    ResetSeenRange(C, o.mode);
     if (o.mode == FieldMode::None) return result;
     PixelRange r = VisibleModelPixels(P, V);
     r.x0 = std::max(r.x0, 0);
@@ -254,13 +259,7 @@ FieldDrawResult FieldRenderer::DrawFieldByCell(const Problem& P, const ViewGeome
     FieldDrawResult result;
     result.byPixel = false;
     const bool tMode = o.mode == FieldMode::T;
-    if (tMode) {
-        C.SeenTMin = 1e20f;
-        C.SeenTMax = -1e20f;
-    } else if (o.mode == FieldMode::Q) {
-        C.SeenQMin = 1e20f;
-        C.SeenQMax = -1e20f;
-    }
+    ResetSeenRange(C, o.mode);
     if (o.mode == FieldMode::None || P.NumCellsX < 1 || P.NumCellsY < 1) return result;
     prepare(P, o.mode, o.showInCavities);
     const float lo = tMode ? C.TempScaleMin : C.FluxScaleMin;
