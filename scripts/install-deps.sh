@@ -12,6 +12,8 @@ packages=(
   clang libclang-rt-14-dev
   xvfb xauth
   poppler-utils
+  openbox xdotool x11-utils xclip imagemagick
+  dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi python3-pil
 )
 
 missing=()
