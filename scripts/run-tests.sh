@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Builds NODRA and runs every test: the whole suite in the optimised build, a short fuzzing
+# Builds NODRA and runs every test: the whole suite in the optimised build, the desktop flows
+# (tests/e2e), a short fuzzing
 # run of the data-file readers, then the non-window tests again under AddressSanitizer and
 # UndefinedBehaviorSanitizer.
 set -euo pipefail
@@ -14,6 +15,8 @@ cmake --preset release >/dev/null
 cmake --build --preset release -j "$jobs"
 # Window tests that need OpenGL run under a virtual display.
 xvfb-run -a ctest --preset release -j "$jobs"
+# The program used as a person uses it: its own display, window manager, keys and mouse.
+/usr/bin/python3 tests/e2e/run.py --build build/release
 
 bash scripts/fuzz-datfile.sh 60
 

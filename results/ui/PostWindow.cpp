@@ -52,6 +52,7 @@ class PostCanvasWidget : public QWidget {
 public:
     explicit PostCanvasWidget(PostWindow* owner) : QWidget(owner), owner_(owner) {
         setObjectName(QStringLiteral("PostCanvas"));
+        setAccessibleName(QStringLiteral("Field"));
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
