@@ -14,6 +14,8 @@ namespace nodra {
 // (one unit in the last place of 1e12 s is 1.2e-4 s).
 inline constexpr double kMaxCurrentTimeSeconds = 1e12;
 inline constexpr const char* kCurrentTimeRange = "must be a number within 1e12 s of zero";
+// A stop time further away is never reached for the same reason.
+inline constexpr const char* kStopTimeRange = "must not be above 1e12 s";
 // s. A smaller screen-update interval cuts every time step down to it.
 inline constexpr double kMinUpdateSimTimeSeconds = 1e-3;
 inline constexpr const char* kUpdateSimTimeRange = "must be 0.001 s or more, or 0 for 1 s";
@@ -22,6 +24,12 @@ inline constexpr const char* kUpdateSimTimeRange = "must be 0.001 s or more, or 
 inline constexpr double kMaxOmega = 2.0;
 inline constexpr const char* kOmegaRange = "must be above 0 and not above 2";
 
+// Iterations or time steps done, as a pause file carries them on: a run that continues adds
+// its own, so the count keeps room for far more steps than any run makes.
+inline constexpr int kMaxIterCount = 1000000000;
+inline constexpr const char* kIterCountRange = "must be a whole number from 0 to 1000000000";
+
+inline bool ValidIterCount(long long n) { return n >= 0 && n <= kMaxIterCount; }
 inline bool ValidCurrentTime(double t) { return std::fabs(t) <= kMaxCurrentTimeSeconds; }
 inline bool ValidOmega(double w) { return w > 0 && w <= kMaxOmega; }
 // Values not above 0 mean 1 s.

@@ -630,6 +630,8 @@ void DatReader::readSimulation() {
     if (!ValidCurrentTime(P.CurTime)) badValue("a current time", P.CurTime, kCurrentTimeRange);
     endLine();
     P.SimTime = real("the simulation time");
+    // A stop time no run can reach would make a transient run go on for ever.
+    if (!ValidCurrentTime(P.SimTime)) badValue("a simulation time", P.SimTime, kCurrentTimeRange);
     endLine();
     auto& carried = P.DatCarriedValues;
     carried[1] = carried[2] = P.SimTime;
@@ -754,7 +756,12 @@ void DatReader::readOptionItems() {
     if (!ValidUpdateSimTime(P.UpdateSimTime))
         badValue("a screen-update interval", P.UpdateSimTime, kUpdateSimTimeRange);
     optionFlag(O.RecordEnabled);                                             // 10
-    if (optionLine(v) && pause_) P.IterCount = v;                            // 11
+    if (optionLine(v) && pause_) {                                           // 11
+        // Counted on by every step of the run that continues: a count near the top of its
+        // range would overflow within the run.
+        if (!ValidIterCount(v)) fault("an iteration count of " + std::to_string(v) + " (" + kIterCountRange + ")");
+        P.IterCount = v;
+    }
     optionFlag(O.RestoreAfterCalc);                                          // 12
     optionFlag(O.BeepWhenSolved);                                            // 13
     if (optionLine(v) && v >= 1 && v <= 65535) P.RadApproxOrder = static_cast<uint16_t>(v);  // 14

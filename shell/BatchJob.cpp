@@ -33,6 +33,7 @@
 #include "shell/Folders.h"
 #include "shell/RecentFiles.h"
 #include "shell/TemperatureField.h"
+#include "shell/ZipBackup.h"
 
 namespace fs = std::filesystem;
 
@@ -90,6 +91,53 @@ std::string FileOfTheJobAt(const BatchSettings& s, const std::string& path) {
     return {};
 }
 
+// The file the data file made part of the job that a "y" field at `path` would replace: the
+// drawing beside the data file, a step file, the material file, the picture and every other
+// file a backup would pack, and the record of "r". Empty when there is none. Names are those
+// the reader took them by, so the comparison is made on the files themselves.
+std::string FileReadByTheJobAt(const Problem& P, const BatchSettings& s, const std::string& path,
+                               const std::string& recPath) {
+    const std::string folder = s.dataFolder;
+    const auto named = [](const std::string& name) { return !name.empty() && UpperCase(name) != "NONE"; };
+    const auto within = [](const std::string& dir, const std::string& name) {
+        const fs::path p(name);
+        return p.is_absolute() || dir.empty() ? name : (fs::path(dir) / p).string();
+    };
+    std::vector<std::string> files;
+    files.push_back(FindFileNoCase(
+        folder, fs::path(UpperCase(fs::path(s.name).filename().string())).replace_extension(".QDP").string()));
+    if (named(P.QdpFileName)) files.push_back(FindFileNoCase(folder, P.QdpFileName));
+    for (int k = 1; k <= kNumTimeFuncs; ++k) {
+        const std::string& step = P.TimeFuncs[static_cast<std::size_t>(k)].stepfile;
+        if (named(step)) files.push_back(within(folder, step));
+    }
+    if (named(P.MtlFileName)) {
+        files.push_back(within(TheFolders().DataDir, P.MtlFileName));
+        files.push_back(within(folder, P.MtlFileName));
+    }
+    if (named(P.PicFileName)) files.push_back(within(folder, P.PicFileName));
+    for (const std::string& f : BackupFiles(P, TheFolders().DataDir)) files.push_back(f);
+    if (!recPath.empty()) files.push_back(recPath);
+    for (const std::string& f : files)
+        if (!f.empty() && SameFile(path, f)) return fs::path(f).filename().string();
+    return {};
+}
+
+// Why a run that did not start could not: a step file that a function in use needs and
+// that cannot be read (": the step file NAME of function n cannot be read"), or nothing.
+std::string MissingStepFile(const Problem& P, const BatchSettings& s) {
+    for (int n = 1; n <= kNumTimeFuncs; ++n) {
+        const TimeFuncRec& f = P.TimeFuncs[static_cast<std::size_t>(n)];
+        if (!f.used || (f.kind != 2 && f.kind != 3) || f.stepfile.empty()) continue;
+        const fs::path name(f.stepfile);
+        const std::string path = name.is_absolute() ? f.stepfile : (fs::path(s.dataFolder) / name).string();
+        if (!RegularFileExists(path) || !std::ifstream(path).good() ||
+            P.StepTables[static_cast<std::size_t>(n)].lines.empty())
+            return ": the step file " + f.stepfile + " of function " + std::to_string(n) + " cannot be read";
+    }
+    return {};
+}
+
 // A failure of a job: in the log for the record, and on standard error for whoever started
 // it, as a script sees nothing else (and the log itself may be what failed).
 void JobFailure(const std::string& line) {
@@ -140,7 +188,17 @@ bool RunAutoMeshJob(Problem& P, const BatchSettings& s, CalculationDriver& drive
     AutoMesh& am = TheAutoMesh();
     const bool empty = am.hooks.drawingEmpty ? am.hooks.drawingEmpty() : TheDrawing().drawing.empty();
     if (empty) {
-        // Nothing to refine: the job would otherwise end at once and pass for solved.
+        // Nothing to refine: the job would otherwise end at once and pass for solved. A
+        // drawing that is there but was not taken is a broken file, not a missing one.
+        const std::string drawing = FindFileNoCase(
+            s.dataFolder, fs::path(UpperCase(fs::path(s.name).filename().string())).replace_extension(".QDP").string());
+        if (RegularFileExists(drawing) && UpperCase(P.QdpFileName) == "NONE") {
+            JobFailure("Batch job not started: the automatic mesh (" + std::string(s.BatchL2D ? "l2d" : "aut") +
+                       ") needs the pre-processor drawing " + fs::path(drawing).filename().string() +
+                       ", which cannot be read.");
+            result.status = kBatchFailed;
+            return false;
+        }
         JobFailure("Batch job not started: the automatic mesh (" + std::string(s.BatchL2D ? "l2d" : "aut") +
                    ") needs a pre-processor drawing, and " + UpperCase(fs::path(s.name).filename().string()) + " has none.");
         result.status = kBatchRefused;
@@ -256,6 +314,7 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
     const auto value = [&](size_t k) { return k + 1 < n ? s.arguments[k + 1] : std::string(); };
 
     // First pass: what decides the job before the file is read.
+    std::string unreachableStop;
     for (size_t k = 1; k < n; ++k) {
         const std::string& option = words[k];
         const std::string v = value(k);
@@ -267,6 +326,12 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
             // force, so it is said here rather than shown as a stop time.
             const bool good = ValidTimeStr(time) && std::isfinite(seconds) && seconds > 0;
             s.BatchStopTime = good ? seconds : 0;
+            if (good && !ValidCurrentTime(seconds)) {
+                // No run reaches it: the steps stop moving the time long before.
+                unreachableStop = option + " Wrong parameter: stop time " + ValueText(seconds) + " s " +
+                                  kStopTimeRange + ".";
+                s.BatchStopTime = 0;
+            }
             if (good)
                 s.list.push_back(option + " - Transient analysis. Stop time=" + StopTimeText(seconds));
             else
@@ -282,11 +347,15 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
             const std::string path = v.empty() ? std::string() : Resolve(v, s.dataFolder);
             if (!path.empty() && exists(path)) {
                 s.tijInPath = path;
+                s.tijInMissing.clear();
                 s.list.push_back(option + " - Input temperature field file: " + v);
             } else {
                 s.list.push_back(option + " - BAD! Input temperature field file not found: " + v);
                 s.BatchTijInFile.clear();
                 s.tijInPath.clear();
+                // The job asked for a start field it cannot have: it fails rather than answer
+                // another question from the default start field.
+                s.tijInMissing = v.empty() ? std::string("(no name)") : v;
             }
         } else if (option == "y") {
             s.BatchTijOutFile = v;
@@ -302,6 +371,10 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
         s.error = line;
         s.start = BatchStart::Refused;
     };
+    if (!unreachableStop.empty()) {
+        refuse(unreachableStop);
+        return s;
+    }
     // The field written at the end must not take the place of the job's own files.
     if (!s.tijOutPath.empty()) {
         const std::string clash = FileOfTheJobAt(s, s.tijOutPath);
@@ -488,6 +561,25 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         return result;
     }
 
+    if (!s.tijInMissing.empty()) {
+        // Started from the default field instead, the job would answer another question.
+        JobFailure("Batch job not started: the temperature field " + s.tijInMissing +
+                   " was refused: it is not a file that can be found and read.");
+        result.status = kBatchFailed;
+        return result;
+    }
+
+    // Found only now that the data file has named them: the files the job reads and writes.
+    if (!s.tijOutPath.empty()) {
+        const std::string clash = FileReadByTheJobAt(P, s, s.tijOutPath, recPath);
+        if (!clash.empty()) {
+            JobFailure("y - Refused: the output temperature field " + s.BatchTijOutFile + " would overwrite " + clash +
+                       ", a file of this job.");
+            result.status = kBatchRefused;
+            return result;
+        }
+    }
+
     if (!fieldRefused.empty()) {
         // Started from the default field instead, the job would answer another question.
         JobFailure("Batch job not started: the temperature field " + s.BatchTijInFile + " was refused: " +
@@ -518,14 +610,14 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
         if (result.recordWritten)
             host().batchLog("    Record written to " + s.BatchRecFile + ".");
         else
-            host().batchLog("    The record was not written to " + s.BatchRecFile + ": " + error);
+            JobFailure("Batch job failed: the record could not be written to " + s.BatchRecFile + ": " + error);
     }
 
     switch (result.end) {
     case RunEnd::Finished:
         break;
     case RunEnd::Running:
-        JobFailure("Batch job failed: the calculation did not start.");
+        JobFailure("Batch job failed: the calculation did not start" + MissingStepFile(P, s) + ".");
         break;
     case RunEnd::Stopped:
         JobFailure("Batch job failed: the calculation was stopped before it finished.");

@@ -78,6 +78,9 @@ struct BatchSettings {
     bool pause = false;      // a pause file (".PSE")
     // The temperature-field files with relative names taken in the data file's folder.
     std::string tijInPath, tijOutPath;
+    // The "x" field as typed when it named no file (a missing name, a folder, a device): the
+    // job then fails instead of starting from the default field.
+    std::string tijInMissing;
     // The lines of the batch window's list, one per recognised option.
     std::vector<std::string> list;
     // The refusal: the information text of WrongExtension and FileNotFound, the list line of

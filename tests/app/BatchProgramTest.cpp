@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
@@ -190,6 +191,11 @@ std::map<std::string, std::string> FilesOf(const TempFolder& folder) {
     return files;
 }
 
+void WriteFile(const std::string& path, const std::string& bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+}
+
 std::string UpperText(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
@@ -213,6 +219,17 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         std::string out = {};             // in standard output ("" not checked)
         std::function<void(const TempFolder&)> setup = {};
         bool logWritable = true;
+    };
+    const auto examples = [&](std::vector<std::string> names) {
+        return [&copy, names](const TempFolder& f) {
+            for (const std::string& name : names) copy(std::string(NODRA_EXAMPLES_DIR) + "/" + name, f, name);
+        };
+    };
+    // A data file that names a material file and a picture beside it.
+    const auto named = [&copy](const TempFolder& f) {
+        copy(std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", f, "named.mtl");
+        WriteFile(f / "named.bmp", "BM");
+        fs::create_directory(f / "sub");
     };
     const std::string stopped = "    Calculation stopped at ";
     const auto notRead = [](const std::string& name) {
@@ -268,8 +285,39 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         {"tdep.DAT nowait", 0, {stopped}, "", "",
          [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/tdep/good/TDep_List.txt", f, "TDep_List.txt"); }},
         // Messages.
-        {"wall.DAT t 1e300 optstep 0 nowait", 2, {"optstep Wrong parameter: optstep."}, "",
-         "t - Transient analysis. Stop time=1e+300     <=> 1E300s"},
+        {"wall.DAT t 1e12 optstep 0 nowait", 2, {"optstep Wrong parameter: optstep."}, "",
+         "t - Transient analysis. Stop time=1e+12      <=> 31709y9q15d7h46m40s"},
+        // Stop times no run reaches: the steps no longer move a time that large.
+        {"wall.DAT t 1e13 nowait", 2, {"t Wrong parameter: stop time 10000000000000 s must not be above 1e12 s."},
+         "t Wrong parameter: stop time 10000000000000 s"},
+        {"wall.DAT t 99999999y nowait", 2, {"t Wrong parameter: stop time 3.153599968464e+15 s"}, "must not be above 1e12 s"},
+        {"wall.DAT t 1e308 nowait", 2, {"t Wrong parameter: stop time 1e+308 s"}, ""},
+        {"stop1e13.DAT t nowait", 1, {"a simulation time of 10000000000000 (", notRead("STOP1E13.DAT")},
+         "a simulation time of 10000000000000 ("},
+        // "y" onto a file the job reads or writes: refused before anything is written.
+        {"wallcorner.DAT y wallcorner.QDP nowait", 2, {"would overwrite wallcorner.QDP"}, "would overwrite wallcorner.QDP",
+         "", examples({"wallcorner.DAT", "wallcorner.QDP"})},
+        {"transient.DAT t 1h y ./transient.fun nowait", 2, {"would overwrite transient.fun"}, "would overwrite transient.fun",
+         "", examples({"transient.DAT", "transient.fun"})},
+        {"named.DAT y named.mtl nowait", 2, {"would overwrite named.mtl"}, "would overwrite named.mtl", "", named},
+        {"named.DAT y sub/../named.bmp nowait", 2, {"would overwrite named.bmp"}, "would overwrite named.bmp", "", named},
+        {"wall.DAT r wall y WALL.REC nowait", 2, {"would overwrite WALL.REC"}, "would overwrite WALL.REC", "",
+         [](const TempFolder& f) { WriteFile(f / "WALL.REC", "an earlier record\r\n"); }},
+        // "x" that names no file: the job does not start from another field.
+        {"wall.DAT x nofield.Tij nowait", 1, {"the temperature field nofield.Tij was refused"}, "nofield.Tij was refused"},
+        {"wall.DAT x sub nowait", 1, {"the temperature field sub was refused"}, "sub was refused", "",
+         [](const TempFolder& f) { fs::create_directory(f / "sub"); }},
+        {"wall.DAT x /dev/null nowait", 1, {"the temperature field /dev/null was refused"}, "/dev/null was refused"},
+        // A job that fails because of one file says which.
+        {"wallcorner.DAT aut nowait", 1, {"WALLCORNER.QDP, which cannot be read."}, "WALLCORNER.QDP, which cannot be read.",
+         "", [&](const TempFolder& f) {
+             copy(std::string(NODRA_EXAMPLES_DIR) + "/wallcorner.DAT", f, "wallcorner.DAT");
+             WriteFile(f / "WALLCORNER.QDP", "not a drawing\r\n");
+         }},
+        {"transient.DAT t 1h nowait", 1, {"the step file transient.fun of function 1 cannot be read."},
+         "the step file transient.fun of function 1 cannot be read.", "", examples({"transient.DAT"})},
+        {"wall.DAT nowait r", 1, {"the record could not be written to WALL.REC"}, "the record could not be written to WALL.REC",
+         "", [](const TempFolder& f) { fs::create_directory(f / "WALL.REC"); }},
     };
     for (const JobCase& c : cases) {
         SCOPED_TRACE(c.arguments);
