@@ -1,6 +1,7 @@
 #include "input/PauseFile.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
@@ -19,7 +20,7 @@ namespace nodra {
 namespace {
 
 constexpr std::size_t kMaxKindText = 30;
-// The range of the single-precision extremes; a temperature beyond it is held at its end.
+// The largest temperature the run can hold (it keeps its field and extremes as singles).
 constexpr double kLargestSingle = std::numeric_limits<float>::max();
 
 bool GridMatches(const Problem& P) {
@@ -42,6 +43,10 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
         int32_t passed;
         if (!c.skipToMarker(':') || !c.nextToken(token) || !ParseFileInt(token, passed)) {
             reason = "no step count of the transient state";
+            return false;
+        }
+        if (!ValidIterCount(passed)) {
+            reason = "a step count of " + std::to_string(passed) + " (" + kIterCountRange + ")";
             return false;
         }
         c.finishLine();
@@ -80,9 +85,15 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
                 reason = "a missing or bad cell temperature";
                 return false;
             }
+            // The run keeps its temperatures and extremes in single precision: a value
+            // beyond that range would become infinite there.
+            if (!(std::fabs(t) <= kLargestSingle)) {
+                reason = "a cell temperature of " + ValueText(t) + " (must be a finite number within +-3.4e38)";
+                return false;
+            }
             c.finishLine();
             P.CellTemp(i, j) = t;
-            const auto single = static_cast<float>(std::clamp(t, -kLargestSingle, kLargestSingle));
+            const auto single = static_cast<float>(t);
             P.TMin = std::min(P.TMin, single);
             P.TMax = std::max(P.TMax, single);
         }

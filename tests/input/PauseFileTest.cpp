@@ -189,6 +189,14 @@ TEST(PauseFile, BadTailsGiveErrorInFileAndANewProblem) {
                     "\r\nTemperatures of the inside cells, rows j and columns i:\r\n" +
                     FileNumber(P->CellTemp(1, 1), finite) + "\r\n";
          }(), "calculation\r\nTime steps done:12345\r\nSimulated time s:0\r\nTemperatures:\r\nwarm\r\n")},
+        // The next step would overflow the count; a single holds no 1e308.
+        {"a step count at the top of its range",
+         ReplaceOnce(text, "Time steps done:12345", "Time steps done:2147483647")},
+        {"a temperature beyond single precision",
+         ReplaceOnce(text, "columns i:\r\n" + [&] {
+             bool finite = true;
+             return FileNumber(P->CellTemp(1, 1), finite);
+         }(), "columns i:\r\n1e308")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -208,6 +216,40 @@ TEST(PauseFile, BadTailsGiveErrorInFileAndANewProblem) {
         EXPECT_EQ(Q->CurrentFileName, "UNTITLED.DAT");
         EXPECT_EQ(Q->bound[1].heat, 0.0);
     }
+}
+
+// The count of steps done goes on counting in the run that continues the state: a count at
+// the top of a 32-bit counter would overflow at the next step.
+TEST(PauseFile, IterationCountWithoutRoomToCountIsRefused) {
+    TempFolder folder;
+    auto P = [&] {
+        ScriptedHost h;
+        ScopedHost scope(h);
+        return CornerInState(folder, true);
+    }();
+    ASSERT_TRUE(P);
+    const std::string pse = folder / "corner.PSE";
+    std::string error;
+    ASSERT_TRUE(WritePseFile(*P, pse, error)) << error;
+    const std::string text = ReadBytes(pse);
+    ASSERT_NE(text.find("&12345 "), std::string::npos);
+    for (const char* count : {"2147483647", "-5"}) {
+        SCOPED_TRACE(count);
+        WriteBytes(pse, ReplaceOnce(text, "&12345 ", std::string("&") + count + " "));
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto Q = std::make_unique<Problem>();
+        EXPECT_FALSE(ReadPseFile(*Q, pse));
+        EXPECT_NE(Q->DatReadReason.find(std::string("an iteration count of ") + count), std::string::npos)
+            << Q->DatReadReason;
+        EXPECT_EQ(Q->IterCount, 0);
+    }
+    WriteBytes(pse, ReplaceOnce(text, "&12345 ", "&1000000000 "));
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto Q = std::make_unique<Problem>();
+    EXPECT_TRUE(ReadPseFile(*Q, pse)) << Joined(h.logs);
+    EXPECT_EQ(Q->IterCount, 1000000000);
 }
 
 TEST(PauseFile, ADataFileWithAPauseTailIsReadAsADataFile) {
