@@ -8,6 +8,7 @@
 #include <QSvgRenderer>
 #include <QTransform>
 #include <algorithm>
+#include <cstdlib>
 #include <cctype>
 #include <cmath>
 #include <cstring>
@@ -325,13 +326,20 @@ bool DxfCountsPlausible(const QByteArray& bytes) {
         if (end - at > kDxfMaxLine) return false;
         at = end + 1;
     }
+    // Codes and counts are read as dxflib reads them: the leading digits of the line, so
+    // "40000000.0" and "40000000ES" are forty million, and a long that does not fit an int
+    // is cut to one.
+    const auto leadingInteger = [](const QByteArray& line) {
+        char* end = nullptr;
+        return std::strtol(line.constData(), &end, 10);
+    };
     QByteArray code, value;
     while (nextLine(code) && nextLine(value)) {
-        bool ok = false;
-        const int c = code.toInt(&ok);
-        if (!ok || c < 70 || c > 99) continue;
-        const long long v = value.toLongLong(&ok);
-        if (ok && (v > limit || v < -limit)) return false;
+        const long c = leadingInteger(code);
+        if (c < 70 || c > 99) continue;
+        const long v = leadingInteger(value);
+        const int asInt = static_cast<int>(v);
+        if (v > limit || v < -limit || asInt > limit || asInt < -limit) return false;
     }
     return true;
 }

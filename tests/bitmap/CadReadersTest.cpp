@@ -171,12 +171,17 @@ TEST(CadReaders, BadFilesAreRefusedWithAMessage) {
         const char* what;
         CadReadResult (*read)(const QByteArray&);
         QByteArray bytes;
+        const char* says = "";  // in the message
     } cases[] = {
         {"empty DXF", ReadDxf, QByteArray()},
         // dxflib never gets past a line longer than its buffer: refused before it reads.
         {"DXF line beyond the reader's buffer", ReadDxf, "0\nSECTION\n2\n" + QByteArray(2000, 'x') + "\n0\nEOF\n"},
         // A vertex count that would make dxflib allocate gigabytes.
-        {"DXF count beyond the file", ReadDxf, "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n2000000000\n0\nENDSEC\n0\nEOF\n"},
+        {"DXF count beyond the file", ReadDxf, "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n2000000000\n0\nENDSEC\n0\nEOF\n", "a count too large for its size"},
+        // dxflib takes the leading digits of a count: these are forty million.
+        {"DXF count with a fraction", ReadDxf, "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n90\n40000000.0\n0\nENDSEC\n0\nEOF\n", "a count too large for its size"},
+        {"DXF spline count with letters", ReadDxf, "0\nSECTION\n2\nENTITIES\n0\nSPLINE\n72\n40000000ES\n0\nENDSEC\n0\nEOF\n", "a count too large for its size"},
+        {"DXF hatch count in a code with a fraction", ReadDxf, "0\nSECTION\n2\nENTITIES\n0\nHATCH\n91.0\n 400000000ES\n0\nENDSEC\n0\nEOF\n", "a count too large for its size"},
         {"STL count beyond the file", ReadStl, binaryTooShort},
         {"empty STL", ReadStl, QByteArray()},
         {"ASCII STL with a short vertex", ReadStl, "solid x\nfacet normal 0 0 1\nouter loop\nvertex 1 2\n"},
@@ -187,6 +192,7 @@ TEST(CadReaders, BadFilesAreRefusedWithAMessage) {
         const CadReadResult r = c.read(c.bytes);
         EXPECT_FALSE(r.ok) << c.what;
         EXPECT_FALSE(r.error.empty()) << c.what;
+        EXPECT_NE(r.error.find(c.says), std::string::npos) << c.what << ": " << r.error;
     }
 }
 
