@@ -175,9 +175,10 @@ BackupResult WriteBackup(const std::vector<std::string>& files, const std::strin
     const std::vector<std::string> entries = BackupEntryNames(files);
     const std::string dashes(25, '-');
 
-    // The list: an empty first line, then the packed names as they stand in the archive.
+    // The list: an empty first line, then the full path of every packed file, in archive
+    // order, so that whoever unpacks it knows where each came from.
     std::vector<std::string> list{""};
-    list.insert(list.end(), entries.begin(), entries.end());
+    list.insert(list.end(), files.begin(), files.end());
     const std::string listPath = (fs::path(folder) / kZipListFile).string();
     std::string error;
     if (!WriteTextLinesAtomic(listPath, list, error)) {
@@ -222,21 +223,53 @@ BackupResult WriteBackup(const std::vector<std::string>& files, const std::strin
     return result;
 }
 
-std::string SaveToZipFile(Problem& P, const std::string& dataDir, const std::function<bool()>& save,
+std::vector<std::string> FilesOutside(const std::vector<std::string>& files, const std::vector<std::string>& folders) {
+    std::vector<fs::path> roots;
+    for (const std::string& f : folders) {
+        if (f.empty()) continue;
+        std::error_code ec;
+        const fs::path root = fs::weakly_canonical(fs::absolute(f), ec);
+        if (!ec) roots.push_back(root);
+    }
+    std::vector<std::string> outside;
+    for (const std::string& file : files) {
+        std::error_code ec;
+        // Links and ".." are followed: what counts is where the file really lies.
+        const fs::path real = fs::weakly_canonical(fs::absolute(file), ec);
+        const bool inside = !ec && std::any_of(roots.begin(), roots.end(), [&real](const fs::path& root) {
+            const fs::path rel = real.lexically_relative(root);
+            return !rel.empty() && *rel.begin() != "..";
+        });
+        if (!inside) outside.push_back(file);
+    }
+    return outside;
+}
+
+std::string SaveToZipFile(Problem& P, const std::string& dataDir, const std::function<bool()>& closeQuery,
                           const QDateTime& now) {
     if (P.CurrentFileName.empty() || P.CurrentFileName == "UNTITLED.DAT") {
         InfoBox(P, LangMenuText(898));
         return std::string();
     }
-    // What is packed is what is on disk: unsaved changes are saved first when the user wants.
-    if (!P.DataSaved) {
-        const std::string name = UpperFileName(P.CurrentFileName);
-        const Answer a = Ask(P, LangMenuText(698) + " " + name + "?", Buttons::YesNoCancel, Answer::Yes);
-        if (a == Answer::Cancel) return std::string();
-        if (a == Answer::Yes && !(save && save())) return std::string();
-    }
+    // What is packed is what is on disk: the close question offers to save the problem, to
+    // rewrite the temperature field and to save the recorder and the bitmap editor's picture;
+    // an answer that would keep the program open stops the backup.
+    if (closeQuery && !closeQuery()) return std::string();
     const std::string folder = Folder(P.CurrentFileName);
-    const std::vector<std::string> files = BackupFiles(P, dataDir);
+    std::vector<std::string> files = BackupFiles(P, dataDir);
+    // A data file may name any file on the machine; one that lies beyond the problem's
+    // folders goes into an archive meant for sending away only when the person says so.
+    const std::vector<std::string> outside = FilesOutside(files, {folder, dataDir});
+    if (!outside.empty()) {
+        std::string text = "These files named by " + UpperFileName(P.CurrentFileName) +
+                           " lie outside its folder and the data folder:";
+        for (const std::string& f : outside) text += "\n" + f;
+        text += "\n\nPack them into the zip-file too?";
+        if (Ask(P, text, Buttons::YesNo, Answer::No) != Answer::Yes)
+            std::erase_if(files, [&outside](const std::string& f) {
+                return std::find(outside.begin(), outside.end(), f) != outside.end();
+            });
+    }
     const std::string archive = BackupArchiveName(P.CurrentFileName, now, folder);
     const BackupResult r = WriteBackup(files, archive, folder);
     if (!r.ok) {

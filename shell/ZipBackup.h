@@ -52,11 +52,15 @@ struct BackupResult {
 BackupResult WriteBackup(const std::vector<std::string>& files, const std::string& archiveName,
                          const std::string& folder);
 
-// The whole command: refuses an unnamed problem (message 898); when the problem has unsaved
-// changes asks whether to save first (`save` saves as the Save command does and returns
-// whether it succeeded; No archives the files as they are on disk, Cancel stops); packs the
-// files and shows the report. The archive's full path, or empty when nothing was written.
-std::string SaveToZipFile(Problem& P, const std::string& dataDir, const std::function<bool()>& save,
+// Those of `files` that lie in none of `folders` (nor below one), links and ".." followed.
+std::vector<std::string> FilesOutside(const std::vector<std::string>& files, const std::vector<std::string>& folders);
+
+// The whole command: refuses an unnamed problem (message 898); runs the main window's close
+// question (`closeQuery`: save, temperature field, bitmap editor and recorder; false stops
+// the backup, the program stays open either way); asks before packing files that lie
+// outside the data file's folder and the data folder (No leaves them out); packs the files
+// and shows the report. The archive's full path, or empty when nothing was written.
+std::string SaveToZipFile(Problem& P, const std::string& dataDir, const std::function<bool()>& closeQuery,
                           const QDateTime& now);
 
 }  // namespace nodra

@@ -52,12 +52,7 @@ void WireShellWindows(MainWindow& main, Problem& P) {
     });
     main.wire("Savetozipfile1", [&main, &P] {
         const std::string archive = SaveToZipFile(
-            P, TheFolders().DataDir, [&main, &P] {
-                main.files().SaveSucceeded = true;
-                main.files().SaveCurrent();
-                return main.files().SaveSucceeded && P.DataSaved;
-            },
-            QDateTime::currentDateTime());
+            P, TheFolders().DataDir, [&main] { return main.files().FormCloseQuery(); }, QDateTime::currentDateTime());
         if (!archive.empty()) ShowInFileManager(archive);
     });
     main.addCaptionHook([updates] { updates->applyCaptions(); });

@@ -96,8 +96,10 @@ TEST_F(ZipBackupTest, PacksTheDataFileAndEveryAccompanyingFileWithTheirList) {
     for (std::size_t k = 0; k < names.size(); ++k) EXPECT_EQ(entries[k].first, names[k]);
     EXPECT_EQ(entries[0].second, ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT"));
     EXPECT_EQ(entries[6].second, "Default.mtl");
+    // The list names every packed file by its full path.
     std::string list = "\r\n";
-    for (std::size_t k = 0; k + 1 < names.size(); ++k) list += names[k] + "\r\n";
+    for (std::size_t k = 0; k + 1 < names.size(); ++k)
+        list += (k < 6 ? dir / names[k] : dataDir / names[k]) + "\r\n";
     EXPECT_EQ(entries.back().second, list);
     EXPECT_EQ(ReadBytes(dir / "ZippedFiles.txt"), list);  // left beside the archive
 
@@ -158,28 +160,72 @@ TEST_F(ZipBackupTest, RefusesAProblemWithoutFile) {
     EXPECT_EQ(host_.infos[0], "Please save to DAT file first.");
 }
 
-TEST_F(ZipBackupTest, UnsavedChangesAreSavedFirstOrTheBackupStops) {
-    P->DataSaved = false;
-    int saves = 0;
-    const auto save = [&] {
-        ++saves;
-        Touch(dir / "corner.DAT", "saved now");
-        return true;
+// The whole close question of the main window comes first: what it saves is packed, and an
+// answer that keeps the program open stops the backup.
+TEST_F(ZipBackupTest, TheCloseQuestionComesFirst) {
+    int questions = 0;
+    const auto closeQuery = [&](bool allow) {
+        return [&, allow] {
+            ++questions;
+            Touch(dir / "corner.DAT", "saved now");
+            return allow;
+        };
     };
-    // Cancel: nothing written, nothing saved.
-    host_.answers = {Answer::Cancel};
-    EXPECT_EQ(SaveToZipFile(*P, dataDir.str(), save, At(1, 1, 1)), "");
-    EXPECT_EQ(saves, 0);
+    EXPECT_EQ(SaveToZipFile(*P, dataDir.str(), closeQuery(false), At(1, 1, 1)), "");
+    EXPECT_EQ(questions, 1);
     EXPECT_FALSE(fs::exists(dir / "CORNER_2026-03-07.zip"));
-    // Yes: saved first, and the archive holds the saved file.
-    host_.answers = {Answer::Yes};
-    const std::string a = SaveToZipFile(*P, dataDir.str(), save, At(1, 1, 1));
-    EXPECT_EQ(saves, 1);
+    const std::string a = SaveToZipFile(*P, dataDir.str(), closeQuery(true), At(1, 1, 1));
+    EXPECT_EQ(questions, 2);
     ASSERT_FALSE(a.empty());
     EXPECT_EQ(Entries(a)[0].second, "saved now");
-    // A save that fails stops the backup.
-    host_.answers = {Answer::Yes};
-    EXPECT_EQ(SaveToZipFile(*P, dataDir.str(), [] { return false; }, At(1, 1, 1)), "");
+}
+
+// A file the data file names beyond its folder and the data folder (a material file named
+// "../../etc/passwd", a step file in another folder) is packed only when the person agrees.
+TEST_F(ZipBackupTest, FilesOutsideTheProblemsFoldersArePackedOnlyWhenAgreed) {
+    TempFolder elsewhere;
+    Touch(elsewhere / "secret.mtl", "not for mailing");
+    Touch(elsewhere / "other.fun", "steps");
+    Touch(dir / "f1.fun", "f1");
+    P->TimeFuncs[1].stepfile = "f1.fun";
+    P->TimeFuncs[2].stepfile = elsewhere / "other.fun";
+    // Up from the data file's folder and down again: the same file by a relative name.
+    std::string up;
+    for (auto it = dir.path().begin(); it != dir.path().end(); ++it)
+        if (*it != "/") up += "../";
+    P->MtlFileName = up + elsewhere.path().relative_path().string() + "/secret.mtl";
+    const std::vector<std::string> inside{"corner.DAT", "f1.fun", "ZippedFiles.txt"};
+
+    struct Case {
+        Answer answer;
+        std::vector<std::string> names;
+    };
+    const Case cases[] = {
+        {Answer::No, inside},
+        {Answer::Yes, {"corner.DAT", "f1.fun", "other.fun", "secret.mtl", "ZippedFiles.txt"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.answer == Answer::Yes ? "yes" : "no");
+        host_.questions.clear();
+        host_.answers = {c.answer};
+        const std::string archive = SaveToZipFile(*P, dataDir.str(), nullptr, At(1, 1, 1));
+        ASSERT_FALSE(archive.empty());
+        ASSERT_EQ(host_.questions.size(), 1u);
+        const std::string& q = host_.questions[0];
+        EXPECT_NE(q.find(elsewhere / "other.fun"), std::string::npos) << q;
+        EXPECT_NE(q.find(elsewhere / "secret.mtl"), std::string::npos) << q;
+        EXPECT_EQ(q.find("f1.fun"), std::string::npos) << q;
+        std::vector<std::string> names;
+        for (const auto& e : Entries(archive)) names.push_back(e.first);
+        EXPECT_EQ(names, c.names);
+        fs::remove(archive);
+    }
+    // Inside the folders nothing is asked.
+    P->TimeFuncs[2].stepfile.clear();
+    P->MtlFileName = "NONE";
+    host_.questions.clear();
+    EXPECT_FALSE(SaveToZipFile(*P, dataDir.str(), nullptr, At(1, 1, 1)).empty());
+    EXPECT_TRUE(host_.questions.empty());
 }
 
 TEST_F(ZipBackupTest, AFailedWriteLeavesNoPartialArchive) {

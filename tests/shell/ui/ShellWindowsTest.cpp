@@ -326,6 +326,34 @@ TEST_F(ShellWindowsTest, ZipBackupFromTheFileMenu) {
     EXPECT_EQ(h.infos.back().rfind(LangMenuText(896), 0), 0u);
 }
 
+// The backup asks the whole close question first: with a temperature field beside the data
+// file, whether to rewrite it; Cancel packs nothing.
+TEST_F(ShellWindowsTest, ZipBackupAsksTheCloseQuestionFirst) {
+    const std::string dat = files / "corner.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT", dat);
+    ASSERT_TRUE(window->files().OpenByExtension(dat));
+    Touch(files / "CORNER.Tij", "old field");
+    const std::string archive =
+        files / ("CORNER_" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".zip");
+    const auto asked = [this] {
+        for (const std::string& q : h.questions)
+            if (q.rfind(LangMenuText(694), 0) == 0) return true;
+        return false;
+    };
+    h.questions.clear();
+    h.answers = {Answer::Cancel};
+    action("Savetozipfile1")->trigger();
+    EXPECT_TRUE(asked());
+    EXPECT_FALSE(fs::exists(archive));
+
+    h.questions.clear();
+    h.answers = {Answer::No};
+    action("Savetozipfile1")->trigger();
+    EXPECT_TRUE(asked());
+    EXPECT_TRUE(fs::exists(archive));
+    EXPECT_EQ(ReadBytes(files / "CORNER.Tij"), "old field");
+}
+
 TEST_F(ShellWindowsTest, SystemInfoShowsKernelAndMemoryAndCopiesThem) {
     action("Systeminfo1")->trigger();
     auto* info = window->findChild<SysInfoWindow*>(QStringLiteral("SysInfoForm"));
