@@ -64,6 +64,71 @@ void ShiftObject(DrawObject& o, int32_t dx, int32_t dy) {
     }
 }
 
+DrawPoint RectGripPoint(const DrawObject& o, int grip) {
+    const DrawBox b = BoundingBox(o);
+    const int32_t mx = static_cast<int32_t>((static_cast<int64_t>(b.minX) + b.maxX) / 2);
+    const int32_t my = static_cast<int32_t>((static_cast<int64_t>(b.minY) + b.maxY) / 2);
+    switch (grip) {
+    case 0: return {b.minX, b.minY};
+    case 1: return {b.maxX, b.minY};
+    case 2: return {b.maxX, b.maxY};
+    case 3: return {b.minX, b.maxY};
+    case 4: return {mx, b.minY};
+    case 5: return {b.maxX, my};
+    case 6: return {mx, b.maxY};
+    default: return {b.minX, my};
+    }
+}
+
+namespace {
+
+// The index of the point nearest (x, y) within `tolerance` in both directions, −1 for none.
+template <class PointAt>
+int NearestWithin(int count, PointAt pointAt, int32_t x, int32_t y, int32_t tolerance) {
+    int best = -1;
+    int64_t bestDist = 0;
+    for (int k = 0; k < count; ++k) {
+        const DrawPoint p = pointAt(k);
+        const int64_t dx = std::llabs(static_cast<int64_t>(x) - p.x), dy = std::llabs(static_cast<int64_t>(y) - p.y);
+        if (dx > tolerance || dy > tolerance) continue;
+        const int64_t dist = dx * dx + dy * dy;
+        if (best < 0 || dist < bestDist) {
+            best = k;
+            bestDist = dist;
+        }
+    }
+    return best;
+}
+
+}  // namespace
+
+int RectGripAt(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance) {
+    return NearestWithin(kRectGrips, [&o](int k) { return RectGripPoint(o, k); }, x, y, tolerance);
+}
+
+bool DragRectGrip(DrawObject& o, int grip, int32_t x, int32_t y) {
+    const DrawBox b = BoundingBox(o);
+    int32_t left = b.minX, top = b.minY, right = b.maxX, bottom = b.maxY;
+    // Which sides the grip holds.
+    const bool holdsLeft = grip == 0 || grip == 3 || grip == 7, holdsRight = grip == 1 || grip == 2 || grip == 5;
+    const bool holdsTop = grip == 0 || grip == 1 || grip == 4, holdsBottom = grip == 2 || grip == 3 || grip == 6;
+    if (holdsLeft) left = x;
+    if (holdsRight) right = x;
+    if (holdsTop) top = y;
+    if (holdsBottom) bottom = y;
+    if (left == right || top == bottom) return false;
+    o.X = std::min(left, right);
+    o.X2 = std::max(left, right);
+    o.Y = std::min(top, bottom);
+    o.Y2 = std::max(top, bottom);
+    return true;
+}
+
+int PolygonVertexAt(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance) {
+    return NearestWithin(static_cast<int>(o.Points.size()), [&o](int k) { return o.Points[static_cast<std::size_t>(k)]; }, x,
+                         y, tolerance);
+}
+
 const std::array<const char*, kNumLayers>& LayerNames() {
     static const std::array<const char*, kNumLayers> names = {
         "Images", "Materials", "Reference points", "Dimensions", "Temp lines", "Temp lines circles", "BC-line point cuts"};

@@ -104,6 +104,19 @@ bool HitsObject(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance);
 // Moves the object with all its points.
 void ShiftObject(DrawObject& o, int32_t dx, int32_t dy);
 
+// Grips of a selected rectangle: 0 … 3 its corners (top left, top right, bottom right,
+// bottom left on the screen), 4 … 7 the middles of its top, right, bottom and left sides.
+inline constexpr int kRectGrips = 8;
+DrawPoint RectGripPoint(const DrawObject& o, int grip);
+// The grip within `tolerance` of (x, y) (the nearest when two are), −1 for none.
+int RectGripAt(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance);
+// The sides a grip holds go to (x, y): a corner moves two sides, a middle grip one; the
+// corners are put back in order (X ≤ X2, Y ≤ Y2). False, with the rectangle as it was, when
+// it would lose its width or height.
+bool DragRectGrip(DrawObject& o, int grip, int32_t x, int32_t y);
+// The polygon's vertex within `tolerance` of (x, y) (the nearest), −1 for none.
+int PolygonVertexAt(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance);
+
 // Where an object is: its layer (1..7) and position in that layer.
 struct ObjectRef {
     int layer = 0;

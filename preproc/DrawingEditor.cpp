@@ -162,10 +162,7 @@ ObjectRef DrawingEditor::AddDimension(bool horizontal, int32_t x1, int32_t y1, i
 }
 
 ObjectRef DrawingEditor::AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2) {
-    int32_t tag = 0;
-    for (const DrawObject& o : S_.drawing.layer(kLayerTempLines).Objects)
-        if (o.cls == DrawClass::TTempLineObj) tag = std::max(tag, o.MyTag);
-    ++tag;
+    const int32_t tag = NextTempLineNumber(S_.drawing);
     x1 = Snap(x1);
     y1 = Snap(y1);
     x2 = Snap(x2);
@@ -220,6 +217,61 @@ ObjectRef DrawingEditor::AddPicture(int32_t x, int32_t y, int32_t width, int32_t
     setTool(PreprocTool::Select);
     notify();
     return r;
+}
+
+// ---- A shape being drawn ------------------------------------------------------------------
+
+void DrawingEditor::TrackShape(const std::vector<DrawPoint>& placed, int32_t x, int32_t y) {
+    ShapeInProgress = true;
+    ShapeIsPolygon = tool_ == PreprocTool::Polygon;
+    ShapePoints.clear();
+    for (const DrawPoint p : placed) ShapePoints.push_back({Snap(p.x), Snap(p.y)});
+    MouseMoved(x, y);
+}
+
+void DrawingEditor::EndShape() {
+    ShapeInProgress = false;
+    ShapePoints.clear();
+}
+
+// ---- Grips --------------------------------------------------------------------------------
+
+std::optional<DrawingEditor::Grip> DrawingEditor::GripAt(int32_t x, int32_t y, int32_t tolerance) const {
+    const DrawLayer& layer = S_.drawing.layer(kLayerMaterials);
+    if (!layer.Visible || locked_) return std::nullopt;
+    // The topmost object first, as a click finds it.
+    for (int k = static_cast<int>(layer.Objects.size()) - 1; k >= 0; --k) {
+        const DrawObject& o = layer.Objects[static_cast<std::size_t>(k)];
+        int index = -1;
+        if (o.cls == DrawClass::TPipeObj && o.Selected)
+            index = RectGripAt(o, x, y, tolerance);
+        else if (o.cls == DrawClass::TPolyObj)
+            index = PolygonVertexAt(o, x, y, tolerance);
+        if (index >= 0) return Grip{{kLayerMaterials, k}, index, o.cls == DrawClass::TPolyObj};
+    }
+    return std::nullopt;
+}
+
+DrawObject DrawingEditor::DraggedGrip(const Grip& g, int32_t x, int32_t y) const {
+    DrawObject o = S_.drawing.object(g.ref);
+    x = Snap(x);
+    y = Snap(y);
+    if (g.vertex) {
+        if (g.index >= 0 && g.index < static_cast<int>(o.Points.size())) o.Points[static_cast<std::size_t>(g.index)] = {x, y};
+    } else {
+        DragRectGrip(o, g.index, x, y);
+    }
+    return o;
+}
+
+bool DrawingEditor::DragGrip(const Grip& g, int32_t x, int32_t y) {
+    const DrawObject before = S_.drawing.object(g.ref);
+    DrawObject after = DraggedGrip(g, x, y);
+    if (after.SameStoredData(before)) return false;
+    S_.drawing.BackupForUndo();
+    S_.drawing.object(g.ref) = std::move(after);
+    Edited();
+    return true;
 }
 
 // ---- Selection ----------------------------------------------------------------------------
@@ -424,6 +476,7 @@ void DrawingEditor::EndMove() {
 
 void DrawingEditor::DeleteSelection() {
     if (!HasSelection()) return;
+    SelectTempLineGroups(S_.drawing);
     S_.drawing.DeleteSelected();
     Edited();
 }
@@ -571,6 +624,8 @@ LengthTexts DrawingEditor::Lengths() const {
     v.unitFactor = LengthUnitFactor(S_.unit);
     v.RefX = S_.RefX;
     v.RefY = S_.RefY;
+    if (ShapeInProgress)
+        return ShapeLengths(v, ShapePoints.data(), static_cast<int>(ShapePoints.size()), MouseX, MouseY, ShapeIsPolygon);
     int32_t box[4];
     return SetLengths(v, MouseX, MouseY, SelectionExtent(box) ? box : nullptr);
 }

@@ -89,6 +89,28 @@ public:
     ObjectRef AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     ObjectRef AddPicture(int32_t x, int32_t y, int32_t width, int32_t height, std::vector<uint8_t> bytes);
 
+    // ---- A shape being drawn ----
+    // The rectangle, line or polygon tool has put down `placed` (the press, or the polygon's
+    // vertices) and the mouse is at (x, y): the length readouts follow it.
+    void TrackShape(const std::vector<DrawPoint>& placed, int32_t x, int32_t y);
+    // The shape was made or given up.
+    void EndShape();
+
+    // ---- Grips ----
+    // A grip of a selected rectangle (`vertex` false: grip 0 … 7, see RectGripAt) or a corner
+    // of a polygon (`vertex` true: the vertex index); with Lock down there are none.
+    struct Grip {
+        ObjectRef ref;
+        int index = -1;
+        bool vertex = false;
+    };
+    std::optional<Grip> GripAt(int32_t x, int32_t y, int32_t tolerance) const;
+    // Drags the grip to (x, y) (on the grid when snapping is on): one undoable step, like a
+    // move. False when nothing changed (a rectangle cannot lose its width or height).
+    bool DragGrip(const Grip& g, int32_t x, int32_t y);
+    // The object as it would be after DragGrip (for the outline while dragging).
+    DrawObject DraggedGrip(const Grip& g, int32_t x, int32_t y) const;
+
     // ---- Selection ----
     // A click at (x, y): selects the object there (shift adds or removes it), shows what it
     // is; nothing under the mouse clears the selection. Returns the object hit. With Lock down
@@ -121,6 +143,9 @@ public:
     static std::string CopyHelp();
 
     // ---- Lengths ----
+    // The shape being drawn: the points put down and the mouse.
+    std::vector<DrawPoint> ShapePoints;
+    bool ShapeIsPolygon = false;
     // The extent of the selected rectangles and polygons (false when none is selected).
     bool SelectionExtent(int32_t box[4]) const;
     // The length panel's six fields for the selection, in the display unit.

@@ -1,5 +1,6 @@
 #include "preproc/Lengths.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <utility>
@@ -88,8 +89,56 @@ std::string LengthFieldMask(double scaleFactor, double unitFactor) {
     return "#####.#";
 }
 
-std::string ScaleLabel(int32_t rcpScale, double scaleFactor) {
+std::string ScaleLabel(double rcpScale, double scaleFactor) {
     return "1:" + FormatValue(rcpScale / 10.0 * scaleFactor, true);
+}
+
+namespace {
+
+// Digits a mask allows before and after its point.
+void MaskDigits(const std::string& mask, int& before, int& after) {
+    const std::size_t point = mask.find('.');
+    before = static_cast<int>(std::count(mask.begin(), point == std::string::npos ? mask.end() : mask.begin() + static_cast<std::ptrdiff_t>(point), '#'));
+    after = point == std::string::npos ? 0 : static_cast<int>(std::count(mask.begin() + static_cast<std::ptrdiff_t>(point), mask.end(), '#'));
+}
+
+}  // namespace
+
+std::string FormatForMask(double value, const std::string& mask) {
+    int before = 0, after = 0;
+    MaskDigits(mask, before, after);
+    char buffer[64];
+    std::snprintf(buffer, sizeof buffer, "%.*f", after, value);
+    std::string text(buffer);
+    if (text.find('.') != std::string::npos) {
+        while (text.back() == '0') text.pop_back();
+        if (text.back() == '.') text.pop_back();
+    }
+    if (text == "-0") text = "0";
+    return text == "0" ? std::string() : text;
+}
+
+MaskEntry CheckMaskedEntry(const std::string& mask, const std::string& text) {
+    int before = 0, after = 0;
+    MaskDigits(mask, before, after);
+    std::size_t k = 0;
+    if (k < text.size() && text[k] == '-') ++k;
+    int digitsBefore = 0, digitsAfter = 0;
+    while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+        ++k;
+        ++digitsBefore;
+    }
+    if (k < text.size() && text[k] == '.') {
+        if (after == 0) return MaskEntry::Invalid;
+        ++k;
+        while (k < text.size() && text[k] >= '0' && text[k] <= '9') {
+            ++k;
+            ++digitsAfter;
+        }
+    }
+    if (k != text.size() || digitsBefore > before || digitsAfter > after) return MaskEntry::Invalid;
+    if (digitsBefore + digitsAfter == 0) return MaskEntry::Intermediate;  // "", "-", ".", "-."
+    return MaskEntry::Acceptable;
 }
 
 int ScaleFactorItem(double value) {
@@ -128,6 +177,36 @@ LengthTexts SetLengths(const LengthView& v, int32_t x, int32_t y, const int32_t*
     t.y1 = (v.RefY - maxY) * k;
     t.y2 = (v.RefY - minY) * k;
     t.dy = (maxY - minY) * k;
+    return t;
+}
+
+LengthTexts ShapeLengths(const LengthView& v, const DrawPoint* placed, int count, int32_t x, int32_t y, bool polygon) {
+    LengthTexts t = SetLengths(v, x, y, nullptr);
+    if (count <= 0) return t;
+    double minX = x, maxX = x, minY = y, maxY = y;
+    for (int k = 0; k < count; ++k) {
+        minX = std::min<double>(minX, placed[k].x);
+        maxX = std::max<double>(maxX, placed[k].x);
+        minY = std::min<double>(minY, placed[k].y);
+        maxY = std::max<double>(maxY, placed[k].y);
+    }
+    auto len = [&v](double d) { return FormatLength(static_cast<float>(d), v.scaleFactor, v.unitFactor); };
+    t.L1 = "x :  (" + len(minX - v.RefX) + " ,  " + len(maxX - v.RefX) + ")";
+    t.L3 = "y :  (" + len(v.RefY - maxY) + " ,  " + len(v.RefY - minY) + ")";
+    // The move from the start of the shape, or of the polygon's side being drawn.
+    const DrawPoint from = placed[polygon ? count - 1 : 0];
+    const double ddx = static_cast<double>(x) - from.x, ddy = static_cast<double>(y) - from.y;
+    t.dx1 = "dx=" + len(std::fabs(ddx));
+    t.dy1 = "dy=" + len(std::fabs(ddy));
+    const double k = v.scaleFactor * v.unitFactor / 10000.0;
+    t.dx = std::fabs(ddx) * k;
+    t.dy = std::fabs(ddy) * k;
+    if (!polygon) {
+        t.x1 = (static_cast<double>(from.x) - v.RefX) * k;
+        t.x2 = ddx * k + t.x1;
+        t.y1 = (static_cast<double>(v.RefY) - from.y) * k;
+        t.y2 = t.y1 - ddy * k;
+    }
     return t;
 }
 

@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <string>
 
+#include "preproc/Drawing.h"
+
 namespace nodra {
 
 enum class LengthUnit : uint8_t { m = 0, cm = 1, mm = 2, inch = 3, foot = 4, yard = 5 };
@@ -40,7 +42,16 @@ int32_t ToDrawingUnits(double length, double scaleFactor, double unitFactor);
 // The entry mask of the six length fields for the scale and unit.
 std::string LengthFieldMask(double scaleFactor, double unitFactor);
 // The scale label of the zoom bar for the view's reciprocal scale.
-std::string ScaleLabel(int32_t rcpScale, double scaleFactor);
+std::string ScaleLabel(double rcpScale, double scaleFactor);
+
+// The six length fields under their mask ("###.###": at most three digits before the point
+// and three after, a sign in front). A value is shown to the mask's decimals without
+// trailing zeros, and 0 blank.
+std::string FormatForMask(double value, const std::string& mask);
+// A typed text against the mask: Acceptable as it stands, Intermediate on the way to one
+// ("", "-", "12."), Invalid (the keystroke is refused).
+enum class MaskEntry { Invalid, Intermediate, Acceptable };
+MaskEntry CheckMaskedEntry(const std::string& mask, const std::string& text);
 // The radio item of the scale dialog for a typed scale factor (1, 10, 100, 1000 → 0..3),
 // −1 for any other value.
 int ScaleFactorItem(double value);
@@ -64,6 +75,14 @@ struct LengthView {
 // SetLengths for the mouse at (x, y); `selection` is the extent of the selected rectangles
 // and polygons (minX, minY, maxX, maxY) when there is one.
 LengthTexts SetLengths(const LengthView& v, int32_t x, int32_t y, const int32_t* selection);
+
+// The status texts while a shape is drawn (ShapeInProgress): `placed` are the points put
+// down so far (the press of a rectangle or line; the vertices of a polygon) and (x, y) the
+// mouse. A rectangle or line shows the x and y range it spans (L1, L3), its width and height
+// (dx1, dy1) and the six fields as it will be; a polygon shows the range of its vertices
+// with the mouse, and the width and height of the side being drawn (dx1, dy1, the fields dx
+// and dy only). The mouse readouts (xref, distLabel) are those of SetLengths.
+LengthTexts ShapeLengths(const LengthView& v, const DrawPoint* placed, int count, int32_t x, int32_t y, bool polygon);
 
 // The checks of the length panel before a typed coordinate is applied (ApplyLength): the
 // first failing one's message, or empty. Recomputes dx and dy from the sides.

@@ -1,5 +1,6 @@
 #include "preproc/TempLines.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "preproc/Drawing.h"
@@ -62,6 +63,59 @@ int32_t TempLineNumberOf(const Drawing& d, const DrawObject& o) {
         if ((2LL * l.X == cx2 && 2LL * l.Y == cy2) || (2LL * l.X2 == cx2 && 2LL * l.Y2 == cy2)) tag = l.MyTag;
     }
     return tag;
+}
+
+void SelectTempLineGroups(Drawing& d) {
+    auto& lines = d.layer(kLayerTempLines).Objects;
+    auto& circles = d.layer(kLayerTempCircles).Objects;
+    auto labelNumber = [](const DrawObject& o) -> int32_t {
+        if (o.cls != DrawClass::Label || o.Text.size() < 2 || o.Text[0] != 'T') return 0;
+        int32_t n = 0;
+        for (std::size_t k = 1; k < o.Text.size(); ++k) {
+            if (o.Text[k] < '0' || o.Text[k] > '9' || n > 100000000) return 0;
+            n = n * 10 + (o.Text[k] - '0');
+        }
+        return n;
+    };
+    auto centredAt = [](const DrawObject& c, int32_t x, int32_t y) {
+        return static_cast<int64_t>(c.X) + c.X2 == 2LL * x && static_cast<int64_t>(c.Y) + c.Y2 == 2LL * y;
+    };
+    // The lines a selected line, circle or label stands for.
+    std::vector<bool> take(lines.size(), false);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        const DrawObject& l = lines[k];
+        if (l.cls != DrawClass::TTempLineObj) continue;
+        bool selected = l.Selected;
+        for (const DrawObject& o : lines)
+            if (o.Selected && labelNumber(o) == l.MyTag) selected = true;
+        for (const DrawObject& c : circles)
+            if (c.Selected && c.cls == DrawClass::Circle && (centredAt(c, l.X, l.Y) || centredAt(c, l.X2, l.Y2)))
+                selected = true;
+        take[k] = selected;
+    }
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (!take[k]) continue;
+        DrawObject& l = lines[k];
+        l.Selected = true;
+        for (DrawObject& o : lines)
+            if (labelNumber(o) == l.MyTag) o.Selected = true;
+        // One circle at each end: two lines ending at one point each have their own there.
+        for (const DrawPoint end : {DrawPoint{l.X, l.Y}, DrawPoint{l.X2, l.Y2}}) {
+            DrawObject* circle = nullptr;
+            for (DrawObject& c : circles) {
+                if (c.cls != DrawClass::Circle || !centredAt(c, end.x, end.y)) continue;
+                if (!circle || (circle->Selected && !c.Selected)) circle = &c;
+            }
+            if (circle) circle->Selected = true;
+        }
+    }
+}
+
+int32_t NextTempLineNumber(const Drawing& d) {
+    int32_t tag = 0;
+    for (const DrawObject& o : d.layer(kLayerTempLines).Objects)
+        if (o.cls == DrawClass::TTempLineObj) tag = std::max(tag, o.MyTag);
+    return tag + 1;
 }
 
 }  // namespace nodra

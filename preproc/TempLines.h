@@ -45,4 +45,15 @@ std::optional<TempLineEnds> FindTempLine(const Drawing& d, int32_t n, const Temp
 // circle that of the line ending at its centre; 0 for any other object.
 int32_t TempLineNumberOf(const Drawing& d, const DrawObject& o);
 
+// A temperature line is one piece with its two end circles and its "T" label: whichever of
+// them is selected, the line, both circles and the label become selected (so deleting it
+// takes them all). A circle goes with the line that ends at its centre; a label
+// "Tn" on the temperature-line layer with the lines numbered n.
+void SelectTempLineGroups(Drawing& d);
+
+// The number a new temperature line gets: one more than the largest of the drawing's lines
+// (hidden layers included), 1 for the first. A number is reused only once no higher one is
+// left: deleting T1 of T1 and T2 makes the next line T3, deleting T2 makes it T2.
+int32_t NextTempLineNumber(const Drawing& d);
+
 }  // namespace nodra

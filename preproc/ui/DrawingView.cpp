@@ -14,12 +14,9 @@
 #include "preproc/Lengths.h"
 #include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
+#include "preproc/ui/DrawingPainter.h"
 
 namespace nodra {
-
-namespace {
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-}  // namespace
 
 DrawingView::DrawingView(DrawingEditor& editor, Materials& M, QWidget* parent) : QWidget(parent), ed_(editor), M_(M) {
     setObjectName(QStringLiteral("cdDrawbox1"));
@@ -29,50 +26,64 @@ DrawingView::DrawingView(DrawingEditor& editor, Materials& M, QWidget* parent) :
     setMinimumSize(200, 150);
 }
 
-void DrawingView::setUnitsPerPixel(double rcp) {
-    rcp_ = std::max(rcp, 0.01);
+Viewport DrawingView::viewport() const {
+    Viewport v = vp_;
+    v.width = std::max(1, width());
+    v.height = std::max(1, height());
+    v.pixelsPerMm = logicalDpiX() / 25.4;
+    return v;
+}
+
+void DrawingView::setRcpScale(double r) {
+    vp_.rcpScale = ClampRcpScale(r);
     update();
     if (zoomChanged) zoomChanged();
 }
 
+void DrawingView::setUnitsPerPixel(double unitsPerPixel) { setRcpScale(unitsPerPixel * viewport().pixelsPerMm); }
+
 QPointF DrawingView::toScreen(double x, double y) const {
-    return {width() / 2.0 + (x - centre_.x()) / rcp_, height() / 2.0 + (y - centre_.y()) / rcp_};
+    const Viewport v = viewport();
+    return {v.screenX(x), v.screenY(y)};
 }
 
 DrawPoint DrawingView::toDrawing(QPointF p) const {
-    return {static_cast<int32_t>(std::lround((p.x() - width() / 2.0) * rcp_ + centre_.x())),
-            static_cast<int32_t>(std::lround((p.y() - height() / 2.0) * rcp_ + centre_.y()))};
+    const Viewport v = viewport();
+    return {static_cast<int32_t>(std::lround(v.drawingX(p.x()))), static_cast<int32_t>(std::lround(v.drawingY(p.y())))};
 }
 
 void DrawingView::fitToDrawing() {
     const auto box = ed_.drawing().Extent();
     if (!box) {
-        centre_ = {0, 0};
-        update();
+        vp_.centreX = vp_.centreY = 0;
+        setRcpScale(kNewDrawingRcpScale);
         return;
     }
-    centre_ = {(box->minX + static_cast<double>(box->maxX)) / 2, (box->minY + static_cast<double>(box->maxY)) / 2};
-    const double w = std::max(1, box->maxX - box->minX), h = std::max(1, box->maxY - box->minY);
-    // A margin of one part in ten round the drawing.
-    const double rcp = std::max(w / std::max(1, width()), h / std::max(1, height())) * 1.1;
-    setUnitsPerPixel(std::max(rcp, 0.05));
+    const Viewport v = viewport();
+    vp_ = FitBox(*box, v.width, v.height, v.pixelsPerMm);
+    setRcpScale(vp_.rcpScale);
 }
+
+void DrawingView::pushZoom() { zoomHistory_.push_back(vp_); }
 
 void DrawingView::undoZoom() {
     if (zoomHistory_.empty()) return;
-    rcp_ = zoomHistory_.back().first;
-    centre_ = zoomHistory_.back().second;
+    vp_ = zoomHistory_.back();
     zoomHistory_.pop_back();
-    setUnitsPerPixel(rcp_);
+    setRcpScale(vp_.rcpScale);
 }
 
-int32_t DrawingView::tolerance() const { return static_cast<int32_t>(std::ceil(5 * rcp_)); }
+int32_t DrawingView::tolerance() const { return static_cast<int32_t>(std::ceil(5 * unitsPerPixel())); }
 
 // ---- Painting -----------------------------------------------------------------------------
 
 void DrawingView::paintEvent(QPaintEvent*) {
     QPainter p(this);
-    render(p, rect());
+    p.fillRect(rect(), Qt::white);
+    DrawingPaintOptions options;
+    options.scaleFactor = ed_.problem().ScaleFactor;
+    options.unitFactor = LengthUnitFactor(ed_.state().unit);
+    PaintDrawing(p, ed_.drawing(), M_.DataList, viewport(), options);
 
     // What the mouse is doing.
     p.setRenderHint(QPainter::Antialiasing, false);
@@ -80,7 +91,18 @@ void DrawingView::paintEvent(QPaintEvent*) {
     p.setPen(dash);
     p.setBrush(Qt::NoBrush);
     const PreprocTool tool = ed_.tool();
-    if (dragging_ && !moving_) {
+    if (grip_) {
+        // The object as the release would leave it.
+        const DrawObject o = ed_.DraggedGrip(*grip_, current_.x, current_.y);
+        if (o.cls == DrawClass::TPolyObj) {
+            QPolygonF poly;
+            for (const DrawPoint& v : o.Points) poly << toScreen(v.x, v.y);
+            p.drawPolygon(poly);
+        } else {
+            const DrawBox b = BoundingBox(o);
+            p.drawRect(QRectF(toScreen(b.minX, b.minY), toScreen(b.maxX, b.maxY)));
+        }
+    } else if (dragging_ && !moving_) {
         const QPointF a = toScreen(press_.x, press_.y), b = toScreen(current_.x, current_.y);
         switch (tool) {
         case PreprocTool::Rectangle:
@@ -114,110 +136,29 @@ void DrawingView::paintEvent(QPaintEvent*) {
     }
 }
 
-void DrawingView::render(QPainter& p, const QRect& area) const {
-    p.fillRect(area, Qt::white);
-    const Drawing& d = ed_.drawing();
-    const MaterialList& list = M_.DataList;
-    const Problem& P = ed_.problem();
-    const double unitFactor = LengthUnitFactor(ed_.state().unit);
-    QFont font = p.font();
-    font.setPointSize(8);
-    p.setFont(font);
-    for (int l = 1; l <= kNumLayers; ++l) {
-        const DrawLayer& layer = d.layer(l);
-        if (!layer.Visible) continue;
-        for (const DrawObject& o : layer.Objects) {
-            const DrawBox b = BoundingBox(o);
-            const QRectF box(toScreen(b.minX, b.minY), toScreen(b.maxX, b.maxY));
-            QPen pen(Qt::black, 1);
-            p.setBrush(Qt::NoBrush);
-            switch (o.cls) {
-            case DrawClass::TPipeObj:
-            case DrawClass::TPolyObj: {
-                DrawObject& linked = const_cast<DrawObject&>(o);  // the index follows the name
-                const ObjectFill fill = FillOf(linked, list);
-                QBrush brush(MaterialQColor(fill.listed ? fill.color : 0), MaterialBrushStyle(fill.listed ? fill.style : 0));
-                p.setPen(pen);
-                p.setBrush(brush);
-                if (o.cls == DrawClass::TPipeObj) {
-                    p.drawRect(box);
-                } else {
-                    QPolygonF poly;
-                    for (const DrawPoint& v : o.Points) poly << toScreen(v.x, v.y);
-                    p.drawPolygon(poly);
-                }
-                break;
-            }
-            case DrawClass::TPicObj: {
-                QImage image;
-                if (!o.Picture.empty() && image.loadFromData(o.Picture.data(), static_cast<int>(o.Picture.size())))
-                    p.drawImage(box, image);
-                else
-                    p.drawRect(box);
-                break;
-            }
-            case DrawClass::TTempLineObj:
-                p.setPen(QPen(Qt::red, 2));
-                p.drawLine(toScreen(o.X, o.Y), toScreen(o.X2, o.Y2));
-                break;
-            case DrawClass::Line:
-                p.setPen(pen);
-                p.drawLine(toScreen(o.X, o.Y), toScreen(o.X2, o.Y2));
-                break;
-            case DrawClass::TMyDimHObj:
-            case DrawClass::TMyDimVObj: {
-                const bool h = o.cls == DrawClass::TMyDimHObj;
-                p.setPen(QPen(Qt::darkBlue, 1));
-                const QPointF a = toScreen(o.X, o.Y);
-                const QPointF e = h ? toScreen(o.X2, o.Y) : toScreen(o.X, o.Y2);
-                p.drawLine(a, e);
-                const QPointF n = h ? QPointF(0, 4) : QPointF(4, 0);
-                p.drawLine(a - n, a + n);
-                p.drawLine(e - n, e + n);
-                const float delta = static_cast<float>(h ? std::abs(static_cast<double>(o.X2) - o.X) : std::abs(static_cast<double>(o.Y2) - o.Y));
-                p.drawText((a + e) / 2 + QPointF(3, -3), Q(FormatLength(delta, P.ScaleFactor, unitFactor)));
-                break;
-            }
-            case DrawClass::Circle:
-                p.setPen(QPen(Qt::red, 1));
-                p.drawEllipse(box);
-                break;
-            case DrawClass::Point:
-                p.setPen(pen);
-                p.drawRect(QRectF(toScreen(o.X, o.Y) - QPointF(2, 2), QSizeF(4, 4)));
-                break;
-            case DrawClass::TexpObj:
-            case DrawClass::TBCPointObj:
-            case DrawClass::Label: {
-                const QPointF c = toScreen(o.X, o.Y);
-                const bool circled = o.cls != DrawClass::Label || o.Text == "X";
-                p.setPen(QPen(o.cls == DrawClass::TBCPointObj ? Qt::darkMagenta
-                                                                : o.cls == DrawClass::TexpObj ? Qt::darkGreen : Qt::black,
-                              1));
-                if (circled) {
-                    p.setBrush(Qt::white);
-                    p.drawEllipse(c, 7, 7);
-                    p.drawText(QRectF(c - QPointF(7, 7), QSizeF(14, 14)), Qt::AlignCenter, Q(o.Text));
-                } else {
-                    p.drawText(c + QPointF(3, -3), Q(o.Text));
-                }
-                break;
-            }
-            }
-            if (o.Selected) {
-                p.setBrush(Qt::NoBrush);
-                p.setPen(QPen(Qt::blue, 1, Qt::DashLine));
-                p.drawRect(box.adjusted(-2, -2, 2, 2));
-                p.setBrush(Qt::blue);
-                p.setPen(Qt::NoPen);
-                for (const QPointF c : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
-                    p.drawRect(QRectF(c - QPointF(2, 2), QSizeF(4, 4)));
-            }
-        }
+// ---- Mouse --------------------------------------------------------------------------------
+
+namespace {
+
+// Tools that draw a shape from the press to the release.
+bool DrawsFromPress(PreprocTool t) {
+    return t == PreprocTool::Rectangle || t == PreprocTool::TempLine || t == PreprocTool::DimH || t == PreprocTool::DimV;
+}
+
+Qt::CursorShape GripCursor(const DrawingEditor::Grip& g) {
+    if (g.vertex) return Qt::SizeAllCursor;
+    switch (g.index) {
+    case 0:
+    case 2: return Qt::SizeFDiagCursor;
+    case 1:
+    case 3: return Qt::SizeBDiagCursor;
+    case 4:
+    case 6: return Qt::SizeVerCursor;
+    default: return Qt::SizeHorCursor;
     }
 }
 
-// ---- Mouse --------------------------------------------------------------------------------
+}  // namespace
 
 void DrawingView::mousePressEvent(QMouseEvent* e) {
     setFocus();
@@ -237,6 +178,14 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (ed_.tool()) {
     case PreprocTool::Select: {
+        // A grip of a selected rectangle or a polygon's corner is dragged on its own.
+        if (!shift) {
+            if (const auto g = ed_.GripAt(at.x, at.y, tolerance())) {
+                grip_ = g;
+                dragging_ = true;
+                break;
+            }
+        }
         const auto hit = ed_.ClickAt(at.x, at.y, shift, tolerance());
         if (hit) {
             moving_ = !shift && ed_.drawing().object(*hit).Selected;
@@ -245,7 +194,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
             // A press on empty paper starts a rectangle.
             ed_.setTool(PreprocTool::Rectangle);
             dragging_ = true;
-            ed_.ShapeInProgress = true;
+            ed_.TrackShape({at}, at.x, at.y);
         } else if (shift) {
             dragging_ = true;  // a rectangle that selects
         }
@@ -253,14 +202,11 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
     }
     case PreprocTool::Polygon:
         polygon_.push_back({ed_.Snap(at.x), ed_.Snap(at.y)});
-        ed_.ShapeInProgress = true;
-        break;
-    case PreprocTool::Rectangle:
-        dragging_ = true;
-        ed_.ShapeInProgress = true;
+        ed_.TrackShape(polygon_, at.x, at.y);
         break;
     default:
         dragging_ = true;
+        if (DrawsFromPress(ed_.tool())) ed_.TrackShape({at}, at.x, at.y);
         break;
     }
     if (statusChanged) statusChanged();
@@ -272,8 +218,21 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     const DrawPoint at = toDrawing(e->position());
     ed_.MouseMoved(at.x, at.y);
     current_ = at;
+    if (ed_.ShapeInProgress) ed_.TrackShape(dragging_ ? std::vector<DrawPoint>{press_} : polygon_, at.x, at.y);
+    if (!dragging_ && ed_.tool() == PreprocTool::Select) {
+        const auto g = ed_.GripAt(at.x, at.y, tolerance());
+        if (g)
+            setCursor(GripCursor(*g));
+        else
+            unsetCursor();
+    }
     if (statusChanged) statusChanged();
     if (dragging_ || !polygon_.empty()) update();
+}
+
+void DrawingView::endShape() {
+    ed_.EndShape();
+    if (statusChanged) statusChanged();
 }
 
 void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
@@ -282,6 +241,14 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
     current_ = at;
     const bool wasDragging = dragging_;
     dragging_ = false;
+    if (grip_) {
+        const DrawingEditor::Grip g = *grip_;
+        grip_.reset();
+        ed_.DragGrip(g, at.x, at.y);
+        if (statusChanged) statusChanged();
+        update();
+        return;
+    }
     if (moving_) {
         moving_ = false;
         ed_.MoveSelection(ed_.Snap(at.x) - ed_.Snap(press_.x), ed_.Snap(at.y) - ed_.Snap(press_.y));
@@ -292,9 +259,9 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
         update();
         return;
     }
+    if (DrawsFromPress(ed_.tool())) ed_.EndShape();
     switch (ed_.tool()) {
     case PreprocTool::Rectangle:
-        ed_.ShapeInProgress = false;
         ed_.AddRectangle(press_.x, press_.y, at.x, at.y);
         break;
     case PreprocTool::Select:
@@ -306,11 +273,11 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
         break;
     case PreprocTool::Zoom:
         if (std::abs(at.x - press_.x) > 0 && std::abs(at.y - press_.y) > 0) {
-            zoomHistory_.emplace_back(rcp_, centre_);
-            centre_ = {(press_.x + static_cast<double>(at.x)) / 2, (press_.y + static_cast<double>(at.y)) / 2};
-            const double rcp = std::max(std::abs(at.x - press_.x) / static_cast<double>(std::max(1, width())),
-                                        std::abs(at.y - press_.y) / static_cast<double>(std::max(1, height())));
-            setUnitsPerPixel(rcp);
+            pushZoom();
+            const Viewport v = viewport();
+            const DrawBox box{std::min(press_.x, at.x), std::min(press_.y, at.y), std::max(press_.x, at.x), std::max(press_.y, at.y)};
+            vp_ = FitBox(box, v.width, v.height, v.pixelsPerMm);
+            setRcpScale(vp_.rcpScale);
         }
         ed_.setTool(ed_.lastTool());
         break;
@@ -339,6 +306,7 @@ void DrawingView::mouseDoubleClickEvent(QMouseEvent* e) {
     }
     if (ed_.tool() == PreprocTool::Select && e->button() == Qt::LeftButton) {
         dragging_ = moving_ = false;
+        grip_.reset();
         const DrawPoint at = toDrawing(e->position());
         bool expansion = false;
         if (ed_.DoubleClickAt(at.x, at.y, tolerance(), expansion)) {
@@ -358,15 +326,19 @@ void DrawingView::finishPolygon() {
     if (polygon_.size() >= 2 && polygon_.back() == polygon_[polygon_.size() - 2]) polygon_.pop_back();
     if (polygon_.size() >= 3) ed_.AddPolygon(polygon_);
     polygon_.clear();
-    ed_.ShapeInProgress = false;
-    if (statusChanged) statusChanged();
+    endShape();
     update();
 }
 
 void DrawingView::wheelEvent(QWheelEvent* e) {
-    // One step of the zoom bar per turn: position p shows 1/(101 − p).
-    const int pos = std::clamp(101 - static_cast<int>(std::lround(rcp_)) + (e->angleDelta().y() > 0 ? 1 : -1), 1, 100);
-    setUnitsPerPixel(101 - pos);
+    // A notch is 120; a finer wheel adds up its parts to whole steps.
+    wheelRest_ += e->angleDelta().y();
+    const int steps = wheelRest_ / 120;
+    wheelRest_ -= steps * 120;
+    if (steps == 0) return;
+    // The point under the mouse stays where it is.
+    vp_ = ZoomAbout(viewport(), WheelRcpScale(vp_.rcpScale, steps), e->position().x(), e->position().y());
+    setRcpScale(vp_.rcpScale);
 }
 
 void DrawingView::leaveEvent(QEvent* e) {
@@ -403,7 +375,7 @@ void DrawingView::keyPressEvent(QKeyEvent* e) {
     }
     if (key == Qt::Key_Escape && !polygon_.empty()) {
         polygon_.clear();
-        ed_.ShapeInProgress = false;
+        endShape();
         update();
         return;
     }

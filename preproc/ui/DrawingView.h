@@ -5,9 +5,12 @@
 
 #include <QWidget>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "preproc/Drawing.h"
+#include "preproc/DrawingEditor.h"
+#include "preproc/Viewport.h"
 
 namespace nodra {
 
@@ -20,13 +23,19 @@ class DrawingView : public QWidget {
 public:
     DrawingView(DrawingEditor& editor, Materials& M, QWidget* parent = nullptr);
 
-    // Drawing units per pixel (the reciprocal scale of the zoom bar, 1/(100 − position + 1)).
-    double unitsPerPixel() const { return rcp_; }
-    void setUnitsPerPixel(double rcp);
+    // The drawing scale 1:R (R drawing units to a millimetre of the screen, see
+    // preproc/Viewport.h) and the drawing units a pixel it gives.
+    double rcpScale() const { return vp_.rcpScale; }
+    void setRcpScale(double r);
+    double unitsPerPixel() const { return viewport().unitsPerPixel(); }
+    void setUnitsPerPixel(double unitsPerPixel);
+    // The view as it is now (the box's size and resolution included).
+    Viewport viewport() const;
     // Where the drawing lies in the box.
     QPointF toScreen(double x, double y) const;
     DrawPoint toDrawing(QPointF p) const;
-    // The view shows the whole drawing.
+    // The view shows the whole drawing; an empty drawing is shown round the origin at the
+    // scale of a new drawing.
     void fitToDrawing();
     // Back to the view before the last zoom rectangle.
     void undoZoom();
@@ -45,8 +54,6 @@ public:
     // (the mesh window is shown or hidden).
     std::function<void()> materialDoubleClicked, expansionDoubleClicked;
 
-    // Renders the drawing (the screen, the clipboard picture and the printer share this).
-    void render(QPainter& p, const QRect& area) const;
 
 protected:
     void paintEvent(QPaintEvent*) override;
@@ -61,14 +68,17 @@ protected:
 
 private:
     void finishPolygon();
+    void endShape();
     int32_t tolerance() const;
+    void pushZoom();
 
     DrawingEditor& ed_;
     Materials& M_;
-    double rcp_ = 91;
-    QPointF centre_{0, 0};  // drawing coordinates at the middle of the box
-    std::vector<std::pair<double, QPointF>> zoomHistory_;
+    Viewport vp_;  // its size and resolution are the box's (see viewport())
+    std::vector<Viewport> zoomHistory_;
     bool mouseInside_ = false;
+    std::optional<DrawingEditor::Grip> grip_;  // the grip being dragged
+    int wheelRest_ = 0;  // wheel turn short of a whole step
 
     // The drag in progress.
     bool dragging_ = false;

@@ -3,7 +3,10 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
+#include <QCheckBox>
 #include <QClipboard>
+#include <QComboBox>
+#include <QDialog>
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
@@ -17,6 +20,8 @@
 #include <QPainter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPushButton>
+#include <QValidator>
 #include <QSlider>
 #include <QToolBar>
 #include <QToolButton>
@@ -32,6 +37,8 @@
 #include "preproc/Lengths.h"
 #include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
+#include "preproc/Viewport.h"
+#include "preproc/ui/DrawingPainter.h"
 #include "preproc/ui/DrawingView.h"
 #include "preproc/ui/MaterialPropertiesWindow.h"
 #include "preproc/ui/ScaleFactorDialog.h"
@@ -46,6 +53,22 @@ std::string T(int index, const char* fallback = "") {
     const std::string t = LangMenuText(index);
     return t.empty() ? std::string(fallback) : t;
 }
+
+// The entry mask of the length fields (see CheckMaskedEntry).
+class MaskValidator : public QValidator {
+public:
+    MaskValidator(const std::string& mask, QObject* parent) : QValidator(parent), mask_(mask) {}
+    State validate(QString& input, int&) const override {
+        switch (CheckMaskedEntry(mask_, input.trimmed().toStdString())) {
+        case MaskEntry::Acceptable: return Acceptable;
+        case MaskEntry::Intermediate: return Intermediate;
+        default: return Invalid;
+        }
+    }
+
+private:
+    const std::string& mask_;  // the window's, which follows the scale factor and unit
+};
 
 }  // namespace
 
@@ -89,9 +112,11 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     };
     view_->zoomChanged = [this] {
         const QSignalBlocker block(TrackBar1);
-        TrackBar1->setValue(std::clamp(101 - static_cast<int>(std::lround(view_->unitsPerPixel())), 1, 100));
-        scaleLabel_->setText(Q(ScaleLabel(static_cast<int32_t>(std::lround(view_->unitsPerPixel())), P_.ScaleFactor)));
+        TrackBar1->setValue(ZoomBarPosition(view_->rcpScale()));
+        Scalelab->setText(Q(ScaleLabel(view_->rcpScale(), P_.ScaleFactor)));
     };
+    // A new drawing is shown at 1:10.
+    view_->setRcpScale(kNewDrawingRcpScale);
     // Material names follow a changed list.
     materialListener_ = M_.AddListener([this] {
         bool tdep = false;
@@ -212,6 +237,7 @@ void PreprocWindow::buildMenus() {
         scaleDialog_->exec();
         double value = P_.ScaleFactor;
         if (scaleDialog_->value(value)) editor_.ScaleFactorChanged(value);
+        ApplyDecimals();
         view_->zoomChanged();
         refresh();
     });
@@ -234,6 +260,7 @@ void PreprocWindow::buildMenus() {
             return;
         }
         editor_.SnapToGrid = on;
+        ApplyDecimals();
     });
     QAction* guess = addAction(settings, "UpdatenowandguessBCs1", QStringLiteral("Update now and guess BC:s"), [this] {
         conv_.settings.GuessBCsAtUpdate = true;
@@ -332,25 +359,56 @@ void PreprocWindow::buildPanels() {
     unitBtn_ = new QToolButton(this);
     unitBtn_->setObjectName(QStringLiteral("UnitBtn"));
     unitBtn_->setText(Q(UnitCaption(S_.unit)));
-    connect(unitBtn_, &QToolButton::clicked, this, [this] {
-        S_.unit = NextUnit(S_.unit);
-        unitBtn_->setText(Q(UnitCaption(S_.unit)));
-        view_->update();
-    });
+    unitBtn_->setToolTip(QStringLiteral("Change unit (right click)"));
+    connect(unitBtn_, &QToolButton::clicked, this, [this] { setUnit(NextUnit(S_.unit)); });
+    unitMenu_ = new QMenu(unitBtn_);
+    unitMenu_->setObjectName(QStringLiteral("UnitMenu"));
+    for (int k = 0; k < kNumLengthUnits; ++k) {
+        const auto u = static_cast<LengthUnit>(k);
+        QAction* a = unitMenu_->addAction(Q(UnitMenuText(u)));
+        a->setObjectName(QStringLiteral("Unit_") + Q(UnitMenuText(u)));
+        connect(a, &QAction::triggered, this, [this, u] { setUnit(u); });
+    }
+    unitBtn_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(unitBtn_, &QWidget::customContextMenuRequested, this,
+            [this](const QPoint& at) { unitMenu_->popup(unitBtn_->mapToGlobal(at)); });
     left->addWidget(unitBtn_);
     TrackBar1 = new QSlider(Qt::Vertical, this);
     TrackBar1->setObjectName(QStringLiteral("TrackBar1"));
-    TrackBar1->setRange(1, 100);
-    TrackBar1->setValue(10);
+    TrackBar1->setRange(kZoomBarMin, kZoomBarMax);
+    TrackBar1->setValue(ZoomBarPosition(kNewDrawingRcpScale));
     TrackBar1->setInvertedAppearance(true);
     left->addWidget(TrackBar1);
-    scaleLabel_ = new QLabel(this);
-    left->addWidget(scaleLabel_);
+    Scalelab = new QLabel(QStringLiteral("M 1:"), this);
+    Scalelab->setObjectName(QStringLiteral("Scalelab"));
+    left->addWidget(Scalelab);
     connect(TrackBar1, &QSlider::valueChanged, this, [this](int pos) {
-        view_->setUnitsPerPixel(100 - pos + 1);
+        view_->setRcpScale(RcpScaleOfZoomBar(pos));
         if (isVisible()) view_->setFocus();
     });
-    view_->setUnitsPerPixel(100 - TrackBar1->value() + 1);
+
+    // The polygons' grid step and their trim (the polygon conversion).
+    left->addSeparator();
+    left->addWidget(new QLabel(QStringLiteral("Poly step"), this));
+    CB_PolyStep = new QComboBox(this);
+    CB_PolyStep->setObjectName(QStringLiteral("CB_PolyStep"));
+    CB_PolyStep->setToolTip(QStringLiteral("Polygon grid step"));
+    for (const int step : kPolySteps) CB_PolyStep->addItem(QString::number(step));
+    left->addWidget(CB_PolyStep);
+    connect(CB_PolyStep, &QComboBox::currentIndexChanged, this, [this](int item) {
+        if (item < 0 || item == P_.Opt.CB_PolyStep) return;
+        P_.Opt.CB_PolyStep = item;
+        editor_.Edited();
+    });
+    CBTrimPoints = new QCheckBox(QStringLiteral("Trim"), this);
+    CBTrimPoints->setObjectName(QStringLiteral("CBTrimPoints"));
+    left->addWidget(CBTrimPoints);
+    connect(CBTrimPoints, &QCheckBox::toggled, this, [this](bool on) {
+        if (on == P_.Opt.CBTrimPoints) return;
+        P_.Opt.CBTrimPoints = on;
+        editor_.Edited();
+    });
+    showPolygonOptions();
 
     // Bottom panel: the lock, the material and the readouts.
     auto* bottom = new QToolBar(QStringLiteral("Status"), this);
@@ -374,11 +432,11 @@ void PreprocWindow::buildPanels() {
     PanelCol->setFrameShape(QFrame::Box);
     PanelCol->setAutoFillBackground(true);
     bottom->addWidget(PanelCol);
-    auto label = [&](const char* name, int width) {
+    auto label = [&](const char* name, int width, QToolBar* bar) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
         l->setMinimumWidth(width);
-        bottom->addWidget(l);
+        bar->addWidget(l);
         return l;
     };
     auto* caret = new QToolButton(this);
@@ -386,11 +444,23 @@ void PreprocWindow::buildPanels() {
     caret->setText(QStringLiteral("^"));
     bottom->addWidget(caret);
     connect(caret, &QToolButton::clicked, this, [this] { showLengths_->toggle(); });
-    MatLab = label("MatLab", 220);
-    MyLambX = label("MyLambX", 70);
-    MyLambY = label("MyLambY", 70);
-    MyCap = label("MyCap", 70);
-    xref = label("xref", 160);
+    MatLab = label("MatLab", 220, bottom);
+    MyLambX = label("MyLambX", 70, bottom);
+    MyLambY = label("MyLambY", 70, bottom);
+    MyCap = label("MyCap", 70, bottom);
+    // The readouts of the mouse, the selection and the shape being drawn, on a line of their
+    // own so that they stay in sight in a narrow window.
+    addToolBarBreak(Qt::BottomToolBarArea);
+    auto* readouts = new QToolBar(QStringLiteral("Readouts"), this);
+    readouts->setObjectName(QStringLiteral("Readouts"));
+    readouts->setMovable(false);
+    addToolBar(Qt::BottomToolBarArea, readouts);
+    xref = label("xref", 150, readouts);
+    distLabel = label("distLabel", 80, readouts);
+    L1 = label("L1", 110, readouts);
+    L3 = label("L3", 110, readouts);
+    dx1 = label("dx1", 60, readouts);
+    dy1 = label("dy1", 60, readouts);
 
     // The length-input panel: exact sides of the selected rectangles from the reference point.
     addToolBarBreak(Qt::BottomToolBarArea);
@@ -405,6 +475,7 @@ void PreprocWindow::buildPanels() {
         auto* f = new QLineEdit(this);
         f->setObjectName(QString::fromLatin1(names[k]));
         f->setFixedWidth(70);
+        f->setValidator(new MaskValidator(mask_, f));
         lengthFields_[k] = f;
         Lpanel->addWidget(f);
         connect(f, &QLineEdit::returnPressed, this, [this, k, what = whats[k]] { applyLength(k, what); });
@@ -418,6 +489,25 @@ void PreprocWindow::buildPanels() {
     Lpanel->addWidget(x2adjust);
     Lpanel->addWidget(x1adjust);
     connect(showLengths_, &QAction::toggled, Lpanel, &QWidget::setVisible);
+    ApplyDecimals();
+}
+
+void PreprocWindow::ApplyDecimals() {
+    mask_ = LengthFieldMask(P_.ScaleFactor, LengthUnitFactor(S_.unit));
+    fillLengthFields(true);
+}
+
+void PreprocWindow::setUnit(LengthUnit u) {
+    S_.unit = u;
+    unitBtn_->setText(Q(UnitCaption(u)));
+    ApplyDecimals();
+    refresh();
+}
+
+void PreprocWindow::showPolygonOptions() {
+    const QSignalBlocker a(CB_PolyStep), b(CBTrimPoints);
+    CB_PolyStep->setCurrentIndex(std::clamp(P_.Opt.CB_PolyStep, 0, CB_PolyStep->count() - 1));
+    CBTrimPoints->setChecked(P_.Opt.CBTrimPoints);
 }
 
 void PreprocWindow::applyLength(int field, int what) {
@@ -454,7 +544,7 @@ void PreprocWindow::fillLengthFields(bool force) {
     for (int k = 0; k < 6; ++k) {
         if (!force && lengthFields_[k]->hasFocus()) continue;
         const QSignalBlocker block(lengthFields_[k]);
-        lengthFields_[k]->setText(values[k] == 0 ? QString() : QString::fromStdString(FormatValue(values[k], true)));
+        lengthFields_[k]->setText(Q(FormatForMask(values[k], mask_)));
     }
 }
 
@@ -465,12 +555,13 @@ void PreprocWindow::refresh() {
     MyLambY->setText(Q(editor_.MyLambY));
     MyCap->setText(Q(editor_.MyCap));
     PanelCol->setStyleSheet(QStringLiteral("background-color: %1").arg(MaterialQColor(editor_.PanelColor).name()));
-    LengthView lv;
-    lv.scaleFactor = P_.ScaleFactor;
-    lv.unitFactor = LengthUnitFactor(S_.unit);
-    lv.RefX = S_.RefX;
-    lv.RefY = S_.RefY;
-    xref->setText(Q(SetLengths(lv, editor_.MouseX, editor_.MouseY, nullptr).xref));
+    const LengthTexts t = editor_.Lengths();
+    xref->setText(Q(t.xref));
+    distLabel->setText(Q(t.distLabel));
+    L1->setText(Q(t.L1));
+    L3->setText(Q(t.L3));
+    dx1->setText(Q(t.dx1));
+    dy1->setText(Q(t.dy1));
     fillLengthFields(false);
     updateAction_->setText(Q(editor_.UpdateCaptionText));
     for (const auto& [tool, b] : toolButtons_) {
@@ -542,6 +633,8 @@ void PreprocWindow::drawingReplaced() {
         longBoundaries_->setChecked(P_.LongBoundaries);
     }
     unitBtn_->setText(Q(UnitCaption(S_.unit)));
+    ApplyDecimals();
+    showPolygonOptions();
     for (int l = 1; l <= kNumLayers; ++l) {
         const QSignalBlocker block(layerActions_[static_cast<std::size_t>(l - 1)]);
         layerActions_[static_cast<std::size_t>(l - 1)]->setChecked(S_.drawing.layer(l).Visible);
@@ -569,6 +662,7 @@ void PreprocWindow::fileNew() {
     Mynew(S_);
     P_.DataSaved = false;
     Updatemade(false);
+    view_->fitToDrawing();  // back to 1:10 round the origin
     refresh();
 }
 
@@ -618,28 +712,78 @@ void PreprocWindow::exportQdp() {
     if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + error + ".");
 }
 
-void PreprocWindow::copyImage() {
-    QImage image(view_->size(), QImage::Format_RGB32);
+QImage PreprocWindow::drawingImage() const {
+    // The whole drawing at the scale of the view, as large as the screen allows.
+    const Viewport seen = view_->viewport();
+    const auto box = S_.drawing.Extent();
+    if (!box) {
+        QImage empty(seen.width, seen.height, QImage::Format_RGB32);
+        empty.fill(Qt::white);
+        return empty;
+    }
+    constexpr double kLongestSide = 4000;
+    const double w = (static_cast<double>(box->maxX) - box->minX) / seen.unitsPerPixel() * 1.1;
+    const double h = (static_cast<double>(box->maxY) - box->minY) / seen.unitsPerPixel() * 1.1;
+    const double shrink = std::min(1.0, kLongestSide / std::max({w, h, 1.0}));
+    const int width = std::max(64, static_cast<int>(std::ceil(w * shrink)));
+    const int height = std::max(64, static_cast<int>(std::ceil(h * shrink)));
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::white);
     QPainter p(&image);
-    view_->render(p, image.rect());
-    p.end();
-    QApplication::clipboard()->setImage(image);
+    DrawingPaintOptions options;
+    options.scaleFactor = P_.ScaleFactor;
+    options.unitFactor = LengthUnitFactor(S_.unit);
+    options.selectionMarks = false;
+    PaintDrawing(p, S_.drawing, M_.DataList, FitBox(*box, width, height, seen.pixelsPerMm), options);
+    return image;
 }
 
+void PreprocWindow::copyImage() { QApplication::clipboard()->setImage(drawingImage()); }
+
 void PreprocWindow::printDrawing() {
-    // On the current printer, without a dialog.
+    // On the current printer, without a dialog: the whole drawing, scaled to fit the page
+    // and centred, without margins.
     QPrinter printer;
+    printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    if (hooks.configurePrinter) hooks.configurePrinter(printer);
     QPainter p;
     if (!p.begin(&printer)) {
+        lastPrint_ = PrintResult::NoPrinter;
         InfoBox(P_, "The drawing could not be printed: no printer is available.");
         return;
     }
-    // Scaled to fit the page, centred.
+    // The progress window; Abort stops the painting at its next look.
+    QDialog progress(this);
+    progress.setObjectName(QStringLiteral("PrintDlg"));
+    progress.setWindowTitle(QStringLiteral("Printing"));
+    auto* layout = new QVBoxLayout(&progress);
+    layout->addWidget(new QLabel(QStringLiteral("Printing..."), &progress));
+    auto* abortButton = new QPushButton(QStringLiteral("Abort"), &progress);
+    abortButton->setObjectName(QStringLiteral("AbortBtn"));
+    layout->addWidget(abortButton);
+    bool aborted = false;
+    connect(abortButton, &QPushButton::clicked, &progress, [&aborted] { aborted = true; });
+    connect(&progress, &QDialog::rejected, &progress, [&aborted] { aborted = true; });
+    progress.show();
+    progress.raise();
+    QCoreApplication::processEvents();
+
     const QRect page = printer.pageLayout().paintRectPixels(printer.resolution());
-    const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
-    p.translate(page.x() + (page.width() - size.width()) / 2, page.y() + (page.height() - size.height()) / 2);
-    p.scale(static_cast<double>(size.width()) / view_->width(), static_cast<double>(size.height()) / view_->height());
-    view_->render(p, view_->rect());
+    DrawingPaintOptions options;
+    options.scaleFactor = P_.ScaleFactor;
+    options.unitFactor = LengthUnitFactor(S_.unit);
+    options.selectionMarks = false;
+    options.keepGoing = [&aborted] {
+        QCoreApplication::processEvents();
+        return !aborted;
+    };
+    if (const auto box = S_.drawing.Extent(); box && !aborted)
+        PaintDrawing(p, S_.drawing, M_.DataList, FitBox(*box, page.width(), page.height(), printer.resolution() / 25.4),
+                     options);
+    if (aborted) printer.abort();
+    p.end();
+    progress.hide();
+    lastPrint_ = aborted ? PrintResult::Aborted : PrintResult::Printed;
 }
 
 void PreprocWindow::importPicture(const std::string& path) {

@@ -12,6 +12,11 @@
 #include "preproc/DrawingEditor.h"
 
 class QAction;
+class QImage;
+class QPrinter;
+class QCheckBox;
+class QComboBox;
+class QMenu;
 class QActionGroup;
 class QFrame;
 class QLineEdit;
@@ -45,6 +50,8 @@ public:
         std::function<void()> afterUpdate;     // a successful Update
         // Replaces the file dialogs (tests): `save` tells a save dialog from an open one.
         std::function<bool(bool save, std::string& name)> chooseFile;
+        // Sets up the printer before printing (tests print to a file).
+        std::function<void(QPrinter&)> configurePrinter;
     };
     Hooks hooks;
 
@@ -78,6 +85,11 @@ public:
     void setFileCaption(const std::string& currentFileName);
     // A picture placed by the picture tool.
     void importPicture(const std::string& path);
+    // The picture "Copy image to clipboard" copies: the whole drawing.
+    QImage drawingImage() const;
+    // How the last "Print to current printer" ended.
+    enum class PrintResult { None, Printed, Aborted, NoPrinter };
+    PrintResult lastPrint() const { return lastPrint_; }
 
 protected:
     void closeEvent(QCloseEvent* e) override;
@@ -97,6 +109,11 @@ private:
     void applyLength(int field, int what);
     // The six fields follow the selection (a field being typed in keeps its text).
     void fillLengthFields(bool force);
+    // The length fields' mask for the scale factor and unit.
+    void ApplyDecimals();
+    void setUnit(LengthUnit u);
+    // The polygon step and trim controls show the problem's options.
+    void showPolygonOptions();
 
     std::string captionFile_;  // the data file the caption names
     Problem& P_;
@@ -113,7 +130,13 @@ private:
     QToolButton* LockBtn = nullptr;
     QToolButton* unitBtn_ = nullptr;
     QLabel *MatLab = nullptr, *MyLambX = nullptr, *MyLambY = nullptr, *MyCap = nullptr, *xref = nullptr,
-           *scaleLabel_ = nullptr;
+           *Scalelab = nullptr;
+    QLabel *distLabel = nullptr, *L1 = nullptr, *L3 = nullptr, *dx1 = nullptr, *dy1 = nullptr;
+    QMenu* unitMenu_ = nullptr;
+    QComboBox* CB_PolyStep = nullptr;
+    QCheckBox* CBTrimPoints = nullptr;
+    std::string mask_ = "###.###";
+    PrintResult lastPrint_ = PrintResult::None;
     QFrame* PanelCol = nullptr;
     QAction* updateAction_ = nullptr;
     QAction* longBoundaries_ = nullptr;

@@ -136,6 +136,85 @@ TEST_F(DrawingEditorTest, TemperatureLinesAreNumberedAfterTheLargest) {
     EXPECT_EQ(labels(), (std::vector<std::string>{"T2", "T3"}));
 }
 
+// Whichever part of a temperature line is selected (the line, an end circle, its label),
+// Delete takes the line with both circles and the label; the number of the highest line is
+// then free again.
+TEST_F(DrawingEditorTest, DeletingATemperatureLineTakesItsCirclesAndLabel) {
+    auto& lines = S.drawing.layer(kLayerTempLines).Objects;
+    auto& circles = S.drawing.layer(kLayerTempCircles).Objects;
+    const char* parts[] = {"line", "circle", "label"};
+    for (const char* part : parts) {
+        S.drawing.Clear();
+        ed.AddTempLine(0, 0, 300, 0);       // T1: circles at (0, 0) and (300, 0)
+        ed.AddTempLine(300, 0, 300, -200);  // T2 starts where T1 ends
+        ASSERT_EQ(circles.size(), 4u);
+        const std::string what = part;
+        for (DrawObject& o : lines) o.Selected = what == "line" ? o.MyTag == 2 : what == "label" && o.Text == "T2";
+        if (what == "circle") circles[3].Selected = true;  // T2's end at (300, −200)
+        ed.DeleteSelection();
+        // One undo brings the whole line back, a second one deletes it again.
+        ASSERT_TRUE(ed.Undo());
+        EXPECT_EQ(lines.size(), 4u) << part;
+        EXPECT_EQ(circles.size(), 4u) << part;
+        ASSERT_TRUE(ed.Undo());
+        ASSERT_EQ(lines.size(), 2u) << part;
+        EXPECT_EQ(lines[0].MyTag, 1) << part;
+        EXPECT_EQ(lines[1].Text, "T1") << part;
+        // T1's two circles stay, one of them at the point T2 started from.
+        ASSERT_EQ(circles.size(), 2u) << part;
+        EXPECT_EQ(circles[0].X, -15);
+        EXPECT_EQ(circles[1].X, 285);
+        EXPECT_EQ(circles[1].Y, -15);
+        ed.AddTempLine(0, 100, 300, 100);
+        EXPECT_EQ(lines.back().Text, "T2") << part;
+        EXPECT_EQ(lines[lines.size() - 2].MyTag, 2) << part;
+    }
+}
+
+// A selected rectangle's grips resize it and a polygon's corner moves on the grid; each is
+// one undoable step, and a rectangle cannot be squeezed to nothing.
+TEST_F(DrawingEditorTest, GripsResizeRectanglesAndMovePolygonCorners) {
+    mats().push_back(Rect("Brick", 0, -200, 300, 0, true));
+    mats().push_back(Poly("Wood", {{400, 0}, {800, 0}, {400, -400}}));
+    const int32_t tol = 5;
+    // Grips only on a selected rectangle: the right middle at (300, −100).
+    auto g = ed.GripAt(302, -97, tol);
+    ASSERT_TRUE(g.has_value());
+    EXPECT_FALSE(g->vertex);
+    EXPECT_EQ(g->index, 5);
+    EXPECT_TRUE(ed.DragGrip(*g, 457, -100));  // snapped to 460
+    EXPECT_EQ((std::array<int32_t, 4>{mats()[0].X, mats()[0].Y, mats()[0].X2, mats()[0].Y2}),
+              (std::array<int32_t, 4>{0, -200, 460, 0}));
+    EXPECT_FALSE(P.PreprocUpdated);
+    // The top-left corner dragged past the right side turns the rectangle round.
+    g = ed.GripAt(0, -200, tol);
+    ASSERT_TRUE(g && g->index == 0);
+    EXPECT_TRUE(ed.DragGrip(*g, 600, -300));
+    EXPECT_EQ((std::array<int32_t, 4>{mats()[0].X, mats()[0].Y, mats()[0].X2, mats()[0].Y2}),
+              (std::array<int32_t, 4>{460, -300, 600, 0}));
+    // Squeezed to no height: refused, nothing changes.
+    g = ed.GripAt(530, -300, tol);
+    ASSERT_TRUE(g && g->index == 4);
+    EXPECT_FALSE(ed.DragGrip(*g, 530, 0));
+    EXPECT_EQ(mats()[0].Y, -300);
+    ed.Undo();
+    EXPECT_EQ((std::array<int32_t, 4>{mats()[0].X, mats()[0].Y, mats()[0].X2, mats()[0].Y2}),
+              (std::array<int32_t, 4>{0, -200, 460, 0}));
+    // An unselected rectangle has no grips; a polygon's corner is found selected or not.
+    mats()[0].Selected = false;
+    EXPECT_FALSE(ed.GripAt(0, -200, tol).has_value());
+    g = ed.GripAt(798, 3, tol);
+    ASSERT_TRUE(g && g->vertex);
+    EXPECT_EQ(g->index, 1);
+    EXPECT_TRUE(ed.DragGrip(*g, 904, 96));
+    EXPECT_EQ(mats()[1].Points, (std::vector<DrawPoint>{{400, 0}, {900, 100}, {400, -400}}));
+    ed.Undo();
+    EXPECT_EQ(mats()[1].Points, (std::vector<DrawPoint>{{400, 0}, {800, 0}, {400, -400}}));
+    // With Lock down there is nothing to grip.
+    ed.setLocked(true);
+    EXPECT_FALSE(ed.GripAt(800, 0, tol).has_value());
+}
+
 TEST_F(DrawingEditorTest, SelectAllOfSameKindTakesHiddenLayersToo) {
     mats().push_back(Rect("Brick", 0, 0, 100, 100, true));
     mats().push_back(Rect("Wood", 100, 0, 200, 100));

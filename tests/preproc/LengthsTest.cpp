@@ -146,5 +146,60 @@ TEST(Lengths, MaskScaleLabelAndScaleDialog) {
     EXPECT_EQ(ScaleFactorOfItem(2), 100);
 }
 
+// While a shape is drawn the readouts follow it: at scale factor 10 in metres with the
+// reference point at (100, 0), a rectangle pressed at (200, -100) and dragged to (500, 100).
+TEST(Lengths, ShapeReadoutsFollowTheMouse) {
+    const LengthView v{10, 1, 100, 0};
+    const DrawPoint press{200, -100};
+    const LengthTexts r = ShapeLengths(v, &press, 1, 500, 100, false);
+    EXPECT_EQ(r.L1, "x :  (0.1 ,  0.4)");
+    EXPECT_EQ(r.L3, "y :  (-0.1 ,  0.1)");
+    EXPECT_EQ(r.dx1, "dx=0.3");
+    EXPECT_EQ(r.dy1, "dy=0.2");
+    EXPECT_EQ(r.distLabel, " dist:0.4123");  // the mouse (0.4, −0.1) from the reference
+    EXPECT_DOUBLE_EQ(r.x1, 0.1);
+    EXPECT_DOUBLE_EQ(r.x2, 0.4);
+    EXPECT_DOUBLE_EQ(r.y1, 0.1);
+    EXPECT_NEAR(r.y2, -0.1, 1e-12);
+    EXPECT_DOUBLE_EQ(r.dx, 0.3);
+    EXPECT_DOUBLE_EQ(r.dy, 0.2);
+
+    // A polygon with vertices (0, 0) and (300, 0) and the mouse at (300, -400): the range of
+    // all three, the side from the last vertex; its sides are not typed.
+    const DrawPoint vertices[2] = {{0, 0}, {300, 0}};
+    const LengthTexts p = ShapeLengths(v, vertices, 2, 300, -400, true);
+    EXPECT_EQ(p.L1, "x :  (-0.1 ,  0.2)");
+    EXPECT_EQ(p.L3, "y :  (0 ,  0.4)");
+    EXPECT_EQ(p.dx1, "dx=0");
+    EXPECT_EQ(p.dy1, "dy=0.4");
+    EXPECT_DOUBLE_EQ(p.dy, 0.4);
+    EXPECT_EQ(p.x1, 0);
+    EXPECT_EQ(p.x2, 0);
+}
+
+TEST(Lengths, FieldMaskTakesAndShowsItsDigits) {
+    struct Case {
+        const char* mask;
+        const char* text;
+        MaskEntry entry;
+    };
+    const Case cases[] = {
+        {"###.###", "", MaskEntry::Intermediate},       {"###.###", "-", MaskEntry::Intermediate},
+        {"###.###", "12.", MaskEntry::Acceptable},      {"###.###", "123.456", MaskEntry::Acceptable},
+        {"###.###", "-0.5", MaskEntry::Acceptable},     {"###.###", "1234", MaskEntry::Invalid},
+        {"###.###", "0.1234", MaskEntry::Invalid},      {"###.###", "1,5", MaskEntry::Invalid},
+        {"###.###", "1e3", MaskEntry::Invalid},         {"###.###", "--1", MaskEntry::Invalid},
+        {"#####.#", "12345.6", MaskEntry::Acceptable},  {"#####.#", "1.25", MaskEntry::Invalid},
+        {"##.#####", "0.00001", MaskEntry::Acceptable}, {"##.#####", "100", MaskEntry::Invalid},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CheckMaskedEntry(c.mask, c.text), c.entry) << c.mask << " " << c.text;
+    EXPECT_EQ(FormatForMask(0, "###.###"), "");
+    EXPECT_EQ(FormatForMask(0.3, "###.###"), "0.3");
+    EXPECT_EQ(FormatForMask(0.12345, "###.###"), "0.123");
+    EXPECT_EQ(FormatForMask(-12.5, "#####.#"), "-12.5");
+    EXPECT_EQ(FormatForMask(0.0004, "###.###"), "");  // below the mask's last digit
+    EXPECT_EQ(FormatForMask(30, "#####.#"), "30");
+}
+
 }  // namespace
 }  // namespace nodra

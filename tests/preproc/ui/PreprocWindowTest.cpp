@@ -7,6 +7,17 @@
 #include <QApplication>
 #include <QEvent>
 #include <QButtonGroup>
+#include <QCheckBox>
+#include <QClipboard>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QDialog>
+#include <QFile>
+#include <QMenu>
+#include <QPrinter>
+#include <QPushButton>
+#include <QTimer>
+#include <QWheelEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -21,6 +32,7 @@
 #include "fixtures/Screenshot.h"
 #include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
+#include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
 #include "preproc/ui/DrawingView.h"
 #include "preproc/ui/PreprocWindow.h"
@@ -45,8 +57,8 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w.get()));
         view = w->view();
         // Two drawing units a pixel: the wall below fits the box with room to spare.
-        w->zoomBar()->setValue(99);
-        ASSERT_DOUBLE_EQ(view->unitsPerPixel(), 2.0);
+        view->setUnitsPerPixel(2.0);
+        ASSERT_NEAR(view->unitsPerPixel(), 2.0, 1e-9);
     }
 
     QPoint px(int32_t x, int32_t y) const { return view->toScreen(x, y).toPoint(); }
@@ -64,6 +76,12 @@ protected:
     }
     std::vector<DrawObject>& materials() { return S.drawing.layer(kLayerMaterials).Objects; }
     void key(int k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(view, static_cast<Qt::Key>(k), mods); }
+    QString label(const char* name) const { return w->findChild<QLabel*>(QString::fromLatin1(name))->text(); }
+    void wheel(QPoint at, int notches) {
+        QWheelEvent e(at, view->mapToGlobal(at), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+        QApplication::sendEvent(view, &e);
+    }
 
     ScriptedHost host;
     ScopedHost scoped{host};
@@ -325,6 +343,263 @@ TEST_F(PreprocWindowTest, DoubleClickShowsTheMaterialProperties) {
     EXPECT_EQ(props->valueLabel(1)->text().toStdString(), " Not ok!");
     w->close();
     EXPECT_FALSE(props->isVisible());
+}
+
+// A new drawing is shown at 1:10 with its scale label; the wheel zooms by round scale steps
+// about the mouse, past 1:1, and the zoom bar follows within its range.
+TEST_F(PreprocWindowTest, NewDrawingAtOneToTenAndTheWheelZoomsByFactors) {
+    PreprocWindow fresh(P, S, M, conv);
+    EXPECT_EQ(fresh.findChild<QLabel*>(QStringLiteral("Scalelab"))->text().toStdString(), "1:10");
+    EXPECT_EQ(fresh.zoomBar()->value(), 91);
+    EXPECT_DOUBLE_EQ(fresh.view()->rcpScale(), 10);
+
+    rectangle(brick, {0, -200}, {200, 0});
+    host.answers = {Answer::Yes};
+    w->action("New1")->trigger();
+    EXPECT_EQ(label("Scalelab").toStdString(), "1:10");
+    EXPECT_EQ(w->zoomBar()->value(), 91);
+    // At 1:10 a drawing unit is 1 mm of the body and 10 units are a millimetre of the screen.
+    const double pixelsPerMm = view->logicalDpiX() / 25.4;
+    EXPECT_NEAR(view->toScreen(100, 0).x() - view->toScreen(0, 0).x(), 10 * pixelsPerMm, 1e-9);
+
+    const QPoint mouse(200, 150);
+    const DrawPoint under = view->toDrawing(mouse);
+    std::vector<std::string> labels;
+    for (int k = 0; k < 11; ++k) {
+        wheel(mouse, 1);
+        labels.push_back(label("Scalelab").toStdString());
+    }
+    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6.3", "1:5", "1:4", "1:3.2", "1:2.5", "1:2", "1:1.6", "1:1.25",
+                                                 "1:1", "1:0.8"}));
+    EXPECT_EQ(w->zoomBar()->value(), 100);
+    const DrawPoint still = view->toDrawing(mouse);
+    EXPECT_LE(std::abs(still.x - under.x), 1);
+    EXPECT_LE(std::abs(still.y - under.y), 1);
+    // Two notches back out; the bar follows.
+    wheel(mouse, -2);
+    EXPECT_EQ(label("Scalelab").toStdString(), "1:1.25");
+    wheel(mouse, -12);
+    EXPECT_EQ(label("Scalelab").toStdString(), "1:20");
+    EXPECT_EQ(w->zoomBar()->value(), 81);
+    // The bar sets the scale of its position.
+    w->zoomBar()->setValue(51);
+    EXPECT_EQ(label("Scalelab").toStdString(), "1:50");
+}
+
+// While a rectangle or polygon is drawn the status labels and the fields follow the mouse;
+// the unit's pop-up menu changes the unit and the fields' mask.
+TEST_F(PreprocWindowTest, LengthsFollowTheShapeBeingDrawn) {
+    M.CurrentMaterialIndex = brick;
+    tool(PreprocTool::Rectangle);
+    QTest::mousePress(view, Qt::LeftButton, {}, px(0, 0));
+    QTest::mouseMove(view, px(150, -100));
+    QTest::mouseMove(view, px(300, -200));
+    EXPECT_EQ(label("L1").toStdString(), "x :  (0 ,  0.3)");
+    EXPECT_EQ(label("L3").toStdString(), "y :  (0 ,  0.2)");
+    EXPECT_EQ(label("dx1").toStdString(), "dx=0.3");
+    EXPECT_EQ(label("dy1").toStdString(), "dy=0.2");
+    EXPECT_EQ(label("distLabel").toStdString(), " dist:0.3606");
+    EXPECT_EQ(w->lengthField(1)->text().toStdString(), "0.3");  // x2
+    EXPECT_EQ(w->lengthField(4)->text().toStdString(), "0.2");  // y2
+    QTest::mouseRelease(view, Qt::LeftButton, {}, px(300, -200));
+    ASSERT_EQ(materials().size(), 1u);
+    EXPECT_EQ(label("dx1").toStdString(), "");
+    EXPECT_EQ(label("L1").toStdString(), "");
+
+    // A polygon: the range of its vertices and the side being drawn.
+    tool(PreprocTool::Polygon);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(400, 0));
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(700, 0));
+    QTest::mouseMove(view, px(700, -400));
+    EXPECT_EQ(label("L1").toStdString(), "x :  (0.4 ,  0.7)");
+    EXPECT_EQ(label("L3").toStdString(), "y :  (0 ,  0.4)");
+    EXPECT_EQ(label("dx1").toStdString(), "dx=0");
+    EXPECT_EQ(label("dy1").toStdString(), "dy=0.4");
+    key(Qt::Key_Escape);
+    EXPECT_EQ(label("dy1").toStdString(), "");
+
+    // The unit button's pop-up menu (right click) and the mask of the fields.
+    auto* unit = w->findChild<QToolButton*>(QStringLiteral("UnitBtn"));
+    auto* menu = w->findChild<QMenu*>(QStringLiteral("UnitMenu"));
+    ASSERT_NE(menu, nullptr);
+    // A right click (the window system sends the context-menu event that follows it).
+    QTest::mouseClick(unit, Qt::RightButton);
+    QContextMenuEvent rightClick(QContextMenuEvent::Mouse, unit->rect().center(), unit->mapToGlobal(unit->rect().center()));
+    QApplication::sendEvent(unit, &rightClick);
+    ASSERT_TRUE(QTest::qWaitFor([menu] { return menu->isVisible(); }));
+    QAction* cm = menu->findChild<QAction*>(QStringLiteral("Unit_cm"));
+    ASSERT_NE(cm, nullptr);
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(cm).center());
+    EXPECT_EQ(unit->text().toStdString(), "[cm]");
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(150, -100));
+    EXPECT_EQ(label("dx1").toStdString(), "dx=30");
+    EXPECT_EQ(w->lengthField(2)->text().toStdString(), "30");
+    // In centimetres at scale factor 10 the mask is "#####.#": one decimal only.
+    QLineEdit* x1 = w->lengthField(0);
+    x1->setFocus();
+    x1->clear();
+    QTest::keyClicks(x1, QStringLiteral("12.345"));
+    EXPECT_EQ(x1->text().toStdString(), "12.3");
+    // Left clicks step through the units: after mm, inch, foot and yard back to metres,
+    // whose mask at scale factor 10 is "###.###".
+    QTest::mouseClick(unit, Qt::LeftButton);
+    EXPECT_EQ(unit->text().toStdString(), "[mm]");
+    for (int k = 0; k < 4; ++k) QTest::mouseClick(unit, Qt::LeftButton);
+    EXPECT_EQ(unit->text().toStdString(), "[m]");
+    x1->clear();
+    QTest::keyClicks(x1, QStringLiteral("0.12345"));
+    EXPECT_EQ(x1->text().toStdString(), "0.123");
+}
+
+// A selected rectangle is resized by its grips, a polygon's corner is dragged; Ctrl+Z takes
+// either back.
+TEST_F(PreprocWindowTest, GripsResizeAndCornersMove) {
+    rectangle(brick, {0, -200}, {300, 0});
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(150, -100));
+    ASSERT_TRUE(materials()[0].Selected);
+    drag({300, -100}, {500, -100});  // the middle of the right side
+    EXPECT_EQ((std::array<int32_t, 4>{materials()[0].X, materials()[0].Y, materials()[0].X2, materials()[0].Y2}),
+              (std::array<int32_t, 4>{0, -200, 500, 0}));
+    drag({500, 0}, {600, 100});  // the lower right corner
+    EXPECT_EQ(materials()[0].X2, 600);
+    EXPECT_EQ(materials()[0].Y2, 100);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(materials()[0].X2, 500);
+    EXPECT_EQ(materials()[0].Y2, 0);
+
+    M.CurrentMaterialIndex = insulation;
+    tool(PreprocTool::Polygon);
+    for (const DrawPoint p : {DrawPoint{0, 400}, DrawPoint{400, 400}}) QTest::mouseClick(view, Qt::LeftButton, {}, px(p.x, p.y));
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(0, 200));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, px(0, 200));
+    ASSERT_EQ(materials().size(), 2u);
+    tool(PreprocTool::Select);
+    drag({400, 400}, {600, 300});
+    EXPECT_EQ(materials()[1].Points, (std::vector<DrawPoint>{{0, 400}, {600, 300}, {0, 200}}));
+    EXPECT_FALSE(P.PreprocUpdated);
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(materials()[1].Points, (std::vector<DrawPoint>{{0, 400}, {400, 400}, {0, 200}}));
+    nodra::testing::SaveScreenshot(w.get(), "preproc-grips.png");
+}
+
+// A polygon 10000 units wide needs 2000 steps of 5 and is refused; picking the step 20 in
+// the polygon step box converts it, as the message advises.
+TEST_F(PreprocWindowTest, PolygonStepBoxLetsAWidePolygonConvert) {
+    auto* step = w->findChild<QComboBox*>(QStringLiteral("CB_PolyStep"));
+    auto* trim = w->findChild<QCheckBox*>(QStringLiteral("CBTrimPoints"));
+    ASSERT_NE(step, nullptr);
+    ASSERT_NE(trim, nullptr);
+    EXPECT_EQ(step->currentText().toStdString(), "5");
+    EXPECT_TRUE(trim->isChecked());
+    view->setUnitsPerPixel(20);
+    M.CurrentMaterialIndex = brick;
+    tool(PreprocTool::Polygon);
+    for (const DrawPoint p : {DrawPoint{-5000, 0}, DrawPoint{5000, 0}}) QTest::mouseClick(view, Qt::LeftButton, {}, px(p.x, p.y));
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(-5000, -2000));
+    QTest::mouseDClick(view, Qt::LeftButton, {}, px(-5000, -2000));
+    ASSERT_EQ(materials().size(), 1u);
+    w->action("export1")->trigger();
+    EXPECT_FALSE(P.PreprocUpdated);
+    ASSERT_FALSE(host.infos.empty());
+    EXPECT_EQ(host.infos.back(),
+              "Too many numerical cells required by polygons. Max: 1000. Current value is: 2000. Try to increase polygon grid step.");
+    step->setFocus();
+    QTest::keyClick(step, Qt::Key_Up);
+    QTest::keyClick(step, Qt::Key_Up);
+    EXPECT_EQ(step->currentText().toStdString(), "20");
+    EXPECT_EQ(P.Opt.CB_PolyStep, 2);
+    QTest::mouseClick(trim, Qt::LeftButton);
+    EXPECT_FALSE(P.Opt.CBTrimPoints);
+    QTest::mouseClick(trim, Qt::LeftButton);
+    EXPECT_TRUE(P.Opt.CBTrimPoints);
+    w->action("export1")->trigger();
+    EXPECT_TRUE(P.PreprocUpdated) << (host.infos.empty() ? "" : host.infos.back());
+    EXPECT_EQ(conv.PolyIntervals, 500);
+}
+
+// Copy image and Print render the whole drawing, not the part the view shows, and without
+// the selection's marks; printing shows its window, whose Abort stops it.
+TEST_F(PreprocWindowTest, CopyImageAndPrintTakeTheWholeDrawing) {
+    rectangle(brick, {0, -200}, {200, 0});
+    rectangle(insulation, {200, -200}, {400, 0});
+    materials()[1].X = 3000;  // far outside the view
+    materials()[1].X2 = 3200;
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(100, -100));
+    ASSERT_GT(view->toScreen(3000, 0).x(), view->width());
+    w->action("Copyimagetoclipboard1")->trigger();
+    const QImage image = QApplication::clipboard()->image().convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(image.isNull());
+    int brickPixels = 0, insulationPixels = 0, selectionPixels = 0;
+    const QRgb brickColour = MaterialQColor(0x3050C0).rgb(), insulationColour = MaterialQColor(0x40E0F0).rgb();
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            brickPixels += c == brickColour;
+            insulationPixels += c == insulationColour;
+            selectionPixels += c == qRgb(0, 0, 255);
+        }
+    EXPECT_GT(brickPixels, 100);
+    EXPECT_GT(insulationPixels, 10);
+    EXPECT_EQ(selectionPixels, 0);
+    // 3200 units at the view's two units a pixel, with a tenth to spare.
+    EXPECT_NEAR(image.width(), 3200 / 2 * 1.1, 2);
+
+    const QString pdf = QString::fromStdString(::testing::TempDir() + "preproc_print_test.pdf");
+    QFile::remove(pdf);
+    w->hooks.configurePrinter = [&pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+    };
+    std::string caption, text;
+    QTimer::singleShot(0, [&] {
+        auto* dlg = w->findChild<QDialog*>(QStringLiteral("PrintDlg"));
+        if (!dlg || !dlg->isVisible()) return;
+        caption = dlg->windowTitle().toStdString();
+        text = dlg->findChild<QLabel*>()->text().toStdString();
+    });
+    w->action("Printtocurrentprinter1")->trigger();
+    EXPECT_EQ(w->lastPrint(), PreprocWindow::PrintResult::Printed);
+    EXPECT_EQ(caption, "Printing");
+    EXPECT_EQ(text, "Printing...");
+    EXPECT_GT(QFile(pdf).size(), 0);
+
+    // Abort while a large drawing prints.
+    for (int k = 0; k < 5000; ++k) {
+        DrawObject o = materials()[0];
+        o.X = 400 + 10 * k;
+        o.X2 = o.X + 10;
+        o.Selected = false;
+        materials().push_back(o);
+    }
+    QTimer::singleShot(0, [&] {
+        auto* dlg = w->findChild<QDialog*>(QStringLiteral("PrintDlg"));
+        if (dlg && dlg->isVisible()) QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("AbortBtn")), Qt::LeftButton);
+    });
+    w->action("Printtocurrentprinter1")->trigger();
+    EXPECT_EQ(w->lastPrint(), PreprocWindow::PrintResult::Aborted);
+    EXPECT_EQ(w->findChild<QDialog*>(QStringLiteral("PrintDlg")), nullptr);
+}
+
+// Deleting a temperature line with Del takes its end circles and label; the next line
+// takes the freed number.
+TEST_F(PreprocWindowTest, DeletedTemperatureLineLeavesNothingBehind) {
+    tool(PreprocTool::TempLine);
+    drag({0, 0}, {300, 0});
+    drag({0, -200}, {300, -200});
+    EXPECT_EQ(S.drawing.layer(kLayerTempLines).Objects.size(), 4u);
+    EXPECT_EQ(S.drawing.layer(kLayerTempCircles).Objects.size(), 4u);
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(150, -200));
+    key(Qt::Key_Delete);
+    ASSERT_EQ(S.drawing.layer(kLayerTempLines).Objects.size(), 2u);
+    EXPECT_EQ(S.drawing.layer(kLayerTempLines).Objects[1].Text, "T1");
+    EXPECT_EQ(S.drawing.layer(kLayerTempCircles).Objects.size(), 2u);
+    tool(PreprocTool::TempLine);
+    drag({0, -400}, {300, -400});
+    EXPECT_EQ(S.drawing.layer(kLayerTempLines).Objects.back().Text, "T2");
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ TEST(CurveWindowTest, DrawnLineOpensTheCurveOfTheSolvedWall) {
     pre->resize(900, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pre));
     DrawingView* view = pre->view();
-    pre->zoomBar()->setValue(99);
+    pre->view()->setUnitsPerPixel(2.0);  // two drawing units a pixel
     auto px = [view](int32_t x, int32_t y) { return view->toScreen(x, y).toPoint(); };
     auto drag = [&](DrawPoint a, DrawPoint b) {
         QTest::mousePress(view, Qt::LeftButton, {}, px(a.x, a.y));

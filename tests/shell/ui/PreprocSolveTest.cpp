@@ -109,7 +109,7 @@ TEST_F(PreprocSolveTest, DrawnWallUpdatesSolvesAndSavesWithItsDataFile) {
     pre->resize(900, 760);
     ASSERT_TRUE(QTest::qWaitForWindowExposed(pre));
     DrawingView* view = pre->view();
-    pre->zoomBar()->setValue(99);  // two drawing units a pixel
+    pre->view()->setUnitsPerPixel(2.0);  // two drawing units a pixel
     auto px = [view](int32_t x, int32_t y) { return view->toScreen(x, y).toPoint(); };
     auto drag = [&](DrawPoint a, DrawPoint b) {
         QTest::mousePress(view, Qt::LeftButton, {}, px(a.x, a.y));
@@ -190,7 +190,7 @@ TEST_F(PreprocSolveTest, UpdateClearsTheWindowsOfTheOldModel) {
         pre->resize(900, 760);
         ASSERT_TRUE(QTest::qWaitForWindowExposed(pre));
         DrawingView* view = pre->view();
-        pre->zoomBar()->setValue(99);
+        pre->view()->setUnitsPerPixel(2.0);  // two drawing units a pixel
         pick(list, "Wall layer A");
         QTest::mouseClick(pre->toolButton(PreprocTool::Rectangle), Qt::LeftButton);
         QTest::mousePress(view, Qt::LeftButton, {}, view->toScreen(0, -1000).toPoint());
