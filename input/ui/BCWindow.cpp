@@ -125,7 +125,9 @@ void BCWindow::cellEdited(int r, int c) {
             m->setReal(r, kColTemp, b.value);
             m->refreshRow(r);
             break;
-        case kColBounds: b.bounds = m->text(r, c).toStdString(); break;
+        case kColBounds:
+            if (m->cellValid(r, c)) b.bounds = m->text(r, c).toStdString();
+            break;
         case kColFunction: b.funcindex = std::clamp(m->choiceAt(r, c), 0, kNumTimeFuncs - 1); break;
         case kColQ:
         case kColTemp: {

@@ -2,17 +2,13 @@
 
 #include <QColor>
 #include <QComboBox>
-#include <QDoubleValidator>
 #include <QHeaderView>
-#include <QIntValidator>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLocale>
-#include <QRegularExpressionValidator>
 #include <QSignalBlocker>
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "core/Format.h"
 #include "core/Host.h"
@@ -164,6 +160,7 @@ std::string InputTableModel::invalidMessage(int row, int column) const {
     std::string title = col.title.simplified().toStdString();
     std::string text = title + " in row " + std::to_string(row + 1) + ": ";
     if (col.type == CellType::Choice) return text + "choose an entry of the list.";
+    if (col.type == CellType::Text) return text + "at most " + std::to_string(col.maxLength) + " characters.";
     double lo = 0, hi = 0;
     range(row, column, lo, hi);
     return text + "the value must be between " + NumberText(lo) + " and " + NumberText(hi) + ".";
@@ -204,6 +201,9 @@ QVariant InputTableModel::data(const QModelIndex& index, int role) const {
             if (col.type == CellType::Label || !there) return QColor(Qt::lightGray).lighter(115);
             if (!cellValid(r, c)) return QColor(255, 200, 200);
             return {};
+        case Qt::ToolTipRole:
+            if (there && !cellValid(r, c)) return QString::fromStdString(invalidMessage(r, c));
+            return {};
         default: return {};
     }
 }
@@ -213,6 +213,9 @@ bool InputTableModel::setData(const QModelIndex& index, const QVariant& value, i
     const QString text = value.toString();
     if (text == this->text(index.row(), index.column())) return true;
     setText(index.row(), index.column(), text);
+    // A refused entry stays as typed; the window keeps the value it had and says why in the
+    // status line, the cell's tint and its tool tip.
+    if (!cellValid(index.row(), index.column())) host().status(invalidMessage(index.row(), index.column()));
     if (edited) edited(index.row(), index.column());
     return true;
 }
@@ -249,24 +252,13 @@ QWidget* InputTableDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         });
         editor = box;
     } else {
+        // The editor takes every key: what the cell cannot hold stays in it as typed, marked
+        // with its range message, rather than losing a sign or a letter unseen.
         auto* line = new QLineEdit(parent);
         line->setObjectName(QStringLiteral("CellEditor"));
         line->setFrame(false);
-        double lo = 0, hi = 0;
-        model->range(index.row(), index.column(), lo, hi);
-        if (col.type == CellType::Integer) {
-            const double top = std::numeric_limits<int>::max();
-            line->setValidator(new QIntValidator(static_cast<int>(std::clamp(lo, -top, top)),
-                                                 static_cast<int>(std::clamp(hi, -top, top)), line));
+        if (col.type == CellType::Integer || col.type == CellType::Real)
             line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        } else if (col.type == CellType::Real) {
-            // Digits, "." and an exponent; the sign only where the range has negative values.
-            const QString sign = lo < 0 ? QStringLiteral("[-+]?") : QStringLiteral("\\+?");
-            line->setValidator(new QRegularExpressionValidator(
-                QRegularExpression(sign + QStringLiteral("[0-9]*\\.?[0-9]*([eE][-+]?[0-9]{0,3})?")), line));
-            line->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        }
-        if (col.maxLength > 0) line->setMaxLength(col.maxLength);
         editor = line;
     }
     editor_ = editor;

@@ -13,11 +13,12 @@
 //   table->model()->cellExists = [](int r, int c) { return true; };  // cells of a row's kind
 //   table->model()->rangeOf = [](int r, int c, double& lo, double& hi) {};  // ranges per cell
 //   table->onEnterCell = [](int r, int c) {};     // a cell was entered (e.g. to open a dialog)
-// The user types into a line editor that refuses characters a cell cannot hold (digits only
-// in integer cells, "." as decimal separator in real cells) and picks choice cells from a
+// The user types into a line editor that takes every key and picks choice cells from a
 // drop-down. Enter ends the edit and moves to the next cell of the row that exists; on the
 // last one it moves to the first cell of the next row, from the last row back to the first.
-// A cell whose text is out of its range keeps the text and is shown tinted; the window asks
+// A cell whose text it cannot hold (out of range, not a number with ".", too long) keeps the
+// text as typed and is shown refused: tinted, its range message in its tool tip and in the
+// status line; the window's value stays what it was. The window asks
 // firstInvalid()/invalidMessage() when it applies or closes and refuses while one is left.
 // setLocked(true) (while a calculation runs) drops an open edit and takes no more edits.
 // finishEdit() takes an open edit into the table before the window reads the cells.

@@ -158,6 +158,37 @@ TEST_F(AreaWindowsTest, MaterialRectangleRefusals) {
     EXPECT_FALSE(w.isVisible());
 }
 
+// What a λ cell cannot hold stays in it as typed and is shown refused: no sign or letter is
+// dropped on the way, the rectangle keeps its conductivities, λy does not follow, and the
+// window stays open naming the cell until a value it can hold is typed.
+TEST_F(AreaWindowsTest, RefusedEntryStaysAsTypedAndMarked) {
+    const std::string message = "Thermal conductivity x [W/(m·K)] in row 2: the value must be between 1e-06 and 3.4e+38.";
+    for (const char* typed : {"-0.5", "abc", "0.5x", "1e999", ""}) {
+        SCOPED_TRACE(typed);
+        ThermWindow w(*P, kPickList);
+        w.show();
+        InputTableModel* m = w.table()->model();
+        const float lx = P->ThermProps[2].lx, ly = P->ThermProps[2].ly;
+        h.infos.clear();
+        h.statuses.clear();
+        ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColLx, QString::fromLatin1(typed)));
+        EXPECT_EQ(m->text(1, ThermWindow::kColLx), QString::fromLatin1(typed));
+        EXPECT_EQ(m->data(m->index(1, ThermWindow::kColLx), Qt::ToolTipRole).toString().toStdString(), message);
+        EXPECT_TRUE(m->data(m->index(1, ThermWindow::kColLx), Qt::BackgroundRole).isValid());
+        EXPECT_EQ(h.statuses, std::vector<std::string>{message});
+        EXPECT_EQ(P->ThermProps[2].lx, lx);
+        EXPECT_EQ(P->ThermProps[2].ly, ly);
+        w.close();
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(h.infos, std::vector<std::string>{message});
+        ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColLx, QStringLiteral("0.5")));
+        EXPECT_FALSE(m->data(m->index(1, ThermWindow::kColLx), Qt::ToolTipRole).isValid());
+        w.close();
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_FLOAT_EQ(P->ThermProps[2].lx, 0.5f);
+    }
+}
+
 TEST_F(AreaWindowsTest, InitialTemperaturesReachTheFieldOnlyAfterYes) {
     InitTempWindow w(*P);
     int resets = 0;
@@ -182,7 +213,7 @@ TEST_F(AreaWindowsTest, InitialTemperaturesReachTheFieldOnlyAfterYes) {
     ASSERT_TRUE(TypeInto(w.table(), 1, InitTempWindow::kColT, QStringLiteral("-3")));
     EXPECT_EQ(P->InitAreas[1].i2, 2);
     EXPECT_EQ(P->InitAreas[1].t, -3.0f);
-    // 3 is beyond the two x segments: the key is refused.
+    // 3 is beyond the two x segments: the cell shows it refused, the area keeps 0.
     ASSERT_TRUE(TypeInto(w.table(), 1, InitTempWindow::kColI1, QStringLiteral("3")));
     EXPECT_EQ(P->InitAreas[1].i1, 0);
 }
@@ -344,7 +375,7 @@ TEST_F(AreaWindowsTest, ModificationAreasStayInsideTheMesh) {
     double lo = 0, hi = 0;
     m->range(0, ModAreaWindow::kColI2, lo, hi);
     EXPECT_EQ(hi, 2);
-    // 3 is refused at the key; 2 is taken.
+    // 3 is refused (the cell keeps it, marked); 2 is taken.
     ASSERT_TRUE(TypeInto(w.table(), 0, ModAreaWindow::kColI2, QStringLiteral("3")));
     EXPECT_EQ(P->ModAreas[1].i2, 0);
     ASSERT_TRUE(TypeInto(w.table(), 0, ModAreaWindow::kColI2, QStringLiteral("2")));

@@ -107,14 +107,16 @@ TEST_F(BCWindowTest, RefusedEntries) {
     struct Case {
         const char* what;
         int row, column;
-        const char* keys;
+        std::string keys;
         std::string message;
     };
     const Case cases[] = {
         {"list", 2, BCWindow::kColBounds, "1 6-", "The list of boundaries of type 3 is not valid: \"1 6-\""},
         {"list word", 1, BCWindow::kColBounds, "3 four", "The list of boundaries of type 2 is not valid: \"3 four\""},
-        {"negative R", 1, BCWindow::kColR, "-", ""},  // the sign is refused
+        {"negative R", 1, BCWindow::kColR, "-0.5", "R [m²·K/W] in row 2: the value must be between 0 and 1.7e+308."},
         {"R", 1, BCWindow::kColR, ".", "R [m²·K/W] in row 2: the value must be between 0 and 1.7e+308."},
+        {"R in words", 1, BCWindow::kColR, "zero", "R [m²·K/W] in row 2: the value must be between 0 and 1.7e+308."},
+        {"list too long", 1, BCWindow::kColBounds, std::string(251, '1'), "Bounds in row 2: at most 250 characters."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -122,16 +124,13 @@ TEST_F(BCWindowTest, RefusedEntries) {
         window->show();
         h.infos.clear();
         const std::vector<int> before = Types(*P);
-        ASSERT_TRUE(TypeInto(window->table(), c.row, c.column, QString::fromUtf8(c.keys)));
+        ASSERT_TRUE(TypeInto(window->table(), c.row, c.column, QString::fromStdString(c.keys)));
         window->close();
-        if (c.message.empty()) {
-            EXPECT_FALSE(window->isVisible());
-            EXPECT_TRUE(h.infos.empty());
-            continue;
-        }
         EXPECT_TRUE(window->isVisible());
         EXPECT_EQ(h.infos, std::vector<std::string>{c.message});
         EXPECT_EQ(Types(*P), before);
+        // The entry stays as typed.
+        EXPECT_EQ(window->table()->model()->text(c.row, c.column), QString::fromStdString(c.keys));
         EXPECT_EQ(window->table()->currentRow(), c.row);
         EXPECT_EQ(window->table()->currentColumn(), c.column);
         window->hide();

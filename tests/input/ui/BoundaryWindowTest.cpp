@@ -127,10 +127,10 @@ TEST_F(BoundaryWindowTest, TypedCornersStayInTheMeshAndMarkTheInputChanged) {
     };
     const Step steps[] = {
         {BoundaryWindow::kColIStart, "3", 3, 0},
-        {BoundaryWindow::kColIStart, "7", 3, 0},   // beyond the mesh: the key is refused
+        {BoundaryWindow::kColIStart, "7", 3, 0},   // beyond the mesh: refused, the corner stays
         {BoundaryWindow::kColJStart, "1", 3, 1},
         {BoundaryWindow::kColJStart, "2", 3, 1},
-        {BoundaryWindow::kColJStart, "-0", 3, 0},  // no sign
+        {BoundaryWindow::kColJStart, "-0", 3, 0},  // a sign it cannot hold
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.keys);

@@ -95,7 +95,7 @@ TEST_F(MeshWindowsTest, InvalidEntriesKeepTheTableWindowOpen) {
     struct Case {
         int row, column;
         const char* keys;
-        std::string message;  // empty: the key is refused and the cell keeps its value
+        std::string message;
     };
     const Case cases[] = {
         {0, SegmentWindow::kColLength, "0", "Length [m] in row 1: the value must be between 1e-05 and 1.7e+308."},
@@ -103,8 +103,9 @@ TEST_F(MeshWindowsTest, InvalidEntriesKeepTheTableWindowOpen) {
         // The column takes 0; the segment check refuses it.
         {1, SegmentWindow::kColCells, "0",
          "The number of cells in each segment must be between 1 and 1000. Please reduce number in between  1 and  2 >."},
-        {1, SegmentWindow::kColCells, "x", ""},
-        {1, SegmentWindow::kColLength, "-", ""},
+        // Kept as typed and refused, not dropped key by key.
+        {1, SegmentWindow::kColCells, "x", "Cells in row 2: the value must be between 0 and 1000."},
+        {1, SegmentWindow::kColLength, "-0.1", "Length [m] in row 2: the value must be between 1e-05 and 1.7e+308."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -116,21 +117,16 @@ TEST_F(MeshWindowsTest, InvalidEntriesKeepTheTableWindowOpen) {
         const QString before = w.table()->model()->text(c.row, c.column);
         TypeInto(w.table(), c.row, c.column, QString::fromLatin1(c.keys));
         w.close();
-        if (c.message.empty()) {
-            EXPECT_EQ(w.table()->model()->text(c.row, c.column), before);
-            EXPECT_FALSE(w.isVisible());
-            EXPECT_TRUE(h.infos.empty());
-        } else {
-            EXPECT_TRUE(w.isVisible());
-            EXPECT_EQ(h.infos, std::vector<std::string>{c.message});
-            // The mesh kept the value it had.
-            EXPECT_EQ(P->SegCellsX[2], c.column == SegmentWindow::kColCells ? 0 : 10);
-            EXPECT_EQ(P->SegLenX[1], 0.1);
-            EXPECT_EQ(P->SegExpX[3], 1.05);
-            ASSERT_TRUE(TypeInto(w.table(), c.row, c.column, before));
-            w.close();
-            EXPECT_FALSE(w.isVisible());
-        }
+        EXPECT_TRUE(w.isVisible());
+        EXPECT_EQ(h.infos, std::vector<std::string>{c.message});
+        // The mesh kept the value it had.
+        EXPECT_EQ(P->SegCellsX[2], c.column == SegmentWindow::kColCells && std::string(c.keys) == "0" ? 0 : 10);
+        EXPECT_EQ(P->SegLenX[1], 0.1);
+        EXPECT_EQ(P->SegLenX[2], 0.2);
+        EXPECT_EQ(P->SegExpX[3], 1.05);
+        ASSERT_TRUE(TypeInto(w.table(), c.row, c.column, before));
+        w.close();
+        EXPECT_FALSE(w.isVisible());
     }
 }
 
