@@ -121,7 +121,11 @@ void RenderCad(const CadDocument& doc, QPainter& p, const QTransform& t, const C
         pen.setCosmetic(true);
         const double weightPx = e.weightMm * scale;
         pen.setWidthF(o.lineWeight && e.weightMm > 0 && std::isfinite(weightPx) ? std::clamp(weightPx, 1.0, 200.0) : 0);
-        pen.setCapStyle(Qt::FlatCap);
+        // Square caps and mitred joins: a line's end pixel and the outer corner pixel of a
+        // thick outline are drawn, so a rectangle of lines or a closed polyline keeps its
+        // corners and a fill inside it stays inside. Dashes keep their drawn lengths.
+        pen.setCapStyle(e.dashes.empty() ? Qt::SquareCap : Qt::FlatCap);
+        pen.setJoinStyle(Qt::MiterJoin);
         if (!e.dashes.empty()) {
             QList<qreal> pattern;
             const double w = std::max(pen.widthF(), 1.0);

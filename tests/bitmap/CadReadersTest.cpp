@@ -5,6 +5,9 @@
 #include <QFile>
 #include <cmath>
 #include <set>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/CadReaders.h"
@@ -102,6 +105,41 @@ TEST(CadReaders, DxfLinesArcPolylineAndTwoLayers) {
     CadRenderOptions bw;
     bw.black = true;
     EXPECT_EQ(Colors(RenderCadToImage(doc, ext, QSize(101, 51), bw)), (std::set<QRgb>{kWhiteRgb, kBlackRgb}));
+}
+
+// A closed outline is drawn with its corners, whatever the scale, the view's offset and the
+// line weight: four LINEs of rectangle.dxf, and a closed polyline with line weights from none
+// to several pixels. The red pixels are the whole border of their bounding box, corners
+// included, so a fill inside stays inside and the area's outline has four sides.
+TEST(CadRender, ClosedOutlinesKeepTheirCorners) {
+    const QByteArray polyline = "0\nSECTION\n2\nENTITIES\n0\nLWPOLYLINE\n8\nWALL\n62\n1\n370\n%1\n90\n4\n70\n1\n"
+                                "10\n0\n20\n0\n10\n300\n20\n0\n10\n300\n20\n200\n10\n0\n20\n200\n0\nENDSEC\n0\nEOF\n";
+    std::vector<std::pair<std::string, QByteArray>> drawings = {{"four lines", Bytes("rectangle.dxf")}};
+    for (int weight : {0, 35, 100, 211}) drawings.emplace_back("polyline weight " + std::to_string(weight), QString::fromLatin1(polyline).arg(weight).toLatin1());
+    // Views around the drawing (margins in drawing units) and picture sizes: from a third of a
+    // pixel to several pixels per unit, the corners between pixel centres and on them.
+    const struct {
+        double margin;
+        QSize size;
+    } views[] = {{0, QSize(301, 201)}, {7.3, QSize(101, 69)}, {13.7, QSize(257, 173)},
+                 {25, QSize(1000, 640)}, {41.1, QSize(733, 500)}, {3.3, QSize(1999, 1333)}};
+    for (const auto& [what, bytes] : drawings) {
+        CadReadResult r = ReadDxf(bytes);
+        ASSERT_TRUE(r.ok) << what << ": " << r.error;
+        for (const auto& v : views) {
+            SCOPED_TRACE(what + " at " + std::to_string(v.size.width()) + "x" + std::to_string(v.size.height()));
+            const QRectF view = r.doc.extents().adjusted(-v.margin, -v.margin, v.margin, v.margin);
+            const QImage img = RenderCadToImage(r.doc, view, v.size, {});
+            const QRect box = BoxOf(img, kRed);
+            ASSERT_FALSE(box.isEmpty());
+            int gaps = 0;
+            for (int x = box.left(); x <= box.right(); ++x) gaps += (img.pixel(x, box.top()) != kRed) + (img.pixel(x, box.bottom()) != kRed);
+            for (int y = box.top(); y <= box.bottom(); ++y) gaps += (img.pixel(box.left(), y) != kRed) + (img.pixel(box.right(), y) != kRed);
+            EXPECT_EQ(gaps, 0);
+            for (const QPoint corner : {box.topLeft(), box.topRight(), box.bottomLeft(), box.bottomRight()})
+                EXPECT_EQ(img.pixel(corner), kRed) << corner.x() << "," << corner.y();
+        }
+    }
 }
 
 // IN;SP1;PU0,0;PD400,0,400,400,0,400,0,0: a square of 400 plotter units, 10 mm, with pen 1.

@@ -7,6 +7,8 @@
 #include <QAction>
 #include <QPushButton>
 #include <QSettings>
+#include <QSpinBox>
+#include <QToolButton>
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
@@ -15,6 +17,7 @@
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
+#include "bitmap/DrawTools.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/CadLayersDialog.h"
 #include "bitmap/ui/CadViewerWindow.h"
@@ -121,5 +124,66 @@ TEST(CadImportSolve, DxfExportedMappedUpdatedAndSolved) {
 
     viewer->raise();
     nodra::testing::SaveScreenshot(viewer, "cad-viewer.png");
+    window.reset();
+}
+
+// A rectangle drawn as four LINEs, exported through the viewer at several sizes, filled
+// inside with the material of its colour and updated: one rectangle of material whose
+// boundary walk has four segments, its outline's corners included.
+TEST(CadImportSolve, DxfRectangleExportedAndUpdatedWalksFourSides) {
+    App();
+    KeepCurrentFolder keep;
+    TempFolder settingsDir;
+    auto P = std::make_unique<Problem>();
+    ScriptedHost h;
+    ScopedHost scope(h);
+    RunClock clock;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+    auto window = std::make_unique<MainWindow>(*P, clock);
+    window->show();
+
+    // The layer's colour index 1 is red: the material of that colour.
+    Materials& M = TheMaterials();
+    M.DataList.Add(TRec{"Cad red wall", "1", "1", "1.8", 255, 0});
+    M.NotifyChanged();
+
+    window->menuItem("Bitmapeditor1")->trigger();
+    auto* bitmap = window->findChild<BitmapEditorWindow*>();
+    ASSERT_NE(bitmap, nullptr);
+    bitmap->findChild<QAction*>(QStringLiteral("BtnCadImport"))->trigger();
+    auto* viewer = bitmap->findChild<CadViewerWindow*>();
+    ASSERT_NE(viewer, nullptr);
+    viewer->resize(800, 600);
+    viewer->chooseOpenName = [] { return QStringLiteral(NODRA_TEST_DATA_DIR "/cad/rectangle.dxf"); };
+    viewer->action("btnOpen")->trigger();
+    ASSERT_NE(viewer->document(), nullptr) << (h.infos.empty() ? "" : h.infos.back());
+
+    for (const char* side : {"1000", "640", "333"}) {
+        SCOPED_TRACE(side);
+        auto* size = viewer->findChild<QSpinBox*>(QStringLiteral("edSize"));
+        ASSERT_NE(size, nullptr);
+        size->selectAll();
+        QTest::keyClicks(size, QString::fromLatin1(side));
+        QTest::keyClick(size, Qt::Key_Return);
+        QTest::mouseClick(viewer->findChild<QPushButton*>(QStringLiteral("btnExport")), Qt::LeftButton);
+        ImageEditor& editor = *bitmap->cntImageEditor();
+        ASSERT_EQ(std::max(editor.Picture().width(), editor.Picture().height()), QString::fromLatin1(side).toInt());
+
+        // The fill tool with the material, clicked in the middle of the whole picture shown.
+        M.CurrentMaterialIndex = M.DataList.IndexOf("Cad red wall");
+        QTest::mouseClick(bitmap->toolButton(kToolFill), Qt::LeftButton);
+        editor.FitToClient();
+        QWidget* view = editor.viewport();
+        QTest::mouseClick(view, Qt::LeftButton, Qt::NoModifier, view->rect().center());
+        ASSERT_EQ(editor.Picture().pixel(editor.AbsolutePosition(view->rect().center())), RgbFromColorValue(255));
+
+        bitmap->GetMaterials();
+        ASSERT_EQ(bitmap->materialList().rows.size(), 1u);
+        TheConversion().settings.GuessBCsAtUpdate = true;
+        bitmap->action("BtnUpdate")->trigger();
+        TheConversion().settings.GuessBCsAtUpdate = false;
+        ASSERT_GT(P->NumThermRects, 0) << (h.infos.empty() ? "" : h.infos.back());
+        EXPECT_EQ(P->NumBounds, 4);
+    }
     window.reset();
 }
