@@ -2,6 +2,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QFileDialog>
@@ -12,6 +13,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QToolBar>
+#include <QUrl>
 #include <QVBoxLayout>
 
 #include "bitmap/BitmapColor.h"
@@ -50,7 +52,7 @@ ScriptWindow::ScriptWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::W
                                             : QFileDialog::getOpenFileName(this, QString(), QString(), QStringLiteral("(*.txt)"));
         if (!name.isEmpty()) SetScriptFile(name);
     });
-    connect(Button3, &QPushButton::clicked, this, [this] { showText(); });
+    connect(Button3, &QPushButton::clicked, this, [this] { openScript(); });
     connect(Button2, &QPushButton::clicked, this, [this] {
         if (onRun) onRun();
     });
@@ -67,13 +69,23 @@ void ScriptWindow::SetScriptFile(const QString& fileName) {
     }
 }
 
-void ScriptWindow::showText() {
-    QFile f(file_);
-    if (file_.isEmpty() || !f.open(QIODevice::ReadOnly)) {
+void ScriptWindow::openScript() {
+    if (file_.isEmpty() || !QFileInfo::exists(file_)) {
         if (info) info(LangMenuText(406) + ": " + file_.toStdString());
         return;
     }
-    // The script's text in a window of the program; nothing is opened through the desktop.
+    // The person edits the script in their own text editor; the text is shown here as well,
+    // so it can be read beside the picture also where no editor is set up.
+    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file_).absoluteFilePath()));
+    showText();
+}
+
+void ScriptWindow::showText() {
+    QFile f(file_);
+    if (!f.open(QIODevice::ReadOnly)) {
+        if (info) info(LangMenuText(406) + ": " + file_.toStdString());
+        return;
+    }
     auto* view = new QDialog(this);
     view->setObjectName(QStringLiteral("ScriptText"));
     view->setAttribute(Qt::WA_DeleteOnClose);

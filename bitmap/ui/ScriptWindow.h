@@ -1,6 +1,6 @@
 #pragma once
-// The script window: chooses a drawing script, shows its text, and runs it on the bitmap
-// editor's picture. A script never opens anything through the desktop.
+// The script window: chooses a drawing script, hands it to the person's text editor and shows
+// its text, and runs it on the bitmap editor's picture.
 
 #include <QWidget>
 #include <functional>
@@ -26,7 +26,7 @@ public:
     QString scriptFile() const { return file_; }
     QPushButton* Button1 = nullptr;  // Set script file
     QPushButton* Button2 = nullptr;  // Run script
-    QPushButton* Button3 = nullptr;  // Open (shows the text)
+    QPushButton* Button3 = nullptr;  // Open (the text editor, and the text shown here)
     QCheckBox* CBEmpty = nullptr;
     QLabel* Label1 = nullptr;
 
@@ -35,6 +35,7 @@ public:
     std::function<void(const std::string&)> info;
 
 private:
+    void openScript();
     void showText();
     QString file_;
 };

@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
@@ -16,6 +17,7 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <set>
 
 #include "bitmap/BitmapColor.h"
@@ -39,6 +41,17 @@ namespace {
 
 const QString kCad = QStringLiteral(NODRA_TEST_DATA_DIR "/cad/");
 constexpr QRgb kRed = 0xFFFF0000u, kBlue = 0xFF0000FFu;
+
+// Stands in for the desktop: records the files handed to the person's text editor.
+class DesktopOpener : public QObject {
+    Q_OBJECT
+public:
+    DesktopOpener() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~DesktopOpener() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
 
 struct Rig {
     ScriptedHost host;
@@ -249,12 +262,26 @@ TEST(CadViewer, ScriptDrawsAMaterialRectangleAndOneUndoTakesItBack) {
     r.editor().Undo();
     EXPECT_EQ(r.editor().Picture(), before);
 
-    // "Open" shows the text in the program.
+    // "Open" hands the file to the desktop's text editor and shows the text in the program.
+    DesktopOpener desktop;
     QTest::mouseClick(script->Button3, Qt::LeftButton);
+    ASSERT_EQ(desktop.opened.size(), 1);
+    EXPECT_TRUE(desktop.opened[0].isLocalFile());
+    EXPECT_EQ(desktop.opened[0].toLocalFile(), file);
     auto* text = script->findChild<QDialog*>(QStringLiteral("ScriptText"));
     ASSERT_NE(text, nullptr);
     EXPECT_TRUE(text->isVisible());
     text->close();
+    // A script file that has gone since it was chosen: the message, and nothing is opened.
+    QFile::remove(file + QStringLiteral(".gone"));
+    script->SetScriptFile(file + QStringLiteral(".gone"));
+    r.host.infos.clear();
+    script->Button3->setEnabled(true);
+    QTest::mouseClick(script->Button3, Qt::LeftButton);
+    EXPECT_EQ(desktop.opened.size(), 1);
+    ASSERT_EQ(r.host.infos.size(), 1u);
+    EXPECT_EQ(r.host.infos[0], "File does not exist: " + file.toStdString() + ".gone");
+    script->SetScriptFile(file);
 
     // With "Empty bitmap": Undo gives the white picture, a second Undo the one before.
     r.editor().Canvas().fill(kBlackRgb);
@@ -291,3 +318,5 @@ TEST(CadViewer, ScriptStoppedAtTheMaxPointsStillUndoesInOneStep) {
     r.editor().Undo();
     EXPECT_EQ(r.editor().Picture(), before);
 }
+
+#include "CadViewerTest.moc"
