@@ -126,7 +126,7 @@ bool VisibleSampleWindow(const Problem& P, const ViewGeometry& V, SampleWindow& 
 }
 
 DrawList DrawIsotherms(Problem& P, const ViewGeometry& V, IsoSettings& I, uint32_t backColor, bool showInCavities,
-                       const TextMeasure& measure) {
+                       const TextMeasure& measure, const std::vector<TextBox>& keepOut) {
     DrawList list;
     SampleWindow w;
     if (!VisibleSampleWindow(P, V, w)) return list;
@@ -136,6 +136,10 @@ DrawList DrawIsotherms(Problem& P, const ViewGeometry& V, IsoSettings& I, uint32
     const int L = IsoLabelDistance(P.IsoLabelSpacing, P.IsoPixStep, V.height, V.PostPrinting);
     const int every = std::max(P.IsoLabelEvery, 1);
     std::array<int, kMaxIsoSteps + 1> counters{};
+    std::array<bool, kMaxIsoSteps + 1> labelled{};
+    // A label that finds its place taken tries again every quarter of L segments further on.
+    const int retry = std::max(L / 4, 1);
+    LabelPlacer labels({0, 0, V.width, V.height}, keepOut);
 
     PostCanvas canvas(V, measure, list);
     canvas.setPen(I.IsoColor);
@@ -204,14 +208,24 @@ DrawList DrawIsotherms(Problem& P, const ViewGeometry& V, IsoSettings& I, uint32
                 segment(0, 1);
                 if (n == 3) segment(0, 2);
                 if (n == 4) segment(0, 3);
-                if (I.ShowLabels && level % every == 0) {
+                if (I.ShowLabels && level % every == 0 && !labelled[static_cast<std::size_t>(level)]) {
                     int& c = counters[static_cast<std::size_t>(level)];
-                    if (c < 1000) ++c;
-                    if (c == L) {
+                    if (c < 1000 && ++c >= L && (c - L) % retry == 0) {
                         const float row = std::round(std::max(sv[0], sv[1]));
                         const float col = std::round((std::round(su[0]) + std::round(su[1])) * 0.5f);
                         const auto [lx, ly] = model(col, row);
-                        canvas.TextLeft(FormatReal(P.IsoLabelDigits, true, T), lx, ly);
+                        // Right of the point (left-aligned there), else ending at it.
+                        const std::string text = FormatReal(P.IsoLabelDigits, true, T);
+                        const DevicePoint d = ModelToPixel(V, lx, ly);
+                        const int tw = canvas.textWidth(text), th = canvas.textHeight();
+                        const int top = d.Y - th / 2;
+                        for (const int left : {d.X, d.X - tw}) {
+                            if (labels.take({left, top, left + tw, top + th})) {
+                                canvas.TextAtDevice(text, left, top);
+                                labelled[static_cast<std::size_t>(level)] = true;
+                                break;
+                            }
+                        }
                     }
                 }
                 // A level through a corner: no higher level in this square.

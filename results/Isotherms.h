@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "results/DrawList.h"
+#include "results/LabelPlacement.h"
 #include "results/PostView.h"
 
 namespace nodra {
@@ -62,8 +63,11 @@ struct SampleWindow {
 };
 bool VisibleSampleWindow(const Problem& P, const ViewGeometry& V, SampleWindow& w);
 
-// Every isotherm of the visible part in the view's device pixels, with one label per level.
+// Every isotherm of the visible part in the view's device pixels, with at most one label per
+// level. A label stands at its level's L-th segment in scanning order; when it would leave the
+// view, cover another label or one of `keepOut` (a legend), it tries the other side of that
+// point and then later segments of its level, and is left out when none is clear.
 DrawList DrawIsotherms(Problem& P, const ViewGeometry& V, IsoSettings& I, uint32_t backColor,
-                       bool showInCavities, const TextMeasure& measure);
+                       bool showInCavities, const TextMeasure& measure, const std::vector<TextBox>& keepOut = {});
 
 }  // namespace nodra

@@ -96,6 +96,56 @@ MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panel
     return L;
 }
 
+int LegendWidthFor(const std::vector<LegendRow>& rows, const TextMeasure& m, int minWidth, int maxWidth) {
+    int widest = 0;
+    if (m.width)
+        for (const LegendRow& r : rows) widest = std::max(widest, m.width(r.label));
+    return std::max(std::min(25 + widest + 2, maxWidth), minWidth);
+}
+
+std::vector<std::string> WrapLabel(const std::string& text, int width, const TextMeasure& m) {
+    std::vector<std::string> lines;
+    const auto fits = [&](const std::string& s) { return !m.width || m.width(s) <= width; };
+    // Length of the UTF-8 character that starts at byte k.
+    const auto charLength = [&](std::size_t k) {
+        std::size_t n = 1;
+        while (k + n < text.size() && (static_cast<unsigned char>(text[k + n]) & 0xC0) == 0x80) ++n;
+        return n;
+    };
+    std::string line;
+    std::size_t k = 0;
+    while (k < text.size()) {
+        // The next word with the blanks before it.
+        std::size_t end = k;
+        while (end < text.size() && text[end] == ' ') ++end;
+        while (end < text.size() && text[end] != ' ') end += charLength(end);
+        const std::string word = text.substr(k, end - k);
+        if (fits(line + word)) {
+            line += word;
+        } else {
+            // The word goes on a new line without its leading blanks; a word wider than a
+            // line is broken between characters.
+            if (!line.empty()) lines.push_back(line);
+            line.clear();
+            std::size_t w = word.find_first_not_of(' ');
+            if (w == std::string::npos) w = word.size();
+            while (w < word.size()) {
+                const std::size_t n = charLength(k + w);
+                const std::string next = word.substr(w, n);
+                if (!line.empty() && !fits(line + next)) {
+                    lines.push_back(line);
+                    line.clear();
+                }
+                line += next;
+                w += n;
+            }
+        }
+        k = end;
+    }
+    if (!line.empty() || lines.empty()) lines.push_back(line);
+    return lines;
+}
+
 void ClickBand(ColorState& C, int band, bool leftButton) {
     if (leftButton) {
         if (band < 1 || band > C.NumBands) return;

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "results/DrawList.h"
 #include "results/FieldColors.h"
 
 namespace nodra {
@@ -42,6 +43,13 @@ TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int req
                                   int buttonHeight);
 // Lays the material legend out for a panel H pixels high with labels h pixels high.
 MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panelHeight, int labelHeight);
+
+// The width a legend needs so that no label is cut: the label column starts 25 pixels in and
+// keeps two pixels spare; at least `minWidth`, at most `maxWidth`.
+int LegendWidthFor(const std::vector<LegendRow>& rows, const TextMeasure& m, int minWidth, int maxWidth);
+// A label broken into lines no wider than `width`: at blanks, and between characters inside a
+// word that is wider than a line. Every character of the label is on one of the lines.
+std::vector<std::string> WrapLabel(const std::string& text, int width, const TextMeasure& m);
 
 // A left press on band `band` toggles it; any other button hides every band when all are
 // shown and shows every band otherwise.

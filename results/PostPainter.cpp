@@ -122,8 +122,12 @@ PaintOutcome PaintPost(Problem& P, PostState& S, FieldRenderer& renderer, QPaint
             QarrNormalize(P, V, S.arrows, S.colors, s.BackColor);
             paint(DrawHeatFlowArrows(P, V, S.arrows, S.colors, s.BackColor, s.mode == FieldMode::T, true), arrows);
         }
-        if (s.Iso && !S.arrows.ArrowSliderDrag)
-            paint(DrawIsotherms(P, V, S.iso, s.BackColor, s.ShowTQInCavities, m), lines);
+        if (s.Iso && !S.arrows.ArrowSliderDrag) {
+            const DrawList iso = DrawIsotherms(P, V, S.iso, s.BackColor, s.ShowTQInCavities, m, c.labelKeepOut);
+            for (const DrawText& t : iso.texts)
+                out.isoLabels.push_back({t.left, t.top, t.left + m.width(t.text), t.top + m.height});
+            paint(iso, lines);
+        }
     }
     if (s.mode != FieldMode::None && !held) paint(DrawOverlays(P, S, true, m), lines);
     if (s.anyBoundOption()) paint(DrawBoundaryLabels(P, S, m), lines);

@@ -5,9 +5,11 @@
 #include <QImage>
 #include <QPainter>
 #include <string>
+#include <vector>
 
 #include "results/DrawList.h"
 #include "results/FieldRender.h"
+#include "results/LabelPlacement.h"
 #include "results/PostState.h"
 
 namespace nodra {
@@ -21,12 +23,14 @@ struct PaintContext {
     bool keepImage = false;   // do not clear the background this time
     int toolbarHeight = 0;    // the lower tool bar over the canvas's bottom (mesh coordinates)
     int penWidth = 1;         // lines on screen ("Thick pen" 2); the printer's come from the problem
+    std::vector<TextBox> labelKeepOut;  // boxes the isotherm labels leave free (the legend on a page)
 };
 
 struct PaintOutcome {
     bool fieldPainted = false;
     FieldDrawResult field;
     std::string countText;  // the field's count text (caption base), empty when no field
+    std::vector<TextBox> isoLabels;  // where the isotherm labels stand
 };
 
 // Whether the background is cleared: not when keeping the image, and not during a run's

@@ -17,6 +17,7 @@ class FieldRenderer;
 struct PageOutcome {
     std::vector<std::string> legendTexts;  // the title and the labels of the legend drawn
     QRect legendBox;                       // where the legend stands on the page
+    std::vector<QRect> isoLabels;          // where the isotherm labels stand on the page
 };
 
 // Paints the page (device pixels of the painter's device, `page` its printable rectangle).

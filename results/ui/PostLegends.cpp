@@ -129,9 +129,22 @@ void MatLegendPanel::paintEvent(QPaintEvent*) {
             p.drawText(r, Qt::AlignCenter, QString::number(row.number));
             p.setPen(palette().color(QPalette::WindowText));
         }
-        p.drawText(QRect(25, row.labelTop, width() - 27, h), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(row.label));
+        // A name wider than the column goes on as many lines as it needs, centred on its row.
+        const std::vector<std::string> lines = WrapLabel(row.label, width() - 27, measure());
+        int top = row.labelTop - (static_cast<int>(lines.size()) - 1) * h / 2;
+        for (const std::string& line : lines) {
+            p.drawText(QRect(25, top, width() - 27, h), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line));
+            top += h;
+        }
     }
+}
+
+TextMeasure MatLegendPanel::measure() const {
+    TextMeasure m;
+    const QFontMetrics fm = fontMetrics();
+    m.width = [fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); };
+    m.height = fm.height();
+    return m;
 }
 
 void MatLegendPanel::mousePressEvent(QMouseEvent* e) {

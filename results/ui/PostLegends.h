@@ -46,6 +46,8 @@ public:
     void setLayoutData(const MatLegendLayout& layout);
     const MatLegendLayout& layoutData() const { return layout_; }
     int labelHeight() const;
+    // Text sizes of the panel's font (the legend font).
+    TextMeasure measure() const;
 
 signals:
     void labelClicked();

@@ -985,10 +985,16 @@ void PostWindow::layoutLegends() {
         tempLegend_->setLayoutData(
             LayoutTempLegend(P_, S_.colors, s.mode == FieldMode::T, S_.RequestedBands, panel, buttonHeight));
     }
+    int column = legendWidth_;
     if (showMat) {
         const int panel = std::max(legendColumn_->height(), canvas_->height());
-        matLegend_->setLayoutData(LayoutMatLegend(P_, S_.colors, panel, matLegend_->labelHeight()));
+        const MatLegendLayout layout = LayoutMatLegend(P_, S_.colors, panel, matLegend_->labelHeight());
+        // The column widens for long material names, up to half the window; beyond that the
+        // panel wraps them.
+        column = LegendWidthFor(layout.items, matLegend_->measure(), legendWidth_, std::max(width() / 2, legendWidth_));
+        matLegend_->setLayoutData(layout);
     }
+    if (legendColumn_->minimumWidth() != column || legendColumn_->maximumWidth() != column) legendColumn_->setFixedWidth(column);
 }
 
 void PostWindow::applyScaleButton(int which) {

@@ -208,3 +208,69 @@ TEST(Isotherms, TemperatureInsideACellFollowsTheFlows) {
         EXPECT_NEAR(PointTempInCell(*P, std::clamp(static_cast<int>(x * 10) + 1, 1, 10), 3, x, 0.25f), 10 + 20 * x,
                     1e-4);
 }
+
+namespace {
+
+TextBox BoxOf(const DrawText& t, const TextMeasure& m) {
+    return {t.left, t.top, t.left + m.width(t.text), t.top + m.height};
+}
+
+}  // namespace
+
+// Levels 0.2 K apart stand 5 pixels apart, much closer than a label is wide: the labels move
+// along their lines (or are left out) so that none covers another, none leaves the view, and
+// none covers a legend's box.
+TEST(Isotherms, LabelsNeverCoverEachOtherOrTheLegend) {
+    auto P = LinearSquare(23);
+    const ViewGeometry V = Fitted(*P, 500, 400);
+    const TextMeasure m = FixedFont();
+    struct Case {
+        const char* what;
+        std::vector<TextBox> keepOut;
+    };
+    const Case cases[] = {
+        {"no legend", {}},
+        {"a legend over the right third", {{330, 20, 500, 380}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        IsoSettings I = Levels(*P, 10.1f, 29.9f, 0.2);
+        P->IsoLabelSpacing = 3;
+        const DrawList list = DrawIsotherms(*P, V, I, Rgb(255, 255, 255), false, m, c.keepOut);
+        ASSERT_EQ(I.IsoLevelCount, 99);
+        // Most levels still find a place; each at most once.
+        EXPECT_GT(list.texts.size(), 40u);
+        std::set<std::string> seen;
+        for (std::size_t a = 0; a < list.texts.size(); ++a) {
+            const TextBox A = BoxOf(list.texts[a], m);
+            EXPECT_TRUE(seen.insert(list.texts[a].text).second) << list.texts[a].text;
+            EXPECT_GE(A.left, 0);
+            EXPECT_GE(A.top, 0);
+            EXPECT_LE(A.right, V.width);
+            EXPECT_LE(A.bottom, V.height);
+            for (const TextBox& k : c.keepOut) EXPECT_FALSE(BoxesOverlap(A, k)) << list.texts[a].text;
+            for (std::size_t b = a + 1; b < list.texts.size(); ++b)
+                EXPECT_FALSE(BoxesOverlap(A, BoxOf(list.texts[b], m)))
+                    << list.texts[a].text << " and " << list.texts[b].text;
+            // A label stands at a point of its own line: T = 10 + 20·x at its left or right end.
+            const float T = std::stof(list.texts[a].text);
+            const double xl = ScreenToModel(V, A.left, (A.top + A.bottom) / 2).x;
+            const double xr = ScreenToModel(V, A.right, (A.top + A.bottom) / 2).x;
+            const double pixel = 1.0 / (V.PixPerUnitX * V.ModelScaleX * V.ViewMatrix[0][0]);
+            EXPECT_LT(std::min(std::abs(10 + 20 * xl - T), std::abs(10 + 20 * xr - T)), 20 * 2 * pixel) << T;
+        }
+    }
+}
+
+// Labels that stand clear keep the place of the level's L-th segment, as before.
+TEST(Isotherms, ClearLabelsKeepTheirPlace) {
+    auto P = LinearSquare(23);
+    const ViewGeometry V = Fitted(*P, 500, 400);
+    IsoSettings I = Levels(*P, 11, 29, 2);
+    P->IsoLabelSpacing = 3;
+    const DrawList free = DrawIsotherms(*P, V, I, Rgb(255, 255, 255), false, FixedFont());
+    ASSERT_EQ(free.texts.size(), 10u);
+    // The labels' row: that of the third segment from the top.
+    for (const DrawText& t : free.texts) EXPECT_EQ(t.top, free.texts.front().top) << t.text;
+    EXPECT_LT(free.texts.front().top, 60);
+}

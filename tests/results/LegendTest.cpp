@@ -161,3 +161,61 @@ TEST(Legend, MaterialLegendRowsAndBoxTitle) {
     EXPECT_EQ(lambda.items[0].label, " 1.7");
     EXPECT_EQ(lambda.items[1].label, " Frame cav.");
 }
+
+namespace {
+
+// Seven pixels a byte: a character of two bytes counts twice, as a wide letter would.
+TextMeasure SevenPerByte() {
+    TextMeasure m;
+    m.width = [](const std::string& t) { return static_cast<int>(t.size()) * 7; };
+    m.height = 12;
+    return m;
+}
+
+}  // namespace
+
+TEST(Legend, ColumnWidensForTheLongestNameUpToItsLimit) {
+    std::vector<LegendRow> rows(3);
+    rows[0].label = "Brick";
+    rows[1].label = "Mineral wool insulation";  // 23 characters: 161 pixels
+    rows[2].label = "Air";
+    const TextMeasure m = SevenPerByte();
+    // The label column starts at 25 and keeps two pixels spare: 25 + 161 + 2.
+    EXPECT_EQ(LegendWidthFor(rows, m, 110, 400), 188);
+    EXPECT_EQ(LegendWidthFor(rows, m, 200, 400), 200);  // never narrower than asked
+    EXPECT_EQ(LegendWidthFor(rows, m, 110, 150), 150);  // at most the limit: the rest wraps
+}
+
+TEST(Legend, LabelsWrapWithoutLosingACharacter) {
+    struct Case {
+        const char* text;
+        int width;
+        std::vector<std::string> lines;
+    };
+    const Case cases[] = {
+        {"Mineral wool", 200, {"Mineral wool"}},
+        {"Mineral wool insulation", 100, {"Mineral wool", "insulation"}},
+        // A word wider than the line is broken between characters.
+        {"Polyurethane", 35, {"Polyu", "retha", "ne"}},
+        // A two-byte character is never split.
+        {"\xC3\xA4\xC3\xA4\xC3\xA4", 30, {"\xC3\xA4\xC3\xA4", "\xC3\xA4"}},
+        {"", 50, {""}},
+        // A line narrower than one character still takes one character per line.
+        {"ab", 3, {"a", "b"}},
+    };
+    const TextMeasure m = SevenPerByte();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::vector<std::string> lines = WrapLabel(c.text, c.width, m);
+        EXPECT_EQ(lines, c.lines);
+        std::string joined;
+        for (const std::string& l : lines) {
+            if (l.size() > 1) EXPECT_LE(m.width(l), c.width) << l;
+            joined += l;
+        }
+        std::string expected = c.text;
+        std::erase(expected, ' ');
+        std::erase(joined, ' ');
+        EXPECT_EQ(joined, expected);
+    }
+}

@@ -1,0 +1,211 @@
+// What a person reads in the post-processor: the segment lengths from the Options menu, the
+// material legend with names longer than its column, and isotherm labels on a printed page
+// that stay clear of each other and of the legend.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QMenu>
+#include <QPainter>
+#include <QSettings>
+#include <QTest>
+#include <QToolButton>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "results/FieldRender.h"
+#include "results/Isotherms.h"
+#include "results/Legend.h"
+#include "results/PostPainter.h"
+#include "results/PostPrint.h"
+#include "results/ui/PostLegends.h"
+#include "results/ui/PostWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "tests/shell/ShellTestSupport.h"
+#include "tests/shell/ui/ProgramApplication.h"
+
+using namespace nodra;
+using nodra::testing::App;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+class PostReadingTest : public ::testing::Test {
+protected:
+    PostReadingTest() : P(std::make_unique<Problem>()), scope(h) {
+        App();
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->setFileChooser([this](bool save, FileKind, std::string& name) {
+            name = save ? std::string() : openName;
+            return !name.empty();
+        });
+        window->show();
+        post = window->findChild<PostWindow*>(QStringLiteral("PostForm"));
+    }
+
+    QAction* action(const char* name) const { return window->findChild<QAction*>(QString::fromLatin1(name)); }
+
+    void open(const char* example) {
+        openName = files / example;
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + example, openName, fs::copy_options::overwrite_existing);
+        action("OpenDAT1")->trigger();
+        ASSERT_EQ(P->CurrentFileName, openName);
+        ASSERT_FALSE(P->InputError);
+    }
+    void openPost() {
+        ASSERT_NE(post, nullptr);
+        post->resize(900, 700);
+        action("Graphic1")->trigger();
+        ASSERT_TRUE(post->isVisible());
+        QApplication::processEvents();
+    }
+    void solve() {
+        h.answers = {Answer::Yes, Answer::Yes};
+        action("Startsteadystatecalculation1")->trigger();
+        ASSERT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+        h.answers.clear();
+    }
+    QImage canvasImage() const {
+        post->canvas()->repaint();
+        return post->canvas()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir, files;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    std::string openName;
+    PostWindow* post = nullptr;
+};
+
+}  // namespace
+
+// Options > "Lengths [m]" … "Number of cells": one kind of segment text at a time; the
+// checked item clicked again takes the texts away.
+TEST_F(PostReadingTest, SegmentLengthItemsShowOneKindAtATime) {
+    open("corner.DAT");
+    openPost();
+    const char* names[] = {"Lengthsm1", "Lengthsmm1", "Absolutlengthsm1", "Absolutlengthsmm1", "Numberofcells1"};
+    const char* captions[] = {"Lengths [m]", "Lengths [mm]", "Absolut lengths [m]", "Absolut lengths [mm]",
+                              "Number of cells"};
+    auto* options = post->findChild<QMenu*>(QStringLiteral("PostOptionsMenu"));
+    ASSERT_NE(options, nullptr);
+    const QImage plain = canvasImage();
+    QImage previous = plain;
+    for (int k = 0; k < 5; ++k) {
+        SCOPED_TRACE(names[k]);
+        QAction* a = post->action(names[k]);
+        ASSERT_NE(a, nullptr);
+        EXPECT_TRUE(options->actions().contains(a));
+        EXPECT_EQ(a->text(), QString::fromLatin1(captions[k]));
+        a->trigger();
+        EXPECT_EQ(post->state().s.SegmentLengths, k + 1);
+        for (int j = 0; j < 5; ++j) EXPECT_EQ(post->action(names[j])->isChecked(), j == k) << names[j];
+        const QImage shown = canvasImage();
+        EXPECT_NE(shown, plain);
+        // Each kind writes other texts (corner.DAT's segments are not 1 m, 1 mm or one cell).
+        EXPECT_NE(shown, previous);
+        previous = shown;
+    }
+    post->action("Numberofcells1")->trigger();
+    EXPECT_EQ(post->state().s.SegmentLengths, 0);
+    for (const char* n : names) EXPECT_FALSE(post->action(n)->isChecked()) << n;
+    EXPECT_EQ(canvasImage(), plain);
+}
+
+// A material name longer than the legend column widens the column (up to half the window);
+// in a narrow window the name wraps onto further lines instead of being cut.
+TEST_F(PostReadingTest, LongMaterialNamesAreNotCut) {
+    open("corner.DAT");
+    const std::string name = "Expanded polystyrene insulation board EPS 035";
+    ASSERT_GE(P->NumThermRects, 1);
+    P->ThermProps[1].name = name;
+    openPost();
+    ASSERT_EQ(post->state().s.mode, FieldMode::Mat);
+    MatLegendPanel* legend = post->matLegend();
+    ASSERT_TRUE(legend->isVisible());
+    bool listed = false;
+    for (const LegendRow& r : legend->layoutData().items) listed = listed || r.label == name;
+    ASSERT_TRUE(listed);
+    const int textWidth = legend->fontMetrics().horizontalAdvance(QString::fromStdString(name));
+    ASSERT_LT(25 + textWidth + 2, post->width() / 2);
+    EXPECT_GE(legend->width(), 25 + textWidth);
+    EXPECT_EQ(WrapLabel(name, legend->width() - 27, legend->measure()).size(), 1u);
+
+    // Narrow: the column stops at half the window and the name takes more lines, each whole.
+    post->resize(360, 600);
+    QApplication::processEvents();
+    ASSERT_LT(legend->width(), 25 + textWidth);
+    const std::vector<std::string> lines = WrapLabel(name, legend->width() - 27, legend->measure());
+    EXPECT_GT(lines.size(), 1u);
+    for (const std::string& l : lines)
+        EXPECT_LE(legend->fontMetrics().horizontalAdvance(QString::fromStdString(l)), legend->width() - 27) << l;
+    // Nothing is painted in the panel's last two pixel columns: no text runs into its edge.
+    const QImage panel = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = panel.pixel(panel.width() - 1, 0);
+    int touching = 0;
+    for (int y = 0; y < panel.height() - 30; ++y)
+        for (int x = panel.width() - 2; x < panel.width(); ++x)
+            if (panel.pixel(x, y) != background) ++touching;
+    EXPECT_EQ(touching, 0);
+}
+
+// On a printed page the isotherm labels stand clear of the legend and of each other, where
+// the same view without that care would put one under the legend.
+TEST_F(PostReadingTest, PrintedIsothermLabelsKeepClearOfTheLegend) {
+    open("wall.DAT");
+    openPost();
+    solve();
+    QTest::mouseClick(post->findChild<QToolButton*>(QStringLiteral("TBtn")), Qt::LeftButton);
+    PostState& S = post->state();
+    S.s.Iso = true;
+    // Levels every 0.5 K, labelled at their second segment from the top; the wall magnified
+    // so that its insulation, where the lines stand close, runs under the legend at the
+    // page's right edge.
+    P->IsoRangeSet = true;
+    P->IsoStep = 0.5;
+    P->IsoLabelSpacing = 2;
+    S.iso.AutomaticRange = true;
+    S.iso.ShowLabels = true;
+    ZoomView(S.view, 2.5, 2.5);
+    MoveView(S.view, 0.45, 0);
+
+    QImage page(1240, 1754, QImage::Format_RGB32);
+    FieldRenderer renderer;
+    QPainter painter(&page);
+    painter.setFont(post->font());
+    // The labels the page's view would get with no legend to keep clear of.
+    ViewGeometry printView = S.view;
+    printView.PostPrinting = true;
+    SetPixelArea(printView, page.width(), page.height());
+    SetViewWindow(printView);
+    IsoSettings iso = S.iso;
+    const TextMeasure m = MeasureOf(painter);
+    const DrawList free = DrawIsotherms(*P, printView, iso, S.s.BackColor, S.s.ShowTQInCavities, m);
+    const PageOutcome out = PaintPage(*P, S, renderer, painter, page.rect());
+    painter.end();
+
+    ASSERT_FALSE(out.legendBox.isEmpty());
+    int underLegend = 0;
+    for (const DrawText& t : free.texts)
+        if (QRect(t.left, t.top, m.width(t.text), m.height).intersects(out.legendBox)) ++underLegend;
+    ASSERT_GT(underLegend, 0) << "the view does not reach under the legend";
+
+    ASSERT_GT(out.isoLabels.size(), 5u);
+    for (std::size_t a = 0; a < out.isoLabels.size(); ++a) {
+        const QRect& A = out.isoLabels[a];
+        EXPECT_FALSE(A.intersects(out.legendBox)) << A.x() << "," << A.y();
+        EXPECT_TRUE(page.rect().contains(A)) << A.x() << "," << A.y();
+        for (std::size_t b = a + 1; b < out.isoLabels.size(); ++b) EXPECT_FALSE(A.intersects(out.isoLabels[b]));
+    }
+}
