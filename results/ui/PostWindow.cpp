@@ -1,6 +1,7 @@
 #include "results/ui/PostWindow.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QClipboard>
 #include <QFileDialog>
 #include <QPageLayout>
@@ -336,6 +337,28 @@ void PostWindow::buildMenus() {
              cmd::InputMesh);
     addCheck(options, QStringLiteral("Input mesh coordinates on axes"), "Inputmeshcoordinatesonaxes1",
              &s.InputMeshCoordinatesOnAxes);
+    {
+        // The segment lengths along the axes: one kind at a time; a second click on the
+        // checked kind takes the texts away.
+        auto* lengths = new QActionGroup(this);
+        lengths->setExclusionPolicy(QActionGroup::ExclusionPolicy::ExclusiveOptional);
+        const std::pair<const char*, const char*> kinds[] = {{"Lengths [m]", "Lengthsm1"},
+                                                             {"Lengths [mm]", "Lengthsmm1"},
+                                                             {"Absolut lengths [m]", "Absolutlengthsm1"},
+                                                             {"Absolut lengths [mm]", "Absolutlengthsmm1"},
+                                                             {"Number of cells", "Numberofcells1"}};
+        for (int k = 0; k < 5; ++k) {
+            QAction* a = options->addAction(QString::fromLatin1(kinds[k].first));
+            a->setObjectName(QString::fromLatin1(kinds[k].second));
+            a->setCheckable(true);
+            lengths->addAction(a);
+            segmentLengths_[k] = a;
+            connect(a, &QAction::triggered, this, [this, k](bool on) {
+                S_.s.SegmentLengths = on ? k + 1 : 0;
+                fullRedraw();
+            });
+        }
+    }
     addCheck(options, QStringLiteral("Axes"), "Axes1", &s.Axes);
     addCheck(options, QStringLiteral("Show rotation center &T"), "Showrotationcenter1", &s.ShowRotationCentre,
              cmd::Centre);
@@ -730,6 +753,10 @@ void PostWindow::syncControls() {
     for (QAction* a : {fastest_, pixelByPixel_, cellByCell_}) {
         const QSignalBlocker block(a);
         a->setEnabled(!s.DirectBufferDraw);
+    }
+    for (int k = 0; k < 5; ++k) {
+        const QSignalBlocker block(segmentLengths_[k]);
+        segmentLengths_[k]->setChecked(s.SegmentLengths == k + 1);
     }
     fastest_->setChecked(s.method == DrawMethod::Fastest);
     pixelByPixel_->setChecked(s.method == DrawMethod::PixelByPixel);

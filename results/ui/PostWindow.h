@@ -190,6 +190,7 @@ private:
                 *meshBtn_ = nullptr, *toolsBtn_ = nullptr, *bcNumBtn_ = nullptr, *smallBtn_ = nullptr;
     std::vector<std::pair<QAction*, bool*>> checks_;
     QAction *directBuffer_ = nullptr, *fastest_ = nullptr, *pixelByPixel_ = nullptr, *cellByCell_ = nullptr;
+    QAction* segmentLengths_[5] = {};  // "Lengths [m]" .. "Number of cells"
     QAction *animateSlow_ = nullptr, *animateFast_ = nullptr, *upperToolbar_ = nullptr, *lowerToolbar_ = nullptr;
     QTimer animation_, afterDrag_;
 
