@@ -24,6 +24,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/ui/PrintStrings.h"
 #include "results/AutoMesh.h"
 
 namespace nodra {
@@ -86,7 +87,9 @@ AutoMeshWindow::AutoMeshWindow(AutoMesh& model, QWidget* parent)
         dialog.exec();
         P.FileDialogOpen = false;
     });
-    editor->addAction(QStringLiteral("Print text to current printer"), this, [this] { Memo1->print(printer_.get()); });
+    QAction* print = editor->addAction(QStringLiteral("Print text to current printer"), this,
+                                       [this] { PrintStrings(m_.problem(), m_.lines, *printer_); });
+    print->setObjectName(QStringLiteral("Printtexttocurrentprinter1"));
     editor->addAction(QStringLiteral("Font"), this, [this] {
         Problem& P = m_.problem();
         P.FileDialogOpen = true;

@@ -39,6 +39,8 @@ public:
     QComboBox* factorList() const { return ComboBox2; }
     QAction* calculateL2D() const { return CalculateL3D1; }
     QPlainTextEdit* memo() const { return Memo1; }
+    // The printer of "Print setup..." and "Print text to current printer".
+    QPrinter& printer() const { return *printer_; }
 
 private:
     void syncLines();

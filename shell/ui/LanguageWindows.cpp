@@ -26,9 +26,11 @@
 
 #include "core/Format.h"
 #include "core/LangMenuText.h"
+#include "core/PrintText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
+#include "input/ui/PrintStrings.h"
 #include "shell/Folders.h"
 #include "shell/LanguageFile.h"
 #include "shell/ui/MainWindow.h"
@@ -555,20 +557,11 @@ void EditBindForm::print() {
     } else {
         lines = Editor1->toPlainText().split(QLatin1Char('\n'));
     }
-    QPainter painter(&printer);
-    painter.setFont(Editor1->font());
-    const int step = painter.fontMetrics().lineSpacing();
-    const QRect page = painter.viewport();
-    int y = 5 * step;
-    const QString margin(10, QLatin1Char(' '));
-    for (const QString& line : lines) {
-        if (y + step > page.height()) {
-            printer.newPage();
-            y = 5 * step;
-        }
-        painter.drawText(0, y, margin + line);
-        y += step;
-    }
+    // Five empty lines, then each line after ten blanks, in the editor's font.
+    std::vector<std::string> text;
+    text.reserve(static_cast<std::size_t>(lines.size()));
+    for (const QString& line : lines) text.push_back(line.toStdString());
+    PrintTextLines(P_, PrinterTextLines(text, 5, 10), printer, Editor1->font());
 }
 
 }  // namespace nodra
