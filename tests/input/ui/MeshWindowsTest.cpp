@@ -204,9 +204,16 @@ TEST_F(MeshWindowsTest, InsertWindowInsertsUntilTheCellLimit) {
     EXPECT_EQ(P->BoundPtJ[4], 4);  // corner (2, 3) moved up
     EXPECT_EQ(P->BoundaryError, 0);
     EXPECT_TRUE(w.Oklabel->isVisibleTo(&w));
+    // The label stays for two seconds of the timer, which the test fires itself at the end:
+    // stopped here, so that a slow machine does not hide the label in the picture.
+    EXPECT_TRUE(w.Timer1.isActive());
+    EXPECT_TRUE(w.Timer1.isSingleShot());
+    EXPECT_EQ(w.Timer1.interval(), 2000);
+    w.Timer1.stop();
     EXPECT_EQ(closed, 1);
     EXPECT_TRUE(w.isVisible());
     nodra::testing::SaveScreenshot(&w, "input-insert-mesh-point.png");
+    EXPECT_TRUE(w.Oklabel->isVisibleTo(&w));
 
     // Beyond the segments of the direction: the message, nothing inserted.
     w.insertbefore->setValue(9);
@@ -229,10 +236,10 @@ TEST_F(MeshWindowsTest, InsertWindowInsertsUntilTheCellLimit) {
     EXPECT_EQ(h.infos.back(), "This operation cannot be done. Too many numerical cells (max=1000).");
     EXPECT_EQ(P->NumMeshPointsX, 4);
 
-    // The timer hides the label.
-    w.Timer1.setInterval(1);
-    w.Timer1.start();
-    QTest::qWait(30);
+    // The timer's end hides the label.
+    w.Timer1.stop();
+    EXPECT_TRUE(w.Oklabel->isVisibleTo(&w));
+    ASSERT_TRUE(QMetaObject::invokeMethod(&w.Timer1, "timeout", Qt::DirectConnection));
     EXPECT_FALSE(w.Oklabel->isVisibleTo(&w));
 }
 
