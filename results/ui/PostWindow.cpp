@@ -6,6 +6,7 @@
 #include <QFileDialog>
 #include <QPageLayout>
 #include <QPageSetupDialog>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -41,6 +42,7 @@
 #include "results/PostOptions.h"
 #include "results/PostPrint.h"
 #include "results/ProbePanel.h"
+#include "results/ui/PdfFile.h"
 #include "preproc/MaterialList.h"
 #include "results/ui/PostDialogs.h"
 #include "results/ui/PostLegends.h"
@@ -1295,14 +1297,14 @@ bool PostWindow::askWhiteBackground() {
     return true;
 }
 
-std::vector<std::string> PostWindow::printTo(QPrinter& printer, bool* painted) {
+std::vector<std::string> PostWindow::printTo(QPagedPaintDevice& printer, bool* painted) {
     QPainter painter;
     if (painted) *painted = false;
     if (!painter.begin(&printer)) return {};
-    if (painted) *painted = true;
     painter.setFont(font());
     const PageOutcome out = PaintPage(P_, S_, renderer_, painter, QRect(0, 0, printer.width(), printer.height()));
-    painter.end();
+    const bool ended = painter.end();
+    if (painted) *painted = ended;
     // Back to the screen's pixel area and view window.
     SetPixelArea(S_.view, canvas_->width(), canvas_->height());
     SetViewWindow(S_.view);
@@ -1338,20 +1340,27 @@ void PostWindow::printPreview() {
 }
 
 bool PostWindow::savePdf(const QString& path) {
+    // The page as the printer's PDF output lays it out: A4 portrait with its margins.
     QPrinter printer(QPrinter::HighResolution);
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setPageSize(QPageSize(QPageSize::A4));
     printer.setPageOrientation(QPageLayout::Portrait);
-    printer.setDocName(Q(PrintJobTitle(P_)));
-    // The PDF is written beside the target and renamed over it only when whole.
-    const QString temp = path + QStringLiteral(".part");
-    printer.setOutputFileName(temp);
-    bool painted = false;
-    printTo(printer, &painted);
-    QFile::remove(path);
-    if (!painted || !QFile::exists(temp) || !QFile::rename(temp, path)) {
-        QFile::remove(temp);
-        InfoBox(P_, "Could not write " + path.toStdString());
+    const QPageLayout layout = printer.pageLayout();
+    const int dpi = printer.resolution();
+    QString error;
+    const bool written = WritePdfFile(
+        path,
+        [&](QPdfWriter& pdf) {
+            pdf.setResolution(dpi);
+            pdf.setPageLayout(layout);
+            pdf.setTitle(Q(PrintJobTitle(P_)));
+            bool painted = false;
+            printTo(pdf, &painted);
+            return painted;
+        },
+        error);
+    if (!written) {
+        InfoBox(P_, error.toStdString());
         return false;
     }
     fullRedraw();

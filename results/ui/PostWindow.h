@@ -21,6 +21,7 @@
 #include "results/PostState.h"
 
 class QAction;
+class QPagedPaintDevice;
 class QPrinter;
 class QLabel;
 class QMenu;
@@ -94,11 +95,13 @@ public:
     ArrowDialog* arrowDialog() const { return arrowDlg_; }
 
     // Printing: the print options, the printer dialog, then the page. printTo paints the
-    // page on any printer (a PDF file included) and returns the legend texts it drew.
+    // page on any printer or PDF writer and returns the legend texts it drew; `painted` says
+    // whether the painter began and ended.
     void printClick();
     void printPreview();
-    std::vector<std::string> printTo(QPrinter& printer, bool* painted = nullptr);
-    // The view with its legend as a PDF file; false after reporting why.
+    std::vector<std::string> printTo(QPagedPaintDevice& printer, bool* painted = nullptr);
+    // The view with its legend as a PDF file, written whole or not at all (the old file then
+    // stays); false after reporting why.
     bool savePdf(const QString& path);
     // The window's picture (field and legend) as a BMP or PNG file (written whole or not at all).
     bool saveImage(const QString& path, const char* format);

@@ -19,6 +19,7 @@
 #include "core/Problem.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialList.h"
+#include "results/ui/PdfFile.h"
 
 namespace nodra {
 
@@ -166,9 +167,9 @@ void ReportWindow::build() {
     geometry_ = MakeGeometry(P_, TheDrawing().drawing, TheMaterials().DataList);
 }
 
-void ReportWindow::printTo(QPagedPaintDevice& device) {
+bool ReportWindow::printTo(QPagedPaintDevice& device) {
     QPainter p;
-    if (!p.begin(&device)) return;
+    if (!p.begin(&device)) return false;
     // The page's own origin: the device's margins are the report's business.
     const double dpi = device.logicalDpiX();
     const QPageLayout pl = device.pageLayout();
@@ -178,7 +179,7 @@ void ReportWindow::printTo(QPagedPaintDevice& device) {
         if (k > 0) device.newPage();
         PaintReportPage(p, dpi, content_, pages_, k, geometry_, fieldPicture_, layout_);
     }
-    p.end();
+    return p.end();
 }
 
 void ReportWindow::preview() {
@@ -197,27 +198,16 @@ void ReportWindow::preview() {
 
 bool ReportWindow::savePdf(const QString& path, QString& error) {
     build();
-    const QString temp = path + QStringLiteral(".part");
-    bool ok = false;
-    {
-        QPdfWriter pdf(temp);
-        pdf.setPageSize(QPageSize(QPageSize::A4));
-        pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
-        pdf.setResolution(300);
-        pdf.setTitle(QString::fromStdString(content_.title));
-        printTo(pdf);
-        ok = true;
-    }
-    ok = ok && QFile::exists(temp) && QFile(temp).size() > 0;
-    if (ok) {
-        QFile::remove(path);
-        ok = QFile::rename(temp, path);
-    }
-    if (!ok) {
-        QFile::remove(temp);
-        error = QStringLiteral("Could not write ") + path;
-    }
-    return ok;
+    return WritePdfFile(
+        path,
+        [this](QPdfWriter& pdf) {
+            pdf.setPageSize(QPageSize(QPageSize::A4));
+            pdf.setPageMargins(QMarginsF(0, 0, 0, 0));
+            pdf.setResolution(300);
+            pdf.setTitle(QString::fromStdString(content_.title));
+            return printTo(pdf);
+        },
+        error);
 }
 
 QImage ReportWindow::renderPage(int index, double dpi) {

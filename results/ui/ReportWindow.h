@@ -43,9 +43,11 @@ public:
     void preview();
     // "Report options": the title and the sections the report holds.
     void showOptions();
-    // Prints every page on `device` (a printer or a PDF writer set to A4).
-    void printTo(QPagedPaintDevice& device);
-    // Writes the report as a PDF file (temporary file, then renamed). False with a reason.
+    // Prints every page on `device` (a printer or a PDF writer set to A4); false when the
+    // painter could not begin or end.
+    bool printTo(QPagedPaintDevice& device);
+    // Writes the report as a PDF file (temporary file, renamed when whole). False with a
+    // reason, the old file kept.
     bool savePdf(const QString& path, QString& error);
     // Page `index` as a picture of `dpi` dots per inch.
     QImage renderPage(int index, double dpi);

@@ -3,6 +3,9 @@
 #include <QImage>
 #include <QProcess>
 #include <QStandardPaths>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +15,7 @@
 #include "core/Problem.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/TempFolder.h"
@@ -24,6 +28,7 @@
 
 using namespace nodra;
 using namespace nodra::testing;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -52,6 +57,31 @@ QRect InkBox(const QImage& image, const QRect& r) {
 }
 
 }  // namespace
+
+// A PDF that does not fit on the disk is no PDF: the old file stays, nothing else is left
+// in the folder, and the failure is said.
+TEST(ReportWindow, PdfOntoAFullDiskKeepsTheOldFile) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedCorner();
+    ReportWindow w(*P);
+    TempFolder dir;
+    const std::string path = dir / "corner.pdf";
+    { std::ofstream(path, std::ios::binary) << "the old report"; }
+    QString error;
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(w.savePdf(QString::fromStdString(path), error));
+    }
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_EQ(ReadBytes(path), "the old report");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+
+    ASSERT_TRUE(w.savePdf(QString::fromStdString(path), error)) << error.toStdString();
+    const std::string pdf = ReadBytes(path);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+}
 
 // The corner example as a PDF: the pages as the layout places them, the geometry of the
 // input tables scaled to fill its frame with its aspect ratio kept (rendered to PNG by

@@ -25,6 +25,7 @@
 #include <QWheelEvent>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -36,6 +37,7 @@
 #include "core/RunClock.h"
 #include "core/ui/SolveWindow.h"
 #include "core/Format.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/Screenshot.h"
 #include "results/PostOptions.h"
 #include "results/PostPrint.h"
@@ -48,7 +50,9 @@
 
 using namespace nodra;
 using nodra::testing::App;
+using nodra::testing::FileSizeLimit;
 using nodra::testing::KeepCurrentFolder;
+using nodra::testing::ReadBytes;
 using nodra::testing::TempFolder;
 namespace fs = std::filesystem;
 
@@ -520,6 +524,31 @@ TEST_F(PostProcessorTest, ProbePanelFollowsTheMouse) {
     EXPECT_EQ(T->text(), QStringLiteral("T="));
     EXPECT_EQ(post->findChild<QLabel*>(QStringLiteral("LabelLambdaX"))->text(), QStringLiteral("Lambda(x)"));
     click("ToolsBtn");
+}
+
+// "Save as PDF..." onto a full disk: the old file stays whole and the failure is said.
+TEST_F(PostProcessorTest, PdfOntoAFullDiskKeepsTheOldFile) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    const std::string path = files / "full.pdf";
+    { std::ofstream(path, std::ios::binary) << "the old picture"; }
+    h.infos.clear();
+    {
+        FileSizeLimit full(4096);
+        EXPECT_FALSE(post->savePdf(QString::fromStdString(path)));
+    }
+    EXPECT_EQ(ReadBytes(path), "the old picture");
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0].rfind("Could not write " + path, 0), 0u) << h.infos[0];
+    for (const auto& entry : fs::directory_iterator(files.path()))
+        EXPECT_EQ(entry.path().filename().string().find("full.pdf."), std::string::npos) << entry.path();
+
+    ASSERT_TRUE(post->savePdf(QString::fromStdString(path)));
+    const std::string pdf = ReadBytes(path);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
 }
 
 TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {
