@@ -24,6 +24,7 @@
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BmlFile.h"
+#include "bitmap/PictureFormat.h"
 #include "bitmap/CleanupTools.h"
 #include "bitmap/DrawTools.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
@@ -163,7 +164,8 @@ void BitmapEditorWindow::buildMenus() {
     });
     add(file, QStringLiteral("Open..."), "Open1", [this] { openCommand(); });
     add(file, QStringLiteral("Save"), "Save1", [this] {
-        if (FFileName.isEmpty())
+        // A picture opened from a JPEG or GIF is not written back under that name.
+        if (FFileName.isEmpty() || PictureSaveFormat(FFileName).isEmpty())
             saveAsCommand();
         else
             SaveTo(FFileName);
@@ -566,8 +568,14 @@ void BitmapEditorWindow::openCommand() {
 }
 
 bool BitmapEditorWindow::SaveTo(const QString& fileName) {
+    // Written in the format its name says, so a PNG stays a PNG.
+    const QByteArray format = PictureSaveFormat(fileName);
+    if (format.isEmpty()) {
+        InfoBox(P_, "Please save as bmp- or png-file.");
+        return false;
+    }
     P_.DataSaved = false;
-    if (!editor_->SaveImageToFile(fileName)) {
+    if (!editor_->SaveImageToFile(fileName, format.constData())) {
         InfoBox(P_, "The picture could not be saved as " + Str(fileName) + ".");
         return false;
     }
@@ -586,20 +594,34 @@ void BitmapEditorWindow::saveAsCommand() {
         for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
         if (upper != "UNTITLED.DAT") proposed = QString::fromStdString(std::filesystem::path(dat).replace_extension(".bmp").string());
     }
-    const QString name = chooseSaveName ? chooseSaveName(proposed)
-                                        : QFileDialog::getSaveFileName(this, QString(), proposed,
-                                                                       QStringLiteral("Bitmaps (*.bmp)"));
+    const QString name = askPictureName(proposed);
     if (!name.isEmpty()) SaveTo(name);
+}
+
+QString BitmapEditorWindow::askPictureName(QString proposed) {
+    if (!proposed.isEmpty() && PictureSaveFormat(proposed).isEmpty()) proposed = WithBmpExtension(proposed);
+    for (;;) {
+        QString name;
+        if (chooseSaveName) {
+            name = chooseSaveName(proposed);
+        } else {
+            QFileDialog dialog(this, QString(), proposed, QStringLiteral("Bitmaps (*.bmp);;PNG (*.png)"));
+            dialog.setAcceptMode(QFileDialog::AcceptSave);
+            // A name typed without extension gets ".bmp" before the overwrite question.
+            dialog.setDefaultSuffix(QStringLiteral("bmp"));
+            if (dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty()) name = dialog.selectedFiles().front();
+        }
+        if (name.isEmpty() || !PictureSaveFormat(name).isEmpty()) return name;
+        InfoBox(P_, "Please save as bmp- or png-file.");
+        proposed = WithBmpExtension(name);
+    }
 }
 
 Answer BitmapEditorWindow::QuerySaveImage() {
     if (!editor_->Modified()) return Answer::Yes;
     const Answer a = Ask(P_, LangMenuText(402), Buttons::YesNoCancel, Answer::No);
     if (a != Answer::Yes) return a;
-    QString proposed = FFileName;
-    const QString name = chooseSaveName ? chooseSaveName(proposed)
-                                        : QFileDialog::getSaveFileName(this, QString(), proposed,
-                                                                       QStringLiteral("Bitmaps (*.bmp)"));
+    const QString name = askPictureName(FFileName);
     if (name.isEmpty() || !SaveTo(name)) return Answer::Cancel;
     return Answer::Yes;
 }

@@ -64,7 +64,8 @@ public:
     void MyNew();
     bool MyCloseQuery();
     Answer QuerySaveImage();
-    // Writes the picture as BMP and the list beside it; false (with a message) on failure.
+    // Writes the picture in the format its name says (BMP or PNG) and the list beside it;
+    // false (with a message) for another name or a failed write.
     bool SaveTo(const QString& fileName);
     void MySetCaption();
     void MyPrint();
@@ -126,6 +127,10 @@ private:
     void newPicture(int w, int h);
     void openCommand();
     void saveAsCommand();
+    // The save dialog from `proposed` until it gives a name whose format a picture is saved
+    // in (BMP or PNG), each other name answered with a box and its .bmp proposed; empty when
+    // cancelled.
+    QString askPictureName(QString proposed);
     void pasteFromClipboard();
     void openListFile();
     void saveListFileAs();

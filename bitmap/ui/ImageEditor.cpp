@@ -263,8 +263,8 @@ static bool SaveImageAs(const QImage& image, const QString& fileName, const char
     return file.commit();
 }
 
-bool ImageEditor::SaveImageToFile(const QString& fileName) {
-    if (!SaveImageAs(doc_.picture(), fileName, "BMP", -1)) return false;
+bool ImageEditor::SaveImageToFile(const QString& fileName, const char* format) {
+    if (!SaveImageAs(doc_.picture(), fileName, format, -1)) return false;
     modified_ = false;
     return true;
 }

@@ -68,8 +68,9 @@ public:
     // Reads a picture file (format by its contents and extension). False with `error` set
     // when it cannot be read; the picture then stays as it was.
     bool LoadImageFromFile(const QString& fileName, QString* error = nullptr);
-    // Write BMP (JPEG at quality 0..100) through a temporary file; clear Modified.
-    bool SaveImageToFile(const QString& fileName);
+    // Write BMP, or the lossless `format` given ("PNG"), (JPEG at quality 0..100) through a
+    // temporary file; clear Modified.
+    bool SaveImageToFile(const QString& fileName, const char* format = "BMP");
     bool SaveImageToJpeg(const QString& fileName, int quality);
     void GetImage(QImage& image) const;
     void SetImage(const QImage& image);

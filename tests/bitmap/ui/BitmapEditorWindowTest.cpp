@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QFile>
+#include <QImageReader>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -264,6 +266,64 @@ TEST(BitmapEditorWindow, SaveProposesTheDataFileNameAsWritten) {
     EXPECT_TRUE(proposed.isEmpty());
 }
 
+
+// Save keeps a picture in the format its name says: an opened PNG is written back as a PNG
+// with the drawing in it; a JPEG is not written over (its .bmp is asked for); a name without
+// a format a picture is saved in is answered and its .bmp proposed.
+TEST(BitmapEditorWindow, SaveWritesTheFormatTheNameSays) {
+    WindowRig r;
+    auto bytesOf = [](const std::filesystem::path& p) {
+        QFile f(QString::fromStdString(p.string()));
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    auto formatOf = [](const std::filesystem::path& p) { return QImageReader(QString::fromStdString(p.string())).format(); };
+    QImage bands(QString(r.threeBands()));
+    ASSERT_TRUE(bands.save(QString::fromStdString(r.dir / "wall.png"), "PNG"));
+    ASSERT_TRUE(bands.save(QString::fromStdString(r.dir / "photo.jpg"), "JPEG"));
+    std::vector<QString> proposals;
+    std::vector<QString> answers;
+    r.w->chooseSaveName = [&](const QString& p) {
+        proposals.push_back(p);
+        if (answers.empty()) return QString();
+        const QString a = answers.front();
+        answers.erase(answers.begin());
+        return a;
+    };
+    auto drawOn = [&] {
+        QTest::mouseClick(r.w->toolButton(kToolRectangle), Qt::LeftButton);
+        QWidget* view = r.editor().viewport();
+        r.editor().SetScale(100);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {1, 1});
+        QTest::mouseMove(view, {4, 4});
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {4, 4});
+        ASSERT_TRUE(r.editor().Modified());
+    };
+
+    r.nextOpen = QString::fromStdString(r.dir / "wall.png");
+    r.trigger("Open1");
+    drawOn();
+    r.trigger("Save1");
+    EXPECT_TRUE(proposals.empty());  // saved under its own name without a dialog
+    EXPECT_EQ(formatOf(r.dir / "wall.png"), QByteArray("png"));
+    EXPECT_EQ(QImage(QString::fromStdString(r.dir / "wall.png")).convertToFormat(QImage::Format_RGB32),
+              r.editor().Picture().convertToFormat(QImage::Format_RGB32));
+    EXPECT_FALSE(r.editor().Modified());
+
+    const QByteArray jpeg = bytesOf(r.dir / "photo.jpg");
+    r.nextOpen = QString::fromStdString(r.dir / "photo.jpg");
+    r.trigger("Open1");
+    drawOn();
+    answers = {QString::fromStdString(r.dir / "photo"), QString::fromStdString(r.dir / "photo.bmp")};
+    r.trigger("Save1");
+    ASSERT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(proposals[0], QString::fromStdString(r.dir / "photo.bmp"));
+    EXPECT_EQ(proposals[1], QString::fromStdString(r.dir / "photo.bmp"));
+    EXPECT_EQ(r.host.infos, std::vector<std::string>{"Please save as bmp- or png-file."});
+    EXPECT_EQ(bytesOf(r.dir / "photo.jpg"), jpeg);
+    EXPECT_FALSE(std::filesystem::exists(r.dir / "photo"));
+    EXPECT_EQ(formatOf(r.dir / "photo.bmp"), QByteArray("bmp"));
+    EXPECT_EQ(r.w->FFileName, QString::fromStdString(r.dir / "photo.bmp"));
+}
 TEST(BitmapEditorWindow, PenWithoutAValidMaterialDrawsAndAddsNoRow) {
     WindowRig r;
     r.M.CurrentMaterialIndex = 99;  // past the list
