@@ -80,7 +80,7 @@ void UpdateBoundaries(Problem& P) {
         const BCTypeRec& t = P.BCTypes[b.bctype];
         const double value = t.isconst ? t.value : P.TimeFuncs[t.funcno].value;
         if (t.isflux == 0)
-            SetTempBoundFlows(P, k, value);
+            SetTempBoundFlows(P, k, t.isconst ? RunBCTemp(value) : value);
         else
             SetFluxBoundFlows(P, k, value / b.slope);
     }

@@ -1,9 +1,16 @@
 #pragma once
 // Heat flows of the boundary segments and the inner faces, and the flow balance.
 
+#include <cmath>
+
 namespace nodra {
 
 struct Problem;
+
+// The temperature a boundary of constant temperature runs at: its value, but an exact 0
+// (below 1e-10 in magnitude) runs as 1e-10. The type keeps the value as typed, so the
+// windows, the labels and the data file show what the person gave.
+inline double RunBCTemp(double value) { return std::fabs(value) < 1e-10 ? 1e-10 : value; }
 
 // Segment k at boundary temperature T: face flows and the segment's flow q (W/m, into the model).
 void SetTempBoundFlows(Problem& P, int k, double T);

@@ -37,7 +37,6 @@ void PrepareCalculation(Problem& P) {
     }
 
     MakeCellSizes(P);
-    FixZeroBCTemps(P);
     host().log("Preparing geometry...");
     CalcBoundLengths(P);
     MakeCellCentres(P);
@@ -186,13 +185,6 @@ bool CheckTempDependentBC(Problem& P) {
         if (P.BCTypes[P.bound[k].bctype].isflux == 0) return false;
     return Ask(P, "No BC depends on temperature. This may cause wrong steady-state solution. Continue?",
                Buttons::YesCancel, Answer::Yes) == Answer::Cancel;
-}
-
-void FixZeroBCTemps(Problem& P) {
-    for (int t = 1; t <= P.NumBCTypes; ++t) {
-        BCTypeRec& type = P.BCTypes[t];
-        if (type.isflux == 0 && type.isconst == 1 && std::fabs(type.value) < 1e-10) type.value = 1e-10;
-    }
 }
 
 }  // namespace nodra

@@ -15,8 +15,6 @@ void ValidateFunctions(Problem& P);
 bool ValidateModAreas(Problem& P);
 // True when the user cancelled a steady run that has no temperature boundary.
 bool CheckTempDependentBC(Problem& P);
-// A constant boundary temperature of exactly 0 runs as 1e-10.
-void FixZeroBCTemps(Problem& P);
 
 
 }  // namespace nodra

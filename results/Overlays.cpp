@@ -53,13 +53,15 @@ std::string BoundaryLabel(const Problem& P, const PostState& S, int k) {
     const PostSettings& s = S.s;
     if (s.BoundaryNumbers) return std::to_string(k);
     const int type = b->bctype;
-    const bool flux = type >= 1 && type < static_cast<int>(P.BCTypes.size()) &&
-                      P.BCTypes[static_cast<std::size_t>(type)].isflux != 0;
+    const BCTypeRec* t = type >= 1 && type < static_cast<int>(P.BCTypes.size()) ? &P.BCTypes[static_cast<std::size_t>(type)] : nullptr;
+    const bool flux = t && t->isflux != 0;
     if (s.BCTypesValues) return GetBCTypeStr(P, type);
     if (s.BCTypes) return std::to_string(type);
     if (s.Temperatures) {
         if (flux) return "q=" + Num(b->q);
-        return b->tb != 0 ? "T=" + Num(b->tb) : "T=0";
+        // A constant temperature as typed (a run takes 0 °C as 1e-10), a function's as it runs.
+        const double T = t && t->isconst ? t->value : b->tb;
+        return T != 0 ? "T=" + Num(T) : "T=0";
     }
     if (s.HeatFlowsWm) return b->q != 0 ? "q=" + Num(b->q) : "q=0";
     if (s.HeatFlowsWm2) return b->q != 0 && b->len > 0 ? "q=" + Num(b->q / b->len) : "q=0";

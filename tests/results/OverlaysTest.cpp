@@ -66,6 +66,11 @@ TEST(Overlays, BoundaryLabelTexts) {
     EXPECT_EQ(BoundaryLabel(*P, S, 4), "T=0");
     P->bound[4].tb = 18.5;
     EXPECT_EQ(BoundaryLabel(*P, S, 4), "T=18.5");
+    // A constant 0 °C, which a run takes as 1e-10, is shown as given.
+    t.isconst = 1;
+    t.value = 0;
+    P->bound[4].tb = 1e-10;
+    EXPECT_EQ(BoundaryLabel(*P, S, 4), "T=0");
     P->BCTypes[1].isflux = 1;
     P->bound[1].q = 2.5;
     EXPECT_EQ(BoundaryLabel(*P, S, 1), "q=2.5");

@@ -11,6 +11,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
+#include "input/DatFile.h"
 #include "shell/CalcDriver.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -399,6 +400,30 @@ TEST(DriverPreparation, ExceptionDuringPreparationUnlocks) {
     EXPECT_EQ(fe.unlocks, 1);
     EXPECT_FALSE(P->Solving);
     EXPECT_FALSE(fe.called("run"));
+}
+
+// The new problem's outside is 0 °C: the run takes it as 1e-10 °C at its segments, while the
+// type keeps the 0 that was given, for the windows, the labels and the data file.
+TEST_F(Driver, ZeroBoundaryTemperatureIsKeptAsGiven) {
+    ASSERT_EQ(P->BCTypes[3].value, 0.0);
+    d.Startsteadystatecalculation1Click();
+    ASSERT_EQ(d.LastRunEnd, RunEnd::Finished);
+    EXPECT_EQ(P->BCTypes[3].value, 0.0);
+    int zeroSegments = 0;
+    for (int k = 1; k <= P->NumBounds; ++k) {
+        if (P->bound[k].bctype != 3) continue;
+        EXPECT_EQ(P->bound[k].tb, 1e-10);
+        ++zeroSegments;
+    }
+    EXPECT_GT(zeroSegments, 0);
+    // The type's line of the data file: "Type 3:B :0 :0.04".
+    int written = 0;
+    for (const std::string& line : DatFileLines(*P, "wall.DAT")) {
+        if (line.rfind("Type 3:", 0) != 0) continue;
+        EXPECT_EQ(line, "Type 3:B :0 :0.04");
+        ++written;
+    }
+    EXPECT_EQ(written, 1);
 }
 
 TEST_F(Driver, ResetCalculationAndTemperatures) {

@@ -116,7 +116,7 @@ TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) 
     QTest::mouseClick(cen->startButton(), Qt::LeftButton);
     EXPECT_TRUE(P->L2DActive);
     EXPECT_EQ(P->BCTypes[2].value, 20);
-    EXPECT_NEAR(P->BCTypes[3].value, 0, 1e-9);  // a run keeps 0 °C as 1e-10
+    EXPECT_EQ(P->BCTypes[3].value, 0);  // as given, though the runs take 0 °C as 1e-10
     const AutoMesh& am = TheAutoMesh();
     ASSERT_EQ(am.L2DCount, 2);
     EXPECT_GT(am.L2DMatrix[1][1], 2.0 * kWallU);
