@@ -252,6 +252,16 @@ std::optional<DrawingEditor::Grip> DrawingEditor::GripAt(int32_t x, int32_t y, i
     return std::nullopt;
 }
 
+void DrawingEditor::GripPressed(const Grip& g) {
+    DrawObject& o = S_.drawing.object(g.ref);
+    if (!o.Selected) {
+        S_.drawing.SelectAll(false);
+        o.Selected = true;
+    }
+    statusFor(o);
+    notify();
+}
+
 DrawObject DrawingEditor::DraggedGrip(const Grip& g, int32_t x, int32_t y) const {
     DrawObject o = S_.drawing.object(g.ref);
     x = Snap(x);

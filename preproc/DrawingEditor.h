@@ -105,6 +105,9 @@ public:
         bool vertex = false;
     };
     std::optional<Grip> GripAt(int32_t x, int32_t y, int32_t tolerance) const;
+    // A press on a grip: its object becomes the selection (unless it is part of it) and its
+    // material is shown, as a click on it does.
+    void GripPressed(const Grip& g);
     // Drags the grip to (x, y) (on the grid when snapping is on): one undoable step, like a
     // move. False when nothing changed (a rectangle cannot lose its width or height).
     bool DragGrip(const Grip& g, int32_t x, int32_t y);

@@ -181,6 +181,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
         // A grip of a selected rectangle or a polygon's corner is dragged on its own.
         if (!shift) {
             if (const auto g = ed_.GripAt(at.x, at.y, tolerance())) {
+                ed_.GripPressed(*g);
                 grip_ = g;
                 dragging_ = true;
                 break;

@@ -162,8 +162,8 @@ void PreprocWindow::buildMenus() {
     addAction(file, "Copyimagetoclipboard1", QStringLiteral("Copy image to clipboard"), [this] { copyImage(); });
     addAction(file, "Printtocurrentprinter1", QStringLiteral("&Print to current printer"), [this] { printDrawing(); });
     addAction(file, "PrintSetup1", QStringLiteral("P&rint Setup..."), [this] {
-        QPrinter printer;
-        QPrintDialog dialog(&printer, this);
+        // The printer chosen here is the one "Print to current printer" prints on.
+        QPrintDialog dialog(&currentPrinter(), this);
         P_.FileDialogOpen = true;
         dialog.exec();
         P_.FileDialogOpen = false;
@@ -474,7 +474,8 @@ void PreprocWindow::buildPanels() {
         Lpanel->addWidget(new QLabel(QString::fromLatin1(names[k] + 1) + QStringLiteral(":"), this));
         auto* f = new QLineEdit(this);
         f->setObjectName(QString::fromLatin1(names[k]));
-        f->setFixedWidth(70);
+        // Room for the widest number a mask lets in, so the panel fits a narrow window.
+        f->setFixedWidth(f->fontMetrics().horizontalAdvance(QStringLiteral("000.000")) + 8);
         f->setValidator(new MaskValidator(mask_, f));
         lengthFields_[k] = f;
         Lpanel->addWidget(f);
@@ -738,12 +739,17 @@ QImage PreprocWindow::drawingImage() const {
     return image;
 }
 
+QPrinter& PreprocWindow::currentPrinter() {
+    if (!printer_) printer_ = std::make_unique<QPrinter>();
+    return *printer_;
+}
+
 void PreprocWindow::copyImage() { QApplication::clipboard()->setImage(drawingImage()); }
 
 void PreprocWindow::printDrawing() {
     // On the current printer, without a dialog: the whole drawing, scaled to fit the page
     // and centred, without margins.
-    QPrinter printer;
+    QPrinter& printer = currentPrinter();
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (hooks.configurePrinter) hooks.configurePrinter(printer);
     QPainter p;
@@ -764,6 +770,8 @@ void PreprocWindow::printDrawing() {
     bool aborted = false;
     connect(abortButton, &QPushButton::clicked, &progress, [&aborted] { aborted = true; });
     connect(&progress, &QDialog::rejected, &progress, [&aborted] { aborted = true; });
+    // Modal: the events let through while printing must not change the drawing.
+    progress.setWindowModality(Qt::ApplicationModal);
     progress.show();
     progress.raise();
     QCoreApplication::processEvents();
@@ -777,9 +785,10 @@ void PreprocWindow::printDrawing() {
         QCoreApplication::processEvents();
         return !aborted;
     };
-    if (const auto box = S_.drawing.Extent(); box && !aborted)
-        PaintDrawing(p, S_.drawing, M_.DataList, FitBox(*box, page.width(), page.height(), printer.resolution() / 25.4),
-                     options);
+    // A copy is printed: nothing the events do in between can pull objects from under it.
+    const Drawing drawing = S_.drawing;
+    if (const auto box = drawing.Extent(); box && !aborted)
+        PaintDrawing(p, drawing, M_.DataList, FitBox(*box, page.width(), page.height(), printer.resolution() / 25.4), options);
     if (aborted) printer.abort();
     p.end();
     progress.hide();

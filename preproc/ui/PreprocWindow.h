@@ -105,6 +105,7 @@ private:
     void exportQdp();
     void copyImage();
     void printDrawing();
+    QPrinter& currentPrinter();
     // Enter in length field `field` (0 … 5): the side `what` of the selection.
     void applyLength(int field, int what);
     // The six fields follow the selection (a field being typed in keeps its text).
@@ -137,6 +138,7 @@ private:
     QCheckBox* CBTrimPoints = nullptr;
     std::string mask_ = "###.###";
     PrintResult lastPrint_ = PrintResult::None;
+    std::unique_ptr<QPrinter> printer_;  // the printer of "P&rint Setup..."
     QFrame* PanelCol = nullptr;
     QAction* updateAction_ = nullptr;
     QAction* longBoundaries_ = nullptr;

@@ -477,6 +477,9 @@ TEST_F(PreprocWindowTest, GripsResizeAndCornersMove) {
     ASSERT_EQ(materials().size(), 2u);
     tool(PreprocTool::Select);
     drag({400, 400}, {600, 300});
+    EXPECT_TRUE(materials()[1].Selected);
+    EXPECT_FALSE(materials()[0].Selected);
+    EXPECT_EQ(w->statusLabel()->text().toStdString(), "Insulation");
     EXPECT_EQ(materials()[1].Points, (std::vector<DrawPoint>{{0, 400}, {600, 300}, {0, 200}}));
     EXPECT_FALSE(P.PreprocUpdated);
     key(Qt::Key_Z, Qt::ControlModifier);
