@@ -225,10 +225,17 @@ std::string ChooseDefaultMtlName(Problem& P, const std::string& dataDir) {
     return name;
 }
 
-void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, const std::string& defaultSavePath) {
+void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, const std::string& defaultSavePath,
+                        const std::vector<std::string>& programDirs) {
     M.DefaultMtlName = ChooseDefaultMtlName(P, dataDir);
-    const std::string path = FindFileNoCase(dataDir, M.DefaultMtlName);
+    std::string path = FindFileNoCase(dataDir, M.DefaultMtlName);
     std::error_code ec;
+    // The person's own copy first; the one that comes with the program otherwise, wherever
+    // the program was started from.
+    for (std::size_t k = 0; k < programDirs.size() && !fs::is_regular_file(path, ec); ++k) {
+        const std::string own = FindFileNoCase(programDirs[k], M.DefaultMtlName);
+        if (fs::is_regular_file(own, ec)) path = own;
+    }
     if (fs::is_regular_file(path, ec)) {
         if (ReadMaterialFile(P, M, path, false, dataDir)) return;
         // A broken default file has been reported; the program still starts with a list.

@@ -60,10 +60,11 @@ int AddTDepMaterials(const Problem& P, MaterialList& list);
 // it names a file that the folder lacks (reported).
 std::string ChooseDefaultMtlName(Problem& P, const std::string& dataDir);
 
-// The material list at start: the default material file of `dataDir` when present;
-// otherwise a report naming both folders, the reserved entries, "Material 1" and
-// "Material 2".
-void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, const std::string& defaultSavePath);
+// The material list at start: the default material file of `dataDir` when present, else
+// the program's own copy in the first of `programDirs` that has one; otherwise a report
+// naming both folders, the reserved entries, "Material 1" and "Material 2".
+void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, const std::string& defaultSavePath,
+                        const std::vector<std::string>& programDirs = {});
 
 // The lines of the listing "MyWrite.txt": per entry the name, blanks to 41 characters when
 // the name has at most 40, then " CapName LxName LyName MyColor".

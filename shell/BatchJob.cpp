@@ -252,7 +252,7 @@ void InstallDrawingHooks(Problem& P) {
     DatFileHooks& h = datFileHooks();
     if (h.openDrawing) return;
     const auto dataDir = [] { return TheFolders().DataDir; };
-    LoadStartMaterials(P, TheMaterials(), dataDir(), TheFolders().DefaultSavePath);
+    LoadStartMaterials(P, TheMaterials(), dataDir(), TheFolders().DefaultSavePath, TheFolders().ProgramDirs);
     h.loadMaterialFile = [dataDir](Problem& problem, const std::string& path) {
         return ReadMaterialFile(problem, TheMaterials(), path, false, dataDir());
     };

@@ -5,6 +5,7 @@
 // simply appended.
 
 #include <string>
+#include <vector>
 
 namespace nodra {
 
@@ -21,7 +22,12 @@ struct Folders {
     std::string DataDir;          // desktop file, language choice, material files, lists
     std::string StartupDir;       // the current folder as first found; never changed
     std::string DefaultSavePath;  // documents folder + maker + product folder
-    std::string LangDir;          // CurrentDir + "Languages/" when it exists, else CurrentDir
+    // CurrentDir + "Languages/" when it exists, else the first program folder's
+    // "Languages/", else CurrentDir.
+    std::string LangDir;
+    // Where the program's own files ("Default.mtl", "Mtrl50.txt", "Languages/") are found when
+    // the data folder has no copy of its own, in the order they are searched (with "/").
+    std::vector<std::string> ProgramDirs;
 };
 
 // The folders of this run.
@@ -33,11 +39,27 @@ std::string WithSlash(const std::string& folder);
 // Chooses the folders for a start in `startDir` with the user's documents folder
 // `documentsDir`: the start folder is current and data folder, unless it holds no
 // "Default.mtl" (in any letter case) while the program's default folder under the documents
-// folder exists; then that folder is. Looks at the file system, changes nothing.
-Folders ChooseFolders(const std::string& startDir, const std::string& documentsDir);
+// folder exists; then that folder is. `programDirs` become ProgramDirs (those that exist).
+// Looks at the file system, changes nothing.
+Folders ChooseFolders(const std::string& startDir, const std::string& documentsDir,
+                      const std::vector<std::string>& programDirs = {});
 
-// The language folder of a current folder.
-std::string LangDirFor(const std::string& currentDir);
+// The language folder of a current folder: its "Languages" subfolder (any letter case), else
+// that of the first program folder that has one, else the current folder itself.
+std::string LangDirFor(const std::string& currentDir, const std::vector<std::string>& programDirs = {});
+
+// The folders of the program's own files for an executable in `exeDir`, in search order: the
+// executable's folder, the installed data folder (`dataFromBin` relative to it, as the
+// installation lays them out) and the source tree the program was built from (`sourceDir`,
+// empty for none).
+std::vector<std::string> ProgramDirsFor(const std::string& exeDir, const std::string& dataFromBin,
+                                        const std::string& sourceDir);
+// ProgramDirsFor this running program.
+std::vector<std::string> ProgramDirs();
+
+// One of the program's own files by name: the data folder's copy (any letter case) when it
+// has one, else the first program folder's, else the name in the data folder.
+std::string ProgramFile(const Folders& folders, const std::string& name);
 
 // Fixes the folders of this run from the process's current folder and the user's documents
 // folder, makes the chosen folder the process's current folder, and stores the result in

@@ -72,7 +72,7 @@ void WireInputWindows(MainWindow& main, Problem& P) {
     auto* NumMeshyForm = new SegmentWindow(P, MeshDir::Y, &main);
     auto* insertmeshform = new InsertMeshWindow(P, &main);
     auto* BCform = new BCWindow(P, &main);
-    auto* ThermForm = new ThermWindow(P, TheFolders().DataDir + kPickListFile, &main);
+    auto* ThermForm = new ThermWindow(P, ProgramFile(TheFolders(), kPickListFile), &main);
     auto* TempInitForm = new InitTempWindow(P, &main);
     auto* ModTypeForm = new ModTypeWindow(P, &main);
     auto* ModAreaForm = new ModAreaWindow(P, &main);

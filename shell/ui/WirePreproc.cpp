@@ -70,7 +70,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         for (qsizetype k = 1; k < all.size(); ++k) args.push_back(all[k].toStdString());
         const bool wasBatch = P.BatchMode;
         P.BatchMode = wasBatch || IsBatchCommandLine(args);
-        LoadStartMaterials(P, M, dataDir(), TheFolders().DefaultSavePath);
+        LoadStartMaterials(P, M, dataDir(), TheFolders().DefaultSavePath, TheFolders().ProgramDirs);
         P.BatchMode = wasBatch;
     }
 

@@ -383,3 +383,32 @@ TEST(BatchProgram, AutomaticMeshSolvesTheDrawnCorner) {
     EXPECT_NEAR(f.psi, f.l2d - f.u1 * f.l1 - f.u2 * f.l2, 2e-4);
     EXPECT_GT(f.psi, 0.0);
 }
+
+// Started from a folder that is not the checkout's (an empty one, the build folder), the
+// program finds its own default material file: the drawn corner's materials are the named
+// ones and no box says the material file was not found.
+TEST(BatchProgram, OwnFilesAreFoundWhereverTheProgramStarts) {
+    TempFolder empty, data;
+    for (const char* name : {"wallcorner.DAT", "wallcorner.QDP"})
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + name, data / name);
+    for (const std::string& start : {empty.str(), std::string(NODRA_BINARY_DIR)}) {
+        SCOPED_TRACE(start);
+        fs::remove(data / "BatchLog.txt");
+        const std::string command = "cd '" + start + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" + empty.str() +
+                                    "' XDG_CONFIG_HOME='" + empty.str() + "' QT_QPA_PLATFORM=offscreen timeout 120 '" +
+                                    kProgram + "' '" + (data / "wallcorner.DAT") + "' aut cen nowait > '" +
+                                    (empty / "job.out") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 0) << ReadBytes(empty / "job.out");
+        const std::string log = Log(data);
+        EXPECT_EQ(log.find("was not found"), std::string::npos) << log;
+        // 200 mm concrete (1.35), 100 mm mineral wool (0.037), Rsi 0.13, Rse 0.04: the corner
+        // lies between the wall's U times the inside legs and times the outside legs.
+        const double U = 1 / (0.13 + 0.2 / 1.35 + 0.1 / 0.037 + 0.04);
+        const double l2d = Number(log, R"(L\^2D=q_in/dT=[-0-9.]+/20= *([-0-9.]+))");
+        EXPECT_GT(l2d, 2.0 * U);
+        EXPECT_LT(l2d, 2.6 * U);
+    }
+    EXPECT_FALSE(fs::exists(std::string(NODRA_BINARY_DIR) + "/BatchLog.txt"));
+}
