@@ -1,7 +1,8 @@
 #pragma once
-// The drawing box of the pre-processor: shows the drawing with the drawing origin in the
-// middle at the zoom of the zoom bar, and turns mouse and keys into the editor's commands
-// (preproc/DrawingEditor.h). Painting happens only in paintEvent.
+// The drawing box of the pre-processor: shows the drawing through its viewport (a drawing
+// scale 1:R round a centre, preproc/Viewport.h), zooms with the wheel about the mouse, and
+// turns mouse and keys into the editor's commands (preproc/DrawingEditor.h): shapes with
+// their live lengths, grips, moves, selection. Painting happens only in paintEvent.
 
 #include <QWidget>
 #include <functional>
