@@ -129,7 +129,7 @@ constexpr const char* kShortcuts =
     "Keys:\n"
     "  Arrows: move\n"
     "  Z / Shift+Z: zoom in / out\n"
-    "  Q, W (Shift reverses): rotate 5 degrees\n"
+    "  W (Shift reverses): rotate 5 degrees\n"
     "  E: rotate 90 degrees\n"
     "  3: front view\n"
     "  R: restore the view\n"
@@ -144,7 +144,8 @@ constexpr const char* kShortcuts =
     "  I: input mesh coordinates\n"
     "  L: internal modification areas\n"
     "  P: boxes\n"
-    "  T: rotation centre\n"
+    "  T: temperatures, Q: heat flows, M: materials\n"
+    "  + / -: zoom in / out\n"
     "  Esc: redraw\n";
 
 }  // namespace
@@ -223,6 +224,7 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
         PaintGraphics();
     };
     for (QToolButton* b : {matBtn_, tBtn_, qBtn_, isoBtn_, qarrBtn_}) b->installEventFilter(this);
+    qApp->installEventFilter(this);
 
     // The material legend takes its colours from the material list: it follows its changes.
     materialsListener_ = TheMaterials().AddListener([this] {
@@ -1094,6 +1096,14 @@ void PostWindow::placeWindow() {
     setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
 }
 
+void PostWindow::setNormalPlace(const QRect& place) {
+    savedLeft_ = place.left();
+    savedTop_ = place.top();
+    savedWidth_ = place.width();
+    savedHeight_ = place.height();
+    if (!S_.s.SmallWin) setGeometry(place);
+}
+
 void PostWindow::toggleSmallWindow() {
     S_.s.SmallWin = !S_.s.SmallWin;
     if (S_.s.SmallWin) {
@@ -1110,26 +1120,51 @@ void PostWindow::toggleSmallWindow() {
 // ---- Input ------------------------------------------------------------------------------
 
 void PostWindow::keyPressEvent(QKeyEvent* e) {
-    const int key = e->key();
-    const int code = KeyCode(key);
-    if (code < 0 && !ModifierKey(key)) {
-        QMainWindow::keyPressEvent(e);
-        return;
-    }
-    if (e->modifiers() == Qt::AltModifier) return;  // menu accelerators
-    S_.PostShiftState = ShiftState(e->modifiers());
-    if (ModifierKey(key)) return;
-    keyAbort_ = true;
-    redraw(code);
+    if (!previewKeyPress(e)) QMainWindow::keyPressEvent(e);
 }
 
 void PostWindow::keyReleaseEvent(QKeyEvent* e) {
-    if (e->isAutoRepeat()) return;
+    if (!previewKeyRelease(e)) QMainWindow::keyReleaseEvent(e);
+}
+
+bool PostWindow::previewKeyPress(QKeyEvent* e) {
+    const int key = e->key();
+    if (e->modifiers() == Qt::AltModifier) return false;  // menu accelerators
+    // The letters of the field buttons choose the field, as the start tips promise ("Press
+    // <T> to view temperatures").
+    const FieldMode mode = key == Qt::Key_T ? FieldMode::T
+                           : key == Qt::Key_Q ? FieldMode::Q
+                           : key == Qt::Key_M ? FieldMode::Mat
+                                              : FieldMode::None;
+    if (mode != FieldMode::None) {
+        if (!e->isAutoRepeat() && S_.s.mode != mode) setFieldMode(mode);
+        return true;
+    }
+    int code = KeyCode(key);
+    int shift = ShiftState(e->modifiers());
+    // + and − (main keys and keypad) zoom in and out as Z and Shift+Z.
+    if (key == Qt::Key_Plus || key == Qt::Key_Minus) {
+        code = cmd::Zoom;
+        shift = key == Qt::Key_Minus ? 1 : 0;
+    }
+    if (code < 0 && !ModifierKey(key)) return false;
+    S_.PostShiftState = shift;
+    if (ModifierKey(key)) return false;
+    keyAbort_ = true;
+    redraw(code);
+    return true;
+}
+
+bool PostWindow::previewKeyRelease(QKeyEvent* e) {
+    if (e->isAutoRepeat()) return true;
     const int key = e->key();
     S_.PostShiftState = 0;
     keyAbort_ = false;
-    if (ModifierKey(key) || key == Qt::Key_F1 || key == Qt::Key_F2) return;
+    if (key == Qt::Key_T || key == Qt::Key_Q || key == Qt::Key_M) return true;  // painted on the press
+    if (ModifierKey(key) || key == Qt::Key_F1 || key == Qt::Key_F2) return false;
+    if (KeyCode(key) < 0 && key != Qt::Key_Plus && key != Qt::Key_Minus) return false;
     if (fieldOrLayersOn()) redraw(cmd::Redraw);
+    return true;
 }
 
 void PostWindow::canvasMousePress(QMouseEvent* e) {
@@ -1258,6 +1293,15 @@ void PostWindow::showArrowOptions() {
 }
 
 bool PostWindow::eventFilter(QObject* watched, QEvent* e) {
+    // The window previews every key: whichever of its controls has the focus (a scroll bar of
+    // the tool panel, a legend button), the key is the window's command. The application
+    // delivers a key first to the focused control, so the look is taken there.
+    if (e->type() == QEvent::KeyPress || e->type() == QEvent::KeyRelease) {
+        auto* w = qobject_cast<QWidget*>(watched);
+        if (!w || w == this || w->window() != this) return false;
+        auto* k = static_cast<QKeyEvent*>(e);
+        return e->type() == QEvent::KeyPress ? previewKeyPress(k) : previewKeyRelease(k);
+    }
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         if (watched == tBtn_ || watched == qBtn_) {
             showScaleOptions();

@@ -58,6 +58,9 @@ public:
 
     // Shows the window (first placement, preparation and fit on activation).
     void showPost();
+    // The window's normal place (client area), which "Small win" shrinks and restores; the
+    // start layout of the program gives it below the material pick list.
+    void setNormalPlace(const QRect& place);
     // The caption is composed from several entries, so it is rebuilt in the new language.
     void applyCaptions();
     // The refresh after an input change: legends laid out again, the view prepared, a redraw.
@@ -139,6 +142,10 @@ protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
     void keyReleaseEvent(QKeyEvent* e) override;
+    // The window's handling of a key, whichever of its controls has the focus; false for a
+    // key that is not the window's.
+    bool previewKeyPress(QKeyEvent* e);
+    bool previewKeyRelease(QKeyEvent* e);
     void showEvent(QShowEvent* e) override;
     void hideEvent(QHideEvent* e) override;
     void changeEvent(QEvent* e) override;

@@ -337,6 +337,50 @@ TEST_F(PostProcessorTest, MouseDragsWheelAndKeys) {
     EXPECT_NEAR(S.view.ViewMatrix[2][1], ty + 0.1, 1e-9);  // a move acts after the zoom: view units
 }
 
+// The window previews every key: with the focus on a scroll bar of the tool panel (which
+// would take the arrows itself) or on the legend's title button, the keys are the window's.
+TEST_F(PostProcessorTest, KeysActWhicheverControlHasTheFocus) {
+    open("corner.DAT");
+    solve();
+    openPost();
+    click("ToolsBtn");
+    ASSERT_TRUE(post->findChild<QWidget*>(QStringLiteral("ToolPanel"))->isVisible());
+    PostState& S = post->state();
+    auto* bar = post->findChild<QWidget*>(QStringLiteral("ToolPanel"))->findChild<QScrollBar*>();
+    auto* title = post->findChild<TempLegendPanel*>()->titleButton();
+    ASSERT_NE(bar, nullptr);
+    ASSERT_NE(title, nullptr);
+    for (QWidget* focus : {static_cast<QWidget*>(bar), static_cast<QWidget*>(title)}) {
+        SCOPED_TRACE(focus->metaObject()->className());
+        focus->setFocusPolicy(Qt::StrongFocus);
+        focus->setFocus();
+        const int barValue = bar->value();
+        // The letters of the field buttons choose the field, and the buttons follow.
+        const std::pair<Qt::Key, FieldMode> fields[] = {{Qt::Key_T, FieldMode::T}, {Qt::Key_Q, FieldMode::Q},
+                                                        {Qt::Key_M, FieldMode::Mat}, {Qt::Key_T, FieldMode::T}};
+        for (const auto& [key, mode] : fields) {
+            QTest::keyClick(focus, key);
+            EXPECT_EQ(S.s.mode, mode);
+        }
+        EXPECT_TRUE(post->findChild<QToolButton*>(QStringLiteral("TBtn"))->isChecked());
+        EXPECT_NE(post->windowTitle().indexOf(QStringLiteral(" -T ")), -1) << post->windowTitle().toStdString();
+        // + zooms in by 1.1, − out by 0.9 (main keys and keypad).
+        const double scale = S.view.ViewMatrix[0][0];
+        QTest::keyClick(focus, Qt::Key_Plus);
+        EXPECT_NEAR(S.view.ViewMatrix[0][0], scale * 1.1, 1e-9);
+        QTest::keyClick(focus, Qt::Key_Minus, Qt::KeypadModifier);
+        EXPECT_NEAR(S.view.ViewMatrix[0][0], scale * 1.1 * 0.9, 1e-9);
+        // H toggles the mesh, the arrows move the view (the scroll bar stays where it was).
+        const bool mesh = S.s.MeshDown;
+        QTest::keyClick(focus, Qt::Key_H);
+        EXPECT_EQ(S.s.MeshDown, !mesh);
+        const double tx = S.view.ViewMatrix[2][0];
+        QTest::keyClick(focus, Qt::Key_Left);
+        EXPECT_NEAR(S.view.ViewMatrix[2][0], tx - 0.1, 1e-9);
+        EXPECT_EQ(bar->value(), barValue);
+    }
+}
+
 TEST_F(PostProcessorTest, ChangedModelIsFittedAgain) {
     open("corner.DAT");
     openPost();
