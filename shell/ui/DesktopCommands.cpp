@@ -12,6 +12,7 @@
 #include "core/Report.h"
 #include "shell/Folders.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 
 namespace nodra {
 
@@ -81,6 +82,10 @@ void DesktopCommands::ReadDesktopFile(const std::string& path) {
         w->move(p.Left, p.Top);
         if (d.appliesSize) w->resize(p.Width, p.Height);
         if (d.appliesVisibility) w->setVisible(p.Visible);
+        if (readingAtStart_ && d.appliesVisibility && p.Visible) shownAtStart_.emplace_back(d.name);
+        // The stored place fits the screen, but the frame around it may not.
+        if (w->isVisible())
+            if (auto* stacking = main_.findChild<WindowStacking*>()) stacking->fitOnScreen(w);
     }
     if (content.badLine) InfoBox(P_, kDesktopWrongSizes + path);
 }
@@ -103,9 +108,18 @@ void DesktopCommands::DoLoadDeskTop() {
         return;
     case DesktopState::Ok:
         if (QAction* a = loadAtStart()) a->setChecked(check.loadAtStart);
-        if (check.loadAtStart) ReadDesktopFile(path);
+        if (check.loadAtStart) {
+            readingAtStart_ = true;
+            ReadDesktopFile(path);
+            readingAtStart_ = false;
+        }
         return;
     }
+}
+
+void DesktopCommands::showStartWindows() {
+    for (const std::string& name : shownAtStart_)
+        if (QWidget* w = window(name.c_str())) w->show();
 }
 
 bool DesktopCommands::choose(bool save, std::string& name) {

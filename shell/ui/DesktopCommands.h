@@ -9,6 +9,7 @@
 #include <QObject>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "shell/DesktopFile.h"
 
@@ -37,6 +38,9 @@ public:
     void ReadDesktopFile(const std::string& path);
     // The start-up step: the data folder's NODRA.DES, applied when its flag says so.
     void DoLoadDeskTop();
+    // Opening the command line's file closes and hides windows (as every opening does): those
+    // that the desktop file read at start showed come back.
+    void showStartWindows();
     // The data folder's NODRA.DES (empty when the program has no data folder).
     std::string defaultPath() const;
 
@@ -59,6 +63,8 @@ private:
     std::array<WindowPlace, kDesktopWindows> remembered_{};
     DesktopLayout closing_{};
     bool closingSeen_ = false;
+    bool readingAtStart_ = false;
+    std::vector<std::string> shownAtStart_;  // object names
     Chooser chooser_;
 };
 

@@ -14,6 +14,7 @@
 #include <QMenuBar>
 #include <QPushButton>
 #include <QSettings>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTime>
 #include <QTimer>
@@ -36,10 +37,12 @@
 #include "shell/NumericExports.h"
 #include "shell/TemperatureField.h"
 #include "shell/ui/BatchWindow.h"
+#include "shell/ui/DesktopCommands.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MessageWindow.h"
 #include "shell/ui/UpdateIntervalWindow.h"
 #include "shell/ui/WarningWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 #include "core/ModelEvents.h"
 
@@ -80,6 +83,8 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
       settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"),
                                             QStringLiteral("NODRA"))) {
     setObjectName(QStringLiteral("MainForm"));
+    // Every window shown from now on stays on top of this one and opens on the screen.
+    new WindowStacking(this);
     driver_ = std::make_unique<CalculationDriver>(P_, static_cast<DriverFrontEnd&>(*this), clock_);
     files_ = std::make_unique<FileCommands>(P_, static_cast<FileFrontEnd&>(*this));
     // The temperature-field file beside a data file: offered after opening, rewritten on
@@ -250,9 +255,7 @@ void MainWindow::buildMenus() {
         // windows, which close first, do not exist yet. During a run the walk can be looked
         // at beside the solve window, so the window is modal only outside a run.
         if (!BoundForm->isVisible()) BoundForm->setWindowModality(P_.Solving ? Qt::NonModal : Qt::ApplicationModal);
-        BoundForm->show();
-        BoundForm->raise();
-        BoundForm->activateWindow();
+        WindowStacking::bringToFront(BoundForm);
     });
     addItem(input, "Lengthsandmeshinxdir1", 14, "", false)->setShortcut(QKeySequence(Qt::Key_F3));
     addItem(input, "Lengthsandmeshinydir1", 15, "", false)->setShortcut(QKeySequence(Qt::Key_F4));
@@ -332,16 +335,9 @@ void MainWindow::buildMenus() {
     output->addSeparator();
     QAction* log = addItem(output, "Infolog1", 56);
     log->setShortcut(QKeySequence(Qt::Key_F12));
-    connect(log, &QAction::triggered, this, [this] {
-        if (MemoLogForm1->isVisible())
-            MemoLogForm1->hide();
-        else
-            MemoLogForm1->show();
-    });
-    connect(addItem(output, "Messagewindow1", 754), &QAction::triggered, this, [this] {
-        Debug->show();
-        Debug->raise();
-    });
+    connect(log, &QAction::triggered, this, [this] { WindowStacking::toggle(MemoLogForm1); });
+    connect(addItem(output, "Messagewindow1", 754), &QAction::triggered, this,
+            [this] { WindowStacking::bringToFront(Debug); });
     output->addSeparator();
     connect(addItem(output, "TemptofileMATLAB1", 57), &QAction::triggered, this, [this] { exportMatlab(); });
     connect(addItem(output, "Conductancesandcap1", 58), &QAction::triggered, this, [this] { exportConductances(); });
@@ -364,6 +360,8 @@ void MainWindow::buildMenus() {
     QAction* paste = addItem(info, "Paste1", 102, "", false);
     paste->setShortcut(QKeySequence::Paste);
     paste->setVisible(false);
+    // A hidden item takes no keys: its key is a shortcut of the window that triggers it.
+    connect(new QShortcut(QKeySequence::Paste, this), &QShortcut::activated, paste, &QAction::trigger);
     connect(addItem(info, "About1", 67), &QAction::triggered, this, &MainWindow::showAbout);
 
     applyCaptions();
@@ -528,6 +526,9 @@ void MainWindow::OpenFromCommandLine(const std::string& argument) {
         return;
     }
     files_->OpenByExtension(name);
+    // The opening hid the input and result windows; those the desktop file showed at start
+    // come back.
+    if (auto* desktop = findChild<DesktopCommands*>()) desktop->showStartWindows();
 }
 
 void MainWindow::SetTitle() {
@@ -687,10 +688,7 @@ void MainWindow::bringApplicationToFront() {
     }
 }
 
-void MainWindow::showUpdateIntervalWindow() {
-    ScreenUpdateForm->show();
-    ScreenUpdateForm->raise();
-}
+void MainWindow::showUpdateIntervalWindow() { WindowStacking::bringToFront(ScreenUpdateForm); }
 
 void MainWindow::clearInfoLog() { MemoLogForm1->clearLog(); }
 

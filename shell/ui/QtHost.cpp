@@ -41,9 +41,18 @@ void QtHost::setInfoLog(InfoLogWindow* log) { infoLog_ = log; }
 
 void QtHost::setMessageWindow(MessageWindow* window) { messages_ = window; }
 
+QWidget* QtHost::askingWindow() const {
+    // A box asked from inside a modal dialog belongs to that dialog; otherwise to the window
+    // the person works in, which is where the command came from.
+    if (QWidget* modal = QApplication::activeModalWidget()) return modal;
+    QWidget* active = QApplication::activeWindow();
+    if (active && active->isVisible()) return active;
+    return parent_;
+}
+
 void QtHost::info(const std::string& text) {
     QMessageBox box(QMessageBox::Information, Q(LangMenuText(kInformationCaption)), BoxText(text), QMessageBox::NoButton,
-                    parent_);
+                    askingWindow());
     QPushButton* ok = box.addButton(Q(LangMenuText(kOkText)), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.exec();
@@ -51,7 +60,7 @@ void QtHost::info(const std::string& text) {
 
 Answer QtHost::ask(const std::string& text, Buttons buttons, Answer defaultAnswer) {
     QMessageBox box(QMessageBox::Question, Q(LangMenuText(kConfirmCaption)), BoxText(text), QMessageBox::NoButton,
-                    parent_);
+                    askingWindow());
     struct Choice {
         Answer answer;
         int textIndex;

@@ -22,8 +22,11 @@ class QtHost : public Host {
 public:
     QtHost();
 
-    // Where the lines go; the boxes are centred over `parent`.
+    // Where the lines go. A box belongs to the window that asked (the active modal dialog,
+    // else the active window) and is centred over it; `parent` is the owner when no window
+    // of the program is active.
     void setParentWidget(QWidget* parent) { parent_ = parent; }
+    QWidget* askingWindow() const;
     void setInfoLog(InfoLogWindow* log);
     void setMessageWindow(MessageWindow* window);
     void setStatusSink(std::function<void(const QString&)> sink) { status_ = std::move(sink); }

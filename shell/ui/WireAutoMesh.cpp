@@ -14,6 +14,7 @@
 #include "shell/AutoMeshRun.h"
 #include "shell/CalcDriver.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -73,19 +74,12 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
         cen->show();
         cen->raise();
     };
-    main.wire("Automaticmesh1", [cen] {
-        cen->show();
-        cen->raise();
-        cen->activateWindow();
-    });
+    main.wire("Automaticmesh1", [cen] { WindowStacking::bringToFront(cen); });
     const int token = AddModelListener([cen](Problem&, ModelEvent e) {
         if (e == ModelEvent::Replaced) cen->loadSettings();
     });
     auto* guess = new GuessWindow(&main);
-    main.wire("Guessheatflowtemperature1", [guess] {
-        guess->show();
-        guess->raise();
-    });
+    main.wire("Guessheatflowtemperature1", [guess] { WindowStacking::bringToFront(guess); });
     QObject::connect(cen, &QObject::destroyed, [token] {
         RemoveModelListener(token);
         AutoMesh::Hooks none;

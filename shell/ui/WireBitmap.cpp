@@ -23,6 +23,7 @@
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/PreprocWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -76,10 +77,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     QPointer<BitmapEditorWindow> bitmap(window);
 
     main.wire("Bitmapeditor1", [bitmap] {
-        if (!bitmap) return;
-        bitmap->show();
-        bitmap->raise();
-        bitmap->activateWindow();
+        if (bitmap) WindowStacking::bringToFront(bitmap);
     });
 
     // New starts a new picture too; leaving the problem asks first to save a changed picture.

@@ -24,6 +24,7 @@
 #include "shell/Folders.h"
 #include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -31,11 +32,7 @@ namespace nodra {
 namespace {
 
 // Shows a window, or brings it to the front when it is shown already.
-void Present(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void Present(QWidget* w) { WindowStacking::bringToFront(w); }
 
 // Shows a window modally unless a calculation runs (then beside the solve window).
 void PresentModal(Problem& P, QWidget* w) {

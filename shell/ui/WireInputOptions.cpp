@@ -17,17 +17,14 @@
 #include "input/ui/TDepWindow.h"
 #include "input/ui/TransientOptionsWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
 
 namespace {
 
-void Present(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void Present(QWidget* w) { WindowStacking::bringToFront(w); }
 
 }  // namespace
 

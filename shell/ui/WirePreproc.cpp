@@ -1,5 +1,8 @@
 // The main window's menu items of the pre-processor and the material windows.
 #include <QAction>
+#include <QApplication>
+#include <QCursor>
+#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QStringList>
 #include <QKeySequence>
@@ -31,6 +34,7 @@
 #include "shell/Folders.h"
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -109,7 +113,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         if (pickList->isVisible()) {
             pickList->hide();
         } else {
-            pickList->move(preproc->geometry().right() + 1, preproc->geometry().top());
+            pickList->move(preproc->frameGeometry().right() + 1, preproc->frameGeometry().top());
             pickList->show();
             pickList->raise();
         }
@@ -122,7 +126,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         if (meshWindow->isVisible()) {
             meshWindow->hide();
         } else {
-            meshWindow->move(preproc->geometry().right() + 5, 5);
+            meshWindow->move(preproc->frameGeometry().right() + 5, preproc->frameGeometry().top());
             meshWindow->show();
             meshWindow->raise();
         }
@@ -168,17 +172,32 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         preproc->view()->update();
     };
 
+    // The item toggles the pre-processor; a minimised one comes back. It opens with the pick
+    // list beside it.
     main.wire("Preprocessor1", [preproc, pickList] {
         if (preproc->isVisible() && !preproc->isMinimized()) {
-            preproc->raise();
-            preproc->activateWindow();
+            preproc->hide();
             return;
         }
-        preproc->show();
-        preproc->raise();
-        pickList->move(preproc->geometry().right() + 1, preproc->geometry().top());
+        WindowStacking::bringToFront(preproc);
+        // Beside the pre-processor's frame; before the window manager has framed it, the pick
+        // list keeps its start place beside it.
+        if (preproc->frameGeometry() != preproc->geometry())
+            pickList->move(preproc->frameGeometry().right() + 1, preproc->frameGeometry().top());
         pickList->show();
         preproc->activateWindow();
+    });
+
+    // The main window's Paste (Ctrl+V): with the mouse over the pre-processor's drawing, the
+    // pre-processor takes the focus and pastes the selection there.
+    main.wire("Paste1", [preproc] {
+        DrawingView* view = preproc->view();
+        QWidget* under = QApplication::widgetAt(QCursor::pos());
+        if (!preproc->isVisible() || !under || (under != view && !view->isAncestorOf(under))) return;
+        preproc->activateWindow();
+        view->setFocus();
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
+        QApplication::sendEvent(view, &press);
     });
 
     // The calculation driver: the Update before a run, the underlay check, the lock.

@@ -1,7 +1,10 @@
 // The main window's items of the recorder, the small result windows (internal flows,
 // radiation, temperature at a point), the 3-D graph and the report.
 #include <QAction>
+#include <QEvent>
 #include <QLabel>
+#include <QMouseEvent>
+#include <functional>
 #include <memory>
 
 #include "core/ModelEvents.h"
@@ -19,17 +22,30 @@
 #include "results/ui/ReportWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/UpdateIntervalWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
 
 namespace {
 
-void ShowInFront(QWidget* w) {
-    w->show();
-    w->raise();
-    w->activateWindow();
-}
+void ShowInFront(QWidget* w) { WindowStacking::bringToFront(w); }
+
+// A click on a label runs an action (the status line's "Rec" indicator).
+class ClickFilter : public QObject {
+public:
+    ClickFilter(QObject* parent, std::function<void()> action) : QObject(parent), action_(std::move(action)) {}
+    bool eventFilter(QObject*, QEvent* e) override {
+        if (e->type() == QEvent::MouseButtonRelease && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton) {
+            action_();
+            return true;
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> action_;
+};
 
 }  // namespace
 
@@ -44,7 +60,7 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
         ParseRecBounds(Pr, column);
         ParseRecModAreas(Pr, column);
     };
-    main.wire("Recorder1", [rec] { ShowInFront(rec); });
+    main.wire("Recorder1", [rec] { WindowStacking::toggle(rec); });
     main.addRunRefresh([](Problem& Pr, const SolveDisplay& d) { RecorderRefresh(TheRecorder(), Pr, d); });
     main.addInputLock([rec](bool locked) {
         if (locked)
@@ -57,6 +73,8 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
     const auto indicator = [recbar](bool on) {
         if (recbar) recbar->setVisible(on);
     };
+    // A click on it toggles the recorder.
+    if (recbar) recbar->installEventFilter(new ClickFilter(recbar, [rec] { WindowStacking::toggle(rec); }));
     QObject::connect(rec, &RecorderWindow::recordEnabledChanged, &main, indicator);
     QObject::connect(rec, &RecorderWindow::updateIntervalRequested, &main,
                      [&main] { ShowInFront(main.updateIntervalWindow()); });
@@ -64,8 +82,8 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
     auto* flows = new IntFlowsWindow(P, &main);
     auto* rad = new RadWindow(P, &main);
     auto* point = new AskTempWindow(P, &main);
-    main.wire("Heatflowsforinternalmodifications1", [flows] { ShowInFront(flows); });
-    main.wire("Areaswithradiation1", [rad] { ShowInFront(rad); });
+    main.wire("Heatflowsforinternalmodifications1", [flows] { WindowStacking::toggle(flows); });
+    main.wire("Areaswithradiation1", [rad] { WindowStacking::toggle(rad); });
     main.wire("Temperatureatpoint1", [point] { ShowInFront(point); });
 
     // The 3-D graph needs OpenGL: it is made when "Plot 3D" first asks for it.
@@ -96,11 +114,14 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
         if (point->isVisible()) point->ShowPointValues();
         if (*graph && (*graph)->isVisible()) (*graph)->MyUpdate();
     });
-    // The window clearing closes the small result windows.
-    main.addClearHook([flows, rad, point] {
+    // The window clearing closes the small result windows and hides the recorder and its
+    // chart.
+    main.addClearHook([flows, rad, point, rec] {
         flows->close();
         rad->close();
         point->close();
+        rec->hide();
+        rec->chartWindow()->hide();
     });
     // A new or opened problem: the recorder's controls show its columns, the graph its field.
     const int token = AddModelListener([rec, indicator, graph](Problem& Pr, ModelEvent e) {

@@ -15,6 +15,7 @@
 #include "results/ui/CurveWindow.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 
 namespace nodra {
 
@@ -23,6 +24,10 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     auto* post = new PostWindow(P, &main);
     main.addCaptionHook([post] { post->applyCaptions(); });
     main.wire("Graphic1", [&main, &P, post] {
+        if (post->isMinimized()) {
+            WindowStacking::bringToFront(post);
+            return;
+        }
         if (post->isVisible()) {
             post->close();
             return;
@@ -65,13 +70,12 @@ void WireResultWindows(MainWindow& main, Problem& P) {
         if (!e) return std::nullopt;
         return CurveLine{e->tag, e->x1, e->y1, e->x2, e->y2, e->x1p, e->y1p, e->x2p, e->y2p};
     };
-    main.wire("Temperaturealonglineboundaries1", [curve] {
-        curve->show();
-        curve->raise();
-    });
+    main.wire("Temperaturealonglineboundaries1", [curve] { WindowStacking::bringToFront(curve); });
     main.addRunRefresh([curve](Problem&, const SolveDisplay&) {
         if (curve->isVisible()) curve->MyUpdate();
     });
+    // New and Open close it with the other result windows.
+    main.addClearHook([curve] { curve->close(); });
     // A new, opened or edited model is drawn again while the curve is shown.
     const int curveToken = AddModelListener([curve](Problem& problem, ModelEvent e) {
         if (e == ModelEvent::Replaced) {

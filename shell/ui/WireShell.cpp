@@ -16,8 +16,10 @@
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/Retranslator.h"
 #include "shell/ui/ShellStartup.h"
+#include "shell/ui/StartPlaces.h"
 #include "shell/ui/SysInfoWindow.h"
 #include "shell/ui/UpdateWindow.h"
+#include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -42,14 +44,8 @@ void WireShellWindows(MainWindow& main, Problem& P) {
     main.wire("LoadDesktopAtStart1", nullptr);
     main.wire("LoadDesktop1", [desktop] { desktop->loadClick(); });
     main.wire("SaveDesktop1", [desktop] { desktop->saveClick(); });
-    main.wire("Systeminfo1", [sysInfo] {
-        sysInfo->show();
-        sysInfo->raise();
-    });
-    main.wire("Checkforupdates1", [updates] {
-        updates->show();
-        updates->raise();
-    });
+    main.wire("Systeminfo1", [sysInfo] { WindowStacking::bringToFront(sysInfo); });
+    main.wire("Checkforupdates1", [updates] { WindowStacking::bringToFront(updates); });
     main.wire("Savetozipfile1", [&main, &P] {
         const std::string archive = SaveToZipFile(
             P, TheFolders().DataDir, [&main] { return main.files().FormCloseQuery(); }, QDateTime::currentDateTime());
@@ -59,16 +55,14 @@ void WireShellWindows(MainWindow& main, Problem& P) {
 
     auto* language = new LangForm(main, P);
     auto* picker = new LangInitForm(*language, P, &main);
-    main.wire("Language1", [picker] {
-        picker->show();
-        picker->raise();
-    });
+    main.wire("Language1", [picker] { WindowStacking::bringToFront(picker); });
     // Last of all hooks: every text that is one table entry follows the new language.
     auto* retranslator = new Retranslator(&main);
     main.addCaptionHook([retranslator] { retranslator->retranslate(); });
 }
 
 void ShellStartUp(MainWindow& main) {
+    PlaceStartWindows(main);
     if (auto* language = main.findChild<LangForm*>()) language->LoadDefLanguage();
     if (auto* desktop = main.findChild<DesktopCommands*>()) desktop->DoLoadDeskTop();
 }

@@ -1,0 +1,83 @@
+#include "shell/ui/StartPlaces.h"
+
+#include <QGuiApplication>
+#include <QMenuBar>
+#include <QScreen>
+#include <QStatusBar>
+#include <QWidget>
+#include <algorithm>
+
+#include "core/ui/SolveWindow.h"
+#include "results/ui/PostWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/MessageWindow.h"
+#include "shell/ui/WindowStacking.h"
+
+namespace nodra {
+
+StartPlaces ComputeStartPlaces(const QRect& a, const QMargins& m, int menuHeight, int statusHeight) {
+    StartPlaces p;
+    p.main = a;
+    // Two pixels of air under the menus and above the status line.
+    const int top = a.top() + m.top() + menuHeight + 2;
+    const int bottom = a.bottom() - m.bottom() - statusHeight - 2;
+    p.work = QRect(a.left(), top, a.width(), std::max(bottom - top + 1, 100));
+
+    // The pre-processor: 0.55 of the screen wide and 0.7 high, two pixels from the left.
+    const int preHeight = std::min(static_cast<int>(0.7 * a.height()), p.work.height() * 3 / 4);
+    p.preproc = QRect(a.left() + 2, top, static_cast<int>(0.55 * a.width()), preHeight);
+    // The pick list beside it up to the screen's right edge, a third of the screen high.
+    p.pickList = QRect(p.preproc.right() + 1, top, a.right() - p.preproc.right(), a.height() / 3);
+    // The post-processor below the pick list: 0.45 of the screen wide, at the right edge.
+    const int postTop = p.pickList.bottom() + 2;
+    const int postWidth = static_cast<int>(a.width() * 0.45) - 2;
+    p.post = QRect(a.right() + 1 - postWidth, postTop, postWidth, std::max(p.work.bottom() - postTop + 1, 200));
+    // The message window and the boundary flows below the pre-processor, down to the status
+    // line.
+    const int lowTop = p.preproc.bottom() + 2;
+    const int lowHeight = std::max(p.work.bottom() - lowTop + 1, 120);
+    p.messages = QRect(p.preproc.left(), lowTop, std::min(p.preproc.width(), 560), lowHeight);
+    p.flows = QRect(p.preproc.left(), lowTop, p.preproc.width(), lowHeight);
+    // The solve window at the right, just below the menus.
+    p.solve = QRect(a.right() + 1, top, 0, 0);
+    return p;
+}
+
+namespace {
+
+// Gives the window the frame rectangle (its client area inside the assumed frame).
+void SetFrame(QWidget* w, const QRect& frame, const QMargins& m) {
+    if (w) w->setGeometry(frame.marginsRemoved(m));
+}
+
+}  // namespace
+
+void PlaceStartWindows(MainWindow& main) {
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    if (!screen) return;
+    WindowStacking* stacking = main.findChild<WindowStacking*>();
+    // The main window is shown first: its frame tells what the window manager draws.
+    if (stacking && main.isVisible()) stacking->learnFrame(&main, 500);
+    const QMargins m = stacking ? stacking->assumedFrame() : QMargins();
+    const StartPlaces p = ComputeStartPlaces(screen->availableGeometry(), m, main.menuBar()->sizeHint().height(),
+                                             main.statusBar()->sizeHint().height());
+    SetFrame(&main, p.main, m);
+    auto named = [&main](const char* name) { return main.findChild<QWidget*>(QLatin1String(name)); };
+    SetFrame(named("PreprocForm"), p.preproc, m);
+    SetFrame(named("MatListForm"), p.pickList, m);
+    // The boundary-condition window opens where the pick list stands.
+    if (QWidget* bc = named("BCform")) bc->move(p.pickList.topLeft());
+    if (auto* post = main.findChild<PostWindow*>(QStringLiteral("PostForm"))) post->setNormalPlace(p.post.marginsRemoved(m));
+    SetFrame(main.messageWindow(), p.messages, m);
+    SetFrame(named("Setsform"), p.flows, m);
+    // Beside the pre-processor's lower left corner, the mesh settings beside its top.
+    if (QWidget* props = named("PipeEditor")) props->move(p.preproc.left() + 5, p.preproc.bottom() + 5);
+    if (QWidget* mesh = named("MeshFm")) mesh->move(p.preproc.right() + 5, p.preproc.top());
+    if (QWidget* tdep = named("TDepForm")) tdep->move(p.messages.right() + 1, p.messages.top());
+    if (SolveWindow* solve = main.solveWindow()) {
+        const int width = solve->sizeHint().width() + m.left() + m.right();
+        solve->move(p.solve.left() - width, p.solve.top());
+    }
+}
+
+}  // namespace nodra

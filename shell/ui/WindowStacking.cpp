@@ -1,0 +1,177 @@
+#include "shell/ui/WindowStacking.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QEvent>
+#include <QGuiApplication>
+#include <QScreen>
+#include <QTimer>
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+
+namespace nodra {
+
+namespace {
+
+// Windows that the window manager does not frame or stack: menus, tips, splash screens.
+bool Managed(const QWidget* w) {
+    switch (w->windowType()) {
+    case Qt::Popup:
+    case Qt::ToolTip:
+    case Qt::SplashScreen:
+    case Qt::Desktop:
+    case Qt::ForeignWindow: return false;
+    default: return !w->windowFlags().testFlag(Qt::X11BypassWindowManagerHint);
+    }
+}
+
+// The frame margins the window manager has drawn around a mapped window (none before).
+QMargins FrameOf(const QWidget* w) {
+    const QRect f = w->frameGeometry(), g = w->geometry();
+    return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// The screen that holds the middle of the rectangle, else the window's own, else the primary.
+QScreen* ScreenOf(const QWidget* w, const QRect& frame) {
+    if (QScreen* s = QGuiApplication::screenAt(frame.center())) return s;
+    if (QScreen* s = w->screen()) return s;
+    return QGuiApplication::primaryScreen();
+}
+
+}  // namespace
+
+QRect FitFrame(const QRect& frame, const QRect& available) {
+    QRect r = frame;
+    if (r.width() > available.width()) r.setWidth(available.width());
+    if (r.height() > available.height()) r.setHeight(available.height());
+    if (r.right() > available.right()) r.moveRight(available.right());
+    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
+    if (r.left() < available.left()) r.moveLeft(available.left());
+    if (r.top() < available.top()) r.moveTop(available.top());
+    return r;
+}
+
+WindowStacking::WindowStacking(QWidget* main) : QObject(main), main_(main) {
+    setObjectName(QStringLiteral("WindowStacking"));
+    // A platform that draws no window manager's frames (the tests' offscreen one) has none.
+    const QString platform = QGuiApplication::platformName();
+    if (platform == QLatin1String("offscreen") || platform == QLatin1String("minimal")) {
+        frame_ = QMargins();
+        frameSeen_ = true;
+    }
+    qApp->installEventFilter(this);
+}
+
+void WindowStacking::learnFrame(const QWidget* w, int waitMs) {
+    if (!w->isVisible()) return;
+    if (waitMs > 0 && FrameOf(w).isNull()) {
+        QElapsedTimer clock;
+        clock.start();
+        while (FrameOf(w).isNull() && clock.elapsed() < waitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    }
+    const QMargins m = FrameOf(w);
+    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return;
+    // The first real frame replaces the guess; later ones can only widen it.
+    if (!frameSeen_) {
+        frame_ = m;
+        frameSeen_ = true;
+        return;
+    }
+    frame_ = QMargins(std::max(frame_.left(), m.left()), std::max(frame_.top(), m.top()),
+                      std::max(frame_.right(), m.right()), std::max(frame_.bottom(), m.bottom()));
+}
+
+void WindowStacking::fitOnScreen(QWidget* w) {
+    if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen()) return;
+    const QMargins real = FrameOf(w);
+    const bool framed = w->isVisible() && !real.isNull();
+    const QMargins m = framed ? real : frame_;
+    const QRect frame = w->geometry().marginsAdded(m);
+    const QScreen* screen = ScreenOf(w, frame);
+    if (!screen) return;
+    const QRect fitted = FitFrame(frame, screen->availableGeometry());
+    if (fitted == frame) return;
+    const QSize client = fitted.marginsRemoved(m).size();
+    if (client != w->size()) w->resize(client);
+    if (framed)
+        w->move(fitted.topLeft());  // the frame's corner
+    else
+        w->setGeometry(fitted.marginsRemoved(m));  // the client area, inside the assumed frame
+}
+
+void WindowStacking::bringToFront(QWidget* w) {
+    if (!w) return;
+    if (w->isMinimized())
+        w->showNormal();
+    else
+        w->show();
+    w->raise();
+    w->activateWindow();
+}
+
+void WindowStacking::keepOnTop(QWidget* w) {
+    QWindow* handle = w->windowHandle();
+    if (!handle) return;
+    // The show event comes before the window is mapped: what is set on the window handle now
+    // goes to the window system with the map, without the re-creation that setWindowFlags
+    // would cause.
+    Qt::WindowFlags flags = w->windowFlags() | Qt::WindowStaysOnTopHint;
+    // The window manager stacks a window that is transient for another with that one: one
+    // that belongs to the main window would stay in the main window's normal layer, under
+    // every stay-on-top window. A modal box or dialog of the main window (or of no window)
+    // becomes transient for the whole program instead, which lies over all its windows; a
+    // modeless one becomes a window of its own, stacked as it is shown and raised. Windows
+    // of a stay-on-top window stay with it.
+    QWindow* owner = handle->transientParent();
+    const QWindow* mainHandle = main_ ? main_->windowHandle() : nullptr;
+    const Qt::WindowType type = w->windowType();
+    const bool transientType = type == Qt::Dialog || type == Qt::Sheet || type == Qt::Tool;
+    if (transientType && (!owner || owner == mainHandle)) {
+        if (!w->isModal()) flags = (flags & ~Qt::WindowType_Mask) | Qt::Window;
+        handle->setTransientParent(nullptr);
+    }
+    if (flags == w->windowFlags()) return;
+    w->overrideWindowFlags(flags);
+    handle->setFlags(flags);
+}
+
+void WindowStacking::toggle(QWidget* w) {
+    if (!w) return;
+    if (w->isVisible() && !w->isMinimized())
+        w->hide();
+    else
+        bringToFront(w);
+}
+
+bool WindowStacking::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() != QEvent::Show || !watched->isWidgetType()) return false;
+    auto* w = static_cast<QWidget*>(watched);
+    if (!w->isWindow() || !Managed(w)) return false;
+    if (w != main_) keepOnTop(w);
+    // A window that the program never placed is placed by the window manager, which keeps it
+    // on the screen when it is small enough; a placed one is fitted now with the frame it
+    // will probably get.
+    if (w->testAttribute(Qt::WA_Moved) || w->pos() != QPoint(0, 0)) {
+        fitOnScreen(w);
+    } else {
+        const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
+        if (screen) {
+            const QSize room = screen->availableGeometry().marginsRemoved(frame_).size();
+            const QSize size = w->size().boundedTo(room);
+            if (size != w->size()) w->resize(size);
+        }
+    }
+    // Once the window manager has framed the window, its real frame is checked.
+    const QPointer<QWidget> window(w);
+    for (int ms : {120, 600})
+        QTimer::singleShot(ms, this, [this, window] {
+            if (!window || !window->isVisible()) return;
+            learnFrame(window);
+            fitOnScreen(window);
+        });
+    return false;
+}
+
+}  // namespace nodra

@@ -1,0 +1,69 @@
+#pragma once
+// How the program's windows lie at a display with a window manager. Nearly every window of
+// the program stays on top (the pre-processor, the pick list, the post-processor, the input
+// tables, the message window, ...), so a window or box that a command opens must stay on top
+// as well, or it opens underneath them and the program looks frozen. And every window opens
+// wholly on its screen's available area, frame included, whatever place a desktop file from
+// a larger screen or a default computed for another size gave it.
+//
+// `WindowStacking` watches every window of the application as it is shown: each one except
+// the main window is given the stay-on-top hint before it is mapped (a window that is shown
+// later lies over the ones shown before it), and its frame is moved and, where it has to be,
+// shrunk onto the available area of its screen. The window manager's frame is known only
+// once a window is mapped: before that the largest frame seen so far is assumed, and the
+// place is checked again when the window manager has put the frame around it.
+
+#include <QMargins>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+class QWidget;
+
+namespace nodra {
+
+// The frame rectangle moved, and shrunk where it is larger, so that it lies wholly inside
+// `available`. A frame that already lies inside is returned as it is.
+QRect FitFrame(const QRect& frame, const QRect& available);
+
+class WindowStacking : public QObject {
+    Q_OBJECT
+
+public:
+    // Watches the application's windows from now on, as a child of `main`, which stays a
+    // normal window (its object name is "WindowStacking").
+    explicit WindowStacking(QWidget* main);
+
+    // The frame margins assumed for a window that the window manager has not framed yet.
+    QMargins assumedFrame() const { return frame_; }
+
+    // Moves (and shrinks) the window's frame onto the available area of the screen that
+    // holds most of it. Called for every window as it is shown, and by whoever moves a
+    // visible window (the desktop file).
+    void fitOnScreen(QWidget* w);
+
+    // Takes the frame the window manager has drawn around a shown window as the one to
+    // assume; waits for it up to `waitMs` milliseconds (events are processed meanwhile).
+    void learnFrame(const QWidget* w, int waitMs = 0);
+
+    // A window opened by a command: shown, restored when minimised, raised and activated.
+    static void bringToFront(QWidget* w);
+    // A menu item that toggles its window: hidden when it is shown (and not minimised),
+    // otherwise brought to the front.
+    static void toggle(QWidget* w);
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // The stay-on-top hint, and a stacking of its own for a window of the main window.
+    void keepOnTop(QWidget* w);
+
+    QPointer<QWidget> main_;
+    // Margins of the largest frame the window manager has drawn so far; a generous guess
+    // until one has been seen.
+    QMargins frame_{8, 32, 8, 8};
+    bool frameSeen_ = false;
+};
+
+}  // namespace nodra
