@@ -6,6 +6,5 @@ removed here: delete the flow's line once the fault is mended.
 """
 
 EXPECTED_TO_FAIL = {
-    "1-post-keys": "T, Q and M do nothing in the post-processor",
 
 }
