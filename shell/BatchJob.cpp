@@ -93,7 +93,7 @@ std::string FileOfTheJobAt(const BatchSettings& s, const std::string& path) {
 
 // The file the data file made part of the job that a "y" field at `path` would replace: the
 // drawing beside the data file, a step file, the material file, the picture and every other
-// file a backup would pack, and the record of "r". Empty when there is none. Names are those
+// file a backup would pack, the record of "r" and the start field of "x". Empty when there is none. Names are those
 // the reader took them by, so the comparison is made on the files themselves.
 std::string FileReadByTheJobAt(const Problem& P, const BatchSettings& s, const std::string& path,
                                const std::string& recPath) {
@@ -118,6 +118,8 @@ std::string FileReadByTheJobAt(const Problem& P, const BatchSettings& s, const s
     if (named(P.PicFileName)) files.push_back(within(folder, P.PicFileName));
     for (const std::string& f : BackupFiles(P, TheFolders().DataDir)) files.push_back(f);
     if (!recPath.empty()) files.push_back(recPath);
+    // The start field too: overwritten, the job could not be made again.
+    if (!s.tijInPath.empty()) files.push_back(s.tijInPath);
     for (const std::string& f : files)
         if (!f.empty() && SameFile(path, f)) return fs::path(f).filename().string();
     return {};

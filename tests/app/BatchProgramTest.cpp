@@ -303,6 +303,7 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         {"named.DAT y sub/../named.bmp nowait", 2, {"would overwrite named.bmp"}, "would overwrite named.bmp", "", named},
         {"wall.DAT r wall y WALL.REC nowait", 2, {"would overwrite WALL.REC"}, "would overwrite WALL.REC", "",
          [](const TempFolder& f) { WriteFile(f / "WALL.REC", "an earlier record\r\n"); }},
+        {"wall.DAT x field2x2.Tij y field2x2.Tij nowait", 2, {"would overwrite field2x2.Tij"}, "would overwrite field2x2.Tij"},
         // "x" that names no file: the job does not start from another field.
         {"wall.DAT x nofield.Tij nowait", 1, {"the temperature field nofield.Tij was refused"}, "nofield.Tij was refused"},
         {"wall.DAT x sub nowait", 1, {"the temperature field sub was refused"}, "sub was refused", "",
