@@ -705,10 +705,21 @@ void PreprocWindow::exportQdp() {
     if (hooks.chooseFile) {
         if (!hooks.chooseFile(true, name)) return;
     } else {
-        name = QFileDialog::getSaveFileName(this, QString(), QString(), QStringLiteral("QDP (*.QDP)")).toStdString();
-        if (name.empty()) return;
+        QFileDialog dialog(this, QString(), QString(), QStringLiteral("QDP (*.QDP)"));
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        // The dialog adds the extension itself, so its overwrite question names the file written.
+        dialog.setDefaultSuffix(QStringLiteral("QDP"));
+        if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+        name = dialog.selectedFiles().front().toStdString();
     }
-    if (std::filesystem::path(name).extension().empty()) name += ".QDP";
+    if (std::filesystem::path(name).extension().empty()) {
+        // The name was asked about without its extension: the file it names now was not.
+        name += ".QDP";
+        std::error_code ec;
+        if (std::filesystem::exists(name, ec) &&
+            Ask(P_, "The file " + name + " exists already. Replace it?", Buttons::YesNo, Answer::No) != Answer::Yes)
+            return;
+    }
     std::string error;
     if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + error + ".");
 }

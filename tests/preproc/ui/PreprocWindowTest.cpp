@@ -22,6 +22,9 @@
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QMenuBar>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
@@ -319,6 +322,42 @@ TEST_F(PreprocWindowTest, ExportAndImportThroughTheFileMenu) {
     EXPECT_EQ(materials().size(), 4u);
     EXPECT_EQ(S.drawing.layer(kLayerBCPoints).Objects.size(), 2u);
     EXPECT_FALSE(P.PreprocUpdated);
+}
+
+// Export QDP with a name typed without extension: the extension is added before the
+// overwrite question, so an existing X.QDP is replaced only when the person says Yes.
+TEST_F(PreprocWindowTest, ExportWithoutExtensionAsksBeforeReplacing) {
+    rectangle(brick, {0, -200}, {100, 0});
+    const std::filesystem::path dir = std::filesystem::path(::testing::TempDir()) / "preproc_export_ext";
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    const std::string typed = (dir / "Wall").string(), file = typed + ".QDP";
+    w->hooks.chooseFile = [&typed](bool, std::string& name) {
+        name = typed;
+        return true;
+    };
+    // No X.QDP yet: written without a question.
+    w->action("ExportQDP1")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(file));
+    EXPECT_TRUE(host.questions.empty());
+    const auto size = std::filesystem::file_size(file);
+
+    auto bytes = [&file] {
+        std::ifstream in(file, std::ios::binary);
+        return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    };
+    const std::string before = bytes();
+    rectangle(insulation, {100, -200}, {300, 0});
+    host.answers = {Answer::No};
+    w->action("ExportQDP1")->trigger();
+    ASSERT_EQ(host.questions.size(), 1u);
+    EXPECT_EQ(host.questions[0], "The file " + file + " exists already. Replace it?");
+    EXPECT_EQ(bytes(), before);
+    host.answers = {Answer::Yes};
+    w->action("ExportQDP1")->trigger();
+    EXPECT_EQ(host.questions.size(), 2u);
+    EXPECT_GT(std::filesystem::file_size(file), size);
+    std::filesystem::remove_all(dir);
 }
 
 // A double click on a rectangle shows its material's properties; one the list lacks shows
