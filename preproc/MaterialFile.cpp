@@ -59,6 +59,18 @@ bool NonFiniteNumberText(const std::string& text) {
 
 std::string FileNameOnly(const std::string& path) { return fs::path(path).filename().string(); }
 
+// The box for a file read with broken records left out: which records, at most 20 of them
+// by number, and that the file stays as it is.
+std::string BadRecordsText(const std::string& failure, const std::vector<std::string>& bad, std::size_t read) {
+    constexpr std::size_t kListed = 20;
+    std::string text = failure;
+    for (std::size_t k = 0; k < bad.size() && k < kListed; ++k) text += "\r\n" + bad[k] + ".";
+    if (bad.size() > kListed) text += "\r\n... and " + std::to_string(bad.size() - kListed) + " more.";
+    text += "\r\n" + std::to_string(bad.size()) + (bad.size() == 1 ? " record was" : " records were") +
+            " left out, " + std::to_string(read) + " read. The file is not changed until the material list is saved.";
+    return text;
+}
+
 bool SameFolder(const std::string& a, const std::string& b) {
     std::error_code ec;
     if (a.empty() || b.empty()) return false;
@@ -121,8 +133,10 @@ bool DecodeTRec(const char* bytes, TRec& rec, std::string& reason) {
     return true;
 }
 
-bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, std::string& reason) {
+bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, std::vector<std::string>& bad,
+                        std::string& reason) {
     records.clear();
+    bad.clear();
     const std::size_t n = bytes.size() / kTRecSize;
     if (n == 0) {
         reason = bytes.empty() ? "the file is empty" : "the file is shorter than one material record (89 bytes)";
@@ -132,12 +146,14 @@ bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, st
     for (std::size_t k = 0; k < n; ++k) {
         TRec rec;
         std::string why;
-        if (!DecodeTRec(bytes.data() + k * kTRecSize, rec, why)) {
-            reason = "record " + std::to_string(k + 1) + ": " + why;
-            records.clear();
-            return false;
-        }
-        records.push_back(std::move(rec));
+        if (DecodeTRec(bytes.data() + k * kTRecSize, rec, why))
+            records.push_back(std::move(rec));
+        else
+            bad.push_back("record " + std::to_string(k + 1) + ": " + why);
+    }
+    if (records.empty()) {
+        reason = n == 1 ? bad.front() : "none of its " + std::to_string(n) + " records can be read (" + bad.front() + ")";
+        return false;
     }
     return true;
 }
@@ -176,8 +192,9 @@ bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool me
         return false;
     }
     std::vector<TRec> records;
+    std::vector<std::string> bad;
     std::string reason;
-    if (!DecodeMaterialFile(bytes, records, reason)) {
+    if (!DecodeMaterialFile(bytes, records, bad, reason)) {
         InfoBox(P, failure + "\r\n" + reason + ".");
         return false;
     }
@@ -200,6 +217,7 @@ bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool me
     M.DataList.Assign(list.entries());
 
     if (!merge) P.MtlFileName = SameFolder(fs::path(path).parent_path().string(), dataDir) ? FileNameOnly(path) : path;
+    if (!bad.empty()) InfoBox(P, BadRecordsText(failure, bad, records.size()));
     if (merge) InfoBox(P, std::to_string(M.LastAdded) + " valid items added.");
     M.CurrentMaterialIndex = std::min(M.CurrentMaterialIndex, M.DataList.count() - 1);
     M.NotifyChanged();

@@ -31,9 +31,12 @@ std::string EncodeTRec(const TRec& rec);
 // field, the name is empty, a value reads as infinite or NaN, or the style is not 0..7.
 bool DecodeTRec(const char* bytes, TRec& rec, std::string& reason);
 
-// The records of a whole file's bytes. False with a reason (naming the record) for the
-// first broken record, or when the bytes hold no whole record at all.
-bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, std::string& reason);
+// The records of a whole file's bytes: every good record in file order. A broken record is
+// left out and named in `bad` ("record 3: brush style 9 is not 0 to 7"); the records around
+// it still read, as every record has its fixed place. False with a reason when the bytes
+// hold no whole record, or no good one.
+bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, std::vector<std::string>& bad,
+                        std::string& reason);
 // The bytes of a file holding every entry of the list in list order.
 std::string EncodeMaterialFile(const MaterialList& list);
 
@@ -47,7 +50,9 @@ bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::s
 // P.MtlFileName becomes the file's name (without folder when it lies in `dataDir`).
 // A merge reports "<n> valid items added.".
 //
-// A file that cannot be read or is broken is reported ("Error reading material file NAME."
+// Broken records are left out and reported by number with the good ones read; the file
+// itself is not touched (it changes only when the person saves the list). A file that
+// cannot be read or holds no good record is reported ("Error reading material file NAME."
 // and the reason) and leaves the list as it was; false then.
 bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool merge, const std::string& dataDir);
 

@@ -37,13 +37,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
 
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     std::vector<nodra::TRec> records;
+    std::vector<std::string> bad;
     std::string reason;
-    if (nodra::DecodeMaterialFile(bytes, records, reason)) {
-        // What was read writes back to records that read the same.
+    if (nodra::DecodeMaterialFile(bytes, records, bad, reason)) {
+        // What was read writes back to records that read the same, none of them broken.
         std::string again;
         for (const auto& r : records) again += nodra::EncodeTRec(r);
         std::vector<nodra::TRec> back;
-        if (!nodra::DecodeMaterialFile(again, back, reason) || back != records) std::abort();
+        if (!nodra::DecodeMaterialFile(again, back, bad, reason) || back != records || !bad.empty()) std::abort();
     }
 
     const fs::path path = Folder() / "FUZZ.MTL";

@@ -119,7 +119,7 @@ TEST_F(MaterialFileTest, BrokenFilesAreReportedAndLeaveTheList) {
     const Case cases[] = {
         {"empty file", "", "the file is empty"},
         {"shorter than a record", good.substr(0, 60), "shorter than one material record"},
-        {"name length 51", good + with(0, 51), "record 2: the name's length byte exceeds 50"},
+        {"no good record", with(0, 51) + with(88, 8), "none of its 2 records can be read (record 1: the name's length byte exceeds 50)"},
         {"lx length 11", with(51, 11), "record 1: the length byte of the thermal conductivity in x exceeds 10"},
         {"cap length 255", with(73, static_cast<char>(255)), "heat capacity exceeds 10"},
         {"NaN conductivity", HandRecord("Glass", "NaN", "1", "1", 0, 0), "\"NaN\" is not a finite number"},
@@ -147,6 +147,33 @@ TEST_F(MaterialFileTest, BrokenFilesAreReportedAndLeaveTheList) {
     ASSERT_EQ(host.infos.size(), 1u);
     EXPECT_EQ(host.infos[0], "Error reading material file " + Path("missing.MTL") + ".");
     EXPECT_EQ(M.DataList.entries(), before);
+}
+
+// Broken records among good ones: the good ones are read, the broken ones named by number,
+// and the file is left as it was.
+TEST_F(MaterialFileTest, BrokenRecordsAreLeftOutAndNamed) {
+    const std::string good = HandRecord("Concrete", "1.7", "1.7", "2.1", 255, 0);
+    std::string styled = HandRecord("Brick", "0.6", "0.6", "1.4", 1, 0);
+    styled[88] = 9;
+    std::string tooLong = HandRecord("Glass", "1", "1", "2", 3, 0);
+    tooLong[0] = 60;
+    const std::string bytes = good + styled + HandRecord("Timber", "0.13", "0.13", "0.8", 2, 0) +
+                              HandRecord("", "1", "1", "1", 0, 0) + tooLong + HandRecord("Steel", "50", "50", "3.6", 4, 0);
+    WriteFile(Path("Mixed.MTL"), bytes);
+    M.DataList.Add(Rec("Old material"));
+    ASSERT_TRUE(Read("Mixed.MTL"));
+    for (const char* name : {"Concrete", "Timber", "Steel"}) EXPECT_GE(M.DataList.IndexOf(name), 0) << name;
+    EXPECT_LT(M.DataList.IndexOf("Brick"), 0);
+    EXPECT_LT(M.DataList.IndexOf("Old material"), 0);
+    EXPECT_EQ(M.LastAdded, 3);
+    EXPECT_EQ(P->MtlFileName, "Mixed.MTL");
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(host.infos[0], "Error reading material file " + Path("Mixed.MTL") + ".\r\n" +
+                                 "record 2: material Brick: brush style 9 is not 0 to 7.\r\n" +
+                                 "record 4: a material without a name.\r\n" +
+                                 "record 5: the name's length byte exceeds 50.\r\n" +
+                                 "3 records were left out, 3 read. The file is not changed until the material list is saved.");
+    EXPECT_EQ(ReadBytes(Path("Mixed.MTL")), bytes);
 }
 
 TEST_F(MaterialFileTest, TrailingPartialRecordIsIgnored) {
