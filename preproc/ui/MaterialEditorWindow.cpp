@@ -490,8 +490,10 @@ void MaterialEditorWindow::deleteRecord() {
 
 std::string MaterialEditorWindow::resolvedMaterialFile() const {
     const std::string name = IsNone(P_.MtlFileName) ? M_.DefaultMtlName : P_.MtlFileName;
-    if (fs::path(name).is_absolute()) return name;
-    return (fs::path(dataDir_ ? dataDir_() : std::string()) / name).string();
+    const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::path(dataDir_ ? dataDir_() : std::string()) / name;
+    // The file as its folder spells it: "DEFAULT.MTL" is Default.mtl where that is the one
+    // there, so a save goes to that file and makes no second one beside it.
+    return FindFileNoCase(path.parent_path().string(), path.filename().string());
 }
 
 bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {

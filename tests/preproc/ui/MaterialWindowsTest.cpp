@@ -218,6 +218,36 @@ TEST_F(MaterialWindowsTest, NewBeginsAListOfTheReservedEntries) {
     }
 }
 
+// The material file named in capitals, or the default name, while the folder holds
+// Default.mtl: Save As proposes that file as it is spelt, and Save writes it rather than a
+// second file beside it.
+TEST_F(MaterialWindowsTest, SaveGoesToTheFileAsItIsSpelt) {
+    fs::copy_file(kDefaultMtl, dir / "Default.mtl");
+    editor->show();
+    for (const char* named : {"NONE", "DEFAULT.MTL", "default.MTL"}) {
+        SCOPED_TRACE(named);
+        P->MtlFileName = named;
+        std::string proposed;
+        editor->setFileChooser([&proposed](bool save, std::string& name) {
+            EXPECT_TRUE(save);
+            proposed = name;
+            return false;
+        });
+        editor->action("SaveAs1")->trigger();
+        EXPECT_EQ(proposed, dir / "Default.mtl");
+    }
+    editor->setFileChooser(nullptr);
+    P->MtlFileName = "DEFAULT.MTL";
+    editor->action("Save1")->trigger();
+    std::vector<std::string> files;
+    for (const auto& e : fs::directory_iterator(dir.str())) files.push_back(e.path().filename().string());
+    EXPECT_EQ(files, std::vector<std::string>{"Default.mtl"});
+    Materials back;
+    ASSERT_TRUE(ReadMaterialFile(*P, back, dir / "Default.mtl", false, dir.str()));
+    EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+    editor->close();
+}
+
 TEST_F(MaterialWindowsTest, ClosingIsRefusedForAnEmptyList) {
     editor->show();
     ClickTab(editor->notebook(), 0);
