@@ -9,6 +9,7 @@
 
 #include "core/CellModel.h"
 #include "core/Format.h"
+#include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
@@ -91,6 +92,30 @@ DrawingConversion& TheConversion() {
 
 std::string UpdateCaption(bool made) { return "<" + T(made ? 118 : 119) + ">"; }
 
+std::string UpdateCaption(bool made, bool walkChanged) {
+    if (made && walkChanged) return "<" + T(118) + " - " + "check BC:s" + ">";
+    return UpdateCaption(made);
+}
+
+bool SameWalk(const Problem& a, const Problem& b) {
+    const int n = a.NumBounds;
+    if (n != b.NumBounds) return false;
+    const auto sign = [](int v) { return (v > 0) - (v < 0); };
+    // Segment k runs from corner k − 1 to corner k (the last back to corner 0).
+    for (int k = 1; k <= n; ++k) {
+        const std::size_t from = static_cast<std::size_t>(k - 1), to = static_cast<std::size_t>(k % n);
+        if (sign(a.BoundPtI[to] - a.BoundPtI[from]) != sign(b.BoundPtI[to] - b.BoundPtI[from]) ||
+            sign(a.BoundPtJ[to] - a.BoundPtJ[from]) != sign(b.BoundPtJ[to] - b.BoundPtJ[from]))
+            return false;
+    }
+    return true;
+}
+
+std::string WalkChangedText(int before, int now) {
+    return "Update: the boundary walk changed (" + std::to_string(before) + " segments before, " + std::to_string(now) +
+           " now); the boundary-condition types were kept by segment number.";
+}
+
 DrawingConversion::DrawingConversion() {
     ConvRects.reserve(kMaxConvRects);
     ConvX.reserve(kMaxConvPoints);
@@ -127,6 +152,7 @@ void DrawingConversion::addPoint(double x, double y) {
 bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialList& list, bool doExport, bool doMsg) {
     Drawing& d = S.drawing;
     clear();
+    if (doExport) WalkChanged = false;
     BoundaryComplete = false;
     unit_ = S.unit;
 
@@ -199,6 +225,13 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
         spare_.swapWith(*staging);
         spare_.assignFrom(P, *staging);
         const bool exported = ExportGeometry(*staging, list);
+        // Types the Update does not guess stay with the segment numbers: when the walk is
+        // another one, they now lie on other faces.
+        WalkChanged = exported && !settings.GuessBCsAtUpdate && !SameWalk(P, *staging);
+        if (WalkChanged) {
+            host().message(WalkChangedText(P.NumBounds, staging->NumBounds));
+            host().message("  Check the boundary conditions of every segment.");
+        }
         if (exported) std::swap(P, *staging);
         spare_.swapWith(*staging);
         if (!exported) return false;

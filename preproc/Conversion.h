@@ -83,7 +83,10 @@ BitmapHooks& bitmapHooks();
 // Settings of the Update that do not live in the problem.
 struct ConversionSettings {
     bool CheckingBeforeRun = false;  // the driver's check before a run: underlays left out
-    bool GuessBCsAtUpdate = false;   // "Update now and guess BC:s"
+    // The Update guesses the boundary-condition types ("Update now and guess BC:s"). The
+    // program sets it at start and for a new problem, until the boundary-condition window
+    // has been shown, and clears it for an opened file.
+    bool GuessBCsAtUpdate = false;
     // Automatic mesh refinement.
     bool CENActive = false, CENRefining = false;
     int32_t CENCellsX = 0, CENCellsY = 0;
@@ -134,6 +137,9 @@ public:
     BitmapExtentBox BitmapExtent;
     // Set by an Update of a fresh drawing: the post-processor colours materials by name.
     bool SwitchToNameColours = false;
+    // The last Update kept the types over a boundary walk that is not the one before (more,
+    // fewer or other segments), so types may lie on other faces.
+    bool WalkChanged = false;
     int32_t NumLinesX() const { return static_cast<int32_t>(LinesX.size()); }
     int32_t NumLinesY() const { return static_cast<int32_t>(LinesY.size()); }
 
@@ -175,7 +181,15 @@ private:
 // The conversion of the program (its arrays are kept between Updates).
 DrawingConversion& TheConversion();
 
-// The caption of the Update menu item: "<Update OK>" or "<CLICK TO UPDATE>".
+// The caption of the Update menu item: "<Update OK>" or "<CLICK TO UPDATE>"; after an Update
+// that kept the types over a changed boundary walk, "<Update OK - check BC:s>".
 std::string UpdateCaption(bool made);
+std::string UpdateCaption(bool made, bool walkChanged);
+
+// Whether two boundary walks have the same segments: as many, each running the same way, so
+// that types kept by segment number stay on the same faces.
+bool SameWalk(const Problem& a, const Problem& b);
+// The message-window line of an Update that kept the types over a changed walk.
+std::string WalkChangedText(int before, int now);
 
 }  // namespace nodra

@@ -731,7 +731,8 @@ void DrawingEditor::setLocked(bool down) {
 
 void DrawingEditor::Updatemade(bool made) {
     P_.PreprocUpdated = made;
-    UpdateCaptionText = UpdateCaption(made);
+    if (!made) WalkChangedAtUpdate = false;
+    UpdateCaptionText = UpdateCaption(made, WalkChangedAtUpdate);
 }
 
 bool DrawingEditor::UpdateCommand(DrawingConversion& conv) {
@@ -755,6 +756,7 @@ bool DrawingEditor::UpdateCommand(DrawingConversion& conv) {
         setLocked(false);
     }
     PreprocValid = conv.MyValidate(P_, S_, M_.DataList, true, true);
+    if (PreprocValid) WalkChangedAtUpdate = conv.WalkChanged;
     Updatemade(P_.PreprocUpdated);
     notify();
     return PreprocValid;

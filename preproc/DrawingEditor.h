@@ -179,6 +179,9 @@ public:
     // "Validate input".
     bool ValidateCommand(DrawingConversion& conv);
     bool PreprocValid = false;
+    // The last Update kept the types over a changed boundary walk (the caption says so until
+    // the next edit or Update).
+    bool WalkChangedAtUpdate = false;
 
     // The material shown on the panels (showPanelmat).
     void ShowPanelMat(const std::string& name);

@@ -12,6 +12,7 @@
 #include "core/TextFile.h"
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
+#include "preproc/Conversion.h"
 #include "shell/Folders.h"
 #include "shell/RecentFiles.h"
 
@@ -54,6 +55,8 @@ std::string FileCommands::tijFileFor(const std::string& name) const {
 void FileCommands::OpenInputFile(const std::string& name, bool pause) {
     Problem& P = P_;
     const std::string path = FullName(name);
+    // The types of an opened file are the person's: an Update keeps them.
+    TheConversion().settings.GuessBCsAtUpdate = false;
     P.InputError = false;
     fe_.setBusyCursor(true);
     P.ModelBuilt = false;
@@ -103,6 +106,9 @@ void FileCommands::OpenInputFile(const std::string& name, bool pause) {
 
 void FileCommands::MakeNewProblem() {
     Problem& P = P_;
+    // A new drawing gets its types guessed by the Update until the boundary-condition window
+    // has been shown.
+    TheConversion().settings.GuessBCsAtUpdate = true;
     P.Opt.UseMesh = 0;
     P.MeshCellsX = P.MeshCellsY = P.MeshCellsMax = 50;
     fe_.clearRecorder();

@@ -265,7 +265,6 @@ void PreprocWindow::buildMenus() {
     QAction* guess = addAction(settings, "UpdatenowandguessBCs1", QStringLiteral("Update now and guess BC:s"), [this] {
         conv_.settings.GuessBCsAtUpdate = true;
         export1Click();
-        conv_.settings.GuessBCsAtUpdate = false;
     });
     guess->setToolTip(QStringLiteral("Right boundaries get BC type 2 - left boundaries get BC type 3"));
     addAction(settings, "Validate1", QStringLiteral("Validate input"), [this] { editor_.ValidateCommand(conv_); });
@@ -628,6 +627,7 @@ void PreprocWindow::MyFitWindow() {
 }
 
 void PreprocWindow::drawingReplaced() {
+    editor_.WalkChangedAtUpdate = false;
     Updatemade(P_.PreprocUpdated);
     if (longBoundaries_) {
         const QSignalBlocker block(longBoundaries_);

@@ -30,6 +30,7 @@
 #include "core/ui/SolveWindow.h"
 #include "input/BoundaryCheck.h"
 #include "input/ui/BoundaryWindow.h"
+#include "preproc/Conversion.h"
 #include "results/BoundaryFlows.h"
 #include "results/ui/BoundaryFlowWindow.h"
 #include "shell/BatchJob.h"
@@ -151,6 +152,8 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     // Step files are named again by the data file or the step windows.
     for (int k = 1; k <= kNumTimeFuncs; ++k) P_.TimeFuncs[static_cast<std::size_t>(k)].stepfile.clear();
     P_.ModelPrepared = false;
+    // The first drawing of a start gets its boundary-condition types guessed by the Update.
+    TheConversion().settings.GuessBCsAtUpdate = true;
     SetNewProblemDefaults(P_);
     InitProblemData(P_);
     SetTitle();

@@ -134,6 +134,13 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     if (meshWindow) meshWindow->setConversionOutOfDate([preproc] { preproc->Updatemade(false); });
     preproc->hooks.afterUpdate = [meshWindow, &main] {
         ClearWindowsAfterUpdate(main);
+        // Types kept over another boundary walk may lie on other faces: the message window
+        // says so and the boundary-condition window comes up to check them.
+        if (TheConversion().WalkChanged) {
+            if (QAction* messages = main.menuItem("Messagewindow1")) messages->trigger();
+            if (QWidget* bc = main.findChild<QWidget*>(QStringLiteral("BCform")); bc && bc->isVisible()) bc->close();
+            if (QAction* types = main.menuItem("Boundaryconditions1")) types->trigger();
+        }
         // A drawing converted for the first time shows its materials by name.
         if (TheConversion().SwitchToNameColours) {
             if (auto* post = main.findChild<PostWindow*>(QStringLiteral("PostForm"))) post->state().colors.MatScaleMode = 4;
@@ -220,7 +227,9 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         TheConversion().settings.CENActive = main.driver().CENActive;
         const bool ok = preproc->export1Click();
         TheConversion().settings.CheckingBeforeRun = false;
-        return ok;
+        // A run on types that may lie on other faces would give a wrong result: the
+        // boundary-condition window is up to check them first.
+        return ok && !TheConversion().WalkChanged;
     };
     driverHooks.unlockAfterRun = [preproc] { preproc->UnlockAfterRun(); };
     main.addInputLock([preproc](bool locked) { preproc->MyDisable(locked); });

@@ -382,6 +382,48 @@ TEST_F(ConversionTest, PolygonWithTooManyStepsIsRefused) {
     EXPECT_EQ(conv.PolyIntervals, 500);
 }
 
+// Types kept by segment number over a walk that is another one lie on other faces: such an
+// Update says so. A change that keeps every segment (a layer made thicker) says nothing; a
+// guessing Update sets the types anew and says nothing either.
+TEST_F(ConversionTest, AnUpdateThatChangesTheWalkSaysSo) {
+    const std::vector<DrawObject> wall{Rect("Brick", 0, -100, 100, 0), Rect("Insulation", 100, -100, 200, 0)};
+    // An L with its upper leg on the left, and the same L mirrored: six segments each, but
+    // the third runs up in one and to the left in the other.
+    const std::vector<DrawObject> leftL{Rect("Brick", 0, -100, 200, 0), Rect("Brick", 0, -200, 100, -100)};
+    const std::vector<DrawObject> rightL{Rect("Brick", 0, -100, 200, 0), Rect("Brick", 100, -200, 200, -100)};
+    struct Case {
+        const char* what;
+        std::vector<DrawObject> before, after;
+        bool guess;
+        bool changed;
+    };
+    const Case cases[] = {
+        {"thicker layer", wall, {Rect("Brick", 0, -100, 150, 0), Rect("Insulation", 150, -100, 300, 0)}, false, false},
+        {"more segments", wall, leftL, false, true},
+        {"fewer segments", leftL, wall, false, true},
+        {"renumbered segments", leftL, rightL, false, true},
+        {"more segments, guessed", wall, leftL, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S.drawing.layer(kLayerMaterials).Objects = c.before;
+        conv.settings.GuessBCsAtUpdate = false;
+        ASSERT_TRUE(update());
+        const int before = P.NumBounds;
+        host.messages.clear();
+
+        S.drawing.layer(kLayerMaterials).Objects = c.after;
+        conv.settings.GuessBCsAtUpdate = c.guess;
+        ASSERT_TRUE(update());
+        EXPECT_EQ(conv.WalkChanged, c.changed);
+        EXPECT_EQ(!host.messages.empty(), c.changed);
+        if (c.changed) {
+            EXPECT_EQ(host.messages.front(), WalkChangedText(before, P.NumBounds));
+            EXPECT_EQ(UpdateCaption(true, conv.WalkChanged), "<Update OK - check BC:s>");
+        }
+    }
+}
+
 }  // namespace
 }  // namespace nodra
 

@@ -10,6 +10,7 @@
 #include "core/Problem.h"
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
+#include "preproc/Conversion.h"
 #include "shell/FileCommands.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -364,3 +365,17 @@ TEST_F(Files, SaveOfUntitledAsksForAName) {
 }
 
 }  // namespace
+
+// The Update guesses the boundary-condition types of a new problem's drawing, and keeps those
+// of an opened file: opening clears the guess, New sets it again.
+TEST_F(Files, NewGuessesTheTypesAtTheUpdateAndOpenKeepsTheFilesTypes) {
+    bool& guess = TheConversion().settings.GuessBCsAtUpdate;
+    guess = false;
+    files.MakeNewProblem();
+    EXPECT_TRUE(guess);
+    open(dir / "a.DAT");
+    EXPECT_FALSE(guess);
+    guess = false;
+    files.MakeNewProblem();
+    EXPECT_TRUE(guess);
+}

@@ -1,5 +1,5 @@
 // A wall drawn in the pre-processor as a person draws it: two layers picked from the pick
-// list, "Update now and guess BC:s", a steady run from the Solve menu, the flow through the
+// list, the Update (which guesses the types of a new drawing), a steady run from the Solve menu, the flow through the
 // wall against the series resistance, the field in the post-processor, and the drawing saved
 // and read back with the data file.
 #include <gtest/gtest.h>
@@ -17,6 +17,7 @@
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
+#include "core/ui/SolveWindow.h"
 #include "fixtures/Screenshot.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialList.h"
@@ -25,6 +26,8 @@
 #include "preproc/ui/PreprocWindow.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/MessageWindow.h"
+#include "preproc/Conversion.h"
 #include "shell/ui/NodraApplication.h"
 #include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -126,7 +129,8 @@ TEST_F(PreprocSolveTest, DrawnWallUpdatesSolvesAndSavesWithItsDataFile) {
     drag({100, -1000}, {300, 0});
     ASSERT_EQ(TheDrawing().drawing.layer(kLayerMaterials).Objects.size(), 2u);
 
-    pre->findChild<QAction*>(QStringLiteral("UpdatenowandguessBCs1"))->trigger();
+    // The first Update after a start guesses the types without being asked to.
+    pre->findChild<QAction*>(QStringLiteral("export1"))->trigger();
     ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
     ASSERT_EQ(P.NumBounds, 4);
     EXPECT_EQ(P.bound[2].bctype, 2);  // the right side, inside
@@ -228,4 +232,110 @@ TEST_F(PreprocSolveTest, UpdateClearsTheWindowsOfTheOldModel) {
         EXPECT_EQ(window.findChild<QWidget*>(QString::fromLatin1(item.window))->isVisible(), item.staysOpen)
             << item.window;
     window.findChild<QWidget*>(QStringLiteral("BCform"))->close();
+}
+
+// The types are guessed for a new drawing until the boundary-condition window has been shown;
+// New starts guessing again. Types guessed over a drawing put the outside (0 °C) on its left
+// face and the inside on its right face, whatever the model had before.
+TEST_F(PreprocSolveTest, NewProblemGuessesTheTypesUntilTheBoundaryConditionWindowIsShown) {
+    Materials& M = TheMaterials();
+    if (M.DataList.IndexOf("Wall layer A") < 0) M.DataList.Add(TRec{"Wall layer A", "1", "1", "1.8", 0x2040B0, 0});
+    M.NotifyChanged();
+    h.answers = {Answer::Yes, Answer::No};  // New; the problem is not saved
+    action("New1")->trigger();
+    h.answers.clear();
+    ASSERT_TRUE(TheDrawing().drawing.empty());
+
+    action("Preprocessor1")->trigger();
+    auto* pre = window.findChild<PreprocWindow*>(QStringLiteral("PreprocForm"));
+    auto* list = window.findChild<MaterialPickListWindow*>(QStringLiteral("MatListForm"));
+    ASSERT_NE(pre, nullptr);
+    ASSERT_NE(list, nullptr);
+    pre->resize(900, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pre));
+    DrawingView* view = pre->view();
+    pre->zoomBar()->setValue(99);
+    auto drawWall = [&](int32_t right) {
+        pick(list, "Wall layer A");
+        QTest::mouseClick(pre->toolButton(PreprocTool::Rectangle), Qt::LeftButton);
+        QTest::mousePress(view, Qt::LeftButton, {}, view->toScreen(0, -1000).toPoint());
+        QTest::mouseMove(view, view->toScreen(right, 0).toPoint());
+        QTest::mouseRelease(view, Qt::LeftButton, {}, view->toScreen(right, 0).toPoint());
+    };
+    QAction* update = pre->findChild<QAction*>(QStringLiteral("export1"));
+    // Walk of a rectangle: bottom, right, top, left.
+    auto types = [&] {
+        std::vector<int> t;
+        for (int k = 1; k <= P.NumBounds; ++k) t.push_back(P.bound[k].bctype);
+        return t;
+    };
+    const std::vector<int> guessed{1, 2, 1, 3};
+
+    drawWall(300);
+    update->trigger();
+    ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+    EXPECT_EQ(types(), guessed);
+
+    // Types chosen in the window stay through the next Update.
+    action("Boundaryconditions1")->trigger();
+    auto* bc = window.findChild<QWidget*>(QStringLiteral("BCform"));
+    ASSERT_TRUE(bc->isVisible());
+    bc->close();
+    P.bound[2].bctype = 3;
+    P.bound[4].bctype = 2;
+    TheDrawing().drawing.layer(kLayerMaterials).Objects.front().X2 = 400;
+    update->trigger();
+    ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+    EXPECT_EQ(types(), (std::vector<int>{1, 3, 1, 2}));
+    EXPECT_EQ(update->text(), QStringLiteral("<Update OK>"));
+
+    // A part added on top makes an L of six segments: the kept types now lie on other faces,
+    // which the caption and the message window say, and the types come up to be checked.
+    auto* messages = window.findChild<MessageWindow*>();
+    ASSERT_NE(messages, nullptr);
+    messages->hide();
+    h.messages.clear();
+    TheDrawing().drawing.layer(kLayerMaterials).Objects.push_back(TheDrawing().drawing.layer(kLayerMaterials).Objects.front());
+    TheDrawing().drawing.layer(kLayerMaterials).Objects.back().Y = -2000;
+    TheDrawing().drawing.layer(kLayerMaterials).Objects.back().Y2 = -1000;
+    TheDrawing().drawing.layer(kLayerMaterials).Objects.back().X2 = 100;
+    update->trigger();
+    ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+    EXPECT_EQ(P.NumBounds, 6);
+    EXPECT_EQ(update->text(), QStringLiteral("<Update OK - check BC:s>"));
+    EXPECT_TRUE(bc->isVisible());
+    EXPECT_TRUE(messages->isVisible());
+    ASSERT_FALSE(h.messages.empty());
+    EXPECT_EQ(h.messages.front(), WalkChangedText(4, 6));
+    bc->close();
+
+    // A run asked for after another change of the walk does not start on the kept types:
+    // its Update stops it with the types up to be checked.
+    TheDrawing().drawing.layer(kLayerMaterials).Objects.pop_back();
+    pre->Updatemade(false);
+    window.solveWindow()->hide();
+    window.driver().LastRunEnd = RunEnd::Running;
+    h.answers = {Answer::Yes};  // Update before the run
+    action("Startsteadystatecalculation1")->trigger();
+    h.answers.clear();
+    EXPECT_EQ(window.driver().LastRunEnd, RunEnd::Running);
+    EXPECT_EQ(P.NumBounds, 4);
+    EXPECT_TRUE(bc->isVisible());
+    bc->close();
+
+    // New: the next drawing's types are guessed again.
+    h.answers = {Answer::Yes, Answer::No};
+    action("New1")->trigger();
+    h.answers.clear();
+    ASSERT_TRUE(TheDrawing().drawing.empty());
+    P.bound[2].bctype = 3;
+    P.bound[4].bctype = 2;
+    drawWall(200);
+    update->trigger();
+    ASSERT_TRUE(P.PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+    EXPECT_EQ(types(), guessed);
+
+    h.answers = {Answer::Yes, Answer::No};
+    action("New1")->trigger();
+    h.answers.clear();
 }
