@@ -5,6 +5,8 @@
 #include <limits>
 #include <vector>
 
+#include "core/CellModel.h"
+#include "core/Flows.h"
 #include "core/Format.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -94,6 +96,16 @@ bool SaveTemperatureField(Problem& P, const std::string& path) {
     return false;
 }
 
+void FlowsOfHeldField(Problem& P) {
+    if (P.Solving || P.InputError || !HasCellModel(P)) return;
+    // The conductances are those of the input tables as they are now; the field stays.
+    RebuildModel(P);
+    if (P.InputError) return;
+    CalcNodeFlows(P);
+    UpdateBoundaries(P);
+    CalcFlowBalance(P);
+}
+
 TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     std::vector<std::string> lines;
     if (!ReadTextLines(path, lines)) {
@@ -126,6 +138,7 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
             if (P.CellCode(i, j) != 0) P.CellTemp(i, j) = static_cast<float>(values[n]);
     P.FieldValid = true;
     P.ModelBuilt = false;
+    FlowsOfHeldField(P);
     return TijRead::Loaded;
 }
 

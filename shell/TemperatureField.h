@@ -29,9 +29,13 @@ enum class TijRead {
     BadValues,      // a malformed number, or fewer numbers than cells
 };
 
+// The face and boundary flows of the field now held, from the model of the input tables (not
+// while a run owns the model or the input is in error).
+void FlowsOfHeldField(Problem& P);
+
 // Reads a temperature-field file into CellTemp (inside cells only, each value rounded to
-// single precision) and sets FieldValid; ModelBuilt is cleared so the result windows prepare
-// the model again. A file that is refused is reported to the user and leaves the field,
+// single precision), sets FieldValid and computes its flows (FlowsOfHeldField); ModelBuilt is
+// cleared so the result windows prepare the model again. A file that is refused is reported to the user and leaves the field,
 // FieldValid and the model as they were.
 TijRead ReadTemperatureField(Problem& P, const std::string& path);
 

@@ -451,6 +451,13 @@ void MainWindow::addRunRefresh(std::function<void(Problem&, const SolveDisplay&)
     runRefreshes_.push_back(std::move(refresh));
 }
 
+void MainWindow::addResultRefresh(std::function<void()> refresh) { resultRefreshes_.push_back(std::move(refresh)); }
+
+void MainWindow::refreshResultWindows() {
+    if (Setsform->isVisible()) Setsform->refresh(P_);
+    for (auto& refresh : resultRefreshes_) refresh();
+}
+
 void MainWindow::addClearHook(std::function<void()> clear) { clearHooks_.push_back(std::move(clear)); }
 
 void MainWindow::addCaptionHook(std::function<void()> captions) { captionHooks_.push_back(std::move(captions)); }
@@ -851,7 +858,9 @@ std::string MainWindow::besideDataFile(const char* extension) const {
 void MainWindow::loadTemperatureField() {
     std::string name = besideDataFile(".Tij");
     if (!chooseFile(false, FileKind::Tij, name)) return;
-    if (ReadTemperatureField(P_, name) == TijRead::Loaded) setStatusText(QStringLiteral(" Temperature field read."));
+    if (ReadTemperatureField(P_, name) != TijRead::Loaded) return;
+    setStatusText(QStringLiteral(" Temperature field read."));
+    refreshResultWindows();
 }
 
 void MainWindow::saveTemperatureField() {

@@ -69,6 +69,9 @@ public:
     QAction* menuItem(const char* objectName) const;
     // Called at every refresh of a running calculation and at its end.
     void addRunRefresh(std::function<void(Problem&, const SolveDisplay&)> refresh);
+    // Called when the field changed outside a run (reset or loaded temperatures): each open
+    // result window shows the field and flows now held.
+    void addResultRefresh(std::function<void()> refresh);
     // The recorder's ClearList (it asks itself) and its save question on closing; set by the
     // recorder's wiring (WireRecorder.cpp).
     void setRecorderHooks(std::function<void()> clearList, std::function<bool()> closeQuery) {
@@ -144,6 +147,7 @@ private:
     void storeBCWindow() override {
         if (bcStore_) bcStore_();
     }
+    void refreshResultWindows() override;
     // The end of a batch job: the close, or the countdown to it.
     void endBatchJob();
 
@@ -198,6 +202,7 @@ private:
     QMenu* File1 = nullptr;
     std::vector<std::function<void(bool)>> inputLocks_;
     std::vector<std::function<void(Problem&, const SolveDisplay&)>> runRefreshes_;
+    std::vector<std::function<void()>> resultRefreshes_;
     std::vector<std::function<void()>> clearHooks_;
     std::vector<std::function<void()>> captionHooks_;
     std::function<void()> recorderClear_;

@@ -114,6 +114,13 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
         if (point->isVisible()) point->ShowPointValues();
         if (*graph && (*graph)->isVisible()) (*graph)->MyUpdate();
     });
+    // A reset or loaded field: the shown windows follow it.
+    main.addResultRefresh([flows, rad, point, graph] {
+        if (flows->isVisible()) flows->Myshowsets();
+        if (rad->isVisible()) rad->Myshowsets();
+        if (point->isVisible()) point->ShowPointValues();
+        if (*graph && (*graph)->isVisible()) (*graph)->MyUpdate();
+    });
     // The window clearing closes the small result windows and hides the recorder and its
     // chart.
     main.addClearHook([flows, rad, point, rec] {

@@ -48,6 +48,12 @@ void WireResultWindows(MainWindow& main, Problem& P) {
         // The refresh at the end of the run always paints.
         if (post->state().s.UpdateOnSolve) post->PaintGraphics(!Pr.Solving);
     });
+    // A reset or loaded field is painted at once, whatever "update on solve" says.
+    main.addResultRefresh([post] {
+        if (!post->isVisible()) return;
+        post->Mess2ToGraphic();
+        post->PaintGraphics(true);
+    });
     // An edited or replaced model is prepared again and fitted on the next activation.
     const int token = AddModelListener([post](Problem&, ModelEvent) { post->modelChanged(); });
     QObject::connect(post, &QObject::destroyed, [token] { RemoveModelListener(token); });
@@ -72,6 +78,9 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     };
     main.wire("Temperaturealonglineboundaries1", [curve] { WindowStacking::bringToFront(curve); });
     main.addRunRefresh([curve](Problem&, const SolveDisplay&) {
+        if (curve->isVisible()) curve->MyUpdate();
+    });
+    main.addResultRefresh([curve] {
         if (curve->isVisible()) curve->MyUpdate();
     });
     // New and Open close it with the other result windows.

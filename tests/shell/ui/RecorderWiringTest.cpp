@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPrintPreviewDialog>
 #include <QSettings>
@@ -21,6 +22,8 @@
 #include "core/ui/SolveWindow.h"
 #include "results/Recorder.h"
 #include "results/ui/AskTempWindow.h"
+#include "results/ui/BoundaryFlowWindow.h"
+#include "shell/TemperatureField.h"
 #include "results/ui/IntFlowsWindow.h"
 #include "results/ui/RadWindow.h"
 #include "results/ui/RecorderWindow.h"
@@ -186,4 +189,54 @@ TEST_F(RecorderWiring, F2ShowsTheReportPreview) {
     });
     preview->trigger();
     EXPECT_EQ(shown, QStringLiteral("Report preview"));
+}
+
+// Reset temperatures and a loaded temperature field reach the open result windows: the
+// boundary flows and the point are those of the field now held. wall.DAT: 20 °C inside behind
+// 0.13 m²·K/W, 0 °C outside behind 0.04, 0.2 m of concrete (1.7 W/(m·K)) and 0.1 m of mineral
+// wool (0.037), 1 m high, so the flow is 20 K over the sum of the resistances.
+TEST_F(RecorderWiring, ResetAndLoadedFieldsReachTheOpenResultWindows) {
+    const std::string wall = files / "wall.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", wall);
+    openName = wall;
+    window->menuItem("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, wall);
+    window->menuItem("Startsteadystatecalculation1")->trigger();
+    ASSERT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+    const double flow = 20 / (0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04);
+    const std::string tij = files / "wall.Tij";
+    ASSERT_TRUE(SaveTemperatureField(*P, tij));
+
+    auto* sets = only<BoundaryFlowWindow>();
+    ASSERT_NE(sets, nullptr);
+    if (!sets->isVisible()) item("Boundaryflows1")->trigger();
+    ASSERT_TRUE(sets->isVisible());
+    item("Temperatureatpoint1")->trigger();
+    auto* point = only<AskTempWindow>();
+    ASSERT_NE(point, nullptr);
+    point->findChild<QLineEdit*>(QStringLiteral("x"))->setText(QStringLiteral("0.25"));
+    point->findChild<QLineEdit*>(QStringLiteral("y"))->setText(QStringLiteral("0.5"));
+    const QString solvedPoint = point->labelText("labelT");
+    // "∑ <inflow>: <q> W/m" heads the flows.
+    const auto inflow = [&] {
+        const std::vector<std::string>& lines = sets->lines();
+        if (lines.empty()) return 0.0;
+        std::string line = lines.front();
+        line = line.substr(line.find(':') + 1);
+        return std::stod(line);
+    };
+    ASSERT_NEAR(inflow(), flow, 2e-3 * flow);
+
+    // The reset field (the initial temperatures) has no flow yet.
+    h.answers = {Answer::Yes};
+    item("ResetTemp1")->trigger();
+    h.answers.clear();
+    EXPECT_TRUE(sets->lines().empty()) << sets->text().toStdString();
+    EXPECT_NE(point->labelText("labelT"), solvedPoint);
+
+    // The loaded field brings its flows with it.
+    openName = tij;
+    item("Loadtemperaturefield1")->trigger();
+    EXPECT_NEAR(inflow(), flow, 2e-3 * flow) << sets->text().toStdString();
+    EXPECT_EQ(point->labelText("labelT"), solvedPoint);
 }
