@@ -454,6 +454,10 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         addLine(std::string(44, '_'));
     }
 
+    // The field and flows are those of the last run, with its 1 °C and 0 °C: evaluated with
+    // the user's temperatures they would be no result. The job's log takes them as they are.
+    std::vector<std::string> lastRunFlows;
+    if (P.BatchMode && BatchAutoMesh && hooks.batchFlowLines) lastRunFlows = hooks.batchFlowLines();
     restore = false;
     for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k)
         if (P.BCTypes[static_cast<std::size_t>(k)].isflux == 0)
@@ -464,7 +468,7 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
     if (hooks.bcValuesChanged) hooks.bcValuesChanged();
     setActive(false);
     DoExample();
-    CENBatchEnd();
+    CENBatchEnd(&lastRunFlows);
     return true;
 }
 
@@ -571,11 +575,11 @@ void AutoMesh::ResetBtnClick() {
     CENSkipUpdate = false;
 }
 
-void AutoMesh::CENBatchEnd() {
+void AutoMesh::CENBatchEnd(const std::vector<std::string>* flowLines) {
     if (!P_->BatchMode || !BatchAutoMesh) return;
     for (; flushed_ < lines.size(); ++flushed_) host().batchLog("     " + lines[flushed_]);
-    if (hooks.batchFlowLines)
-        for (const std::string& line : hooks.batchFlowLines()) host().batchLog("     " + line);
+    const std::vector<std::string> now = flowLines || !hooks.batchFlowLines ? std::vector<std::string>{} : hooks.batchFlowLines();
+    for (const std::string& line : flowLines ? *flowLines : now) host().batchLog("     " + line);
 }
 
 AutoMesh& TheAutoMesh() {

@@ -156,7 +156,9 @@ private:
     ConversionSettings& conv();
     void setActive(bool on);
     bool runUpdate();
-    void CENBatchEnd();
+    // The end of a batch job that ran here: the lines not yet logged, then the boundary flows
+    // of the last run (`flowLines` when given, otherwise as they are now).
+    void CENBatchEnd(const std::vector<std::string>* flowLines = nullptr);
     void enableStart(bool on) {
         if (hooks.startEnabled) hooks.startEnabled(on);
     }
