@@ -153,6 +153,8 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
     Drawing& d = S.drawing;
     clear();
     if (doExport) WalkChanged = false;
+    LinesShiftX = S.ShiftX;
+    LinesShiftY = S.ShiftY;
     BoundaryComplete = false;
     unit_ = S.unit;
 

@@ -120,6 +120,8 @@ public:
     std::vector<ConvRect> ConvRects;  // [0 .. RectCount−1]
     std::vector<double> ConvX, ConvY; // ConvPoints [0 .. ConvPointCount−1]
     std::vector<double> LinesX, LinesY;
+    // The drawing's ShiftX, ShiftY when the lines were made.
+    int64_t LinesShiftX = 0, LinesShiftY = 0;
     int32_t RectCount = 0, PolyCount = 0, BitmapRectCount = 0, ModAreaCount = 0, InitAreaCount = 0;
     int32_t BCPointCount = 0, ExpPointCount = 0, ConvPointCount = 0, PolyIntervals = 50;
     bool ConvError = false, BoundaryStuck = false, BoundaryComplete = false;

@@ -708,6 +708,8 @@ void DrawingEditor::CenterDrawing() {
     }
     S_.RefX -= mx;
     S_.RefY -= my;
+    S_.ShiftX -= mx;
+    S_.ShiftY -= my;
     notify();
 }
 

@@ -63,6 +63,9 @@ struct DrawingState {
     Drawing drawing;
     LengthUnit unit = LengthUnit::m;  // the display unit (LengthUnitFactor)
     int32_t RefX = 0, RefY = 0;       // the reference point
+    // How far Fit has moved the whole drawing (drawing units), summed: mesh lines made before
+    // a move are this far apart from the drawing now.
+    int64_t ShiftX = 0, ShiftY = 0;
     // The scale factor the last loaded drawing was drawn at (0 before any): a drawing imported
     // on its own brings its size with it.
     double ScaleFactorOfFile = 0;

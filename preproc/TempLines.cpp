@@ -20,7 +20,8 @@ double TempLineLengthFactor(double scaleFactor, LengthUnit unit) {
 std::optional<TempLineEnds> MapTempLine(const DrawObject& o, const TempLineFrame& f) {
     if (!f.LinesX || !f.LinesY || f.LinesX->empty() || f.LinesY->empty()) return std::nullopt;
     const double F = TempLineLengthFactor(f.ScaleFactor, f.unit);
-    const double left = f.LinesX->front(), bottom = f.LinesY->back();
+    const double left = f.LinesX->front() + static_cast<double>(f.MovedX);
+    const double bottom = f.LinesY->back() + static_cast<double>(f.MovedY);
     // Shown coordinates are rounded to three decimals of the 1/10000 scale first.
     auto shown = [F](double units) { return static_cast<float>(F * (std::round(units / 10000.0 * 1000.0) / 1000.0)); };
     TempLineEnds e;

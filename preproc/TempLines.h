@@ -22,13 +22,16 @@ struct TempLineEnds {
 };
 
 // What the mapping needs besides the line: the mesh lines of the last check (drawing units,
-// ascending), the scale factor, the display unit and the reference point.
+// ascending), the scale factor, the display unit, the reference point, and how far the drawing
+// has moved since the mesh lines were made (Fit), so that they are taken where the drawing
+// is now.
 struct TempLineFrame {
     const std::vector<double>* LinesX = nullptr;
     const std::vector<double>* LinesY = nullptr;
     double ScaleFactor = 10;
     LengthUnit unit = LengthUnit::m;
     int32_t RefX = 0, RefY = 0;
+    int64_t MovedX = 0, MovedY = 0;
 };
 
 // The length factor F: metres are Δ drawing units × F / 10000.

@@ -66,7 +66,10 @@ void WireResultWindows(MainWindow& main, Problem& P) {
     curve->findLine = [&P](int32_t n, bool& found) -> std::optional<CurveLine> {
         DrawingConversion& conv = TheConversion();
         DrawingState& S = TheDrawing();
-        auto frame = [&] { return TempLineFrame{&conv.LinesX, &conv.LinesY, P.ScaleFactor, S.unit, S.RefX, S.RefY}; };
+        auto frame = [&] {
+            return TempLineFrame{&conv.LinesX, &conv.LinesY, P.ScaleFactor, S.unit, S.RefX, S.RefY,
+                                 S.ShiftX - conv.LinesShiftX, S.ShiftY - conv.LinesShiftY};
+        };
         std::optional<TempLineEnds> e = FindTempLine(S.drawing, n, frame(), found);
         // A line asked for before any Update: a check without export builds the mesh lines.
         if (found && !e && conv.NumLinesY() <= 0) {

@@ -250,3 +250,65 @@ TEST(CurveWindowTest, DrawnLineOpensTheCurveOfTheSolvedWall) {
     curve->copyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->text().count(QLatin1Char('\n')), static_cast<qsizetype>(b.points.size() + 1));
 }
+
+// Fit moves the whole drawing to the middle of the paper; a temperature line drawn across the
+// solved wall afterwards lies where the wall is in the model: its ends on the wall's faces at
+// half its height, and its curve is drawn.
+TEST(CurveWindowTest, LineDrawnAfterFitMapsOntoTheWall) {
+    Program& program = TheProgram();
+    Problem& P = program.P;
+    MainWindow& window = *program.window;
+    auto action = [&window](const char* name) { return window.findChild<QAction*>(QString::fromLatin1(name)); };
+    Materials& M = TheMaterials();
+    if (M.DataList.IndexOf("Curve layer A") < 0) M.DataList.Add(TRec{"Curve layer A", "1", "1", "1.8", 0x2040B0, 0});
+    M.NotifyChanged();
+    program.h.answers = {Answer::Yes, Answer::No};  // New; nothing saved
+    action("New1")->trigger();
+    program.h.answers.clear();
+
+    action("Preprocessor1")->trigger();
+    auto* pre = window.findChild<PreprocWindow*>(QStringLiteral("PreprocForm"));
+    auto* curve = window.findChild<CurveWindow*>(QStringLiteral("GraphTForm"));
+    ASSERT_NE(pre, nullptr);
+    ASSERT_NE(curve, nullptr);
+    curve->close();
+    curve->findChild<QAction*>(QStringLiteral("ShowT"))->trigger();
+    pre->resize(900, 760);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(pre));
+    DrawingView* view = pre->view();
+    pre->zoomBar()->setValue(99);
+    auto px = [view](int32_t x, int32_t y) { return view->toScreen(x, y).toPoint(); };
+    auto drag = [&](DrawPoint a, DrawPoint b) {
+        QTest::mousePress(view, Qt::LeftButton, {}, px(a.x, a.y));
+        QTest::mouseMove(view, px(b.x, b.y));
+        QTest::mouseRelease(view, Qt::LeftButton, {}, px(b.x, b.y));
+    };
+    M.CurrentMaterialIndex = M.DataList.IndexOf("Curve layer A");
+    QTest::mouseClick(pre->toolButton(PreprocTool::Rectangle), Qt::LeftButton);
+    drag({0, -1000}, {300, 0});
+    pre->findChild<QAction*>(QStringLiteral("UpdatenowandguessBCs1"))->trigger();
+    ASSERT_TRUE(P.PreprocUpdated) << (program.h.infos.empty() ? "" : program.h.infos.back());
+    program.h.answers = {Answer::Yes, Answer::Yes};
+    action("Startsteadystatecalculation1")->trigger();
+    program.h.answers.clear();
+    ASSERT_EQ(window.driver().LastRunEnd, RunEnd::Finished);
+
+    // The wall (0 … 300 by −1000 … 0) moves by its middle to −150 … 150 by −500 … 500.
+    QTest::mouseClick(pre->findChild<QToolButton*>(QStringLiteral("FitBtn")), Qt::LeftButton);
+    const DrawObject& wall = TheDrawing().drawing.layer(kLayerMaterials).Objects.front();
+    ASSERT_EQ(wall.X, -150);
+    ASSERT_EQ(wall.Y2, 500);
+
+    QTest::mouseClick(pre->toolButton(PreprocTool::TempLine), Qt::LeftButton);
+    drag({-150, 0}, {150, 0});
+    ASSERT_TRUE(curve->isVisible());
+    EXPECT_NEAR(curve->line().x1, 0, 1e-6);
+    EXPECT_NEAR(curve->line().y1, 0.5, 1e-6);
+    EXPECT_NEAR(curve->line().x2, 0.3, 1e-6);
+    EXPECT_NEAR(curve->line().y2, 0.5, 1e-6);
+    EXPECT_EQ(curve->series()->count(), 51);
+    // One layer: the temperature falls linearly through it.
+    const CurveResult& t = curve->result();
+    ASSERT_EQ(t.points.size(), 51u);
+    EXPECT_GT(t.points.back().v, t.points.front().v);
+}
