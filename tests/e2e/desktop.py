@@ -40,6 +40,18 @@ def wait_until(what, predicate, timeout=10.0, interval=0.1):
         time.sleep(interval)
 
 
+def overlap(a, b):
+    """The area two rectangles (x, y, width, height) share."""
+    w = min(a[0] + a[2], b[0] + b[2]) - max(a[0], b[0])
+    h = min(a[1] + a[3], b[1] + b[3]) - max(a[1], b[1])
+    return max(w, 0) * max(h, 0)
+
+
+def inside(point, rect):
+    x, y = point
+    return rect[0] <= x < rect[0] + rect[2] and rect[1] <= y < rect[1] + rect[3]
+
+
 class Window:
     """A top-level window as the window manager shows it."""
 
@@ -55,12 +67,6 @@ class Window:
     def __repr__(self):
         ox, oy, ow, oh = self.outer
         return f"{self.title!r} at {ox},{oy} size {ow}x{oh} (id {self.id:#x})"
-
-    @property
-    def title_bar_point(self):
-        """A point on the title bar a person can click to bring the window forward."""
-        left, right, top, bottom = self.frame
-        return (self.x + self.width // 2, self.y - max(top // 2, 1))
 
 
 class Desktop:
@@ -271,9 +277,30 @@ class Desktop:
             time.sleep(0.02)
         self.xdotool("mouseup", button)
 
+    def covering(self, window):
+        """The windows above this one in the stacking order whose rectangles overlap it."""
+        stack = self.windows()
+        ids = [w.id for w in stack]
+        if window.id not in ids:
+            return []
+        above = stack[ids.index(window.id) + 1:]
+        return [w for w in above if overlap(w.outer, window.outer)]
+
     def activate(self, window):
-        """Brings a window forward with a click on its title bar, as a person does."""
-        x, y = window.title_bar_point
+        """Brings a window forward with a click on a visible part of its title bar, as a person
+        does."""
+        if self.active_window_id() == window.id:
+            return
+        above = self.covering(window)
+        left, right, top, bottom = window.frame
+        y = window.y - max(top // 2, 1)
+        for k in range(1, 20):
+            x = window.x + window.width * k // 20
+            if not any(inside((x, y), w.outer) for w in above):
+                break
+        else:
+            raise FlowFailure(f"no part of the title bar of {window.title!r} can be clicked: covered by "
+                              + ", ".join(repr(w.title) for w in above))
         self.click(x, y)
         wait_until(f"{window.title!r} to become active", lambda: self.active_window_id() == window.id, 5)
 
@@ -287,9 +314,22 @@ class Desktop:
 
     def click_control(self, role, name, window=None, timeout=10, double=False):
         c = self.control(role, name, window, timeout)
-        x, y, w, h = c.extents
-        self.click(x + w // 2, y + h // 2, double=double)
+        x, y = c.center
+        self.check_uncovered(c, x, y)
+        self.click(x, y, double=double)
         return c
+
+    def check_uncovered(self, control, x, y):
+        """A person can click only what they see: fails when another window lies over the
+        point of a control."""
+        stack = self.windows()
+        mine = [k for k, w in enumerate(stack) if w.title.strip() == control.window and inside((x, y), w.outer)]
+        if not mine:
+            return
+        above = [w for w in stack[mine[-1] + 1:] if inside((x, y), w.outer)]
+        if above:
+            raise FlowFailure(f"{control.role} {control.name!r} of {control.window!r} lies under "
+                              f"{above[-1].title!r}: a person cannot click it")
 
     def menu(self, *path, window=None, timeout=10):
         """Opens a menu bar item and the items below it by clicks: menu("Solve", "Start ...")."""
@@ -310,6 +350,7 @@ class Desktop:
         self.shot_no += 1
         path = os.path.join(self.artifacts, f"{self.shot_no:02d}-{label}.png")
         image.save(path)
+        self.log(f"screenshot {path}")
         return image
 
     def grab(self):

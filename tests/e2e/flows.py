@@ -1,5 +1,7 @@
 """The flows: what a person does with the program, step by step, and what they must see."""
 
+import os
+import re
 import time
 
 from desktop import FlowFailure, wait_until
@@ -89,3 +91,218 @@ def post_keys(d):
     if len(temperatures) < 10 or len(temperatures) <= len(materials):
         raise FlowFailure(f"after T the field shows {len(temperatures)} colours "
                           f"(materials showed {len(materials)}); temperatures need many")
+
+
+# ---- 2: a two-layer wall drawn in the pre-processor ------------------------------------------
+
+CONCRETE = "Concrete, high density 2400 kg/m3"
+INSULATION = "Cellular glass 120 kg/m3"
+PICK_LIST = "Material file"
+PRE = "Pre-processor"
+
+
+def shown_conductivity(d, name):
+    """λ (x direction) of the selected rectangle's material as the pre-processor's status line
+    shows it ("lx=...") beside the material's name."""
+    d.control("label", name, window=PRE, timeout=5)
+    label = d.control("label", lambda n: n.startswith("lx="), window=PRE, timeout=5)
+    return float(label.name[3:])
+
+
+def dominant_colour(image, box, exclude=(), min_pixels=2000):
+    """The colour that covers most of a box of the screen (at least min_pixels), white and the
+    excluded left out."""
+    crop = image.crop(box)
+    for n, colour in sorted(crop.getcolors(crop.width * crop.height), reverse=True):
+        if n >= min_pixels and colour != (255, 255, 255) and colour not in exclude:
+            return colour
+    return None
+
+
+def colour_box(image, colour, box):
+    """The screen rectangle (x1, y1, x2, y2) that holds every pixel of a colour within box."""
+    from PIL import Image, ImageChops
+
+    crop = image.crop(box).convert("RGB")
+    difference = ImageChops.difference(crop, Image.new("RGB", crop.size, colour)).convert("L")
+    found = difference.point(lambda v: 255 if v == 0 else 0).getbbox()
+    if found is None:
+        return None
+    return (box[0] + found[0], box[1] + found[1], box[0] + found[2] - 1, box[1] + found[3] - 1)
+
+
+class LengthPanel:
+    """The pre-processor's length-input fields x1, x2, dx, y1, y2, dy, in their order on screen."""
+
+    NAMES = ("x1", "x2", "dx", "y1", "y2", "dy")
+
+    def __init__(self, d):
+        self.d = d
+
+    def fields(self):
+        found = self.d.a11y.find_all("text", None, PRE)
+        found = [f for f in found if f.extents[1] > 0]
+        found.sort(key=lambda f: f.extents[0])
+        if len(found) != 6:
+            raise FlowFailure(f"the length panel shows {len(found)} fields, not 6")
+        return dict(zip(self.NAMES, found))
+
+    def type(self, name, value):
+        """Types a length into a field and presses Enter, as a person does."""
+        field = self.fields()[name]
+        self.d.click(*field.center)
+        self.d.key("ctrl+a")
+        self.d.type_text(value)
+        self.d.key("Return")
+        # Zero shows as an empty field.
+        want = float(value)
+        wait_until(f"{name} to read {value}",
+                   lambda: float(self.fields()[name].text() or 0) == want, 5)
+        refuse_messages(self.d)
+
+
+def refuse_messages(d):
+    """A message box here means the program refused a step a person expects to work."""
+    titles = {w.title.strip() for w in d.windows()}
+    for title in ("Information", "Warning", "Error", "Confirm"):
+        if title in titles:
+            texts = [c.name for c in d.a11y.find_all("label", None, title) if c.name]
+            d.screenshot("message")
+            raise FlowFailure(f"the program answered with {title!r}: {' '.join(texts)!r}")
+
+
+def click_update(d):
+    upd = d.control("menu item", lambda n: n in ("<CLICK TO UPDATE>", "<Update OK>"), window=PRE)
+    d.click(*upd.center)
+    wait_until("the Update to finish (\"<Update OK>\")",
+               lambda: d.a11y.find("menu item", "<Update OK>", PRE) or refuse_messages(d), 10)
+
+
+def flow_window_text(d):
+    """F11 in the main window; returns the text of the boundary flow window."""
+    d.activate(d.window(starts=MAIN_TITLE))
+    d.key("F11")
+    d.wait_window("the boundary flow window", starts="Boundary heat flows")
+    memo = d.control("text", None, window="Boundary heat flows")
+    text = wait_until("flows in the boundary flow window", lambda: memo.text().strip() and memo.text(), 5)
+    d.screenshot("flows")
+    return text
+
+
+def flows_by_type(text):
+    """{type: (flow W/m, T, R)} of the temperature types in the boundary flow window."""
+    result = {}
+    for m in re.finditer(r"\[(\d+)\]\s+(\S+)\s+\(T=(\S+) R=(\S+)\)", text):
+        result[int(m.group(1))] = tuple(float(m.group(k)) for k in (2, 3, 4))
+    return result
+
+
+def check_wall_flow(text, layers, height):
+    """The flow through a wall of layers (thickness m, λ) between the two temperature types
+    equals U·h·ΔT, with U from the surface resistances of those types."""
+    types = flows_by_type(text)
+    if len(types) != 2:
+        raise FlowFailure(f"expected two temperature boundary types with flows, found {sorted(types)}:\n{text}")
+    (qa, ta, ra), (qb, tb, rb) = types.values()
+    resistance = ra + rb + sum(thickness / conductivity for thickness, conductivity in layers)
+    expected = height * abs(ta - tb) / resistance
+    for q in (qa, qb):
+        if abs(abs(q) - expected) > 0.005 * expected:
+            raise FlowFailure(f"flow {q} W/m, the two-layer wall gives {expected:.5g} W/m "
+                              f"(ΔT {abs(ta - tb)} K, R {resistance:.5g} m²K/W, h {height} m)")
+    return expected
+
+
+@flow("2-drawn-wall")
+def drawn_wall(d):
+    """New problem, two materials drawn side by side with exact lengths, Update, F9, F11: the
+    flow of the two-layer wall; Save As, quit, start again with the file: the same flow."""
+    start_with(d)
+    d.menu(PRE, window=MAIN_TITLE)
+    d.wait_window("the pre-processor", title=PRE)
+    d.wait_window("the material pick list", starts=PICK_LIST)
+    area = max(d.a11y.find_all("filler", "", PRE), key=lambda c: c.extents[2] * c.extents[3])
+    ax, ay, aw, ah = area.extents
+    box = (ax, ay, ax + aw, ay + ah)
+    cx, cy = ax + aw // 2, ay + ah // 2
+
+    # Two rectangles side by side, left of the origin (the middle of the drawing box).
+    d.click_control("list item", CONCRETE, window=PICK_LIST)
+    d.drag(cx - 150, cy - 100, cx - 50, cy + 100)
+    first = wait_until("the first rectangle", lambda: dominant_colour(d.grab(), box), 5)
+    d.click_control("list item", INSULATION, window=PICK_LIST)
+    d.drag(cx - 50, cy - 100, cx - 10, cy + 100)
+    second = wait_until("the second rectangle", lambda: dominant_colour(d.grab(), box, (first,)), 5)
+    d.screenshot("drawn")
+
+    # Their exact sides, typed so that the drawing stays one piece after every step (each
+    # typed length updates the model): concrete 0 .. 2 m, insulation 2 .. 3 m, both 4 m high.
+    d.click_control("check box", "Sel", window=PRE)
+    lengths = LengthPanel(d)
+
+    def select(colour):
+        r = colour_box(d.grab(), colour, box)
+        if r is None:
+            raise FlowFailure(f"the rectangle of colour {colour} is not in the drawing")
+        d.click((r[0] + r[2]) // 2, (r[1] + 3 * r[3]) // 4)
+        wait_until("the rectangle to be selected", lambda: lengths.fields()["dx"].text(), 5)
+
+    select(first)
+    concrete = shown_conductivity(d, CONCRETE)
+    lengths.type("x2", "2")
+    select(second)
+    insulation = shown_conductivity(d, INSULATION)
+    lengths.type("x2", "3")
+    lengths.type("x1", "2")
+    select(first)
+    lengths.type("x1", "0")
+    lengths.type("y1", "0")
+    lengths.type("y2", "4")
+    select(second)
+    lengths.type("y1", "0")
+    lengths.type("y2", "4")
+    d.screenshot("exact")
+
+    click_update(d)
+    d.screenshot("updated")
+    solve_steady(d)
+    layers = [(2.0, concrete), (1.0, insulation)]
+    expected = check_wall_flow(flow_window_text(d), layers, 4.0)
+    d.log(f"flow {expected:.5g} W/m as the two-layer wall gives")
+
+    # Save As, quit, and the saved file gives the same flow. The pre-processor, which stays on
+    # top, is closed first so that the main window's menu can be reached.
+    d.menu("File", "Exit", window=PRE)
+    d.wait_no_window(title=PRE)
+    d.activate(d.window(starts=MAIN_TITLE))
+    d.menu("File", "Save As... *.DAT", window=MAIN_TITLE)
+    save_as(d, "wall2.DAT")
+    quit_program(d)
+    saved = {n.upper() for n in os.listdir(d.work)}
+    for name in ("WALL2.DAT", "WALL2.QDP"):
+        if name not in saved:
+            raise FlowFailure(f"{name} was not saved (the folder holds {sorted(saved)})")
+    d.start_program("wall2.DAT")
+    d.wait_window("the main window with the saved file", timeout=20, contains="WALL2.DAT")
+    d.control("menu item", "Solve", window=MAIN_TITLE, timeout=20)
+    solve_steady(d)
+    check_wall_flow(flow_window_text(d), layers, 4.0)
+
+
+def save_as(d, name, title="Save NODRA data file"):
+    """Types a file name into the open save dialog and presses Enter."""
+    d.wait_window("the save dialog", starts=title)
+    field = d.control("text", lambda n: True, window=title)
+    editable = [f for f in d.a11y.find_all("text", None, title)]
+    d.log("save dialog fields: " + ", ".join(f"{f.name!r}" for f in editable))
+    d.key("ctrl+a")
+    d.type_text(os.path.join(d.work, name))
+    d.key("Return")
+    d.wait_no_window(starts=title)
+
+
+def quit_program(d):
+    """File > Exit in the main window; the program must end."""
+    d.activate(d.window(starts=MAIN_TITLE))
+    d.menu("File", "Exit", window=MAIN_TITLE)
+    d.wait_program_end(15)
