@@ -1,12 +1,12 @@
-"""Flows that fail today because of a fault of the program, each with the fault.
+"""Flows that fail today because of a fault of the program.
 
-A flow named here is run as every other flow; its failure is counted as expected and its
-screenshots are kept. When it passes, the runner counts it as failed so that its line is
-removed here: delete the flow's line once the fault is mended.
+Each line: the flow, the fault, and a piece of the failure message that shows the flow failed
+at that fault (a failure with any other message counts as a real failure). The flow still runs
+and its screenshots are kept. When it passes, the runner counts it as failed so that the line
+is removed: delete the flow's line once the fault is mended.
 """
 
 EXPECTED_TO_FAIL = {
-
-    "2-drawn-wall": "the first Update after a start guesses no boundary conditions",
+    "2-drawn-wall": ("the first Update after a start guesses no boundary conditions", "the two-layer wall gives"),
 
 }

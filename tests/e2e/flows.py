@@ -1,5 +1,6 @@
 """The flows: what a person does with the program, step by step, and what they must see."""
 
+import math
 import os
 import re
 import time
@@ -131,6 +132,20 @@ def colour_box(image, colour, box):
     return (box[0] + found[0], box[1] + found[1], box[0] + found[2] - 1, box[1] + found[3] - 1)
 
 
+def round_length(v):
+    """The largest of 1, 2 and 5 times a power of ten that is not above v."""
+    power = 10.0 ** math.floor(math.log10(v))
+    for factor in (5, 2, 1):
+        if factor * power <= v:
+            return factor * power
+    return power
+
+
+def fmt(v):
+    """A length as a person types it."""
+    return f"{v:.6g}"
+
+
 class LengthPanel:
     """The pre-processor's length-input fields x1, x2, dx, y1, y2, dy, in their order on screen."""
 
@@ -235,8 +250,10 @@ def drawn_wall(d):
     second = wait_until("the second rectangle", lambda: dominant_colour(d.grab(), box, (first,)), 5)
     d.screenshot("drawn")
 
-    # Their exact sides, typed so that the drawing stays one piece after every step (each
-    # typed length updates the model): concrete 0 .. 2 m, insulation 2 .. 3 m, both 4 m high.
+    # Their exact sides, typed as widths and heights so that the shared edge never moves and
+    # the drawing stays one piece after every step (each typed length updates the model):
+    # concrete 2u wide (its left side moves), insulation u wide (its right side moves), both
+    # 4u high from their common lower side; u is a round length near 40 pixels.
     d.click_control("check box", "Sel", window=PRE)
     lengths = LengthPanel(d)
 
@@ -244,30 +261,30 @@ def drawn_wall(d):
         r = colour_box(d.grab(), colour, box)
         if r is None:
             raise FlowFailure(f"the rectangle of colour {colour} is not in the drawing")
-        d.click((r[0] + r[2]) // 2, (r[1] + 3 * r[3]) // 4)
+        d.click((r[0] + r[2]) // 2, (r[1] + r[3]) // 2)
         wait_until("the rectangle to be selected", lambda: lengths.fields()["dx"].text(), 5)
+        return r
 
-    select(first)
+    r = select(first)
     concrete = shown_conductivity(d, CONCRETE)
-    lengths.type("x2", "2")
+    u = round_length(40 * float(lengths.fields()["dx"].text()) / (r[2] - r[0] + 1))
+    d.click_control("radio button", "lower", window=PRE)
+    lengths.type("dx", fmt(2 * u))
     select(second)
     insulation = shown_conductivity(d, INSULATION)
-    lengths.type("x2", "3")
-    lengths.type("x1", "2")
+    d.click_control("radio button", "upper", window=PRE)
+    lengths.type("dx", fmt(u))
+    lengths.type("dy", fmt(4 * u))
     select(first)
-    lengths.type("x1", "0")
-    lengths.type("y1", "0")
-    lengths.type("y2", "4")
-    select(second)
-    lengths.type("y1", "0")
-    lengths.type("y2", "4")
+    lengths.type("dy", fmt(4 * u))
     d.screenshot("exact")
+    layers = [(2 * u, concrete), (u, insulation)]
+    height = 4 * u
 
     click_update(d)
     d.screenshot("updated")
     solve_steady(d)
-    layers = [(2.0, concrete), (1.0, insulation)]
-    expected = check_wall_flow(flow_window_text(d), layers, 4.0)
+    expected = check_wall_flow(flow_window_text(d), layers, height)
     d.log(f"flow {expected:.5g} W/m as the two-layer wall gives")
 
     # Save As, quit, and the saved file gives the same flow. The pre-processor, which stays on
@@ -286,7 +303,7 @@ def drawn_wall(d):
     d.wait_window("the main window with the saved file", timeout=20, contains="WALL2.DAT")
     d.control("menu item", "Solve", window=MAIN_TITLE, timeout=20)
     solve_steady(d)
-    check_wall_flow(flow_window_text(d), layers, 4.0)
+    check_wall_flow(flow_window_text(d), layers, height)
 
 
 def save_as(d, name, title="Save NODRA data file"):

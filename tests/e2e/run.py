@@ -148,7 +148,7 @@ def main():
     names = list(flows.FLOWS)
     if args.list:
         for n in names:
-            mark = f"  (expected to fail: {EXPECTED_TO_FAIL[n]})" if n in EXPECTED_TO_FAIL else ""
+            mark = f"  (expected to fail: {EXPECTED_TO_FAIL[n][0]})" if n in EXPECTED_TO_FAIL else ""
             print(n + mark)
         return 0
     if args.flow:
@@ -177,7 +177,7 @@ def main():
     for name in names:
         result, seconds, artifacts = run_flow(name, build, artifacts_root)
         ok = result["status"] == "pass"
-        mark = EXPECTED_TO_FAIL.get(name)
+        mark, symptom = EXPECTED_TO_FAIL.get(name, (None, None))
         if ok and not mark:
             passed += 1
             print(f"PASS   {name} ({seconds:.1f} s)")
@@ -187,7 +187,7 @@ def main():
             failed += 1
             print(f"XPASS  {name} ({seconds:.1f} s): passes although marked expected to fail "
                   f"({mark}); remove its line in tests/e2e/expected_failures.py")
-        elif mark and result["status"] == "fail":
+        elif mark and result["status"] == "fail" and symptom in result["message"]:
             passed += 1
             expected += 1
             print(f"XFAIL  {name} ({seconds:.1f} s): {result['message']}\n"
@@ -195,6 +195,8 @@ def main():
         else:
             failed += 1
             kind = "FAIL  " if result["status"] == "fail" else "ERROR "
+            if mark:
+                result["message"] += f" [marked expected to fail, but at {symptom!r}]"
             print(f"{kind} {name} ({seconds:.1f} s): {result['message']}\n"
                   f"       screenshots and log in {artifacts}")
         sys.stdout.flush()
