@@ -342,6 +342,12 @@ void DrawingView::wheelEvent(QWheelEvent* e) {
     setRcpScale(vp_.rcpScale);
 }
 
+void DrawingView::paste() {
+    const std::string text = ed_.DoPastenow(mouseInside_);
+    if (!text.empty() && inform) inform(text);
+    update();
+}
+
 void DrawingView::leaveEvent(QEvent* e) {
     mouseInside_ = false;
     QWidget::leaveEvent(e);
@@ -355,9 +361,7 @@ void DrawingView::keyPressEvent(QKeyEvent* e) {
         return;
     }
     if ((ctrl && key == Qt::Key_V) || key == Qt::Key_Insert) {
-        const std::string text = ed_.DoPastenow(mouseInside_);
-        if (!text.empty() && inform) inform(text);
-        update();
+        paste();
         return;
     }
     if (ctrl && key == Qt::Key_C) {

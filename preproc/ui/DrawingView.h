@@ -42,6 +42,8 @@ public:
     void undoZoom();
     // Whether the mouse is over the box (pasting needs it).
     bool mouseInside() const { return mouseInside_; }
+    // Ctrl+V and Ins: the selection pasted at the mouse (only while the mouse is inside).
+    void paste();
 
     // Keys of the main window (F2 … F11) and of the window (Tab) are passed on.
     std::function<void(int key)> forwardKey;

@@ -2,7 +2,6 @@
 #include <QAction>
 #include <QApplication>
 #include <QCursor>
-#include <QKeyEvent>
 #include <QCoreApplication>
 #include <QStringList>
 #include <QKeySequence>
@@ -203,8 +202,7 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         if (!preproc->isVisible() || !under || (under != view && !view->isAncestorOf(under))) return;
         preproc->activateWindow();
         view->setFocus();
-        QKeyEvent press(QEvent::KeyPress, Qt::Key_V, Qt::ControlModifier);
-        QApplication::sendEvent(view, &press);
+        view->paste();
     });
 
     // The calculation driver: the Update before a run, the underlay check, the lock.
