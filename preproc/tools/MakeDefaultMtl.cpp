@@ -1,6 +1,11 @@
-// Writes the program's default material file, Default.mtl, from the table below:
-//   nodra_make_default_mtl FILE           writes FILE
-//   nodra_make_default_mtl --check FILE   fails when FILE differs from what the table gives
+// Writes the program's default material file, Default.mtl, and the material pick list of the
+// thermal-properties window, Mtrl50.txt, from the table below:
+//   nodra_make_default_mtl MTL PICKLIST           writes both files
+//   nodra_make_default_mtl --check MTL PICKLIST   fails when a file differs from the table
+//
+// The pick list holds the same materials in the table's order, one a line: the name, the
+// volumetric heat capacity C in MJ/(m³·K) and the conductivity λ in W/(m·K), separated by
+// blanks, with CR LF line ends (the window takes the two numbers from the end of the line).
 //
 // Each material names where its values come from. Conductivities are design values in
 // W/(m·K); the volumetric heat capacity is density × specific heat capacity, written in
@@ -20,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/TextFile.h"
@@ -116,14 +122,24 @@ std::string Text(double v) {
     return buffer;
 }
 
+std::string CapacityText(const Material& m) {
+    const double perVolume = m.density > 0 ? m.density * m.specificHeat : m.specificHeat;
+    return Text(perVolume / 1e6);
+}
+
+std::string BuildPickList() {
+    std::string text;
+    for (const Material& m : kMaterials) text += std::string(m.name) + " " + CapacityText(m) + " " + Text(m.lambda) + "\r\n";
+    return text;
+}
+
 nodra::MaterialList BuildList() {
     nodra::MaterialList list;
     for (const Material& m : kMaterials) {
         TRec r;
         r.MatName = m.name;
         r.LxName = r.LyName = Text(m.lambda);
-        const double perVolume = m.density > 0 ? m.density * m.specificHeat : m.specificHeat;
-        r.CapName = Text(perVolume / 1e6);
+        r.CapName = CapacityText(m);
         r.MyColor = m.color;
         r.MyStyle = nodra::kStyleSolid;
         if (!list.Add(r)) {
@@ -138,33 +154,39 @@ nodra::MaterialList BuildList() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const bool check = argc == 3 && std::strcmp(argv[1], "--check") == 0;
-    if (argc != 2 && !check) {
-        std::fprintf(stderr, "usage: %s [--check] FILE\n", argv[0]);
+    const bool check = argc == 4 && std::strcmp(argv[1], "--check") == 0;
+    if (argc != 3 && !check) {
+        std::fprintf(stderr, "usage: %s [--check] MTL PICKLIST\n", argv[0]);
         return 2;
     }
-    const std::string path = argv[argc - 1];
-    const std::string bytes = nodra::EncodeMaterialFile(BuildList());
+    const std::pair<std::string, std::string> files[] = {{argv[argc - 2], nodra::EncodeMaterialFile(BuildList())},
+                                                         {argv[argc - 1], BuildPickList()}};
     if (check) {
-        std::string existing;
-        if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-            char buffer[4096];
-            std::size_t n;
-            while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) existing.append(buffer, n);
-            std::fclose(f);
+        bool same = true;
+        for (const auto& [path, bytes] : files) {
+            std::string existing;
+            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
+                char buffer[4096];
+                std::size_t n;
+                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) existing.append(buffer, n);
+                std::fclose(f);
+            }
+            if (existing != bytes) {
+                std::fprintf(stderr, "%s is not what the material table gives: run %s %s %s\n", path.c_str(), argv[0],
+                             argv[argc - 2], argv[argc - 1]);
+                same = false;
+            } else {
+                std::printf("%s matches the material table\n", path.c_str());
+            }
         }
-        if (existing != bytes) {
-            std::fprintf(stderr, "%s is not what the material table gives: run %s %s\n", path.c_str(), argv[0],
-                         path.c_str());
+        return same ? 0 : 1;
+    }
+    for (const auto& [path, bytes] : files) {
+        std::string error;
+        if (!nodra::WriteFileAtomic(path, bytes, error)) {
+            std::fprintf(stderr, "%s\n", error.c_str());
             return 1;
         }
-        std::printf("%s matches the material table\n", path.c_str());
-        return 0;
-    }
-    std::string error;
-    if (!nodra::WriteFileAtomic(path, bytes, error)) {
-        std::fprintf(stderr, "%s\n", error.c_str());
-        return 1;
     }
     return 0;
 }

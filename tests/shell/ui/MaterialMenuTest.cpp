@@ -20,6 +20,9 @@
 #include "core/TextFile.h"
 #include "core/ui/SolveWindow.h"
 #include "input/DatFile.h"
+#include "input/MaterialPickList.h"
+#include "input/ui/InputTable.h"
+#include "input/ui/ThermWindow.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialFile.h"
 #include "preproc/ui/MaterialPickListWindow.h"
@@ -194,6 +197,55 @@ TEST_F(MaterialMenuTest, LockedWhileACalculationRunsAndDataFileNamesItsMaterials
     action("Startsteadystatecalculation1")->trigger();
     EXPECT_TRUE(lockedDuringRun);
     EXPECT_TRUE(action("Defaultmaterialfile1")->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+// Started from an empty folder, the program takes its pick list from where it takes its
+// default material file, and the Thermal properties window offers the shipped materials with
+// the values of the material file's records of the same names.
+TEST(MaterialMenuStart, ThermalPropertiesOffersThePickListShippedWithTheMaterialFile) {
+    App();
+    KeepCurrentFolder keep;
+    TempFolder start, settingsDir;
+    QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+    const Folders saved = TheFolders();
+    fs::current_path(start.str());
+    const Folders& f = FixFolders();
+    const std::string pickList = ProgramFile(f, kPickListFile), material = ProgramFile(f, kDefaultMaterialFile);
+    ASSERT_TRUE(fs::is_regular_file(pickList)) << pickList;
+    EXPECT_EQ(fs::path(pickList).parent_path(), fs::path(material).parent_path());
+
+    ScriptedHost h;
+    ScopedHost scope(h);
+    RunClock clock;
+    auto P = std::make_unique<Problem>();
+    auto window = std::make_unique<MainWindow>(*P, clock);
+    window->show();
+    window->menuItem("Thermalproperties1")->trigger();
+    auto* therm = window->findChild<ThermWindow*>();
+    ASSERT_NE(therm, nullptr);
+    EXPECT_TRUE(therm->isVisible());
+    const QStringList offered = therm->table()->model()->column(ThermWindow::kColName).choices;
+    ASSERT_GT(offered.size(), 50);
+    EXPECT_FALSE(offered.contains(QString::fromLatin1(kPickListMissing)));
+    EXPECT_EQ(offered.back(), QStringLiteral("-"));
+
+    const Materials& M = TheMaterials();
+    const MaterialPickList& list = ThePickList();
+    for (std::size_t i = 0; i + 1 < list.names.size(); ++i) {
+        SCOPED_TRACE(list.names[i]);
+        const int k = M.DataList.IndexOf(list.names[i]);
+        ASSERT_GE(k, 0);
+        const TRec& r = M.DataList.at(k);
+        EXPECT_EQ(P->PickProps[i].lx, std::stof(r.LxName));
+        EXPECT_EQ(P->PickProps[i].ly, std::stof(r.LyName));
+        EXPECT_EQ(P->PickProps[i].c, std::stof(r.CapName));
+    }
+    window.reset();
+    TheFolders() = saved;
 }
 
 }  // namespace
