@@ -5,6 +5,8 @@
 #include <QEventLoop>
 #include <QEvent>
 #include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenuBar>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
@@ -83,6 +85,18 @@ void WindowStacking::learnFrame(const QWidget* w, int waitMs) {
                       std::max(frame_.right(), m.right()), std::max(frame_.bottom(), m.bottom()));
 }
 
+QRect WindowStacking::roomOn(const QWidget* w, const QScreen* screen) const {
+    QRect room = screen->availableGeometry();
+    // The main window's menus stay free when they run along the top of this screen.
+    auto* main = qobject_cast<QMainWindow*>(main_.data());
+    if (!main || w == main || !main->isVisible() || main->isMinimized()) return room;
+    const QMenuBar* menus = main->menuBar();
+    const QRect strip(menus->mapToGlobal(QPoint(0, 0)), menus->size());
+    if (menus->isVisible() && strip.intersects(room) && strip.top() < room.top() + room.height() / 3)
+        room.setTop(std::max(room.top(), strip.bottom() + 1));
+    return room;
+}
+
 void WindowStacking::fitOnScreen(QWidget* w) {
     if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen()) return;
     const QMargins real = FrameOf(w);
@@ -91,7 +105,7 @@ void WindowStacking::fitOnScreen(QWidget* w) {
     const QRect frame = w->geometry().marginsAdded(m);
     const QScreen* screen = ScreenOf(w, frame);
     if (!screen) return;
-    const QRect fitted = FitFrame(frame, screen->availableGeometry());
+    const QRect fitted = FitFrame(frame, roomOn(w, screen));
     if (fitted == frame) return;
     const QSize client = fitted.marginsRemoved(m).size();
     if (client != w->size()) w->resize(client);
@@ -150,18 +164,16 @@ bool WindowStacking::eventFilter(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
     if (!w->isWindow() || !Managed(w)) return false;
     if (w != main_) keepOnTop(w);
-    // A window that the program never placed is placed by the window manager, which keeps it
-    // on the screen when it is small enough; a placed one is fitted now with the frame it
-    // will probably get.
+    // A placed window is fitted now with the frame it will probably get.
     if (w->testAttribute(Qt::WA_Moved) || w->pos() != QPoint(0, 0)) {
         fitOnScreen(w);
-    } else {
-        const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen();
-        if (screen) {
-            const QSize room = screen->availableGeometry().marginsRemoved(frame_).size();
-            const QSize size = w->size().boundedTo(room);
-            if (size != w->size()) w->resize(size);
-        }
+    } else if (const QScreen* screen = w->screen() ? w->screen() : QGuiApplication::primaryScreen()) {
+        // One that the program never placed goes to the middle of the room it has.
+        const QRect room = roomOn(w, screen);
+        QRect frame(QPoint(0, 0), w->size().grownBy(frame_));
+        frame = FitFrame(frame, room);
+        frame.moveCenter(room.center());
+        w->setGeometry(FitFrame(frame, room).marginsRemoved(frame_));
     }
     // Once the window manager has framed the window, its real frame is checked.
     const QPointer<QWidget> window(w);

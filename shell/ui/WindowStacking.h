@@ -9,15 +9,16 @@
 // `WindowStacking` watches every window of the application as it is shown: each one except
 // the main window is given the stay-on-top hint before it is mapped (a window that is shown
 // later lies over the ones shown before it), and its frame is moved and, where it has to be,
-// shrunk onto the available area of its screen. The window manager's frame is known only
-// once a window is mapped: before that the largest frame seen so far is assumed, and the
-// place is checked again when the window manager has put the frame around it.
+// shrunk onto the available area of its screen, below the main window's menus. The window
+// manager's frame is known only once a window is mapped: before that the largest frame seen
+// so far is assumed, and the place is checked again when the frame is there.
 
 #include <QMargins>
 #include <QObject>
 #include <QPointer>
 #include <QRect>
 
+class QScreen;
 class QWidget;
 
 namespace nodra {
@@ -58,6 +59,9 @@ protected:
 private:
     // The stay-on-top hint, and a stacking of its own for a window of the main window.
     void keepOnTop(QWidget* w);
+    // Where a window may lie on a screen: its available area, below the main window's menus
+    // when they run along its top.
+    QRect roomOn(const QWidget* w, const QScreen* screen) const;
 
     QPointer<QWidget> main_;
     // Margins of the largest frame the window manager has drawn so far; a generous guess
