@@ -1,5 +1,6 @@
 #include "core/RunPreparation.h"
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -8,6 +9,7 @@
 #include "core/Format.h"
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/RecorderLists.h"
 #include "core/Report.h"
 #include "core/StepTable.h"
 #include "core/TDep.h"
@@ -122,7 +124,7 @@ void ValidateFunctions(Problem& P) {
     }
 }
 
-bool ValidateModAreas(Problem& P) {
+bool ValidateModAreas(Problem& P, const std::function<void()>& showRecorder) {
     // A copy of the cell codes: 2 marks a boundary cell, 3 a cell taken by an earlier area
     // (or touching its side).
     Grid<uint8_t> codes = P.CellCode;
@@ -175,6 +177,22 @@ bool ValidateModAreas(Problem& P) {
         if (contact) {
             ReportMessage(P, head + "  Area " + n + " is adjacent to a boundary. Give new coordinates.");
             return false;
+        }
+    }
+
+    // The recorder's lists follow the boundaries and areas the model has now. A column
+    // whose list names none of them would record 0 W/m all run long: before a run the
+    // person is told so, beside the recorder's table. The run may still go on.
+    if (P.Opt.RecordEnabled) {
+        const int columns = std::clamp(P.NumRecColumns, 0, kMaxRecColumns);
+        for (int c = 1; c <= columns && c < static_cast<int>(P.RecColumns.size()); ++c) {
+            const int kind = P.RecColumns[static_cast<std::size_t>(c)].colkind;
+            std::string what;
+            if (kind == 1 && ParseRecBounds(P, c) == 0) what = "boundaries";
+            if (kind == 4 && ParseRecModAreas(P, c) == 0) what = "internal modifications";
+            if (what.empty() || !P.Preparing) continue;
+            if (showRecorder) showRecorder();
+            InfoBox(P, "There is no valid " + what + " in the record list for column " + std::to_string(c) + " !");
         }
     }
     return true;

@@ -1,6 +1,8 @@
 #pragma once
 // Everything that must hold before the iteration loop starts.
 
+#include <functional>
+
 namespace nodra {
 
 struct Problem;
@@ -11,8 +13,10 @@ void PrepareCalculation(Problem& P);
 // Marks the time functions in use, validates their step tables and positions their walks.
 void ValidateFunctions(Problem& P);
 // True when every modification area is valid (inside the mesh, apart from the others and
-// from the boundary).
-bool ValidateModAreas(Problem& P);
+// from the boundary). With the recorder enabled it then parses the recorder's boundary and
+// area lists again; while Preparing a run, a list column left with nothing to record is
+// named in an information box after `showRecorder` has shown the recorder.
+bool ValidateModAreas(Problem& P, const std::function<void()>& showRecorder = {});
 // True when the user cancelled a steady run that has no temperature boundary.
 bool CheckTempDependentBC(Problem& P);
 

@@ -10,7 +10,6 @@
 #include "core/CellModel.h"
 #include "core/Format.h"
 #include "core/Host.h"
-#include "core/IndexList.h"
 #include "core/LangMenuText.h"
 #include "core/PointQuery.h"
 #include "core/Problem.h"
@@ -64,41 +63,6 @@ std::string RecUnitText(int colkind) {
     if (colkind == 2) return "T [\u00BAC]";
     if (colkind == 3) return "q [W/m\u00B2]";
     return "q [W/m]";
-}
-
-int ParseRecList(const std::string& text, int limit, std::vector<int32_t>& kept) {
-    std::vector<int32_t> values;
-    int count = 0;
-    ParseIndexList(values, text, count);
-    kept.clear();
-    std::vector<bool> seen(static_cast<std::size_t>(std::max(limit, 0)) + 1, false);
-    for (const int32_t v : values) {
-        if (v < 1 || v > limit || seen[static_cast<std::size_t>(v)]) continue;
-        seen[static_cast<std::size_t>(v)] = true;
-        kept.push_back(v);
-    }
-    return static_cast<int>(kept.size());
-}
-
-int ParseRecBounds(Problem& P, int column) {
-    if (!Column(P, column)) return 0;
-    RecColumnRec& c = P.RecColumns[static_cast<std::size_t>(column)];
-    std::vector<int32_t> kept;
-    ParseRecList(c.boundlist, std::min(P.NumBounds, kMaxIndexListValue), kept);
-    if (c.bounds.size() < kept.size() + 1) c.bounds.resize(kept.size() + 1);
-    std::copy(kept.begin(), kept.end(), c.bounds.begin() + 1);
-    c.nbounds = static_cast<int32_t>(kept.size());
-    return c.nbounds;
-}
-
-int ParseRecModAreas(Problem& P, int column) {
-    if (!Column(P, column)) return 0;
-    RecColumnRec& c = P.RecColumns[static_cast<std::size_t>(column)];
-    std::vector<int32_t> kept;
-    ParseRecList(c.arealist, std::min(P.NumModAreas, kMaxModAreas), kept);
-    std::copy(kept.begin(), kept.end(), c.areas.begin() + 1);
-    c.nareas = static_cast<int32_t>(kept.size());
-    return c.nareas;
 }
 
 float ModAreaFlowSum(const Problem& P, int column) {

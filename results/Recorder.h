@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/RecorderLists.h"
 #include "core/RunLoop.h"
 
 namespace nodra {
@@ -24,14 +25,6 @@ inline constexpr int kRecLongText = 10000;
 const std::vector<std::string>& RecColumnKindTexts();
 // The heading's unit text of a column kind.
 std::string RecUnitText(int colkind);
-
-// The column's boundary and area lists parsed into numbers: numbers outside 1 .. NumBounds
-// (NumModAreas) and repeated numbers are dropped, the rest kept in the order given.
-// Returns the count kept.
-int ParseRecBounds(Problem& P, int column);
-int ParseRecModAreas(Problem& P, int column);
-// The same for a list text that is not stored yet (the list dialogs count as the user types).
-int ParseRecList(const std::string& text, int limit, std::vector<int32_t>& kept);
 
 // The flow (W/m) leaving the listed modification areas through their checked sides.
 float ModAreaFlowSum(const Problem& P, int column);

@@ -211,6 +211,8 @@ void CalculationDriver::RunCalculation() {
         PrepareTransient();
     else
         PrepareSteadyState();
+    // The recorder's list warnings belong to this preparation only, refused or not.
+    P.Preparing = false;
     if (P.InputError) PrepareOK = false;
     if (!PrepareOK) {
         setStatus(T(687));
@@ -333,7 +335,7 @@ void CalculationDriver::PrepareTransient() {
 
 void CalculationDriver::FinishPreparation() {
     Problem& P = P_;
-    if (!ValidateModAreas(P)) return;
+    if (!ValidateModAreas(P, [this] { fe_.showRecorderWindow(); })) return;
     if (!CheckTDepMaterials(P, true)) return;
     if (P.HasTDepMaterial && !P.Opt.CBTempDep) {
         fe_.showTDepWindow();

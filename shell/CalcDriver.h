@@ -77,9 +77,11 @@ public:
         if (inputWindows.frameCavity) inputWindows.frameCavity();
     }
 
-    // The recorder: its "Record enabled" box and its ClearList (which asks itself).
+    // The recorder: its "Record enabled" box, its ClearList (which asks itself) and its window
+    // (shown beside a warning about its lists).
     virtual bool recorderEnabled(const Problem& P);
     virtual void clearRecorder() {}
+    virtual void showRecorderWindow() {}
 
     // The pre-processor's part, set by the program's wiring; unset ones do what the program
     // does without a drawing.

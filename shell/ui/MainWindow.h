@@ -72,11 +72,13 @@ public:
     // Called when the field changed outside a run (reset or loaded temperatures): each open
     // result window shows the field and flows now held.
     void addResultRefresh(std::function<void()> refresh);
-    // The recorder's ClearList (it asks itself) and its save question on closing; set by the
-    // recorder's wiring (WireRecorder.cpp).
-    void setRecorderHooks(std::function<void()> clearList, std::function<bool()> closeQuery) {
+    // The recorder's ClearList (it asks itself), its save question on closing and the showing
+    // of its window; set by the recorder's wiring (WireRecorder.cpp).
+    void setRecorderHooks(std::function<void()> clearList, std::function<bool()> closeQuery,
+                          std::function<void()> show) {
         recorderClear_ = std::move(clearList);
         recorderCloseQuery_ = std::move(closeQuery);
+        recorderShow_ = std::move(show);
     }
     // Called by ClearWindows (the windows close) and applyCaptions (a new language).
     void addClearHook(std::function<void()> clear);
@@ -141,6 +143,9 @@ private:
     void showPreprocWarning(bool show, const std::vector<std::string>& lines) override;
     void bringApplicationToFront() override;
     void showUpdateIntervalWindow() override;
+    void showRecorderWindow() override {
+        if (recorderShow_) recorderShow_();
+    }
     void clearInfoLog() override;
     void batchRunEnded(Problem& P) override;
     bool resetChoices(bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown) override;
@@ -207,6 +212,7 @@ private:
     std::vector<std::function<void()>> captionHooks_;
     std::function<void()> recorderClear_;
     std::function<bool()> recorderCloseQuery_;
+    std::function<void()> recorderShow_;
     bool fileMenuReady_ = false;
     bool locked_ = false;
     bool walkValid_ = true;

@@ -54,7 +54,8 @@ void WireRecorderWindows(MainWindow& main, Problem& P) {
     auto* rec = new RecorderWindow(P, TheRecorder(), &main);
     rec->setWindowFlag(Qt::Window);
     main.addCaptionHook([rec] { rec->chartWindow()->applyCaptions(); });
-    main.setRecorderHooks([rec] { rec->ClearList(); }, [rec] { return rec->MyCloseQuery(); });
+    main.setRecorderHooks([rec] { rec->ClearList(); }, [rec] { return rec->MyCloseQuery(); },
+                          [rec] { ShowInFront(rec); });
     // The lists of a data file's recorder columns become numbers as the file is read.
     datFileHooks().parseRecorderColumn = [](Problem& Pr, int column) {
         ParseRecBounds(Pr, column);

@@ -11,6 +11,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
+#include "core/RunPreparation.h"
 #include "input/DatFile.h"
 #include "shell/CalcDriver.h"
 #include "tests/shell/ShellTestSupport.h"
@@ -213,6 +214,42 @@ TEST_F(Driver, SwitchingRunKindAsksTable) {
         const uint8_t kindAfter = c.runs ? (c.transient ? 2 : 1) : c.lastKind;
         EXPECT_EQ(Q->LastRunKind, kindAfter);
     }
+}
+
+// A recorder column whose list names nothing the model has would record 0 W/m all run long:
+// the preparation shows the recorder and names the column, and the run goes on. A refused
+// preparation leaves nothing behind that would make a later check of the areas speak.
+TEST_F(Driver, RecorderListsWithNothingToRecordAreNamedAndTheRunGoesOn) {
+    P->Opt.RecordEnabled = true;
+    P->NumRecColumns = 3;
+    P->RecColumns[1].colkind = 1;
+    P->RecColumns[1].boundlist = "2";
+    P->RecColumns[2].colkind = 1;
+    P->RecColumns[2].boundlist = "6";  // the new problem's walk has four segments
+    P->RecColumns[3].colkind = 4;
+    P->RecColumns[3].arealist = "1";  // and no modification areas
+    d.Startsteadystatecalculation1Click();
+
+    EXPECT_EQ(h.infos, (std::vector<std::string>{
+                           "There is no valid boundaries in the record list for column 2 !",
+                           "There is no valid internal modifications in the record list for column 3 !"}));
+    int shown = 0;
+    for (const auto& c : fe.calls) shown += c == "recorderWindow";
+    EXPECT_EQ(shown, 2);
+    EXPECT_EQ(d.LastRunEnd, RunEnd::Finished);
+    EXPECT_EQ(P->RecColumns[1].nbounds, 1);
+    EXPECT_FALSE(P->Preparing);
+
+    // Refused after the preparation began.
+    h.infos.clear();
+    P->Opt.Updateindex = 2;
+    d.Startsteadystatecalculation1Click();
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0].rfind("Screen update cannot be of a transient type.", 0), 0u);
+    EXPECT_FALSE(P->Preparing);
+    h.infos.clear();
+    EXPECT_TRUE(ValidateModAreas(*P));
+    EXPECT_TRUE(h.infos.empty());
 }
 
 TEST_F(Driver, TransientRunReachesItsEndTime) {

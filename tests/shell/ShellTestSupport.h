@@ -79,6 +79,7 @@ public:
     void showTDepWindow() override { calls.push_back("tdepWindow"); }
     bool recorderEnabled(const Problem&) override { return recorder; }
     void clearRecorder() override { calls.push_back("clearRecorder"); }
+    void showRecorderWindow() override { calls.push_back("recorderWindow"); }
     int countBitmapUnderlays() override { return underlays; }
     void deleteBitmapUnderlays() override {
         calls.push_back("deleteUnderlays");

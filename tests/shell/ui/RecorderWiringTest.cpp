@@ -136,6 +136,35 @@ TEST_F(RecorderWiring, RecorderRecordsARunStartedFromTheMenu) {
     EXPECT_FALSE(rec->findChild<QCheckBox*>(QStringLiteral("Enabledbtn"))->isChecked());
 }
 
+// A run whose recorder column lists only boundaries the model lacks: the recorder window comes
+// up with the column named, and the run goes on.
+TEST_F(RecorderWiring, RunShowsTheRecorderBesideAListWithNothingToRecord) {
+    const std::string wall = files / "wall.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", wall);
+    openName = wall;
+    window->menuItem("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, wall);
+    item("Recorder1")->trigger();
+    auto* rec = only<RecorderWindow>();
+    ASSERT_NE(rec, nullptr);
+    QTest::mouseClick(rec->findChild<QCheckBox*>(QStringLiteral("Enabledbtn")), Qt::LeftButton);
+    ASSERT_TRUE(P->Opt.RecordEnabled);
+    rec->hide();
+    P->NumRecColumns = 2;
+    P->RecColumns[2].colkind = 1;
+    P->RecColumns[2].boundlist = std::to_string(P->NumBounds + 1);
+    bool shownWithTheBox = false;
+    h.infos.clear();
+    QObject::connect(window->solveWindow(), &SolveWindow::solvingChanged, window.get(), [&](bool solving) {
+        if (solving) shownWithTheBox = rec->isVisible() && !h.infos.empty();
+    });
+    window->menuItem("Startsteadystatecalculation1")->trigger();
+    EXPECT_TRUE(shownWithTheBox);
+    EXPECT_EQ(h.infos, (std::vector<std::string>{"There is no valid boundaries in the record list for column 2 !"}));
+    EXPECT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+    EXPECT_TRUE(rec->isVisible());
+}
+
 // A data file's boundary and area lists become numbers as the file is opened: "1-3 5" in a
 // model of four segments keeps 1, 2, 3; "1 3" keeps the areas the model has.
 TEST_F(RecorderWiring, OpenedDataFileParsesRecorderLists) {
