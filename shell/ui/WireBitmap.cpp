@@ -1,10 +1,13 @@
 // The main window's menu items of the bitmap editor and the CAD viewer.
+#include <QApplication>
 #include <QPointer>
+#include <QWindow>
 #include <QToolBar>
 #include <QStatusBar>
 #include <algorithm>
 #include <cctype>
 #include <filesystem>
+#include <memory>
 #include <optional>
 
 #include "bitmap/BitmapMaterials.h"
@@ -110,9 +113,21 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     hooks.bitmapStatus = [bitmap](const std::string& text) {
         if (bitmap) bitmap->statusBar()->showMessage(QString::fromStdString(text));
     };
-    hooks.frontEditor = [bitmap, previous = hooks.frontEditor] {
-        if (bitmap && bitmap->isActiveWindow()) return 2;
-        return previous ? previous() : 0;
+    // The editor in front is the one of the two the person worked in last: a click in the
+    // pick list makes the pick list itself the active window, so what counts is which editor
+    // was activated last. One that has been hidden since leaves the other in front.
+    QPointer<PreprocWindow> preproc(main.findChild<PreprocWindow*>());
+    auto lastActive = std::make_shared<int>(0);
+    QObject::connect(qApp, &QGuiApplication::focusWindowChanged, window, [preproc, bitmap, lastActive](QWindow* w) {
+        if (!w) return;
+        if (preproc && w == preproc->windowHandle()) *lastActive = 1;
+        if (bitmap && w == bitmap->windowHandle()) *lastActive = 2;
+    });
+    hooks.frontEditor = [preproc, bitmap, lastActive] {
+        const bool pre = preproc && preproc->isVisible(), bmp = bitmap && bitmap->isVisible();
+        if (*lastActive == 2 && bmp) return 2;
+        if (*lastActive == 1 && pre) return 1;
+        return pre ? 1 : bmp ? 2 : 0;
     };
 
     // The pre-processor's Update reads the picture's materials through these.

@@ -162,12 +162,10 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
             }
     };
 
-    // A picked material goes to the selected objects while the pre-processor is in front.
+    // A picked material goes to the selected objects while the pre-processor is the editor in
+    // front (which one is, the bitmap editor's wiring decides).
     PickListHooks& pick = pickListHooks();
-    pick.frontEditor = [preproc, previous = pick.frontEditor] {
-        if (preproc->isVisible() && preproc->isActiveWindow()) return 1;
-        return previous ? previous() : (preproc->isVisible() ? 1 : 0);
-    };
+    pick.frontEditor = [preproc] { return preproc->isVisible() ? 1 : 0; };
     pick.applyToDrawing = [preproc, &P](const std::string& name, int index) {
         preproc->editor().ApplyMaterial(name, index, [&P](const std::string& text) {
             return Ask(P, text, Buttons::YesCancel, Answer::Cancel) == Answer::Yes;

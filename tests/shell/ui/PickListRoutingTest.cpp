@@ -1,0 +1,129 @@
+// Where a material chosen in the pick list goes when the pre-processor and the bitmap editor
+// are both open: to the editor the person worked in before the pick list.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QListWidget>
+#include <QSettings>
+#include <QTest>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "bitmap/BitmapColor.h"
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/ImageEditor.h"
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/RunClock.h"
+#include "preproc/DrawingEditor.h"
+#include "preproc/MaterialList.h"
+#include "preproc/ui/MaterialPickListWindow.h"
+#include "preproc/ui/PreprocWindow.h"
+#include "shell/ui/MainWindow.h"
+#include "shell/ui/NodraApplication.h"
+#include "tests/shell/ui/ProgramApplication.h"
+#include "tests/shell/ShellTestSupport.h"
+
+using namespace nodra;
+using nodra::testing::App;
+using nodra::testing::KeepCurrentFolder;
+using nodra::testing::TempFolder;
+
+namespace {
+
+// Three materials of colours no other material of the list has.
+struct Layer {
+    const char* name;
+    int32_t color;
+};
+constexpr Layer kLayers[] = {{"Pick layer A", 0x2040B0}, {"Pick layer B", 0x30D0E0}, {"Pick layer C", 0x60A010}};
+
+class PickListRouting : public ::testing::Test {
+protected:
+    PickListRouting() : P((App(), std::make_unique<Problem>())), scope(h) {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, QString::fromStdString(settingsDir.str()));
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        Materials& M = TheMaterials();
+        for (const Layer& l : kLayers)
+            if (M.DataList.IndexOf(l.name) < 0) M.DataList.Add(TRec{l.name, "1", "1", "1", l.color, 0});
+        M.NotifyChanged();
+        window->menuItem("Preprocessor1")->trigger();
+        preproc = window->findChild<PreprocWindow*>();
+        pickList = window->findChild<MaterialPickListWindow*>();
+        bitmap = window->findChild<BitmapEditorWindow*>();
+    }
+    ~PickListRouting() override { window.reset(); }
+
+    static int indexOf(int layer) { return TheMaterials().DataList.IndexOf(kLayers[layer].name); }
+
+    // The person moves to the window (the window manager activates it).
+    static void activate(QWidget* w) {
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    }
+    // A click on the material's line: the pick list becomes the active window.
+    void pick(int layer) {
+        activate(pickList);
+        QListWidget* l = pickList->list();
+        QListWidgetItem* item = l->item(indexOf(layer));
+        l->scrollToItem(item);
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(item).center());
+    }
+    // A rectangle of material `layer` drawn and left selected alone.
+    ObjectRef selectedRectangle(int layer) {
+        DrawingEditor& ed = preproc->editor();
+        TheMaterials().CurrentMaterialIndex = indexOf(layer);
+        const std::optional<ObjectRef> r = ed.AddRectangle(0, 0, 1000, 500);
+        EXPECT_TRUE(r.has_value());
+        ed.SelectAll();
+        return r.value_or(ObjectRef{});
+    }
+    const DrawObject& object(ObjectRef r) const { return preproc->editor().drawing().object(r); }
+    QRgb pen() const { return bitmap->cntImageEditor()->ForeColor(); }
+    static QRgb colour(int layer) { return RgbFromColorValue(kLayers[layer].color); }
+
+    KeepCurrentFolder keep;
+    TempFolder settingsDir;
+    std::unique_ptr<Problem> P;
+    ScriptedHost h;
+    ScopedHost scope;
+    RunClock clock;
+    std::unique_ptr<MainWindow> window;
+    PreprocWindow* preproc = nullptr;
+    MaterialPickListWindow* pickList = nullptr;
+    BitmapEditorWindow* bitmap = nullptr;
+};
+
+}  // namespace
+
+// Working in the bitmap editor, a pick sets the pen and leaves the rectangle selected in the
+// pre-processor as it is; back in the pre-processor, the next pick goes to that rectangle.
+TEST_F(PickListRouting, APickGoesToTheEditorWorkedInBeforeThePickList) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    ASSERT_TRUE(preproc->isVisible() && pickList->isVisible());
+    const ObjectRef rect = selectedRectangle(0);
+    window->menuItem("Bitmapeditor1")->trigger();
+    activate(bitmap);
+
+    pick(1);
+    EXPECT_EQ(pen(), colour(1));
+    EXPECT_EQ(object(rect).MyMaterial, kLayers[0].name);
+    EXPECT_EQ(object(rect).MyIndex, indexOf(0));
+    // A second pick there as well: the pick list is still the active window.
+    pick(2);
+    EXPECT_EQ(pen(), colour(2));
+    EXPECT_EQ(object(rect).MyMaterial, kLayers[0].name);
+
+    activate(preproc);
+    pick(1);
+    EXPECT_EQ(object(rect).MyMaterial, kLayers[1].name);
+    EXPECT_EQ(object(rect).MyIndex, indexOf(1));
+
+    // The bitmap editor worked in last but closed since: the pre-processor is the editor left.
+    activate(bitmap);
+    bitmap->hide();
+    pick(2);
+    EXPECT_EQ(object(rect).MyMaterial, kLayers[2].name);
+}
