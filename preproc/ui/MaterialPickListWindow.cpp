@@ -146,7 +146,10 @@ void MaterialPickListWindow::ListBox2Click() {
 
 void MaterialPickListWindow::ListBox1Click() {
     FindTopMatch();
-    const int index = selectedIndex();
+    takeMaterial(selectedIndex(), true);
+}
+
+void MaterialPickListWindow::takeMaterial(int index, bool toSelection) {
     const PickOutcome o = PickMaterial(M_.DataList, index, fill_.DatabaseMode);
     if (o.ignored) {
         if (!o.caption.empty()) setWindowTitle(Q(o.caption));
@@ -159,8 +162,9 @@ void MaterialPickListWindow::ListBox1Click() {
     } else if (hooks.bitmapStatus) {
         hooks.bitmapStatus(o.bitmapStatus);
     }
-    // The material goes to the drawing when the pre-processor is the editor in front.
-    if (hooks.applyToDrawing && hooks.frontEditor && hooks.frontEditor() == 1)
+    // The material goes to the drawing's selection when the pre-processor is the editor in
+    // front.
+    if (toSelection && hooks.applyToDrawing && hooks.frontEditor && hooks.frontEditor() == 1)
         hooks.applyToDrawing(M_.DataList.at(index).MatName, index);
     showPanelmat(index);
 }
@@ -183,6 +187,9 @@ void MaterialPickListWindow::search(int hit) {
     SearchPos = hit;
     selectItem(hit);
     FindTopMatch();
+    // The material found is the one the tools draw with, as if clicked; the objects selected
+    // in the drawing keep theirs while the person types.
+    takeMaterial(hit, false);
 }
 
 void MaterialPickListWindow::editMaterials() {

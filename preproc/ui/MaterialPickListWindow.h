@@ -54,6 +54,9 @@ protected:
 
 private:
     void ListBox1Click();
+    // Material `index` becomes the current material of the drawing tools and the bitmap pen,
+    // and with `toSelection` goes to the drawing's selected objects (a click in the list).
+    void takeMaterial(int index, bool toSelection);
     void ListBox2Click();
     void FindTopMatch();
     void search(int hit);

@@ -1,11 +1,14 @@
 // Where a material chosen in the pick list goes when the pre-processor and the bitmap editor
-// are both open: to the editor the person worked in before the pick list.
+// are both open: to the editor the person worked in before the pick list, and a material found
+// with Find is the one the next rectangle is drawn with.
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QSettings>
 #include <QTest>
+#include <QToolButton>
 #include <memory>
 #include <optional>
 #include <string>
@@ -126,4 +129,31 @@ TEST_F(PickListRouting, APickGoesToTheEditorWorkedInBeforeThePickList) {
     bitmap->hide();
     pick(2);
     EXPECT_EQ(object(rect).MyMaterial, kLayers[2].name);
+}
+
+// Find selects the first material whose name holds the text and "->" the next one: each is
+// the material the next rectangle is drawn with and the pen's, while the rectangle selected in
+// the drawing keeps its own.
+TEST_F(PickListRouting, TheMaterialFoundIsTheOneTheNextRectangleTakes) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    const ObjectRef selected = selectedRectangle(2);
+    activate(pickList);
+    QTest::keyClicks(pickList->searchField(), QStringLiteral("pick LAYER"));
+    ASSERT_EQ(pickList->selectedIndex(), indexOf(0));
+    EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(0));
+    EXPECT_EQ(pen(), colour(0));
+    EXPECT_EQ(object(selected).MyMaterial, kLayers[2].name);
+
+    DrawingEditor& ed = preproc->editor();
+    const std::optional<ObjectRef> first = ed.AddRectangle(2000, 0, 3000, 500);
+    ASSERT_TRUE(first.has_value());
+    EXPECT_EQ(object(*first).MyMaterial, kLayers[0].name);
+
+    QTest::mouseClick(pickList->nextButton(), Qt::LeftButton);
+    ASSERT_EQ(pickList->selectedIndex(), indexOf(1));
+    const std::optional<ObjectRef> second = ed.AddRectangle(4000, 0, 5000, 500);
+    ASSERT_TRUE(second.has_value());
+    EXPECT_EQ(object(*second).MyMaterial, kLayers[1].name);
+    EXPECT_EQ(pen(), colour(1));
+    EXPECT_EQ(object(selected).MyMaterial, kLayers[2].name);
 }
