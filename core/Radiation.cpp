@@ -675,7 +675,8 @@ void SolveRadAreas(Problem& P) {
     }
 }
 
-double GetRadLinkFlow(const Problem& P, int i, int j, int inb, double T, int jnb) {
+bool FindRadLinkFlow(const Problem& P, int i, int j, int inb, double T, int jnb, double& flow) {
+    flow = 0;
     const SweepCache& C = P.Sweep;
     if (C.valid && C.nx == P.NumCellsX && C.ny == P.NumCellsY && inb >= 1 && inb <= P.NumCellsX && jnb >= 1 &&
         jnb <= P.NumCellsY) {
@@ -683,15 +684,25 @@ double GetRadLinkFlow(const Problem& P, int i, int j, int inb, double T, int jnb
         const std::ptrdiff_t hc = C.modFirst.index(inb, jnb);
         const std::size_t nEntries = C.entryCell.size();
         for (int32_t e = C.modFirst.data()[hc]; e >= 0 && static_cast<std::size_t>(e) < nEntries && C.entryCell[static_cast<std::size_t>(e)] == hc; ++e)
-            if (const RadNodeRec* nd = FindRadNode(P, C.entryArea[static_cast<std::size_t>(e)], i, j, inb, jnb))
-                return (nd->Ts - T) * nd->K;
+            if (const RadNodeRec* nd = FindRadNode(P, C.entryArea[static_cast<std::size_t>(e)], i, j, inb, jnb)) {
+                flow = (nd->Ts - T) * nd->K;
+                return true;
+            }
     } else {
         const int nareas = std::clamp(P.NumModAreas, 0, kMaxModAreas);
         for (int k = 1; k <= nareas; ++k)
-            if (const RadNodeRec* nd = FindRadNode(P, k, i, j, inb, jnb)) return (nd->Ts - T) * nd->K;
+            if (const RadNodeRec* nd = FindRadNode(P, k, i, j, inb, jnb)) {
+                flow = (nd->Ts - T) * nd->K;
+                return true;
+            }
     }
-    host().log("Nothing found.");
-    return 0;
+    return false;
+}
+
+double GetRadLinkFlow(const Problem& P, int i, int j, int inb, double T, int jnb) {
+    double flow = 0;
+    if (!FindRadLinkFlow(P, i, j, inb, T, jnb, flow)) host().log("Nothing found.");
+    return flow;
 }
 
 }  // namespace nodra

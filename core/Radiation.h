@@ -48,5 +48,8 @@ float RadNonlinearTerm(const Problem& P, int modtype, float T);
 // The flow from the surface node across the face between cell (i, j) and its neighbour
 // (inb, jnb) of a radiation hole into the cell, for the cell temperature T (W/m).
 double GetRadLinkFlow(const Problem& P, int i, int j, int inb, double T, int jnb);
+// The same without the log line: false (and flow 0) when no surface node faces the cell, so
+// a kernel thread can leave the logging to the thread that started it.
+bool FindRadLinkFlow(const Problem& P, int i, int j, int inb, double T, int jnb, double& flow);
 
 }  // namespace nodra

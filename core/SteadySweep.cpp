@@ -1,6 +1,10 @@
 #include "core/SteadySweep.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 #include "core/Flows.h"
 #include "core/Host.h"
@@ -8,12 +12,11 @@
 #include "core/Problem.h"
 #include "core/Radiation.h"
 #include "core/TempTracker.h"
+#include "core/ThreadPool.h"
 
 namespace nodra {
 
 namespace {
-
-using Tracker = TempTracker;
 
 // Pointers into the grids that every sweep reads, taken once per sweep.
 struct SweepView {
@@ -90,158 +93,285 @@ struct SweepView {
     }
 };
 
-// The conduction sweep in memory order (i outer, j inner) over every cell of the model:
-//   T(i,j) += Ω · w(i,j) · (L − R + B − U)
-// with L, R, B, U the flows through the left, right, lower and upper face. A face to a cell
-// of the model carries conduction from the neighbour's current value, (T_left − T)·CondX and
-// so on, and is stored; a face to the outside keeps the flow its boundary segment wrote.
-template <bool Track>
-void ForwardConductionSweep(Problem& P, Tracker& tr) {
-    const int nx = P.NumCellsX, ny = P.NumCellsY;
-    const SweepView v(P);
-    for (int i = 1; i <= nx; ++i) {
-        const std::ptrdiff_t c0 = P.CellTemp.index(i, 0);
-        for (std::ptrdiff_t c = c0 + 1; c <= c0 + ny; ++c) {
-            const uint8_t m = v.mask[c];
-            if (!(m & kModelCell)) continue;
-            const double t = v.T[c];
-            const double next = v.forward(c, m, t);
-            v.T[c] = next;
-            if constexpr (Track) tr.add(t, next);
+// Measurement of one chain of columns that a thread sweeps in order. Besides the extremes it
+// keeps the column where each was first reached, so that merging the chains picks, among equal
+// values (0 and -0), the one a single sweep would have met first.
+struct ChainTracker {
+    double tmin = 1e20, tmax = -1e20, maxChange = 1e-10;
+    int minCol = -1, maxCol = -1;
+
+    void add(double before, double after, double invRange, int col) {
+        if (after < tmin) {
+            tmin = after;
+            minCol = col;
         }
+        if (after > tmax) {
+            tmax = after;
+            maxCol = col;
+        }
+        const double change = std::fabs(before - after) * invRange;
+        if (change > maxChange) maxChange = change;
+    }
+};
+
+// What one band of rows leaves behind: the measurements of its two column chains and the
+// radiation links it found no surface node for (logged by the thread that started the sweep).
+struct alignas(64) BandResult {
+    ChainTracker chain[2];
+    int missingLinks = 0;
+};
+
+// Threads sweep bands of rows in a pipelined wavefront: band k takes column i once band k-1
+// (the band below it) has finished column i, so that every cell sees exactly the neighbour
+// values and face flows it sees in a single sweep in memory order: (i-1, j) and (i, j-1)
+// updated, (i+1, j) and (i, j+1) not yet. Backward sweeps run the wave the other way.
+// Within a band, two neighbouring columns go together, (i, j) with (i+1, j-1), which by then
+// has (i, j-1) and (i+1, j-2) updated and (i+2, j-1), (i+1, j) not: two independent chains
+// along j instead of one.
+constexpr int kDefaultMinRowsPerThread = 64;
+std::atomic<int> gMinRowsPerThread{kDefaultMinRowsPerThread};
+
+struct Bands {
+    int n = 1;       // bands (threads) in use
+    int ny = 0;
+    int band(int k, int& ja, int& jb) const {
+        ja = 1 + static_cast<int>(static_cast<long long>(ny) * k / n);
+        jb = static_cast<int>(static_cast<long long>(ny) * (k + 1) / n);
+        return jb - ja + 1;
+    }
+};
+
+// Forward order: columns 1..nx, rows ja..jb upwards. cell(c, i, j, chain) updates one cell.
+template <class Cell>
+void ForwardBand(const Grid<double>& g, int nx, int ja, int jb, int k, WaveProgress* wave, Cell& cell,
+                 ChainTracker* chain) {
+    const std::ptrdiff_t s = g.stride();
+    int i = 1;
+    for (; i < nx; i += 2) {
+        if (wave && k > 0) wave->wait(k - 1, i + 1);
+        const std::ptrdiff_t a = g.index(i, 0), b = a + s;
+        cell(a + ja, i, ja, chain[0]);
+        for (int j = ja + 1; j <= jb; ++j) {
+            cell(a + j, i, j, chain[0]);
+            cell(b + j - 1, i + 1, j - 1, chain[1]);
+        }
+        cell(b + jb, i + 1, jb, chain[1]);
+        if (wave) wave->publish(k, i + 1);
+    }
+    if (i == nx) {
+        if (wave && k > 0) wave->wait(k - 1, nx);
+        const std::ptrdiff_t a = g.index(nx, 0);
+        for (int j = ja; j <= jb; ++j) cell(a + j, nx, j, chain[0]);
+        if (wave) wave->publish(k, nx);
     }
 }
 
-// Cells in pairs (i, j), (i, j+1) for j = 1, 3, 5, …: the face between them is computed
-// again for the second cell with the first cell's new value, which is what the forward
-// sweep does too, so both give the same field.
+// Backward order: columns nx..1, rows jb..ja downwards; band k follows band k+1 (above it).
+// Progress counts the columns done from the right.
+template <class Cell>
+void BackwardBand(const Grid<double>& g, int nx, int nbands, int ja, int jb, int k, WaveProgress* wave,
+                  Cell& cell, ChainTracker* chain) {
+    const std::ptrdiff_t s = g.stride();
+    const bool follows = wave && k + 1 < nbands;
+    int i = nx;
+    for (; i > 1; i -= 2) {
+        const int done = nx - i + 2;  // columns i and i-1
+        if (follows) wave->wait(k + 1, done);
+        const std::ptrdiff_t a = g.index(i, 0), b = a - s;
+        cell(a + jb, i, jb, chain[0]);
+        for (int j = jb - 1; j >= ja; --j) {
+            cell(a + j, i, j, chain[0]);
+            cell(b + j + 1, i - 1, j + 1, chain[1]);
+        }
+        cell(b + ja, i - 1, ja, chain[1]);
+        if (wave) wave->publish(k, done);
+    }
+    if (i == 1) {
+        if (follows) wave->wait(k + 1, nx);
+        const std::ptrdiff_t a = g.index(1, 0);
+        for (int j = jb; j >= ja; --j) cell(a + j, 1, j, chain[0]);
+        if (wave) wave->publish(k, nx);
+    }
+}
+
+// Merges the chains into the measurement of one sweep in memory order: among equal extremes
+// the one met first (earlier column, then lower band going forward; the mirror going back).
+void MergeMeasurement(const BandResult* bands, int n, int nx, bool backward, TempTracker& out) {
+    auto order = [&](int col, int k) -> long long {
+        if (col < 0) return std::numeric_limits<long long>::max();
+        return backward ? static_cast<long long>(nx - col) * n + (n - 1 - k) : static_cast<long long>(col) * n + k;
+    };
+    double tmin = 1e20, tmax = -1e20, change = 1e-10;
+    long long minAt = std::numeric_limits<long long>::max(), maxAt = minAt;
+    for (int k = 0; k < n; ++k)
+        for (const ChainTracker& c : bands[k].chain) {
+            const long long at1 = order(c.minCol, k), at2 = order(c.maxCol, k);
+            if (c.tmin < tmin || (c.tmin == tmin && at1 < minAt)) {
+                tmin = c.tmin;
+                minAt = at1;
+            }
+            if (c.tmax > tmax || (c.tmax == tmax && at2 < maxAt)) {
+                tmax = c.tmax;
+                maxAt = at2;
+            }
+            if (c.maxChange > change) change = c.maxChange;
+        }
+    out.tmin = tmin;
+    out.tmax = tmax;
+    out.maxChange = change;
+}
+
+// One sweep of scheme `scheme` over bands of rows on the kernel pool.
 template <bool Track>
-void PairSweep(Problem& P, Tracker& tr) {
+void RunScheme(Problem& P, int scheme, TempTracker& tr) {
     const int nx = P.NumCellsX, ny = P.NumCellsY;
+    if (nx < 1 || ny < 1 || scheme < 0 || scheme > 3) return;
     const SweepView v(P);
-    auto update = [&](std::ptrdiff_t c) {
+    const Grid<double>& g = P.CellTemp;
+    const double invRange = tr.invRange;
+    const bool modified = scheme == 0 && P.NumModAreas > 0;
+    const bool backward = scheme == 3;
+
+    ThreadPool& pool = KernelPool();
+    const int minRows = std::max(1, gMinRowsPerThread.load(std::memory_order_relaxed));
+    const int want = std::max(1, std::min(pool.size(), ny / minRows));
+    thread_local WaveProgress wave;
+    thread_local std::vector<BandResult> results;
+    wave.reset(want);
+    if (static_cast<int>(results.size()) < want) results.resize(static_cast<std::size_t>(want));
+    // The workers reach this thread's progress counters and results through these pointers.
+    WaveProgress* const progress = &wave;
+    BandResult* const out = results.data();
+    int used = 1;
+
+    // The conduction update of schemes 0 (no modifications), 1 and 2:
+    //   T(i,j) += Ω · w(i,j) · (L − R + B − U)
+    // with L, R, B, U the flows through the left, right, lower and upper face. A face to a cell
+    // of the model carries conduction from the neighbour's current value, (T_left − T)·CondX
+    // and so on, and is stored; a face to the outside keeps the flow its boundary segment
+    // wrote. Scheme 1 visits cells in pairs (i, j), (i, j+1) for j = 1, 3, 5, …, computing the
+    // face between them again for the second cell with the first cell's new value: the same
+    // order and the same operands as the forward sweep.
+    auto forwardCell = [&v, invRange](std::ptrdiff_t c, int i, int, ChainTracker& t) {
         const uint8_t m = v.mask[c];
         if (!(m & kModelCell)) return;
-        const double t = v.T[c];
-        const double next = v.forward(c, m, t);
+        const double t0 = v.T[c];
+        const double next = v.forward(c, m, t0);
         v.T[c] = next;
-        if constexpr (Track) tr.add(t, next);
+        if constexpr (Track) t.add(t0, next, invRange, i);
     };
-    for (int i = 1; i <= nx; ++i) {
-        const std::ptrdiff_t c0 = P.CellTemp.index(i, 0);
-        for (int j = 1; j <= ny; j += 2) {
-            update(c0 + j);
-            if (j + 1 <= ny) update(c0 + j + 1);
-        }
-    }
-}
+    // Scheme 3: the backward update; face flows are working values and are not stored.
+    auto backwardCell = [&v, invRange](std::ptrdiff_t c, int i, int, ChainTracker& t) {
+        const uint8_t m = v.mask[c];
+        if (!(m & kModelCell)) return;
+        const double t0 = v.T[c];
+        const double next = v.backward(c, m, t0);
+        v.T[c] = next;
+        if constexpr (Track) t.add(t0, next, invRange, i);
+    };
 
-// Backward sweep (i = nx..1, j = ny..1); face flows are working values and are not stored.
-template <bool Track>
-void BackwardSweep(Problem& P, Tracker& tr) {
-    const int nx = P.NumCellsX, ny = P.NumCellsY;
-    const SweepView v(P);
-    for (int i = nx; i >= 1; --i) {
-        const std::ptrdiff_t c0 = P.CellTemp.index(i, 0);
-        for (std::ptrdiff_t c = c0 + ny; c > c0; --c) {
-            const uint8_t m = v.mask[c];
-            if (!(m & kModelCell)) continue;
-            const double t = v.T[c];
-            const double next = v.backward(c, m, t);
-            v.T[c] = next;
-            if constexpr (Track) tr.add(t, next);
-        }
-    }
-}
-
-// Scheme 0 with modification areas or holes: cells of holes (codes 10, 11) are not updated
-// by conduction, faces to a hole with radiation carry the exchange with its surface node, and
-// the areas covering a cell act on it right after its update.
-template <bool Track>
-void ModifiedSweep(Problem& P, Tracker& tr) {
-    const int nx = P.NumCellsX, ny = P.NumCellsY;
-    const SweepView v(P);
+    // Scheme 0 with modification areas or holes: cells of holes (codes 10, 11) are not updated
+    // by conduction, faces to a hole with radiation carry the exchange with its surface node,
+    // and the areas covering a cell act on it right after its update. Each cell reads the
+    // tables and writes only its own temperature and faces.
     const std::ptrdiff_t s = v.s;
     const uint8_t* code = P.CellCode.data();
     const SweepCache& C = P.Sweep;
     const int32_t* modFirst = C.modFirst.data();
     const std::size_t nEntries = C.entryCell.size();
-    for (int i = 1; i <= nx; ++i) {
-        const std::ptrdiff_t c0 = P.CellTemp.index(i, 0);
-        for (int j = 1; j <= ny; ++j) {
-            const std::ptrdiff_t c = c0 + j;
-            const uint8_t m = v.mask[c];
-            if (!(m & kModelCell)) continue;
-            double* T = v.T;
-            if (m & kSwept) {
-                const double t = T[c];
-                double L, R, B, U;
-                v.flows(c, m, t, L, R, B, U);
-                if (m & kRadNeighbour) {
-                    // A face to a hole with radiation carries the exchange with its surface node.
-                    if (code[c - s] == 11) L = GetRadLinkFlow(P, i, j, i - 1, t, j);
-                    if (code[c + s] == 11) R = -GetRadLinkFlow(P, i, j, i + 1, t, j);
-                    if (code[c - 1] == 11) B = GetRadLinkFlow(P, i, j, i, t, j - 1);
-                    if (code[c + 1] == 11) U = -GetRadLinkFlow(P, i, j, i, t, j + 1);
+    const Problem& cp = P;
+    auto modifiedCell = [&](std::ptrdiff_t c, int i, int j, ChainTracker& t, int& missing) {
+        const uint8_t m = v.mask[c];
+        if (!(m & kModelCell)) return;
+        double* T = v.T;
+        if (m & kSwept) {
+            const double t0 = T[c];
+            double L, R, B, U;
+            v.flows(c, m, t0, L, R, B, U);
+            if (m & kRadNeighbour) {
+                // A face to a hole with radiation carries the exchange with its surface node.
+                double f = 0;
+                if (code[c - s] == 11) {
+                    missing += !FindRadLinkFlow(cp, i, j, i - 1, t0, j, f);
+                    L = f;
                 }
-                v.store(c, L, R, B, U);
-                const double next = v.relaxed(c, t, L, R, B, U);
-                T[c] = next;
-                if constexpr (Track) tr.add(t, next);
+                if (code[c + s] == 11) {
+                    missing += !FindRadLinkFlow(cp, i, j, i + 1, t0, j, f);
+                    R = -f;
+                }
+                if (code[c - 1] == 11) {
+                    missing += !FindRadLinkFlow(cp, i, j, i, t0, j - 1, f);
+                    B = f;
+                }
+                if (code[c + 1] == 11) {
+                    missing += !FindRadLinkFlow(cp, i, j, i, t0, j + 1, f);
+                    U = -f;
+                }
             }
-            for (int32_t e = modFirst[c]; e >= 0 && static_cast<std::size_t>(e) < nEntries && C.entryCell[e] == c; ++e) {
-                const ModAreaRec& a = P.ModAreas[C.entryArea[e]];
-                const ModTypeRec& type = P.ModTypes[a.modtype];
-                const bool inEllipse = C.entryInEllipse[e] != 0;
-                switch (type.kind) {
-                case kModGivenTemp:
-                    if (type.isconst) T[c] = type.v[1];
-                    break;
-                case kModPipeTemp:
-                    if (type.isconst && inEllipse) T[c] = type.v[1];
-                    break;
-                case kModAirHole:
-                case kModFluidHole:
-                    T[c] = a.tfluid;
-                    break;
-                case kModRadHole:
-                    if (a.radno >= 1 && a.radno <= kMaxRadAreas && P.RadAreas[a.radno].allocated)
-                        T[c] = P.RadAreas[a.radno].tair;
-                    break;
-                case kModHeatSource:
-                case kModPipeSource:
-                    // The source's power P (W/m) spread over the area, relaxed like the cell.
-                    if (type.isconst && (type.kind == kModHeatSource || inEllipse) && a.area > 0)
-                        T[c] += type.v[1] * v.omega * v.w[c] * P.CellDX[static_cast<std::size_t>(i)] *
-                                P.CellDY[static_cast<std::size_t>(j)] / a.area;
-                    break;
-                default:
-                    break;
-                }
+            v.store(c, L, R, B, U);
+            const double next = v.relaxed(c, t0, L, R, B, U);
+            T[c] = next;
+            if constexpr (Track) t.add(t0, next, invRange, i);
+        }
+        for (int32_t e = modFirst[c]; e >= 0 && static_cast<std::size_t>(e) < nEntries && C.entryCell[e] == c; ++e) {
+            const ModAreaRec& a = cp.ModAreas[C.entryArea[e]];
+            const ModTypeRec& type = cp.ModTypes[a.modtype];
+            const bool inEllipse = C.entryInEllipse[e] != 0;
+            switch (type.kind) {
+            case kModGivenTemp:
+                if (type.isconst) T[c] = type.v[1];
+                break;
+            case kModPipeTemp:
+                if (type.isconst && inEllipse) T[c] = type.v[1];
+                break;
+            case kModAirHole:
+            case kModFluidHole:
+                T[c] = a.tfluid;
+                break;
+            case kModRadHole:
+                if (a.radno >= 1 && a.radno <= kMaxRadAreas && cp.RadAreas[a.radno].allocated)
+                    T[c] = cp.RadAreas[a.radno].tair;
+                break;
+            case kModHeatSource:
+            case kModPipeSource:
+                // The source's power P (W/m) spread over the area, relaxed like the cell.
+                if (type.isconst && (type.kind == kModHeatSource || inEllipse) && a.area > 0)
+                    T[c] += type.v[1] * v.omega * v.w[c] * cp.CellDX[static_cast<std::size_t>(i)] *
+                            cp.CellDY[static_cast<std::size_t>(j)] / a.area;
+                break;
+            default:
+                break;
             }
         }
-    }
-}
+    };
 
-template <bool Track>
-void RunScheme(Problem& P, int scheme, Tracker& tr) {
-    switch (scheme) {
-    case 0:
-        if (P.NumModAreas > 0)
-            ModifiedSweep<Track>(P, tr);
-        else
-            ForwardConductionSweep<Track>(P, tr);
-        break;
-    case 1: PairSweep<Track>(P, tr); break;
-    case 2: ForwardConductionSweep<Track>(P, tr); break;
-    case 3: BackwardSweep<Track>(P, tr); break;
-    default: break;
-    }
+    pool.run(want, [&](int k, int n) {
+        if (k == 0) used = n;
+        const Bands bands{n, ny};
+        int ja = 0, jb = 0;
+        bands.band(k, ja, jb);
+        WaveProgress* w = n > 1 ? progress : nullptr;
+        BandResult local;
+        if (modified) {
+            auto cell = [&](std::ptrdiff_t c, int i, int j, ChainTracker& t) { modifiedCell(c, i, j, t, local.missingLinks); };
+            ForwardBand(g, nx, ja, jb, k, w, cell, local.chain);
+        } else if (backward) {
+            BackwardBand(g, nx, n, ja, jb, k, w, backwardCell, local.chain);
+        } else {
+            ForwardBand(g, nx, ja, jb, k, w, forwardCell, local.chain);
+        }
+        out[k] = local;
+    });
+
+    int missing = 0;
+    for (int k = 0; k < used; ++k) missing += out[k].missingLinks;
+    for (; missing > 0; --missing) host().log("Nothing found.");
+    if constexpr (Track) MergeMeasurement(out, used, nx, backward, tr);
 }
 
 void RunSchemeTracked(Problem& P, int scheme) {
     EnsureSweepCache(P);
-    Tracker tr;
+    TempTracker tr;
     if (P.TrackTemps) {
         P.TempRange = tr.start(P);
         RunScheme<true>(P, scheme, tr);
@@ -252,6 +382,10 @@ void RunSchemeTracked(Problem& P, int scheme) {
 }
 
 }  // namespace
+
+void SetSweepMinRowsPerThread(int rows) {
+    gMinRowsPerThread.store(rows > 0 ? rows : kDefaultMinRowsPerThread, std::memory_order_relaxed);
+}
 
 void SweepScheme0(Problem& P) { RunSchemeTracked(P, 0); }
 void SweepScheme1(Problem& P) { RunSchemeTracked(P, 1); }

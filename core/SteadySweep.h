@@ -16,4 +16,8 @@ void SweepScheme1(Problem& P);
 void SweepScheme2(Problem& P);
 void SweepScheme3(Problem& P);
 
+// Each thread of a sweep takes a band of at least this many rows (64; fewer threads on smaller
+// grids). Tests lower it to sweep small models on many threads; 0 restores the default.
+void SetSweepMinRowsPerThread(int rows);
+
 }  // namespace nodra
