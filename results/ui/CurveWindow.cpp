@@ -37,6 +37,18 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QString FieldText(float v) { return Q(FormatReal(5, true, v)); }
 
+constexpr int kLineWidth = 2;
+const char* const kXTitle = "Distance [m]";
+const char* const kSeriesKey = "1";
+
+// The title is rich text: its runs of blanks are kept as they stand.
+QString TitleHtml(const std::string& text) {
+    QStringList lines;
+    for (const QString& t : Q(text).split(QLatin1Char('\n')))
+        lines << t.toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
+    return lines.join(QStringLiteral("<br>"));
+}
+
 }  // namespace
 
 void CurveWindow::applyCaptions() {
@@ -63,12 +75,12 @@ CurveWindow::CurveWindow(Problem& P, QWidget* parent) : QMainWindow(parent), P_(
     view_->setRenderHint(QPainter::Antialiasing);
     Series1 = new QLineSeries;
     Series1->setName(QStringLiteral("1"));
-    Series1->setColor(Qt::blue);
+    Series1->setPen(QPen(QColor(Qt::blue), kLineWidth));
     Series1->setPointsVisible(true);
     Series1->setMarkerSize(2);
     chart_->addSeries(Series1);
     axisX_ = new QValueAxis;
-    axisX_->setTitleText(QStringLiteral("Distance [m]"));
+    axisX_->setTitleText(QString::fromLatin1(kXTitle));
     axisY_ = new QValueAxis;
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -223,8 +235,8 @@ void CurveWindow::buildMenus() {
         bluePanel_ = on;
         updateBackground();
     });
-    // Qt Charts has no chart editor of its own.
-    opt->addAction(QStringLiteral("Edit chart"))->setEnabled(false);
+    QAction* edit = opt->addAction(QStringLiteral("Edit chart"), this, [this] { EditChart(*this, this); });
+    edit->setObjectName(QStringLiteral("EditChart"));
 }
 
 void CurveWindow::updateBackground() {
@@ -282,18 +294,69 @@ void CurveWindow::SetVisible() {
 }
 
 void CurveWindow::clearChart() {
-    chart_->setTitle(QString());
+    programTitle_.clear();
     Series1->clear();
     chart_->zoomReset();
     result_ = CurveResult{};
+    applyChoices();
+}
+
+void CurveWindow::applyChoices() {
+    chart_->setTitle(TitleHtml(TextShown(choices_.title, programTitle_)));
+    const ChartAxisChoice& x = AxisChoice(choices_, 0);
+    const ChartAxisChoice& y = AxisChoice(choices_, 1);
+    axisX_->setTitleText(Q(TextShown(x.title, kXTitle)));
+    axisY_->setTitleText(Q(TextShown(y.title, programYTitle_)));
+    const ChartRange rx = RangeShown(x, dataX_), ry = RangeShown(y, dataY_);
+    axisX_->setRange(rx.min, rx.max);
+    axisY_->setRange(ry.min, ry.max);
+    const ChartSeriesChoice& s = SeriesChoice(choices_, kSeriesKey);
+    Series1->setVisible(s.visible);
+    QPen pen = Series1->pen();
+    pen.setColor(s.colour ? QColor::fromRgb(static_cast<QRgb>(*s.colour | 0xFF000000u)) : QColor(Qt::blue));
+    pen.setWidth(s.width.value_or(kLineWidth));
+    Series1->setPen(pen);
+}
+
+ChartForm CurveWindow::chartForm() const {
+    ChartForm f;
+    f.programTitle = programTitle_;
+    f.title = TextShown(choices_.title, programTitle_);
+    const std::pair<const char*, std::pair<std::string, ChartRange>> axes[] = {
+        {"Bottom axis", {kXTitle, dataX_}}, {"Left axis", {programYTitle_, dataY_}}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const ChartAxisChoice& c = AxisChoice(choices_, k);
+        ChartAxisForm a;
+        a.label = axes[k].first;
+        a.programTitle = axes[k].second.first;
+        a.title = TextShown(c.title, a.programTitle);
+        a.automatic = c.automatic;
+        const ChartRange r = RangeShown(c, axes[k].second.second);
+        a.min = r.min;
+        a.max = r.max;
+        f.axes.push_back(a);
+    }
+    const ChartSeriesChoice& c = SeriesChoice(choices_, kSeriesKey);
+    ChartSeriesForm s;
+    s.key = kSeriesKey;
+    s.name = Series1->name().toStdString();
+    s.visible = c.visible;
+    s.programColour = QColor(Qt::blue).rgb() & 0xFFFFFFu;
+    s.colour = c.colour.value_or(s.programColour);
+    s.programWidth = kLineWidth;
+    s.width = c.width.value_or(kLineWidth);
+    f.series.push_back(s);
+    return f;
+}
+
+void CurveWindow::setChartChoices(const ChartChoices& choices) {
+    choices_ = choices;
+    applyChoices();
 }
 
 void CurveWindow::showResult() {
-    QStringList lines;
-    // The title is rich text: its runs of blanks are kept as they stand.
-    for (const std::string& t : result_.title)
-        lines << Q(t).toHtmlEscaped().replace(QStringLiteral("  "), QStringLiteral("&nbsp;&nbsp;"));
-    chart_->setTitle(lines.join(QStringLiteral("<br>")));
+    programTitle_.clear();
+    for (std::size_t k = 0; k < result_.title.size(); ++k) programTitle_ += (k ? "\n" : "") + result_.title[k];
     QList<QPointF> pts;
     pts.reserve(static_cast<qsizetype>(result_.points.size()));
     double minV = 0, maxV = 0, maxD = 0;
@@ -312,9 +375,10 @@ void CurveWindow::showResult() {
         maxV += 0.5;
     }
     const double pad = (maxV - minV) * 0.02;
-    axisY_->setRange(minV - pad, maxV + pad);
-    axisX_->setRange(0, maxD > 0 ? maxD : 1);
-    axisY_->setTitleText(mode_ == CurveMode::T ? QStringLiteral("T [\u00B0C]") : QStringLiteral("q [W/m\u00B2]"));
+    dataY_ = ChartRange{minV - pad, maxV + pad};
+    dataX_ = ChartRange{0, maxD > 0 ? maxD : 1};
+    programYTitle_ = mode_ == CurveMode::T ? "T [\u00B0C]" : "q [W/m\u00B2]";
+    applyChoices();
 }
 
 void CurveWindow::MyUpdate() {

@@ -8,7 +8,9 @@
 #include <functional>
 #include <optional>
 
+#include "results/ChartChoices.h"
 #include "results/CurveAlongLine.h"
+#include "results/ui/ChartEditDialog.h"
 
 class QAction;
 class QChart;
@@ -25,7 +27,7 @@ namespace nodra {
 
 struct Problem;
 
-class CurveWindow : public QMainWindow {
+class CurveWindow : public QMainWindow, public ChartEditTarget {
     Q_OBJECT
 
 public:
@@ -67,6 +69,11 @@ public:
     QSpinBox* stepSpin() const { return UpDown2; }
     QCheckBox* noInterpolationBox() const { return CBNoInt; }
 
+    // "Edit chart": the bottom and left axes, the one series (key "1").
+    ChartForm chartForm() const override;
+    const ChartChoices& chartChoices() const override { return choices_; }
+    void setChartChoices(const ChartChoices& choices) override;
+
     // Writes the chart as a picture; the kind follows the extension (.svg, .pdf, .png).
     bool savePicture(const QString& path, QString& error);
     // The chart as a picture and the values as text on the clipboard.
@@ -81,6 +88,8 @@ private:
     void updateBackground();
     void showResult();
     void clearChart();
+    // Puts the person's chart choices over what the program drew.
+    void applyChoices();
     void saveClick();
     void printPreview();
 
@@ -114,6 +123,11 @@ private:
     QLabel* LabelN = nullptr;
     QCheckBox* CBNoInt = nullptr;
     QAction* modeActions_[4] = {};
+    ChartChoices choices_;
+    // What the program itself draws, under the person's choices.
+    std::string programTitle_;  // lines joined by line ends
+    std::string programYTitle_;
+    ChartRange dataX_, dataY_;
 };
 
 }  // namespace nodra

@@ -5,7 +5,9 @@
 #include <QClipboard>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMenuBar>
+#include <QVBoxLayout>
 #include <QPageSetupDialog>
 #include <QPainter>
 #include <QPdfWriter>
@@ -30,6 +32,8 @@ namespace {
 // The view of the graph: turned 29° to the left and looking 19° down on it.
 constexpr float kCameraRotation = -29.0f, kCameraElevation = 19.0f, kCameraZoom = 90.0f;
 
+const char* const kSeriesKey = "Series1";
+
 }  // namespace
 
 Graph3DWindow::Graph3DWindow(Problem& P, ColorState* scales, QWidget* parent)
@@ -38,9 +42,21 @@ Graph3DWindow::Graph3DWindow(Problem& P, ColorState* scales, QWidget* parent)
     setWindowFlag(Qt::WindowStaysOnTopHint);
     graph_ = new Q3DSurface;
     graph_->setObjectName(QStringLiteral("Chart1"));
-    QWidget* container = QWidget::createWindowContainer(graph_, this);
+    auto* central = new QWidget(this);
+    auto* layout = new QVBoxLayout(central);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    // The graph has no title of its own: a chosen title stands above it.
+    title_ = new QLabel(central);
+    title_->setObjectName(QStringLiteral("ChartTitle"));
+    title_->setAlignment(Qt::AlignCenter);
+    title_->setWordWrap(true);
+    title_->setVisible(false);
+    layout->addWidget(title_);
+    QWidget* container = QWidget::createWindowContainer(graph_, central);
     container->setMinimumSize(200, 150);
-    setCentralWidget(container);
+    layout->addWidget(container, 1);
+    setCentralWidget(central);
     Series1 = new QSurface3DSeries;
     graph_->addSeries(Series1);
     graph_->axisX()->setLabelFormat(QString());
@@ -140,9 +156,8 @@ void Graph3DWindow::buildMenus() {
            {"Use 50 by 50 matrix", matrix(SurfaceMatrix::M50)},
            {"Use 100 by 100 matrix", matrix(SurfaceMatrix::M100)}},
           0);
-    // The surface's own editor is not part of Qt Data Visualization; the items above are its
-    // settings.
-    opt->addAction(QStringLiteral("Edit chart"))->setEnabled(false);
+    QAction* edit = opt->addAction(QStringLiteral("Edit chart"), this, [this] { EditChart(*this, this); });
+    edit->setObjectName(QStringLiteral("EditChart"));
     QAction* blue = opt->addAction(QStringLiteral("Blue panel"));
     blue->setCheckable(true);
     blue->setChecked(options_.bluePanel);
@@ -172,12 +187,6 @@ void Graph3DWindow::MyUpdate() {
     if (busy) QApplication::setOverrideCursor(Qt::BusyCursor);
     data_ = MakeSurface(P_, options_, scales_);
     setWindowTitle(QString::fromStdString(data_.caption));
-    graph_->axisX()->setTitle(QString::fromStdString(data_.xTitle));
-    graph_->axisZ()->setTitle(QString::fromStdString(data_.yTitle));
-    graph_->axisY()->setTitle(QString::fromStdString(data_.valueTitle));
-    graph_->axisY()->setRange(data_.axisMin, data_.axisMax);
-    graph_->axisX()->setRange(0, std::max(data_.nx, 1));
-    graph_->axisZ()->setRange(0, std::max(data_.ny, 1));
 
     // Rows along y, items along x; a point outside the model is a hole in the surface.
     auto* rows = new QSurfaceDataArray;
@@ -193,12 +202,95 @@ void Graph3DWindow::MyUpdate() {
         rows->append(row);
     }
     Series1->dataProxy()->resetArray(rows);
+    applyChoices();
     if (busy) QApplication::restoreOverrideCursor();
+}
+
+namespace {
+
+// The program's axes: bottom (x index), left (value), depth (y index).
+struct SurfaceAxis {
+    const char* label;
+    std::string title;
+    ChartRange range;
+};
+
+std::vector<SurfaceAxis> SurfaceAxes(const SurfaceData& d) {
+    return {{"Bottom axis", d.xTitle, {0, static_cast<double>(std::max(d.nx, 1))}},
+            {"Left axis", d.valueTitle, {d.axisMin, d.axisMax}},
+            {"Depth axis", d.yTitle, {0, static_cast<double>(std::max(d.ny, 1))}}};
+}
+
+}  // namespace
+
+void Graph3DWindow::applyChoices() {
+    const QString title = QString::fromStdString(TextShown(choices_.title, std::string()));
+    title_->setText(title);
+    title_->setVisible(!title.isEmpty());
+    QValue3DAxis* axes[] = {graph_->axisX(), graph_->axisY(), graph_->axisZ()};
+    const std::vector<SurfaceAxis> program = SurfaceAxes(data_);
+    for (std::size_t k = 0; k < program.size(); ++k) {
+        const ChartAxisChoice& c = AxisChoice(choices_, k);
+        axes[k]->setTitle(QString::fromStdString(TextShown(c.title, program[k].title)));
+        const ChartRange r = RangeShown(c, program[k].range);
+        axes[k]->setRange(static_cast<float>(r.min), static_cast<float>(r.max));
+    }
+    const ChartSeriesChoice& s = SeriesChoice(choices_, kSeriesKey);
+    Series1->setVisible(s.visible);
+    if (s.colour) {
+        Series1->setBaseColor(QColor::fromRgb(static_cast<QRgb>(*s.colour | 0xFF000000u)));
+        Series1->setColorStyle(Q3DTheme::ColorStyleUniform);
+    } else {
+        Series1->setColorStyle(Q3DTheme::ColorStyleRangeGradient);
+    }
+}
+
+ChartForm Graph3DWindow::chartForm() const {
+    ChartForm f;
+    f.title = TextShown(choices_.title, std::string());
+    f.lineWidths = false;
+    const std::vector<SurfaceAxis> program = SurfaceAxes(data_);
+    for (std::size_t k = 0; k < program.size(); ++k) {
+        const ChartAxisChoice& c = AxisChoice(choices_, k);
+        ChartAxisForm a;
+        a.label = program[k].label;
+        a.programTitle = program[k].title;
+        a.title = TextShown(c.title, a.programTitle);
+        a.automatic = c.automatic;
+        const ChartRange r = RangeShown(c, program[k].range);
+        a.min = r.min;
+        a.max = r.max;
+        f.axes.push_back(a);
+    }
+    const ChartSeriesChoice& c = SeriesChoice(choices_, kSeriesKey);
+    ChartSeriesForm s;
+    s.key = kSeriesKey;
+    s.name = data_.caption.empty() ? kSeriesKey : data_.caption;
+    s.visible = c.visible;
+    s.programColour = kChartColourByValue;
+    s.colour = c.colour.value_or(kChartColourByValue);
+    f.series.push_back(s);
+    return f;
+}
+
+void Graph3DWindow::setChartChoices(const ChartChoices& choices) {
+    choices_ = choices;
+    applyChoices();
 }
 
 QImage Graph3DWindow::picture() {
     const QSize size = centralWidget()->size().isEmpty() ? QSize(640, 480) : centralWidget()->size();
-    return graph_->renderToImage(4, size);
+    if (title_->text().isEmpty()) return graph_->renderToImage(4, size);
+    // A chosen title goes into the picture above the graph, as the window shows it.
+    const int titleHeight = title_->isVisible() ? title_->height() : title_->sizeHint().height();
+    const QImage graph = graph_->renderToImage(4, QSize(size.width(), std::max(1, size.height() - titleHeight)));
+    QImage image(size, QImage::Format_RGB32);
+    image.fill(palette().color(QPalette::Window));
+    QPainter p(&image);
+    p.setFont(title_->font());
+    p.drawText(QRect(0, 0, size.width(), titleHeight), Qt::AlignCenter | Qt::TextWordWrap, title_->text());
+    p.drawImage(0, titleHeight, graph);
+    return image;
 }
 
 bool Graph3DWindow::savePicture(const QString& path, QString& error) {

@@ -6,18 +6,21 @@
 #include <QMainWindow>
 #include <functional>
 
+#include "results/ChartChoices.h"
 #include "results/SurfaceGraph.h"
+#include "results/ui/ChartEditDialog.h"
 
 class Q3DSurface;
 class QSurface3DSeries;
 class QAction;
+class QLabel;
 
 namespace nodra {
 
 struct Problem;
 struct ColorState;
 
-class Graph3DWindow : public QMainWindow {
+class Graph3DWindow : public QMainWindow, public ChartEditTarget {
     Q_OBJECT
 
 public:
@@ -30,6 +33,13 @@ public:
     SurfaceOptions& options() { return options_; }
     const SurfaceData& surface() const { return data_; }
     Q3DSurface* graph() const { return graph_; }
+    // "Edit chart": the bottom (x), left (value) and depth (y) axes and the surface (key
+    // "Series1"), coloured by value unless a colour is chosen. The title stands above the graph.
+    ChartForm chartForm() const override;
+    const ChartChoices& chartChoices() const override { return choices_; }
+    void setChartChoices(const ChartChoices& choices) override;
+    QLabel* titleLabel() const { return title_; }
+
     // The drawn picture (as the screen shows it).
     QImage picture();
     // Writes the picture as PNG or (in a page) PDF by the extension; false with a reason.
@@ -42,6 +52,7 @@ protected:
 private:
     void buildMenus();
     void applyLook();
+    void applyChoices();
 
     Problem& P_;
     ColorState* scales_;
@@ -49,6 +60,8 @@ private:
     SurfaceData data_;
     Q3DSurface* graph_ = nullptr;
     QSurface3DSeries* Series1 = nullptr;
+    QLabel* title_ = nullptr;
+    ChartChoices choices_;
 };
 
 }  // namespace nodra

@@ -26,6 +26,8 @@ namespace nodra {
 namespace {
 
 constexpr int kBusyPoints = 1000;
+constexpr int kLineWidth = 2;
+const char* const kDefaultKey = "Default";
 
 QColor ColourOf(uint32_t c) { return QColor(c & 0xFF, (c >> 8) & 0xFF, (c >> 16) & 0xFF); }
 
@@ -110,8 +112,8 @@ void RecorderChartWindow::buildMenus() {
         });
     }
     opt->addSeparator();
-    // The chart's own editor is not part of Qt Charts: the options above are its settings.
-    opt->addAction(QStringLiteral("Edit chart"))->setEnabled(false);
+    QAction* edit = opt->addAction(QStringLiteral("Edit chart"), this, [this] { EditChart(*this, this); });
+    edit->setObjectName(QStringLiteral("EditChart"));
     bluePanel_ = check("Blue panel", options_.bluePanel, [this](bool on) {
         options_.bluePanel = on;
         updateBackground();
@@ -172,33 +174,106 @@ void RecorderChartWindow::rebuildAxes() {
     for (const auto& [c, d] : addedData_) take(d);
     if (xmax <= xmin) xmax = xmin + 1;
     if (ymax - ymin < 1e-9) ymax = ymin + 1;
+    // The automatic ranges: the data's, widened to round numbers on a value axis.
+    const bool timeString = !axes_.iterations && options_.unit == ChartTimeUnit::TimeString;
+    {
+        QValueAxis nice;
+        nice.setRange(xmin, xmax);
+        if (!timeString) nice.applyNiceNumbers();
+        dataX_ = ChartRange{nice.min(), nice.max()};
+        nice.setRange(ymin, ymax);
+        nice.applyNiceNumbers();
+        dataY_ = ChartRange{nice.min(), nice.max()};
+    }
+    const ChartAxisChoice& xChoice = AxisChoice(choices_, 0);
+    const ChartAxisChoice& yChoice = AxisChoice(choices_, 1);
+    const ChartRange rx = RangeShown(xChoice, dataX_);
+    const ChartRange ry = RangeShown(yChoice, dataY_);
 
     QAbstractAxis* x = nullptr;
-    if (!axes_.iterations && options_.unit == ChartTimeUnit::TimeString) {
+    if (timeString) {
         auto* cat = new QCategoryAxis;
         cat->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
-        cat->setRange(xmin, xmax);
-        for (const ChartPoint& t : TimeStringTicks(xmin, xmax, 6)) cat->append(QString::fromStdString(t.label), t.x);
+        cat->setRange(rx.min, rx.max);
+        for (const ChartPoint& t : TimeStringTicks(rx.min, rx.max, 6)) cat->append(QString::fromStdString(t.label), t.x);
         x = cat;
     } else {
         auto* v = new QValueAxis;
-        v->setRange(xmin, xmax);
-        v->applyNiceNumbers();
+        v->setRange(rx.min, rx.max);
+        if (xChoice.automatic) v->applyNiceNumbers();  // also the ticks at round numbers
         x = v;
     }
-    x->setTitleText(QString::fromStdString(axes_.bottom));
+    x->setTitleText(QString::fromStdString(TextShown(xChoice.title, axes_.bottom)));
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     auto* y = new QValueAxis;
-    y->setRange(ymin, ymax);
-    y->applyNiceNumbers();
-    y->setTitleText(QString::fromStdString(axes_.left));
+    y->setRange(ry.min, ry.max);
+    if (yChoice.automatic) y->applyNiceNumbers();
+    y->setTitleText(QString::fromStdString(TextShown(yChoice.title, axes_.left)));
     chart_->addAxis(x, Qt::AlignBottom);
     chart_->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* s : chart_->series()) {
         s->attachAxis(x);
         s->attachAxis(y);
     }
+
+    chart_->setTitle(QString::fromStdString(TextShown(choices_.title, std::string())));
+    for (const SeriesEntry& e : seriesEntries()) {
+        const ChartSeriesChoice& c = SeriesChoice(choices_, e.key);
+        e.series->setVisible(c.visible);
+        QPen pen = e.series->pen();
+        pen.setColor(QColor::fromRgb(static_cast<QRgb>(c.colour.value_or(e.colour) | 0xFF000000u)));
+        pen.setWidth(c.width.value_or(kLineWidth));
+        e.series->setPen(pen);
+    }
+}
+
+std::vector<RecorderChartWindow::SeriesEntry> RecorderChartWindow::seriesEntries() const {
+    std::vector<SeriesEntry> entries;
+    if (Series1) entries.push_back({Series1, kDefaultKey, 0x000000u});
+    for (const auto& [c, s] : added_) {
+        const auto it = addedData_.find(c);
+        const QColor colour = ColourOf(it != addedData_.end() ? it->second.colour : ChartColumnColour(c));
+        entries.push_back({s, "Col " + std::to_string(c), colour.rgb() & 0xFFFFFFu});
+    }
+    return entries;
+}
+
+ChartForm RecorderChartWindow::chartForm() const {
+    ChartForm f;
+    f.title = TextShown(choices_.title, std::string());
+    const std::pair<const char*, std::pair<std::string, ChartRange>> axes[] = {
+        {"Bottom axis", {axes_.bottom, dataX_}}, {"Left axis", {axes_.left, dataY_}}};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const ChartAxisChoice& c = AxisChoice(choices_, k);
+        ChartAxisForm a;
+        a.label = axes[k].first;
+        a.programTitle = axes[k].second.first;
+        a.title = TextShown(c.title, a.programTitle);
+        a.automatic = c.automatic;
+        const ChartRange r = RangeShown(c, axes[k].second.second);
+        a.min = r.min;
+        a.max = r.max;
+        f.axes.push_back(a);
+    }
+    for (const SeriesEntry& e : seriesEntries()) {
+        const ChartSeriesChoice& c = SeriesChoice(choices_, e.key);
+        ChartSeriesForm s;
+        s.key = e.key;
+        s.name = e.series->name().toStdString();
+        s.visible = c.visible;
+        s.programColour = e.colour;
+        s.colour = c.colour.value_or(e.colour);
+        s.programWidth = kLineWidth;
+        s.width = c.width.value_or(kLineWidth);
+        f.series.push_back(s);
+    }
+    return f;
+}
+
+void RecorderChartWindow::setChartChoices(const ChartChoices& choices) {
+    choices_ = choices;
+    rebuildAxes();
 }
 
 void RecorderChartWindow::applyCaptions() {
@@ -222,9 +297,7 @@ void RecorderChartWindow::ShowGraphic() {
     if (P_.Solving && P_.RecChartColumn > P_.NumRecColumns) return;
     axes_ = ChartTitles(P_, rec_, column, options_);
     series1_ = LoadChartSeries(rec_, column, axes_, options_);
-    QPen pen(Qt::black);
-    pen.setWidth(2);
-    Series1->setPen(pen);
+    Series1->setPen(QPen(Qt::black, kLineWidth));
     Series1->setMarkerSize(4);
     applySeries(Series1, series1_);
     rebuildAxes();
@@ -260,7 +333,7 @@ void RecorderChartWindow::AddToChart() {
     copy.colour = ChartColumnColour(c);
     auto* s = new QLineSeries;
     chart_->addSeries(s);
-    s->setPen(QPen(ColourOf(copy.colour), 2));
+    s->setPen(QPen(ColourOf(copy.colour), kLineWidth));
     applySeries(s, copy);
     added_[c] = s;
     addedData_[c] = std::move(copy);

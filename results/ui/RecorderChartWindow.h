@@ -9,8 +9,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <vector>
 
+#include "results/ChartChoices.h"
 #include "results/RecorderChart.h"
+#include "results/ui/ChartEditDialog.h"
 
 class QAction;
 class QChart;
@@ -23,7 +26,7 @@ namespace nodra {
 struct Problem;
 class Recorder;
 
-class RecorderChartWindow : public QMainWindow {
+class RecorderChartWindow : public QMainWindow, public ChartEditTarget {
     Q_OBJECT
 
 public:
@@ -50,6 +53,12 @@ public:
     QString leftTitle() const;
     QString bottomTitle() const;
 
+    // "Edit chart": the bottom and left axes; the default series (key "Default") and the added
+    // ones (key "Col c").
+    ChartForm chartForm() const override;
+    const ChartChoices& chartChoices() const override { return choices_; }
+    void setChartChoices(const ChartChoices& choices) override;
+
     // Writes the chart as a picture; the kind follows the extension (.svg, .pdf, .png).
     // False with a reason.
     bool savePicture(const QString& path, QString& error);
@@ -62,7 +71,15 @@ protected:
 private:
     void buildMenus();
     void applySeries(QLineSeries* series, const ChartSeriesData& data);
+    // Draws the axes for the data and puts the person's chart choices over the chart.
     void rebuildAxes();
+    // The series the chart shows with their keys and the program's colours.
+    struct SeriesEntry {
+        QLineSeries* series;
+        std::string key;
+        uint32_t colour;  // 0xRRGGBB
+    };
+    std::vector<SeriesEntry> seriesEntries() const;
     void reloadWithZoomUndone();
     void updateBackground();
     void copyToClipboard();
@@ -74,6 +91,8 @@ private:
     RecorderChartOptions options_;
     ChartAxisTitles axes_;
     ChartSeriesData series1_;
+    ChartChoices choices_;
+    ChartRange dataX_, dataY_;  // the data's ranges (rounded to nice numbers)
     QChart* chart_ = nullptr;
     QChartView* view_ = nullptr;
     QLineSeries* Series1 = nullptr;

@@ -3,6 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTimer>
 #include <QMenuBar>
 #include <QSet>
 #include <QTest>
@@ -20,6 +27,7 @@
 #include "fixtures/SolverFixtures.h"
 #include "fixtures/TempFolder.h"
 #include "results/FieldColors.h"
+#include "results/ui/ChartEditDialog.h"
 #include "results/ui/Graph3DWindow.h"
 
 #include "fixtures/DisplayPlatform.h"
@@ -107,4 +115,84 @@ TEST(Graph3DWindow, SurfaceFollowsTheFieldAndTheOptions) {
     EXPECT_FALSE(QImage(QString::fromStdString(dir / "s.png")).isNull());
     ASSERT_TRUE(w.savePicture(QString::fromStdString(dir / "s.pdf"), error)) << error.toStdString();
     EXPECT_EQ(ReadBytes(dir / "s.pdf").substr(0, 4), "%PDF");
+}
+
+// "Edit chart" on the surface: a title above the graph, a fixed value range and one colour
+// for the surface; switching to heat flows and to a 10 by 10 matrix keeps them, while the
+// automatic bottom axis follows the new matrix.
+TEST(Graph3DWindow, EditChartKeepsTheChoicesOverARefresh) {
+    if (!kHasDisplay) GTEST_SKIP() << "no display for OpenGL";
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedWall();
+    ColorState scales;
+    Graph3DWindow w(*P, &scales);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QSurface3DSeries* series = w.graph()->seriesList().at(0);
+    EXPECT_EQ(series->colorStyle(), Q3DTheme::ColorStyleRangeGradient);
+    EXPECT_FALSE(w.titleLabel()->isVisible());
+
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<ChartEditDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        const auto edit = [d](const char* name) { return d->findChild<QLineEdit*>(QString::fromLatin1(name)); };
+        // Bottom, left (value) and depth axes, as the graph draws them: 25 intervals across.
+        EXPECT_EQ(edit("AxisTitle0")->text(), QStringLiteral("x: 0-0.3 m"));
+        EXPECT_EQ(edit("AxisMax0")->text().toDouble(), 25.0);
+        EXPECT_EQ(edit("AxisTitle1")->text(), QStringLiteral("T [\u00BAC]"));
+        ASSERT_NE(edit("AxisTitle2"), nullptr);
+        // A surface has no line width to choose.
+        EXPECT_FALSE(d->findChild<QWidget*>(QStringLiteral("SeriesWidth0"))->isVisible());
+        EXPECT_EQ(d->findChild<QPushButton*>(QStringLiteral("SeriesColour0"))->text(), QStringLiteral("By value..."));
+
+        auto* title = d->findChild<QPlainTextEdit*>(QStringLiteral("ChartTitle"));
+        title->setFocus();
+        QTest::keyClicks(title, QStringLiteral("Wall of three layers"));
+        auto* automatic = d->findChild<QCheckBox*>(QStringLiteral("AxisAutomatic1"));
+        automatic->setFocus();
+        QTest::keyClick(automatic, Qt::Key_Space);
+        for (const auto& [name, text] : {std::pair{"AxisMin1", "-5"}, std::pair{"AxisMax1", "60"}}) {
+            edit(name)->setFocus();
+            edit(name)->selectAll();
+            QTest::keyClicks(edit(name), QString::fromLatin1(text));
+        }
+        d->colourChooser = [](QColor& c) {
+            c = QColor(255, 165, 0);
+            return true;
+        };
+        QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("SeriesColour0")), Qt::LeftButton);
+        QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(QDialogButtonBox::Ok), Qt::LeftButton);
+        EXPECT_FALSE(d->isVisible());
+    });
+    Item(w, "Edit chart")->trigger();
+    ASSERT_TRUE(ran);
+
+    const auto expectChoices = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_TRUE(w.titleLabel()->isVisible());
+        EXPECT_EQ(w.titleLabel()->text(), QStringLiteral("Wall of three layers"));
+        EXPECT_FLOAT_EQ(w.graph()->axisY()->min(), -5);
+        EXPECT_FLOAT_EQ(w.graph()->axisY()->max(), 60);
+        EXPECT_EQ(series->colorStyle(), Q3DTheme::ColorStyleUniform);
+        EXPECT_EQ(series->baseColor(), QColor(255, 165, 0));
+    };
+    expectChoices("applied");
+    // The picture carries the title above the graph: dark text in its top band.
+    const QImage picture = w.picture();
+    int dark = 0;
+    for (int y = 0; y < w.titleLabel()->height(); ++y)
+        for (int x = 0; x < picture.width(); ++x) dark += qGray(picture.pixel(x, y)) < 100;
+    EXPECT_GT(dark, 10);
+
+    Item(w, "Plot heat flows")->trigger();
+    expectChoices("heat flows");
+    // The value axis' title was left as the program made it: it follows the quantity.
+    EXPECT_EQ(w.graph()->axisY()->title(), QStringLiteral("q(x,y) [W/m\u00B2]"));
+    Item(w, "Use 10 by 10 matrix")->trigger();
+    expectChoices("10 by 10");
+    EXPECT_FLOAT_EQ(w.graph()->axisX()->max(), 10);
+    EXPECT_FLOAT_EQ(w.graph()->axisZ()->max(), 10);
 }
