@@ -55,19 +55,27 @@ struct SweepView {
         return t + omega * w[c] * (L - R + B - U);
     }
 
-    // Forward update of cell c, whose lower neighbour was just updated: stores the four face
-    // flows and returns the new temperature. The lower face's conduction is folded into the
-    // update, T + a·(L − R − U − kb·T) + a·kb·T_below, so that each cell waits on its
-    // neighbour for one multiply and one add instead of the whole flow computation: the
-    // sweep along j is otherwise bound by that chain, not by memory.
+    // Forward update of cell c, whose lower neighbour was just updated: returns the new
+    // temperature. The lower face's conduction is folded into the update,
+    // T + a·(L − R − U − kb·T) + a·kb·T_below, so that each cell waits on its neighbour for
+    // one multiply and one add instead of the whole flow computation: the sweep along j is
+    // otherwise bound by that chain, not by memory.
+    // Of the four face flows only the left and the lower one are stored. The right and the
+    // upper face of a cell whose neighbour there is a cell of the model are stored again, as
+    // that neighbour's left and lower face, later in the same sweep (every cell of the model
+    // is updated), and nothing reads them in between; a face to the outside keeps its stored
+    // flow, which the update only reads.
     double forward(std::ptrdiff_t c, uint8_t m, double t) const {
         const double a = omega * w[c];
-        const double L = (m & kFaceLeft) ? (T[c - s] - t) * kx[c - s] : fx[c - s];
         const double R = (m & kFaceRight) ? (t - T[c + s]) * kx[c] : fx[c];
         const double U = (m & kFaceUpper) ? (t - T[c + 1]) * ky[c] : fy[c];
-        fx[c - s] = static_cast<float>(L);
-        fx[c] = static_cast<float>(R);
-        fy[c] = static_cast<float>(U);
+        double L;
+        if (m & kFaceLeft) {
+            L = (T[c - s] - t) * kx[c - s];
+            fx[c - s] = static_cast<float>(L);
+        } else {
+            L = fx[c - s];
+        }
         const double rest = L - R - U;
         if (m & kFaceLower) {
             const double kb = ky[c - 1];
