@@ -323,3 +323,4 @@ def quit_program(d):
     d.activate(d.window(starts=MAIN_TITLE))
     d.menu("File", "Exit", window=MAIN_TITLE)
     d.wait_program_end(15)
+import flows_results  # noqa: E402,F401  (flows 5 and 6)
