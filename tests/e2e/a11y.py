@@ -153,9 +153,10 @@ class Program:
         found = self.find_all(role, name, window)
         return found[0] if found else None
 
-    def find_menu_item(self, name):
-        """A showing item of an open popup menu."""
-        for c in self.find_all("menu item", name):
+    def find_menu_item(self, name, window=None):
+        """A showing item of an open popup menu (of the window whose title starts with window,
+        when given: the walk is much shorter)."""
+        for c in self.find_all("menu item", name, window):
             try:
                 parent = c.acc.parent
                 if parent is not None and parent.getRoleName() in ("popup menu", "menu"):

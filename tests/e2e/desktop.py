@@ -17,6 +17,7 @@ import tempfile
 import time
 
 import a11y
+import xwindows
 
 
 class FlowFailure(Exception):
@@ -86,11 +87,13 @@ class Desktop:
         for d in (self.home, self.work, self.runtime):
             os.makedirs(d, mode=0o700)
         self.xvfb = None
+        self.xscreen = None
         self.wm = None
         self.app = None
         self.app_log = None
         self.display = None
         self.shot_no = 0
+        self.shot_prefix = ""  # before the screenshots' names, for a flow run on several screens
         self.a11y = None
 
     # ---- start and stop ------------------------------------------------------------------
@@ -112,6 +115,7 @@ class Desktop:
         if not number.strip():
             raise FlowFailure("Xvfb did not start")
         self.display = ":" + number.decode().strip()
+        self.xscreen = xwindows.Screen(self.display)
         env = os.environ
         env["DISPLAY"] = self.display
         env["HOME"] = self.home
@@ -128,12 +132,14 @@ class Desktop:
                        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         self.wm = subprocess.Popen(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL,
                                    stderr=subprocess.DEVNULL)
-        wait_until("the window manager", lambda: self._root_prop("_NET_SUPPORTING_WM_CHECK"), 10)
+        wait_until("the window manager", lambda: self._window_ids("_NET_SUPPORTING_WM_CHECK"), 10)
         self.log(f"display {self.display}, {self.width}x{self.height}, folder {self.work}")
 
     def stop(self):
         """Ends the program, the window manager and the display, whatever state they are in."""
         for proc in (self.app, self.wm, self.xvfb):
+            if proc is self.xvfb and self.xscreen is not None:
+                self.xscreen.close()  # before the display goes
             if proc and proc.poll() is None:
                 proc.terminate()
                 try:
@@ -185,39 +191,20 @@ class Desktop:
         return out if ("=" in out or "#" in out) and "not found" not in out else ""
 
     def _window_ids(self, prop="_NET_CLIENT_LIST_STACKING"):
-        out = self._x("xprop", "-root", prop)
-        if "#" not in out:
-            return []
-        return [int(w.strip(), 16) for w in out.split("#", 1)[1].split(",") if w.strip()]
+        return self.xscreen.cardinals(self.xscreen.root, prop)
 
     def windows(self):
         """The program's and every other managed window, bottom of the stack first."""
         result = []
         for wid in self._window_ids():
-            info = self._x("xwininfo", "-id", hex(wid))
-            props = self._x("xprop", "-id", hex(wid), "_NET_WM_NAME", "_NET_FRAME_EXTENTS",
-                            "_NET_WM_STATE", "WM_STATE")
-            if "Map State: IsViewable" not in info:
+            geo = self.xscreen.geometry(wid)
+            if geo is None:  # not mapped, or gone
                 continue
-            title = ""
-            frame = (0, 0, 0, 0)
-            for line in props.splitlines():
-                if line.startswith("_NET_WM_NAME") and "=" in line:
-                    title = line.split("=", 1)[1].strip()
-                    if title.startswith('"') and title.endswith('"'):
-                        title = title[1:-1].replace('\\"', '"')
-                elif line.startswith("_NET_FRAME_EXTENTS") and "=" in line:
-                    frame = tuple(int(v) for v in line.split("=", 1)[1].split(","))
-            geo = {}
-            for line in info.splitlines():
-                line = line.strip()
-                for key in ("Absolute upper-left X", "Absolute upper-left Y", "Width", "Height"):
-                    if line.startswith(key + ":"):
-                        geo[key] = int(line.split(":", 1)[1])
-            if len(geo) < 4:
-                continue
-            result.append(Window(wid, title, geo["Absolute upper-left X"], geo["Absolute upper-left Y"],
-                                 geo["Width"], geo["Height"], frame))
+            title = self.xscreen.text(wid, "_NET_WM_NAME")
+            frame = tuple(self.xscreen.cardinals(wid, "_NET_FRAME_EXTENTS")[:4])
+            if len(frame) != 4:
+                frame = (0, 0, 0, 0)
+            result.append(Window(wid, title, *geo, frame))
         return result
 
     def window(self, title=None, starts=None, contains=None):
@@ -286,6 +273,59 @@ class Desktop:
         above = stack[ids.index(window.id) + 1:]
         return [w for w in above if overlap(w.outer, window.outer)]
 
+    def on_screen(self, window):
+        """Whether the window, frame and title bar included, lies wholly on the screen."""
+        x, y, w, h = window.outer
+        return x >= 0 and y >= 0 and x + w <= self.width and y + h <= self.height
+
+    def wait_all_on_screen(self, what, timeout=3):
+        """Waits until every window shown lies wholly on the screen (a window may be moved into
+        place just after it appears); fails naming the ones that still stick out."""
+        end = time.monotonic() + timeout
+        while True:
+            stack = self.windows()
+            off = [w for w in stack if not self.on_screen(w)]
+            if not off:
+                return stack
+            if time.monotonic() >= end:
+                self.screenshot("off-screen")
+                raise FlowFailure(f"after {what} part of a window lies off the {self.width}x{self.height} "
+                                  "screen: " + "; ".join(repr(w) for w in off))
+            time.sleep(0.1)
+
+    def wait_on_top(self, what, timeout=10, settle=3, **match):
+        """Waits for a window (title match as in window()) and until no other window lies over
+        any part of it and it has the keyboard, as a dialog a person must answer has; fails
+        naming the windows that cover it."""
+        window = self.wait_window(what, timeout=timeout, **match)
+        end = time.monotonic() + settle
+        while True:
+            window = self.window(**match) or window
+            above = self.covering(window)
+            active = self.active_window_id() == window.id
+            if not above and active and self.on_screen(window):
+                return window
+            if time.monotonic() >= end:
+                self.screenshot("not-on-top")
+                if above:
+                    raise FlowFailure(f"{what} lies under " + ", ".join(repr(w.title.strip()) for w in above)
+                                      + ": a person cannot see all of it")
+                if not self.on_screen(window):
+                    raise FlowFailure(f"{what} lies partly off the screen: {window!r}")
+                raise FlowFailure(f"{what} lies on top but does not have the keyboard")
+            time.sleep(0.1)
+
+    def close(self, window, timeout=5):
+        """Closes a window as a person does with the keyboard: brings it forward and presses
+        Alt+F4 (the window manager's close)."""
+        self.activate(window)
+        self.key("alt+F4")
+        wait_until(f"{window.title.strip()!r} to close",
+                   lambda: window.id not in self._window_ids() or not self._viewable(window.id), timeout)
+
+    def _viewable(self, wid):
+        return self.xscreen.geometry(wid) is not None
+
     def activate(self, window):
         """Brings a window forward with a click on a visible part of its title bar, as a person
         does."""
@@ -336,7 +376,7 @@ class Desktop:
         first, rest = path[0], path[1:]
         self.click_control("menu item", first, window, timeout)
         for name in rest:
-            item = wait_until(f"menu item {name!r}", lambda: self.a11y.find_menu_item(name), timeout)
+            item = wait_until(f"menu item {name!r}", lambda: self.a11y.find_menu_item(name, window), timeout)
             x, y, w, h = item.extents
             self.click(x + w // 2, y + h // 2)
 
@@ -348,7 +388,7 @@ class Desktop:
 
         image = ImageGrab.grab(xdisplay=self.display)
         self.shot_no += 1
-        path = os.path.join(self.artifacts, f"{self.shot_no:02d}-{label}.png")
+        path = os.path.join(self.artifacts, f"{self.shot_prefix}{self.shot_no:02d}-{label}.png")
         image.save(path)
         self.log(f"screenshot {path}")
         return image

@@ -7,6 +7,5 @@ is removed: delete the flow's line once the fault is mended.
 """
 
 EXPECTED_TO_FAIL = {
-    "2-drawn-wall": ("the first Update after a start guesses no boundary conditions", "the two-layer wall gives"),
 
 }

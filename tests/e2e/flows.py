@@ -5,7 +5,7 @@ import os
 import re
 import time
 
-from desktop import FlowFailure, wait_until
+from desktop import FlowFailure, overlap, wait_until
 
 FLOWS = {}
 
@@ -323,4 +323,162 @@ def quit_program(d):
     d.activate(d.window(starts=MAIN_TITLE))
     d.menu("File", "Exit", window=MAIN_TITLE)
     d.wait_program_end(15)
+
+
+# ---- 3: a dialog opened from a stay-on-top window lies on top --------------------------------
+
+
+@flow("3-dialogs-on-top")
+def dialogs_on_top(d):
+    """The box after an Update in the pre-processor, the material editor opened from the pick
+    list, Save As from the post-processor and the quit question, each opened while the
+    stay-on-top windows are shown: no part of it lies under another window, and it has the
+    keyboard."""
+    start_with(d)
+    d.menu(PRE, window=MAIN_TITLE)
+    d.wait_window("the pre-processor", starts=PRE)
+    d.wait_window("the material pick list", starts=PICK_LIST)
+
+    # An empty drawing cannot be updated: the program says so in a box.
+    d.click_control("menu item", "<CLICK TO UPDATE>", window=PRE)
+    box = d.wait_on_top("the box after Update", title="Information")
+    if not [c for c in d.a11y.find_all("label", None, "Information") if c.name]:
+        raise FlowFailure("the box after Update shows no text")
+    d.screenshot("update-box")
+    d.key("Return")
+    d.wait_no_window(title="Information")
+
+    # The material editor, modal, from the pick list's Edit button.
+    d.click_control("push button", "Edit", window=PICK_LIST)
+    d.wait_on_top("the material editor", starts="Material list file")
+    d.screenshot("material-editor")
+    d.key("Escape")
+    d.wait_no_window(starts="Material list file")
+
+    # A drawing that updates, its post-processor, and Save As from there.
+    area = max(d.a11y.find_all("filler", "", PRE), key=lambda c: c.extents[2] * c.extents[3])
+    ax, ay, aw, ah = area.extents
+    cx, cy = ax + aw // 2, ay + ah // 2
+    d.click_control("list item", CONCRETE, window=PICK_LIST)
+    d.drag(cx - 100, cy - 100, cx, cy + 100)
+    wait_until("the rectangle", lambda: dominant_colour(d.grab(), (ax, ay, ax + aw, ay + ah)), 5)
+    click_update(d)
+    d.menu("Post-processor", window=MAIN_TITLE)
+    d.wait_window("the post-processor", starts="Post-processor")
+    d.menu("File", "Save image as PNG", window="Post-processor")
+    d.wait_on_top("the save dialog of the post-processor", starts="Save")
+    d.screenshot("post-save-as")
+    d.key("Escape")
+    d.wait_no_window(starts="Save")
+
+    # The quit question, with the pre-processor, the pick list and the post-processor shown.
+    for title in (PRE, PICK_LIST, "Post-processor"):
+        d.wait_window(f"{title!r} still shown", starts=title, timeout=2)
+    d.menu("File", "Exit", window=MAIN_TITLE)
+    d.wait_on_top("the quit question", title="Confirm")
+    question = d.control("label", lambda n: n.startswith("Do you wish to save"), window="Confirm", timeout=2)
+    d.log(f"quit question: {question.name!r}")
+    d.screenshot("quit-question")
+    d.click_control("push button", "No", window="Confirm")
+    d.wait_program_end(15)
+
+
+# ---- 4: every window opens wholly on the screen ----------------------------------------------
+
+
+def open_windows(d, what, action, count=1, timeout=10):
+    """Does what opens windows and waits for that many new ones; returns them."""
+    before = {w.id for w in d.windows()}
+    action()
+    return wait_until(what, lambda: (lambda new: new if len(new) >= count else None)(
+        [w for w in d.windows() if w.id not in before]), timeout)
+
+
+def main_menus_free(d, what):
+    """No window lies over any part of the main window's menu bar."""
+    stack = d.windows()
+    ids = [w.id for w in stack]
+    main = d.window(starts=MAIN_TITLE)
+    bar = [c for c in d.a11y.find_all("menu bar", None, MAIN_TITLE)]
+    if main is None or not bar:
+        raise FlowFailure("the main window's menu bar is not shown")
+    above = [w for w in stack[ids.index(main.id) + 1:] if overlap(w.outer, bar[0].extents)]
+    if above:
+        raise FlowFailure(f"{what} covers the main window's menus: " + ", ".join(repr(w) for w in above))
+
+
+def click_tool_button(d, name, window):
+    """Clicks a tool bar button; one that does not fit in its tool bar is reached, as a person
+    reaches it, through the tool bar's extension button (the ">>" at its end)."""
+    if d.a11y.find("push button", name, window) is None:
+        for bar in d.a11y.find_all("tool bar", None, window):
+            bx, by, bw, bh = bar.extents
+            ext = [c for c in d.a11y.find_all("check box", "", window)
+                   if c.extents[0] + c.extents[2] >= bx + bw - 4 and by <= c.extents[1] < by + bh]
+            if ext:
+                d.click(*ext[0].center)
+                try:
+                    wait_until(f"{name!r} after the extension of tool bar {bar.name!r}",
+                               lambda: d.a11y.find("push button", name, window), 2)
+                    break
+                except FlowFailure:
+                    d.click(*ext[0].center)  # folds the tool bar again
+    d.click_control("push button", name, window=window)
+
+
+@flow("4-windows-on-screen", screens=((1600, 1000), (1280, 800)))
+def windows_on_screen(d):
+    """Every window the main menus open (and the ones those open) lies wholly on the screen;
+    the solve window leaves the main window's menus free."""
+    start_with(d, "corner.DAT")
+    d.wait_all_on_screen("the start")
+
+    d.activate(d.window(starts=MAIN_TITLE))
+    d.key("F9")
+    d.wait_window("the run to finish", timeout=30, title="Calculation finished")
+    d.wait_all_on_screen("F9")
+    main_menus_free(d, "the solve window")
+    d.screenshot("solve-window")
+    d.click_control("push button", "Close", window="Calculation finished")
+    d.wait_no_window(title="Calculation finished")
+
+    def from_main(*path, count=1, keep=False):
+        new = open_windows(d, f"{' > '.join(path)} to open a window",
+                           lambda: d.menu(*path, window=MAIN_TITLE), count)
+        d.wait_all_on_screen(" > ".join(path))
+        d.log(f"{' > '.join(path)}: " + "; ".join(repr(w) for w in new))
+        if not keep:
+            for w in reversed(new):
+                d.close(w)
+        return new
+
+    # Windows that stay open: each one that opens later must find its own room.
+    from_main("Post-processor", keep=True)
+    from_main("Output", "Boundary flows", keep=True)
+    from_main("Output", "Temperature along line/boundaries")
+    from_main("Output", "Recorder")
+    from_main("Input", "Boundary conditions")
+    from_main("Solve", "Options for steady-state calculation")
+    from_main("Info", "System info")
+
+    # The 3-D view from the post-processor.
+    new = open_windows(d, "Plot 3D to open a window", lambda: d.menu("Plot 3D", window="Post-processor"))
+    d.wait_all_on_screen("Plot 3D")
+    for w in new:
+        d.close(w)
+
+    # The bitmap editor and the CAD viewer it opens.
+    bitmap = from_main("Bitmap editor", keep=True)
+    cad = open_windows(d, "CAD import to open the CAD viewer",
+                       lambda: click_tool_button(d, "CAD import", bitmap[0].title.strip()))
+    d.wait_all_on_screen("CAD import")
+    d.screenshot("cad-viewer")
+    for w in cad + bitmap:
+        d.close(w)
+
+    # The pre-processor with its pick list, over all the windows left open.
+    from_main("Pre-processor", count=2, keep=True)
+    d.screenshot("pre-processor")
+
+
 import flows_results  # noqa: E402,F401  (flows 5 and 6)

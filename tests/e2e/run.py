@@ -3,10 +3,11 @@
 
     /usr/bin/python3 tests/e2e/run.py [--build build/release] [--flow 1 --flow 5] [--keep]
 
-Each flow runs in a process of its own inside its own D-Bus session (dbus-run-session) with
-its own virtual display (Xvfb), window manager (openbox) and a fresh copy of the program's
-files; it is killed with everything it started when it outruns its time. The screenshots of
-a flow that fails (expected or not) stay in <build>/e2e-artifacts/<flow>/.
+Each flow runs, for each of its screen sizes, in a process of its own inside its own D-Bus
+session (dbus-run-session) with its own virtual display (Xvfb), window manager (openbox) and a
+fresh copy of the program's files; it is killed with everything it started when it outruns
+its time. The screenshots of a flow that fails (expected or not) stay in
+<build>/e2e-artifacts/<flow>/.
 
 Needs Debian's own python3 (for python3-pyatspi), not another python3 earlier on PATH.
 """
@@ -35,8 +36,9 @@ class SetupError(Exception):
     """The virtual desktop could not be set up: no verdict on the program."""
 
 
-def child(flow_name, build, artifacts):
-    """Runs one flow in this process (already inside its own D-Bus session)."""
+def child(flow_name, build, artifacts, screen):
+    """Runs one flow on one screen size in this process (already inside a D-Bus session of its
+    own: the accessibility bus ends with the display it was started for)."""
     import flows
     from desktop import Desktop, FlowFailure
 
@@ -48,75 +50,83 @@ def child(flow_name, build, artifacts):
         log_file.flush()
 
     spec = flows.FLOWS[flow_name]
+    width, height = screen
     result = {"status": "pass", "message": ""}
-    for width, height in spec.screens:
-        desktop = Desktop(build, artifacts, width, height, log)
+    desktop = Desktop(build, artifacts, width, height, log)
+    if len(spec.screens) > 1:
+        desktop.shot_prefix = f"{width}x{height}-"
+    try:
         try:
-            try:
-                desktop.start()
-            except Exception as e:
-                raise SetupError(f"the desktop did not start: {e}") from e
-            with open(os.path.join(artifacts, "display"), "w") as f:
-                f.write(desktop.display)
-            spec.run(desktop)
-            desktop.screenshot(f"last-{width}x{height}")
-        except FlowFailure as e:
-            result = {"status": "fail", "message": f"{e} (screen {width}x{height})"}
+            desktop.start()
         except Exception as e:
-            # A fault of the test or of this machine, never an expected failure of the program.
-            result = {"status": "error", "message": f"{type(e).__name__}: {e} (screen {width}x{height})"}
-            log(traceback.format_exc())
-        finally:
-            if result["status"] != "pass":
-                log("FAILED: " + result["message"])
-                try:
-                    log("windows at the end:\n" + desktop.describe_windows())
-                    if desktop.a11y is not None:
-                        log("controls at the end:\n" + desktop.a11y.dump())
-                    desktop.screenshot(f"failed-{width}x{height}")
-                except Exception as e:
-                    log(f"no final screenshot: {e}")
-            desktop.stop()
+            raise SetupError(f"the desktop did not start: {e}") from e
+        with open(os.path.join(artifacts, "display"), "w") as f:
+            f.write(desktop.display)
+        spec.run(desktop)
+        desktop.screenshot(f"last-{width}x{height}")
+    except FlowFailure as e:
+        result = {"status": "fail", "message": f"{e} (screen {width}x{height})"}
+    except Exception as e:
+        # A fault of the test or of this machine, never an expected failure of the program.
+        result = {"status": "error", "message": f"{type(e).__name__}: {e} (screen {width}x{height})"}
+        log(traceback.format_exc())
+    finally:
         if result["status"] != "pass":
-            break
-    with open(os.path.join(artifacts, "result.json"), "w") as f:
+            log("FAILED: " + result["message"])
+            try:
+                log("windows at the end:\n" + desktop.describe_windows())
+                if desktop.a11y is not None:
+                    log("controls at the end:\n" + desktop.a11y.dump())
+                desktop.screenshot(f"failed-{width}x{height}")
+            except Exception as e:
+                log(f"no final screenshot: {e}")
+        desktop.stop()
+    with open(os.path.join(artifacts, f"result-{width}x{height}.json"), "w") as f:
         json.dump(result, f)
     return 0
 
 
-def run_flow(name, build, artifacts_root):
+def run_flow(name, screens, build, artifacts_root):
+    """Runs a flow on each of its screen sizes in turn, each in a session of its own, all
+    within the flow's time; stops at the first screen where it fails."""
     artifacts = os.path.join(artifacts_root, name)
     shutil.rmtree(artifacts, ignore_errors=True)
     os.makedirs(artifacts)
     start = time.monotonic()
-    cmd = ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__), "--child", name,
-           "--build", build, "--artifacts", artifacts]
     output = open(os.path.join(artifacts, "session-output.txt"), "w")
-    proc = subprocess.Popen(cmd, stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
-    timed_out = False
-    try:
-        proc.wait(FLOW_TIMEOUT)
-    except subprocess.TimeoutExpired:
-        timed_out = True
-        screenshot_on_timeout(artifacts)
-    # Whatever the flow left behind (program, window manager, display, buses) goes with it.
-    try:
-        os.killpg(proc.pid, signal.SIGKILL)
-    except ProcessLookupError:
-        pass
-    proc.wait()
+    result = {"status": "pass", "message": ""}
+    for width, height in screens:
+        left = FLOW_TIMEOUT - (time.monotonic() - start)
+        cmd = ["dbus-run-session", "--", SYSTEM_PYTHON, os.path.abspath(__file__), "--child", name,
+               "--screen", f"{width}x{height}", "--build", build, "--artifacts", artifacts]
+        proc = subprocess.Popen(cmd, stdout=output, stderr=subprocess.STDOUT, start_new_session=True)
+        timed_out = False
+        try:
+            proc.wait(max(left, 1))
+        except subprocess.TimeoutExpired:
+            timed_out = True
+            screenshot_on_timeout(artifacts)
+        # Whatever the flow left behind (program, window manager, display, buses) goes with it.
+        try:
+            os.killpg(proc.pid, signal.SIGKILL)
+        except ProcessLookupError:
+            pass
+        proc.wait()
+        result_path = os.path.join(artifacts, f"result-{width}x{height}.json")
+        if timed_out:
+            result = {"status": "fail", "message": f"did not end within {FLOW_TIMEOUT} s and was killed (a hung "
+                                                   "program or a dialog nobody answered; see timeout.png) "
+                                                   f"(screen {width}x{height})"}
+        elif os.path.exists(result_path):
+            with open(result_path) as f:
+                result = json.load(f)
+        else:
+            result = {"status": "error", "message": f"the flow's process ended without a result (status "
+                                                    f"{proc.returncode}) (screen {width}x{height})"}
+        if result["status"] != "pass":
+            break
     output.close()
-    seconds = time.monotonic() - start
-    result_path = os.path.join(artifacts, "result.json")
-    if timed_out:
-        result = {"status": "fail", "message": f"did not end within {FLOW_TIMEOUT} s and was killed (a hung program "
-                                               "or a dialog nobody answered; see timeout.png)"}
-    elif os.path.exists(result_path):
-        with open(result_path) as f:
-            result = json.load(f)
-    else:
-        result = {"status": "error", "message": f"the flow's process ended without a result (status {proc.returncode})"}
-    return result, seconds, artifacts
+    return result, time.monotonic() - start, artifacts
 
 
 def screenshot_on_timeout(artifacts):
@@ -138,10 +148,12 @@ def main():
     parser.add_argument("--list", action="store_true", help="list the flows")
     parser.add_argument("--child", help=argparse.SUPPRESS)
     parser.add_argument("--artifacts", help=argparse.SUPPRESS)
+    parser.add_argument("--screen", help=argparse.SUPPRESS)
     args = parser.parse_args()
 
     if args.child:
-        return child(args.child, args.build, args.artifacts)
+        width, height = (int(v) for v in args.screen.split("x"))
+        return child(args.child, args.build, args.artifacts, (width, height))
 
     import flows
 
@@ -175,7 +187,7 @@ def main():
     passed = failed = expected = 0
     total_start = time.monotonic()
     for name in names:
-        result, seconds, artifacts = run_flow(name, build, artifacts_root)
+        result, seconds, artifacts = run_flow(name, flows.FLOWS[name].screens, build, artifacts_root)
         ok = result["status"] == "pass"
         mark, symptom = EXPECTED_TO_FAIL.get(name, (None, None))
         if ok and not mark:
