@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <utility>
 #include <vector>
 
 #include "core/Flows.h"
@@ -122,10 +123,13 @@ struct ChainTracker {
     }
 };
 
-// What one band of rows leaves behind: the measurements of its two column chains and the
+// Columns a thread sweeps together (see below).
+constexpr int kColumnsTogether = 2;
+
+// What one band of rows leaves behind: the measurements of its column chains and the
 // radiation links it found no surface node for (logged by the thread that started the sweep).
 struct alignas(64) BandResult {
-    ChainTracker chain[2];
+    ChainTracker chain[kColumnsTogether];
     int missingLinks = 0;
 };
 
@@ -133,9 +137,10 @@ struct alignas(64) BandResult {
 // (the band below it) has finished column i, so that every cell sees exactly the neighbour
 // values and face flows it sees in a single sweep in memory order: (i-1, j) and (i, j-1)
 // updated, (i+1, j) and (i, j+1) not yet. Backward sweeps run the wave the other way.
-// Within a band, two neighbouring columns go together, (i, j) with (i+1, j-1), which by then
-// has (i, j-1) and (i+1, j-2) updated and (i+2, j-1), (i+1, j) not: two independent chains
-// along j instead of one.
+// Within a band, W neighbouring columns go together on a diagonal: at step t the band updates
+// (i, t), (i+1, t-1), …, (i+W-1, t-W+1). Each of them by then has its left and lower
+// neighbour updated and its right and upper one not, so the band runs W independent chains
+// along j instead of one, and every face is written in the same order as in memory order.
 constexpr int kDefaultMinRowsPerThread = 64;
 std::atomic<int> gMinRowsPerThread{kDefaultMinRowsPerThread};
 
@@ -149,28 +154,43 @@ struct Bands {
     }
 };
 
-// Forward order: columns 1..nx, rows ja..jb upwards. cell(c, i, j, chain) updates one cell.
+// One diagonal step over W columns: column i + dir·q takes row t − dir·q (dir = 1 forward,
+// −1 backward), q = 0..W-1, each with its own chain.
+template <int W, int Dir, class Cell>
+inline void DiagonalStep(std::ptrdiff_t a, std::ptrdiff_t s, int i, int t, Cell& cell, ChainTracker* chain) {
+    [&]<int... q>(std::integer_sequence<int, q...>) {
+        (cell(a + Dir * q * s + t - Dir * q, i + Dir * q, t - Dir * q, chain[q]), ...);
+    }(std::make_integer_sequence<int, W>{});
+}
+
+// The same where the diagonal reaches beyond the band's rows ja..jb or the group's w columns.
+template <int Dir, class Cell>
+inline void PartialStep(std::ptrdiff_t a, std::ptrdiff_t s, int i, int t, int w, int ja, int jb, Cell& cell,
+                        ChainTracker* chain) {
+    for (int q = 0; q < w; ++q) {
+        const int j = t - Dir * q;
+        if (j >= ja && j <= jb) cell(a + Dir * q * s + j, i + Dir * q, j, chain[q]);
+    }
+}
+
+// Forward order: columns 1..nx, rows ja..jb upwards; band k follows band k-1 (below it).
+// Progress counts the columns done. cell(c, i, j, chain) updates one cell.
 template <class Cell>
 void ForwardBand(const Grid<double>& g, int nx, int ja, int jb, int k, WaveProgress* wave, Cell& cell,
                  ChainTracker* chain) {
+    constexpr int W = kColumnsTogether;
     const std::ptrdiff_t s = g.stride();
-    int i = 1;
-    for (; i < nx; i += 2) {
-        if (wave && k > 0) wave->wait(k - 1, i + 1);
-        const std::ptrdiff_t a = g.index(i, 0), b = a + s;
-        cell(a + ja, i, ja, chain[0]);
-        for (int j = ja + 1; j <= jb; ++j) {
-            cell(a + j, i, j, chain[0]);
-            cell(b + j - 1, i + 1, j - 1, chain[1]);
+    for (int i = 1; i <= nx; i += W) {
+        const int w = std::min(W, nx - i + 1);
+        if (wave && k > 0) wave->wait(k - 1, i + w - 1);
+        const std::ptrdiff_t a = g.index(i, 0);
+        int t = ja;
+        if (w == W) {
+            for (; t < std::min(ja + W - 1, jb + 1); ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
+            for (; t <= jb; ++t) DiagonalStep<W, 1>(a, s, i, t, cell, chain);
         }
-        cell(b + jb, i + 1, jb, chain[1]);
-        if (wave) wave->publish(k, i + 1);
-    }
-    if (i == nx) {
-        if (wave && k > 0) wave->wait(k - 1, nx);
-        const std::ptrdiff_t a = g.index(nx, 0);
-        for (int j = ja; j <= jb; ++j) cell(a + j, nx, j, chain[0]);
-        if (wave) wave->publish(k, nx);
+        for (; t <= jb + w - 1; ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
+        if (wave) wave->publish(k, i + w - 1);
     }
 }
 
@@ -179,26 +199,21 @@ void ForwardBand(const Grid<double>& g, int nx, int ja, int jb, int k, WaveProgr
 template <class Cell>
 void BackwardBand(const Grid<double>& g, int nx, int nbands, int ja, int jb, int k, WaveProgress* wave,
                   Cell& cell, ChainTracker* chain) {
+    constexpr int W = kColumnsTogether;
     const std::ptrdiff_t s = g.stride();
     const bool follows = wave && k + 1 < nbands;
-    int i = nx;
-    for (; i > 1; i -= 2) {
-        const int done = nx - i + 2;  // columns i and i-1
+    for (int i = nx; i >= 1; i -= W) {
+        const int w = std::min(W, i);
+        const int done = nx - i + w;
         if (follows) wave->wait(k + 1, done);
-        const std::ptrdiff_t a = g.index(i, 0), b = a - s;
-        cell(a + jb, i, jb, chain[0]);
-        for (int j = jb - 1; j >= ja; --j) {
-            cell(a + j, i, j, chain[0]);
-            cell(b + j + 1, i - 1, j + 1, chain[1]);
+        const std::ptrdiff_t a = g.index(i, 0);
+        int t = jb;
+        if (w == W) {
+            for (; t > std::max(jb - W + 1, ja - 1); --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
+            for (; t >= ja; --t) DiagonalStep<W, -1>(a, s, i, t, cell, chain);
         }
-        cell(b + ja, i - 1, ja, chain[1]);
+        for (; t >= ja - w + 1; --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
         if (wave) wave->publish(k, done);
-    }
-    if (i == 1) {
-        if (follows) wave->wait(k + 1, nx);
-        const std::ptrdiff_t a = g.index(1, 0);
-        for (int j = jb; j >= ja; --j) cell(a + j, 1, j, chain[0]);
-        if (wave) wave->publish(k, nx);
     }
 }
 
