@@ -5,6 +5,7 @@
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFile>
+#include <QFileDialog>
 #include <QFormLayout>
 #include <QLineEdit>
 #include <QPainter>
@@ -13,10 +14,13 @@
 #include <QPrintPreviewDialog>
 #include <QPrintPreviewWidget>
 #include <QPrinter>
+#include <QStyle>
+#include <QToolBar>
 #include <QVBoxLayout>
 #include <algorithm>
 
 #include "core/Problem.h"
+#include "core/Report.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialList.h"
 #include "results/ui/PdfFile.h"
@@ -192,6 +196,13 @@ void ReportWindow::preview() {
     dialog.setWindowTitle(QStringLiteral("Report preview"));
     connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { printTo(*pr); });
     if (auto* w = dialog.findChild<QPrintPreviewWidget*>()) w->fitInView();
+    // The preview saves what it shows, as PDF unless the person names another file.
+    if (auto* bar = dialog.findChild<QToolBar*>()) {
+        bar->addSeparator();
+        QAction* save = bar->addAction(style()->standardIcon(QStyle::SP_DialogSaveButton), QStringLiteral("Save as PDF"));
+        save->setObjectName(QStringLiteral("ReportSavePdf"));
+        connect(save, &QAction::triggered, &dialog, [this, &dialog] { saveFromPreview(&dialog); });
+    }
     dialog.setWindowState(Qt::WindowMaximized);
     dialog.exec();
 }
@@ -208,6 +219,21 @@ bool ReportWindow::savePdf(const QString& path, QString& error) {
             return printTo(pdf);
         },
         error);
+}
+
+void ReportWindow::saveFromPreview(QWidget* dialog) {
+    QString path;
+    if (chooser_) {
+        path = chooser_();
+    } else {
+        QFileDialog files(dialog, QStringLiteral("Save report"), QString(), QStringLiteral("PDF (*.pdf)"));
+        files.setAcceptMode(QFileDialog::AcceptSave);
+        files.setDefaultSuffix(QStringLiteral("pdf"));
+        if (files.exec() == QDialog::Accepted && !files.selectedFiles().isEmpty()) path = files.selectedFiles().front();
+    }
+    if (path.isEmpty()) return;
+    QString error;
+    if (!savePdf(path, error)) InfoBox(P_, error.toStdString());
 }
 
 QImage ReportWindow::renderPage(int index, double dpi) {

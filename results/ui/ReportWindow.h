@@ -49,6 +49,9 @@ public:
     // Writes the report as a PDF file (temporary file, renamed when whole). False with a
     // reason, the old file kept.
     bool savePdf(const QString& path, QString& error);
+    // The preview's Save button asks for a name through this (a file dialog when unset).
+    using FileChooser = std::function<QString()>;
+    void setFileChooser(FileChooser chooser) { chooser_ = std::move(chooser); }
     // Page `index` as a picture of `dpi` dots per inch.
     QImage renderPage(int index, double dpi);
 
@@ -61,6 +64,10 @@ private:
     GeometryPicture geometry_;
     QImage fieldPicture_;
     std::function<QImage()> picture_;
+    FileChooser chooser_;
+
+    // Asks for a PDF name and writes the report there; a failure is said in a box.
+    void saveFromPreview(QWidget* dialog);
 };
 
 }  // namespace nodra

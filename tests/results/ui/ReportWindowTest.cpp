@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QImage>
+#include <QTimer>
 #include <QProcess>
 #include <QStandardPaths>
 #include <filesystem>
@@ -78,6 +82,32 @@ TEST(ReportWindow, PdfOntoAFullDiskKeepsTheOldFile) {
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
 
     ASSERT_TRUE(w.savePdf(QString::fromStdString(path), error)) << error.toStdString();
+    const std::string pdf = ReadBytes(path);
+    EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
+    EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+}
+
+// The preview's Save button writes the report the person sees into the file they name.
+TEST(ReportWindow, PreviewSavesThePdf) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedCorner();
+    ReportWindow w(*P);
+    TempFolder dir;
+    const std::string path = dir / "report.pdf";
+    w.setFileChooser([&] { return QString::fromStdString(path); });
+    bool saved = false;
+    QTimer::singleShot(0, [&] {
+        auto* preview = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(preview, nullptr);
+        if (auto* save = preview->findChild<QAction*>(QStringLiteral("ReportSavePdf"))) {
+            save->trigger();
+            saved = true;
+        }
+        preview->reject();
+    });
+    w.preview();
+    ASSERT_TRUE(saved) << "the preview has no Save as PDF button";
     const std::string pdf = ReadBytes(path);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
