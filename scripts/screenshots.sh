@@ -1,21 +1,16 @@
 #!/usr/bin/env bash
-# Remakes the pictures in docs/ from the program's own windows: the window tests that show
-# something worth a picture save it when NODRA_SCREENSHOT_DIR is set. Runs under a virtual
-# display so that the 3-D surface (OpenGL) draws as well.
+# Remakes the pictures in docs/ from the running program: tests/e2e/tour.py starts it on the
+# examples in a virtual desktop (Xvfb, openbox, its own D-Bus session), opens each main window
+# with the menus and keys a person uses and saves each window with its frame.
+#   scripts/screenshots.sh [tour.py options, such as --part steady]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash scripts/install-deps.sh
-cmake --preset release >/dev/null
-cmake --build --preset release -j "$(nproc)"
+if [ ! -d build/release ]; then
+  cmake --preset release >/dev/null
+fi
+cmake --build build/release -j "$(nproc)" --target nodra
 
-export NODRA_SCREENSHOT_DIR="$PWD/docs"
-# The main window's picture predates the folder variable.
-export NODRA_SCREENSHOT="$PWD/docs/main-window.png"
-cd build/release
-# Window tests, and the tests of the OpenGL windows.
-for t in tests/test_*_ui_* tests/test_*_gl_*; do
-  [ -x "$t" ] || continue
-  xvfb-run -a "$t" --gtest_brief=1 >/dev/null || { echo "screenshots: $t failed" >&2; exit 1; }
-done
-echo "Pictures written to $NODRA_SCREENSHOT_DIR"
+# Debian's python3, for which apt installs python3-pyatspi (not another python3 earlier on PATH).
+/usr/bin/python3 tests/e2e/tour.py --build build/release --out docs "$@"
