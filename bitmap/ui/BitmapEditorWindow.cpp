@@ -62,7 +62,7 @@ const char* const kToolNames[12] = {"Zoom",   "Selection", "Dropper", "Eraser", 
 BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent)
     : QMainWindow(parent, Qt::Window | Qt::WindowStaysOnTopHint), P_(P), M_(M) {
     setObjectName(QStringLiteral("frmMain"));
-    setWindowTitle(QStringLiteral("Bitmap editor"));
+    setWindowTitle(Text(354));
 
     editor_ = new ImageEditor(this);
     editor_->setObjectName(QStringLiteral("cntImageEditor"));
@@ -149,6 +149,7 @@ void BitmapEditorWindow::buildMenus() {
         return a;
     };
     QMenu* file = menuBar()->addMenu(QStringLiteral("&File"));
+    file->menuAction()->setObjectName(QStringLiteral("File1"));
     add(file, QStringLiteral("New..."), "New1", [this] {
         if (QuerySaveImage() == Answer::Cancel) return;
         FFileName.clear();
@@ -393,6 +394,17 @@ void BitmapEditorWindow::onToolChange() {
     inToolChange_ = false;
 }
 
+void BitmapEditorWindow::applyCaptions() {
+    // The caption keeps the picture's file name and size.
+    if (FFileName.isEmpty())
+        setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
+    else
+        MySetCaption();
+    // New opens the size dialog: the entry with dots.
+    action("New1")->setText(Text(1) + QStringLiteral("..."));
+    onUndoChange();
+}
+
 void BitmapEditorWindow::onUndoChange() {
     QAction* undo = action("Undo1");
     QAction* redo = action("Redo1");
@@ -503,7 +515,7 @@ void BitmapEditorWindow::BtnUpdateClick() {
 
 void BitmapEditorWindow::MySetCaption() {
     const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
-    setWindowTitle(QStringLiteral("Bitmap editor [%1] (%2x%3)").arg(QFileInfo(FFileName).fileName()).arg(w).arg(h));
+    setWindowTitle(QStringLiteral("%1 [%2] (%3x%4)").arg(Text(354), QFileInfo(FFileName).fileName()).arg(w).arg(h));
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
 }
 
@@ -516,7 +528,7 @@ void BitmapEditorWindow::newPicture(int w, int h) {
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
     bml_.rows.clear();
     refreshList();
-    setWindowTitle(QStringLiteral("Bitmap editor (%1x%2)").arg(w).arg(h));
+    setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(w).arg(h));
 }
 
 void BitmapEditorWindow::MyNew() {
@@ -654,7 +666,7 @@ void BitmapEditorWindow::pasteFromClipboard() {
         newPicture(500, 500);
         editor_->SetTool(kToolRectangle);
     }
-    setWindowTitle(QStringLiteral("Bitmap editor (%1x%2)").arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
+    setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
     LabelWH->setText(QStringLiteral("%1x%2").arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
 }
 

@@ -37,9 +37,10 @@ class BitmapEditorWindow : public QMainWindow {
 public:
     BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent = nullptr);
     ~BitmapEditorWindow() override;
-    // Undo and Redo carry the name of the step after their entry, so they are rebuilt in a new
-    // language.
-    void applyCaptions() { onUndoChange(); }
+    // The texts the window composes from entries, built again in a new language: the caption
+    // (with the picture's name and size), "New..." and Undo and Redo with the name of the step
+    // after their entry.
+    void applyCaptions();
 
     ImageEditor* cntImageEditor() const { return editor_; }
     StandardDrawer* cmpStandardDrawer() const { return drawer_; }

@@ -28,6 +28,10 @@ InitTempWindow::InitTempWindow(Problem& P, QWidget* parent)
     resize(420, 220);
 }
 
+void InitTempWindow::applyCaptions() {
+    if (table_->model()->rowCount() > 0) table_->model()->setText(0, kColN, QString::fromStdString(LangMenuText(168)));
+}
+
 void InitTempWindow::FormShow() { fillTable(); }
 
 void InitTempWindow::fillTable() {

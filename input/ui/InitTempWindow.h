@@ -18,6 +18,8 @@ public:
     explicit InitTempWindow(Problem& P, QWidget* parent = nullptr);
 
     void FormShow() override;
+    // A new language: the default row's label (entry 168) of an open table.
+    void applyCaptions();
     bool FormCloseQuery() override;
     void UpdatebtnClick() override;
     void L_NumOfAreasChange(int value);

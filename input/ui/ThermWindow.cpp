@@ -57,6 +57,10 @@ ThermWindow::ThermWindow(Problem& P, const std::string& pickListPath, QWidget* p
     resize(880, 260);
 }
 
+void ThermWindow::applyCaptions() {
+    if (table_->model()->rowCount() > 0) table_->model()->setText(0, kColN, QString::fromStdString(LangMenuText(168)));
+}
+
 void ThermWindow::FormShow() {
     fillTable();
 }

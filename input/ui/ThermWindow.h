@@ -22,6 +22,8 @@ public:
     ThermWindow(Problem& P, const std::string& pickListPath, QWidget* parent = nullptr);
 
     void FormShow() override;
+    // A new language: the default row's label (entry 168) of an open table.
+    void applyCaptions();
     bool FormCloseQuery() override;
     void UpdatebtnClick() override;
     void L_NumOfAreasChange(int value);

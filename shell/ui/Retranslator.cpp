@@ -1,6 +1,7 @@
 #include "shell/ui/Retranslator.h"
 
 #include <QAbstractButton>
+#include <QByteArray>
 #include <QAction>
 #include <QChart>
 #include <QChartView>
@@ -32,6 +33,20 @@ std::vector<QString> Snapshot() {
     return t;
 }
 
+// Where the mnemonic mark "&" of a menu or button text stands ("&File", "E&xit"); −1 when the
+// text has none ("&&" is a written "&").
+int MnemonicAt(const QString& text) {
+    for (qsizetype k = 0; k + 1 < text.size(); ++k) {
+        if (text[k] != QLatin1Char('&')) continue;
+        if (text[k + 1] == QLatin1Char('&')) {
+            ++k;
+            continue;
+        }
+        return static_cast<int>(k);
+    }
+    return -1;
+}
+
 }  // namespace
 
 Retranslator::Retranslator(QObject* parent) : QObject(parent), applied_(Snapshot()) {
@@ -48,9 +63,11 @@ int Retranslator::indexOf(const QString& text) const {
 QString Retranslator::translated(const QString& text) const {
     const int i = indexOf(text);
     if (i >= 0) return Entry(i).isEmpty() ? text : Entry(i);
-    // An entry followed by a key, a file pattern or a colon: "Boundary conditions (F6)",
-    // "Open... *.DAT", "Current directory:". The longest entry that fits is taken.
-    static const QRegularExpression tail(QStringLiteral("^( \\(F\\d{1,2}\\)| F\\d{1,2}| \\*\\.[A-Za-z]{1,4}|:)$"));
+    // An entry followed by a key, a file pattern, a colon or an arrow after blanks: "Boundary
+    // conditions (F6)", "Open... *.DAT", "Current directory:", "Number of types     >". The
+    // longest entry that fits is taken.
+    static const QRegularExpression tail(
+        QStringLiteral("^( \\(F\\d{1,2}\\)| F\\d{1,2}| \\*\\.[A-Za-z]{1,4}|:| +>)$"));
     int best = -1;
     for (std::size_t k = 0; k < applied_.size(); ++k) {
         const QString& entry = applied_[k];
@@ -63,21 +80,52 @@ QString Retranslator::translated(const QString& text) const {
 }
 
 void Retranslator::retranslate() {
-    // One text of an object: the entry remembered under `key`, or the entry the text is now;
-    // the text becomes the entry's new one.
-    const auto follow = [this](QObject* o, const char* key, const QString& now, const auto& set) {
+    // The entry of `now`: remembered under `key`, or found by the text; the text becomes the
+    // entry's new one. False when the text is no entry (and no entry with a key after it).
+    const auto apply = [this](QObject* o, const char* key, const QString& now, const auto& set) {
         const QVariant remembered = o->property(key);
         int i = remembered.isValid() ? remembered.toInt() : -1;
         if (i >= 0 && static_cast<std::size_t>(i) < applied_.size() && applied_[static_cast<std::size_t>(i)] != now) i = -1;
         if (i < 0) i = indexOf(now);
         if (i < 0) {
             const QString next = translated(now);
-            if (next != now) set(next);
-            return;
+            if (next == now) return false;
+            set(next);
+            return true;
         }
         o->setProperty(key, i);
         const QString next = Entry(i);
         if (!next.isEmpty() && next != now) set(next);
+        return true;
+    };
+    // One text of an object.
+    const auto follow = [&apply](QObject* o, const char* key, const QString& text, const auto& setText) {
+        // A control whose "&" is written "&&", so that it is no mnemonic ("Show black&&white"),
+        // is matched by the text it shows and keeps the doubling in every language.
+        const QByteArray ampKey = QByteArray(key) + "Amp";
+        const bool doubled = o->property(ampKey.constData()).toBool() || text.contains(QLatin1String("&&"));
+        if (doubled) o->setProperty(ampKey.constData(), true);
+        const QString now = doubled ? QString(text).replace(QLatin1String("&&"), QLatin1String("&")) : text;
+        const auto set = [&](const QString& t) {
+            setText(doubled ? QString(t).replace(QLatin1Char('&'), QLatin1String("&&")) : t);
+        };
+        if (apply(o, key, now, set) || doubled) return;
+        // A text with a mnemonic ("&File", "E&xit") is matched without its mark. A translation
+        // gets the mark on its first letter; the window's own text, mark and all, comes back
+        // with its own language.
+        const int mark = MnemonicAt(now);
+        if (mark < 0) return;
+        const QByteArray ownKey = QByteArray(key) + "Own", setKey = QByteArray(key) + "Set",
+                         plainKey = QByteArray(key) + "Plain";
+        if (o->property(setKey.constData()).toString() != now) o->setProperty(ownKey.constData(), now);
+        const QString own = o->property(ownKey.constData()).toString();
+        QString ownPlain = own;
+        if (const int k = MnemonicAt(own); k >= 0) ownPlain.remove(k, 1);
+        apply(o, plainKey.constData(), QString(now).remove(mark, 1), [&](const QString& t) {
+            const QString next = t == ownPlain ? own : QLatin1Char('&') + t;
+            o->setProperty(setKey.constData(), next);
+            setText(next);
+        });
     };
     const auto tips = [&follow](QObject* o, const QString& tip, const QString& status, auto setTip, auto setStatus) {
         follow(o, "nodraLangTip", tip, setTip);

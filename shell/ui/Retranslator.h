@@ -5,9 +5,12 @@
 // - A caption, button text, label, group title, menu item, tab, fixed combo-box item, table
 //   column title, chart title, axis title, series name or hint that is one message-table
 //   entry (set from `LangMenuText(i)` when the window is built), alone or followed by a key
-//   (" (F6)", " F8"), a file pattern (" *.DAT") or a colon, needs nothing more: at every
-//   change of language the retranslator finds the entry by the text the control shows (and
-//   remembers it on the control), and gives the control the entry's new text.
+//   (" (F6)", " F8"), a file pattern (" *.DAT"), a colon or an arrow after blanks
+//   ("Number of types     >"), needs nothing more: at every change of language the
+//   retranslator finds the entry by the text the control shows (and remembers it on the
+//   control), and gives the control the entry's new text. A menu or button text with a
+//   mnemonic ("&File", "E&xit") is found without its mark and translated with the mark on its
+//   first letter; it comes back as it was built. An "&" written "&&" stays doubled.
 // - A composed text (an entry with a key or a file name added, two entries joined, a
 //   caption that depends on the window's state) is the window's own to build again: the
 //   window's wiring registers a function with `MainWindow::addCaptionHook` that sets those

@@ -75,6 +75,11 @@ void WireInputWindows(MainWindow& main, Problem& P) {
     auto* ModAreaForm = new ModAreaWindow(P, &main);
     auto* ResForm = new ResWindow(P, &main);
     auto* ResetForm = new ResetDialog(P, &main);
+    // A new language: the default row of the open tables of rectangles and areas.
+    main.addCaptionHook([ThermForm, TempInitForm] {
+        ThermForm->applyCaptions();
+        TempInitForm->applyCaptions();
+    });
 
     // Names of materials read from a data file are found in the pick list.
     datFileHooks().pickIndexOf = [](Problem&, const std::string& name) { return PickIndexOf(ThePickList(), name); };

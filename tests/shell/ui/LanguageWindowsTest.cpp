@@ -8,6 +8,8 @@
 #include <QLineSeries>
 #include <QValueAxis>
 #include <QApplication>
+#include <QLabel>
+#include <QLayout>
 #include <QListWidget>
 #include <QMenu>
 #include <QMenuBar>
@@ -23,7 +25,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "bitmap/ui/BitmapEditorWindow.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -31,7 +35,9 @@
 #include "core/ui/SolveWindow.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
+#include "input/ui/InputTable.h"
 #include "input/ui/StepsWindow.h"
+#include "input/ui/ThermWindow.h"
 #include "preproc/ui/PreprocWindow.h"
 #include "results/ui/PostWindow.h"
 #include "shell/Folders.h"
@@ -381,4 +387,105 @@ TEST_F(LanguageWindowsTest, SettingsWindowClearsToEnglishAndCreatesFiles) {
     QTest::mouseClick(language->findChild<QWidget*>(QStringLiteral("LangGroup0")), Qt::LeftButton, {}, QPoint(5, 5));
     EXPECT_EQ(item("File1"), QStringLiteral("File"));
     EXPECT_FALSE(language->findChild<QWidget*>(QStringLiteral("F2"))->isEnabled());
+}
+
+// The input windows of F6 and F5, the bitmap editor's tool bars and menus and its status line,
+// switched to German by a person: every text the German file has an entry for shows the file's
+// text, the open windows included.
+TEST_F(LanguageWindowsTest, DialogsShowTheGermanFilesTexts) {
+    // The shipped file opens with a title line and an empty line; entry i is line i + 2.
+    const LanguageText file = ReadLanguageFile(kLanguages + "/Lang_menu_ger.txt");
+    ASSERT_TRUE(file.ok) << file.error;
+    ASSERT_GT(file.lines.size(), 900u);
+    ASSERT_TRUE(file.lines[1].empty());
+    const auto german = [&](int i) { return QString::fromStdString(file.lines[static_cast<std::size_t>(i) + 2]).trimmed(); };
+    const auto english = [](int i) { return QString::fromStdString(LangMenuText(i)); };
+    const auto open = [&](const char* item, const char* name) {
+        window->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+        auto* w = window->findChild<QWidget*>(QString::fromLatin1(name));
+        EXPECT_TRUE(w && w->isVisible()) << name;
+        return w;
+    };
+    // F6, F5 and the bitmap editor, open while the language changes.
+    QWidget* bc = open("Boundaryconditions1", "BCform");
+    QWidget* therm = open("Thermalproperties1", "ThermForm");
+    auto* bitmap = qobject_cast<BitmapEditorWindow*>(open("Bitmapeditor1", "frmMain"));
+    ASSERT_TRUE(bc && therm && bitmap);
+    auto* modTypes = window->findChild<QWidget*>(QStringLiteral("ModTypeForm"));
+    ASSERT_NE(modTypes, nullptr);
+    const auto countLabel = [](QWidget* w) {
+        auto* l = qobject_cast<QLabel*>(w->findChild<CountField*>()->parentWidget()->layout()->itemAt(0)->widget());
+        EXPECT_NE(l, nullptr);
+        return l ? l->text() : QString();
+    };
+    const auto defaultRow = [&] {
+        return therm->findChild<InputTable*>()->model()->text(0, ThermWindow::kColN);
+    };
+    const auto toolText = [&](int tool) { return bitmap->toolButton(tool)->text(); };
+    const auto itemText = [&](const char* name) { return bitmap->action(name)->text(); };
+    // The CAD viewer's "Show black&white", its "&" written "&&" so that it is no mnemonic.
+    auto* blackWhite = window->findChild<QAction*>(QStringLiteral("btnBlackWhite"));
+    ASSERT_NE(blackWhite, nullptr);
+    const QString blackWhiteText = blackWhite->text();
+    EXPECT_EQ(blackWhiteText, QString(english(888)).replace(QStringLiteral("&"), QStringLiteral("&&")));
+
+    // The texts as the windows are built: the count label is its entry with an arrow after it.
+    const QString typesLabel = countLabel(bc);
+    ASSERT_TRUE(typesLabel.startsWith(english(169))) << typesLabel.toStdString();
+    const QString arrow = typesLabel.mid(english(169).size());
+    EXPECT_EQ(countLabel(modTypes), typesLabel);
+    EXPECT_EQ(defaultRow(), english(168));
+    EXPECT_EQ(itemText("File1"), QStringLiteral("&") + english(0));
+
+    pickLanguage("German");
+    // Tools 1, 3, 4 and 6 to 11 have entries; zoom (0), dropper (2) and line (5) have none.
+    const std::pair<int, int> tools[] = {{1, 363}, {3, 365}, {4, 366}, {6, 368}, {7, 370},
+                                         {8, 371}, {9, 372}, {10, 373}, {11, 374}};
+    struct Case {
+        const char* what;
+        QString shown, expected;
+    };
+    std::vector<Case> cases = {
+        {"F6 caption", bc->windowTitle(), german(19) + QStringLiteral(" (F6)")},
+        {"F6 count label", countLabel(bc), german(169) + arrow},
+        {"modification types count label", countLabel(modTypes), german(169) + arrow},
+        {"F5 caption", therm->windowTitle(), german(16) + QStringLiteral(" (F5)")},
+        {"F5 count label", countLabel(therm), german(163) + QStringLiteral(":")},
+        {"F5 default row", defaultRow(), german(168)},
+        {"bitmap caption", bitmap->windowTitle().section(QStringLiteral(" ("), 0, 0), german(354)},
+        {"bitmap File menu", itemText("File1"), QStringLiteral("&") + german(0)},
+        {"bitmap New", itemText("New1"), german(1) + QStringLiteral("...")},
+        {"bitmap Open", itemText("Open1"), german(2)},
+        {"bitmap Save", itemText("Save1"), german(3)},
+        {"bitmap Save As", itemText("SaveAs1"), german(4)},
+        {"bitmap Print", itemText("Print1"), german(97)},
+        {"bitmap Exit", itemText("Exit1"), german(6)},
+        {"bitmap zoom in", itemText("BtnZoomIn"), german(375)},
+        {"bitmap zoom out", itemText("BtnZoomOut"), german(377)},
+        {"bitmap Undo", itemText("Undo1"), german(355)},
+        {"CAD viewer black and white", blackWhite->text(), QString(german(888)).replace(QStringLiteral("&"), QStringLiteral("&&"))},
+    };
+    for (const auto& [tool, entry] : tools)
+        cases.push_back({"bitmap tool", toolText(tool), german(entry)});
+    for (const Case& c : cases) {
+        EXPECT_FALSE(c.expected.trimmed().isEmpty()) << c.what;
+        EXPECT_EQ(c.shown.toStdString(), c.expected.toStdString()) << c.what;
+    }
+    // The bitmap editor's status line after a tool that draws with the current material: the
+    // material's name and the file's note that it can also be drawn in white.
+    QTest::mouseClick(bitmap->toolButton(4), Qt::LeftButton);
+    const QString status = bitmap->statusText();
+    EXPECT_TRUE(status.startsWith(QLatin1Char('[')) && status.endsWith(QStringLiteral("] (") + german(396) + QStringLiteral(")")))
+        << status.toStdString();
+    EXPECT_TRUE(nodra::testing::SaveScreenshot(bitmap, "bitmap-editor-german.png"));
+
+    // Back in English: every text is the window's own again, its mnemonic and arrow included.
+    pickLanguage("English");
+    EXPECT_EQ(countLabel(bc), typesLabel);
+    EXPECT_EQ(bc->windowTitle(), english(19) + QStringLiteral(" (F6)"));
+    EXPECT_EQ(defaultRow(), english(168));
+    EXPECT_EQ(itemText("File1"), QStringLiteral("&") + english(0));
+    EXPECT_EQ(itemText("New1"), english(1) + QStringLiteral("..."));
+    EXPECT_EQ(blackWhite->text(), blackWhiteText);
+    for (const auto& [tool, entry] : tools) EXPECT_EQ(toolText(tool), english(entry)) << tool;
 }
