@@ -671,8 +671,11 @@ TEST_F(PostProcessorTest, RunRefreshesStayWithinATenthOfTheRun) {
     QElapsedTimer run;
     run.start();
     int offers = 0;
+    double longest = 0;  // the dearest single refresh: the last one has no wait behind it
     while (run.elapsed() < 500) {
+        const double sum = post->runRefreshSeconds();
         post->PaintGraphics();
+        longest = std::max(longest, post->runRefreshSeconds() - sum);
         ++offers;
         QCoreApplication::processEvents();
     }
@@ -681,8 +684,9 @@ TEST_F(PostProcessorTest, RunRefreshesStayWithinATenthOfTheRun) {
     const double painting = post->runRefreshSeconds() - before;
     EXPECT_GT(painting, 0.0);
     EXPECT_GT(offers, 20);
-    // At most a tenth of the time, give or take the last refresh.
-    EXPECT_LE(painting, 0.1 * wall + 0.05) << painting << " s of " << wall << " s";
+    // At most a tenth of the time, give or take the last refresh (on a busy machine one
+    // refresh may take longer than any fixed allowance).
+    EXPECT_LE(painting, 0.1 * wall + longest) << painting << " s of " << wall << " s, longest refresh " << longest;
     // The end of a run always paints.
     const int redraws = post->redrawCount();
     post->PaintGraphics(true);
