@@ -4,6 +4,7 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -133,7 +134,7 @@ struct alignas(64) BandResult {
     int missingLinks = 0;
 };
 
-// Threads sweep bands of rows in a pipelined wavefront: band k takes column i once band k-1
+// Threads sweep bands of rows in a pipelined wavefront: band b takes column i once band b-1
 // (the band below it) has finished column i, so that every cell sees exactly the neighbour
 // values and face flows it sees in a single sweep in memory order: (i-1, j) and (i, j-1)
 // updated, (i+1, j) and (i, j+1) not yet. Backward sweeps run the wave the other way.
@@ -145,12 +146,11 @@ constexpr int kDefaultMinRowsPerThread = 64;
 std::atomic<int> gMinRowsPerThread{kDefaultMinRowsPerThread};
 
 struct Bands {
-    int n = 1;       // bands (threads) in use
+    int n = 1;       // bands in use
     int ny = 0;
-    int band(int k, int& ja, int& jb) const {
+    void band(int k, int& ja, int& jb) const {
         ja = 1 + static_cast<int>(static_cast<long long>(ny) * k / n);
         jb = static_cast<int>(static_cast<long long>(ny) * (k + 1) / n);
-        return jb - ja + 1;
     }
 };
 
@@ -173,47 +173,128 @@ inline void PartialStep(std::ptrdiff_t a, std::ptrdiff_t s, int i, int t, int w,
     }
 }
 
-// Forward order: columns 1..nx, rows ja..jb upwards; band k follows band k-1 (below it).
-// Progress counts the columns done. cell(c, i, j, chain) updates one cell.
+// Forward: columns i..i+w-1 of rows ja..jb, upwards. cell(c, i, j, chain) updates one cell.
 template <class Cell>
-void ForwardBand(const Grid<double>& g, int nx, int ja, int jb, int k, WaveProgress* wave, Cell& cell,
-                 ChainTracker* chain) {
+void ForwardGroup(const Grid<double>& g, int i, int w, int ja, int jb, Cell& cell, ChainTracker* chain) {
     constexpr int W = kColumnsTogether;
     const std::ptrdiff_t s = g.stride();
-    for (int i = 1; i <= nx; i += W) {
-        const int w = std::min(W, nx - i + 1);
-        if (wave && k > 0) wave->wait(k - 1, i + w - 1);
-        const std::ptrdiff_t a = g.index(i, 0);
-        int t = ja;
-        if (w == W) {
-            for (; t < std::min(ja + W - 1, jb + 1); ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
-            for (; t <= jb; ++t) DiagonalStep<W, 1>(a, s, i, t, cell, chain);
-        }
-        for (; t <= jb + w - 1; ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
-        if (wave) wave->publish(k, i + w - 1);
+    const std::ptrdiff_t a = g.index(i, 0);
+    int t = ja;
+    if (w == W) {
+        for (; t < std::min(ja + W - 1, jb + 1); ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
+        for (; t <= jb; ++t) DiagonalStep<W, 1>(a, s, i, t, cell, chain);
     }
+    for (; t <= jb + w - 1; ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
 }
 
-// Backward order: columns nx..1, rows jb..ja downwards; band k follows band k+1 (above it).
-// Progress counts the columns done from the right.
+// Backward: columns i..i-w+1 of rows jb..ja, downwards.
 template <class Cell>
-void BackwardBand(const Grid<double>& g, int nx, int nbands, int ja, int jb, int k, WaveProgress* wave,
-                  Cell& cell, ChainTracker* chain) {
+void BackwardGroup(const Grid<double>& g, int i, int w, int ja, int jb, Cell& cell, ChainTracker* chain) {
     constexpr int W = kColumnsTogether;
     const std::ptrdiff_t s = g.stride();
-    const bool follows = wave && k + 1 < nbands;
-    for (int i = nx; i >= 1; i -= W) {
-        const int w = std::min(W, i);
-        const int done = nx - i + w;
-        if (follows) wave->wait(k + 1, done);
-        const std::ptrdiff_t a = g.index(i, 0);
-        int t = jb;
-        if (w == W) {
-            for (; t > std::max(jb - W + 1, ja - 1); --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
-            for (; t >= ja; --t) DiagonalStep<W, -1>(a, s, i, t, cell, chain);
+    const std::ptrdiff_t a = g.index(i, 0);
+    int t = jb;
+    if (w == W) {
+        for (; t > std::max(jb - W + 1, ja - 1); --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
+        for (; t >= ja; --t) DiagonalStep<W, -1>(a, s, i, t, cell, chain);
+    }
+    for (; t >= ja - w + 1; --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
+}
+
+// The state of a wave: per band the columns it has finished and whether a thread holds it.
+// A thread holds a band only while the band can move on, and any thread may take up a band
+// that nobody holds: a thread that loses its core to another process then holds up the wave
+// only if it loses it in the middle of a group of columns, not for as long as it is away.
+struct alignas(64) BandSlot {
+    std::atomic<int> done{0};
+    std::atomic<int> held{0};
+};
+
+struct WaveBoard {
+    std::unique_ptr<BandSlot[]> slots;
+    int capacity = 0;
+    alignas(64) std::atomic<int> sleepers{0};
+    alignas(64) std::atomic<unsigned> epoch{0};
+    alignas(64) std::atomic<int> finished{0};
+
+    void reset(int n) {
+        if (n > capacity) {
+            slots = std::make_unique<BandSlot[]>(static_cast<std::size_t>(n));
+            capacity = n;
         }
-        for (; t >= ja - w + 1; --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
-        if (wave) wave->publish(k, done);
+        for (int b = 0; b < n; ++b) {
+            slots[b].done.store(0, std::memory_order_relaxed);
+            slots[b].held.store(0, std::memory_order_relaxed);
+        }
+        finished.store(0, std::memory_order_relaxed);
+    }
+    // Wakes the threads that sleep for want of a band to take up.
+    void moved() {
+        if (sleepers.load(std::memory_order_seq_cst) != 0) {
+            epoch.fetch_add(1, std::memory_order_seq_cst);
+            epoch.notify_all();
+        }
+    }
+};
+
+// Sweeps bands until every band has all nx columns, taking up first the thread's own band k,
+// then the ones above it. group(b, d, w) sweeps the w columns of band b after its first d
+// (counted in the sweep's direction); band b needs band b-1 (forward) or b+1 (backward) to
+// have finished d + w columns first.
+template <class Group>
+void SweepBands(WaveBoard& B, int n, int k, int nx, bool backward, Group& group) {
+    constexpr int W = kColumnsTogether;
+    auto ready = [&](int b, int d) {
+        const int pred = backward ? b + 1 : b - 1;
+        if (pred < 0 || pred >= n) return true;
+        return B.slots[pred].done.load(std::memory_order_acquire) >= d + std::min(W, nx - d);
+    };
+    // Sweeps band b for as long as it can move on; false when it could not take it up.
+    auto take = [&](int b) {
+        BandSlot& slot = B.slots[b];
+        if (slot.held.load(std::memory_order_relaxed) || slot.held.exchange(1, std::memory_order_acq_rel))
+            return false;
+        bool moved = false;
+        for (;;) {
+            int d = slot.done.load(std::memory_order_relaxed);
+            while (d < nx && ready(b, d)) {
+                const int w = std::min(W, nx - d);
+                group(b, d, w);
+                d += w;
+                slot.done.store(d, std::memory_order_seq_cst);
+                if (d == nx) B.finished.fetch_add(1, std::memory_order_seq_cst);
+                B.moved();
+                moved = true;
+            }
+            slot.held.store(0, std::memory_order_seq_cst);
+            // The band below may have moved on after the last look, while a thread that saw it
+            // found the band held: look again after letting go.
+            if (d == nx || !ready(b, d)) return moved;
+            if (slot.held.exchange(1, std::memory_order_acq_rel)) return moved;
+        }
+    };
+    auto anyReady = [&] {
+        if (B.finished.load(std::memory_order_acquire) == n) return true;
+        for (int b = 0; b < n; ++b) {
+            const BandSlot& slot = B.slots[b];
+            const int d = slot.done.load(std::memory_order_acquire);
+            if (d < nx && !slot.held.load(std::memory_order_acquire) && ready(b, d)) return true;
+        }
+        return false;
+    };
+    for (;;) {
+        if (B.finished.load(std::memory_order_acquire) == n) return;
+        bool moved = false;
+        for (int q = 0; q < n && !moved; ++q) moved = take((k + q) % n);
+        if (moved) continue;
+        if (SpinBriefly(anyReady)) continue;
+        B.sleepers.fetch_add(1, std::memory_order_seq_cst);
+        for (;;) {
+            const unsigned e = B.epoch.load(std::memory_order_seq_cst);
+            if (anyReady()) break;
+            B.epoch.wait(e, std::memory_order_seq_cst);
+        }
+        B.sleepers.fetch_sub(1, std::memory_order_seq_cst);
     }
 }
 
@@ -258,12 +339,11 @@ void RunScheme(Problem& P, int scheme, TempTracker& tr) {
     ThreadPool& pool = KernelPool();
     const int minRows = std::max(1, gMinRowsPerThread.load(std::memory_order_relaxed));
     const int want = std::max(1, std::min(pool.size(), ny / minRows));
-    thread_local WaveProgress wave;
+    thread_local WaveBoard board;
     thread_local std::vector<BandResult> results;
-    wave.reset(want);
     if (static_cast<int>(results.size()) < want) results.resize(static_cast<std::size_t>(want));
-    // The workers reach this thread's progress counters and results through these pointers.
-    WaveProgress* const progress = &wave;
+    // The workers reach this thread's board and results through these pointers.
+    WaveBoard* const wave = &board;
     BandResult* const out = results.data();
     int used = 1;
 
@@ -368,22 +448,32 @@ void RunScheme(Problem& P, int scheme, TempTracker& tr) {
         }
     };
 
+    // One band per part of the job. The pool runs every part asked for, or only one when it is
+    // busy; that one then sets the board up again for itself.
+    wave->reset(want);
+    for (int b = 0; b < want; ++b) out[b] = BandResult{};
     pool.run(want, [&](int k, int n) {
-        if (k == 0) used = n;
-        const Bands bands{n, ny};
-        int ja = 0, jb = 0;
-        bands.band(k, ja, jb);
-        WaveProgress* w = n > 1 ? progress : nullptr;
-        BandResult local;
-        if (modified) {
-            auto cell = [&](std::ptrdiff_t c, int i, int j, ChainTracker& t) { modifiedCell(c, i, j, t, local.missingLinks); };
-            ForwardBand(g, nx, ja, jb, k, w, cell, local.chain);
-        } else if (backward) {
-            BackwardBand(g, nx, n, ja, jb, k, w, backwardCell, local.chain);
-        } else {
-            ForwardBand(g, nx, ja, jb, k, w, forwardCell, local.chain);
+        if (k == 0) {
+            used = n;
+            if (n != want) wave->reset(n);
         }
-        out[k] = local;
+        const Bands bands{n, ny};
+        auto group = [&](int b, int d, int w) {
+            int ja = 0, jb = 0;
+            bands.band(b, ja, jb);
+            BandResult& r = out[b];
+            if (modified) {
+                auto cell = [&](std::ptrdiff_t c, int i, int j, ChainTracker& t) {
+                    modifiedCell(c, i, j, t, r.missingLinks);
+                };
+                ForwardGroup(g, d + 1, w, ja, jb, cell, r.chain);
+            } else if (backward) {
+                BackwardGroup(g, nx - d, w, ja, jb, backwardCell, r.chain);
+            } else {
+                ForwardGroup(g, d + 1, w, ja, jb, forwardCell, r.chain);
+            }
+        };
+        SweepBands(*wave, n, k, nx, backward, group);
     });
 
     int missing = 0;

@@ -52,8 +52,6 @@ int KernelThreadCount() {
 
 void SetKernelThreadCount(int n) { gCountOverride.store(n > 0 ? n : 0, std::memory_order_relaxed); }
 
-namespace {
-
 void SpinPause() {
 #if defined(__x86_64__) || defined(__i386__)
     __builtin_ia32_pause();
@@ -64,29 +62,6 @@ void SpinPause() {
 #endif
 }
 
-// A short busy wait before a thread sleeps: long enough to cover the gap between two columns
-// of a wavefront or two iterations, short enough not to hold a core another thread needs.
-// Returns whether `done` came true.
-constexpr auto kSpinTime = std::chrono::microseconds(50);
-
-template <class Done>
-bool SpinBriefly(Done done) {
-    for (int i = 0; i < 64; ++i) {
-        if (done()) return true;
-        SpinPause();
-    }
-    const auto start = std::chrono::steady_clock::now();
-    for (;;) {
-        for (int i = 0; i < 64; ++i) {
-            if (done()) return true;
-            SpinPause();
-        }
-        if (std::chrono::steady_clock::now() - start > kSpinTime) return done();
-    }
-}
-
-}  // namespace
-
 ThreadPool::ThreadPool(int threads) : threads_(threads > 0 ? threads : 1) {
     workers_.reserve(threads_ - 1);
     for (int k = 1; k < threads_; ++k) workers_.emplace_back([this, k] { workerLoop(k); });
@@ -95,7 +70,7 @@ ThreadPool::ThreadPool(int threads) : threads_(threads > 0 ? threads : 1) {
 ThreadPool::~ThreadPool() {
     {
         std::lock_guard lock(busy_);
-        stop_ = true;
+        stop_.store(true, std::memory_order_relaxed);
         generation_.fetch_add(1ULL << 32, std::memory_order_seq_cst);
         generation_.notify_all();
     }
@@ -147,7 +122,7 @@ void ThreadPool::workerLoop(int k) {
         }
         const unsigned long long g = generation_.load(std::memory_order_acquire);
         seen = g;
-        if (stop_) return;
+        if (stop_.load(std::memory_order_relaxed)) return;
         const int n = static_cast<int>(g & kPartsMask);
         if (k >= n) continue;  // not in this job: the caller does not wait for us
         entry_(ctx_, k, n);

@@ -8,6 +8,7 @@
 // others spinning for whole time slices.
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <memory>
 #include <mutex>
@@ -22,6 +23,30 @@ namespace nodra {
 // SetKernelThreadCount(n > 0) overrides both (tests); SetKernelThreadCount(0) restores them.
 int KernelThreadCount();
 void SetKernelThreadCount(int n);
+
+// One pause of a busy wait (the processor's spin-loop hint).
+void SpinPause();
+
+// A short busy wait before a thread sleeps: long enough to cover the gap between two columns
+// of a wavefront or two jobs, short enough not to hold a core another thread needs. Returns
+// whether `done()` came true.
+inline constexpr auto kSpinTime = std::chrono::microseconds(50);
+
+template <class Done>
+bool SpinBriefly(Done done) {
+    for (int i = 0; i < 64; ++i) {
+        if (done()) return true;
+        SpinPause();
+    }
+    const auto start = std::chrono::steady_clock::now();
+    for (;;) {
+        for (int i = 0; i < 64; ++i) {
+            if (done()) return true;
+            SpinPause();
+        }
+        if (std::chrono::steady_clock::now() - start > kSpinTime) return done();
+    }
+}
 
 class ThreadPool {
 public:
@@ -66,7 +91,7 @@ private:
     std::atomic<int> sleepers_{0};
     alignas(64) std::atomic<int> remaining_{0};
     std::atomic<int> callerSleeping_{0};
-    bool stop_ = false;
+    std::atomic<bool> stop_{false};
 };
 
 // The process-wide pool, sized by KernelThreadCount() (made anew when that count changes;
