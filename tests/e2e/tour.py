@@ -60,6 +60,9 @@ class Tour:
         else:
             d.xdotool("mousemove", *pointer)
         time.sleep(0.6)  # the last repaint
+        # Where the windows are now: a window may still have grown after it appeared.
+        now = {w.id: w for w in d.windows()}
+        windows = [now.get(w.id, w) for w in windows]
         image = d.grab().convert("RGB")
         if box is None:
             rects = [w.outer for w in windows]
