@@ -7,11 +7,12 @@ Starts the built program on the examples in a virtual desktop (its own X display
 manager and D-Bus session, as the desktop flows do), opens each main window with the menus and
 keys a person uses, brings it into a state worth showing (a solved field, a drawing, a chart)
 and saves the window with its frame, cut from a capture of the whole screen, as
-<out>/<name>.png. Windows that belong together (the pre-processor and its pick list, a window
-and the box it opened) are saved as one picture.
+<out>/<name>.png. Windows that belong together (the main window and the solve window, the
+pre-processor and its pick list, the bitmap editor and its material list) are saved as one
+picture, the desktop between them left transparent.
 
-This is no test: it stops at a step that does not work and says which, so that no picture of
-a broken state is kept.
+This is no test: a part stops at the first step that does not work and says which (log and
+screenshots in <build>/tour-artifacts/), so that no picture of a broken state is saved.
 """
 
 import argparse
