@@ -43,11 +43,14 @@ void Fill(QLineSeries* s, const std::vector<ChartPoint>& pts, double& lo, double
     s->replace(list);
 }
 
-void SetRange(QValueAxis* a, double lo, double hi) {
+// The automatic range of an axis: the data and 3 % of their span on either side.
+ChartRange Padded(double lo, double hi) {
     if (!(hi > lo)) lo -= 1, hi += 1;
     const double pad = (hi - lo) * 0.03;
-    a->setRange(lo - pad, hi + pad);
+    return {lo - pad, hi + pad};
 }
+
+const char* const kAxisLabels[3] = {"Bottom axis", "Left axis", "Right axis"};
 
 }  // namespace
 
@@ -101,6 +104,8 @@ TDepGraphWindow::TDepGraphWindow(Problem& P, QWidget* parent) : QDialog(parent),
     connect(bluePanel_, &QAction::toggled, this, [this](bool on) {
         view_->chart()->setBackgroundBrush(on ? QBrush(QColor(220, 230, 250)) : QBrush(Qt::white));
     });
+    QAction* edit = options->addAction(QStringLiteral("Edit chart"), this, [this] { EditChart(*this, this); });
+    edit->setObjectName(QStringLiteral("EditChart"));
 
     auto* top = new QHBoxLayout;
     RG1 = new QButtonGroup(this);
@@ -132,6 +137,12 @@ TDepGraphWindow::TDepGraphWindow(Problem& P, QWidget* parent) : QDialog(parent),
     s1_->attachAxis(axisY_);
     s2_->attachAxis(axisX_);
     s2_->attachAxis(axisY2_);
+    // The theme's looks of the two lines are the program's own.
+    for (int k = 0; k < 2; ++k) {
+        const QPen pen = (k == 0 ? s1_ : s2_)->pen();
+        programColour_[k] = pen.color().rgb();
+        programWidth_[k] = pen.width();
+    }
     view_ = new QChartView(chart, this);
     view_->setObjectName(QStringLiteral("TDepChart"));
     view_->setRenderHint(QPainter::Antialiasing);
@@ -174,23 +185,80 @@ void TDepGraphWindow::DrawCurves() {
         return;
     }
     const TDepChart c = TDepChartOf(*m, static_cast<TDepCurve>(std::max(0, RG1->checkedId())));
-    QChart* chart = view_->chart();
-    chart->setTitle(Q(c.title));
+    programTitle_ = c.title;
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1, u0 = 0, u1 = 1, ux0 = 0, ux1 = 0;
     Fill(s1_, c.series1, x0, x1, y0, y1, true);
     s1_->setName(Q(c.series1Name));
     const bool two = !c.series2.empty();
     if (two) Fill(s2_, c.series2, ux0, ux1, u0, u1, true);
     s2_->setName(Q(c.series2Name));
-    s2_->setVisible(two);
+    curveName_[0] = c.series1Name;
+    curveName_[1] = two ? c.series2Name : std::string();
     axisY2_->setVisible(two);
-    axisX_->setTitleText(Q(c.xTitle));
-    axisY_->setTitleText(Q(c.yTitle));
-    axisY2_->setTitleText(Q(c.y2Title));
-    SetRange(axisX_, x0, x1);
-    SetRange(axisY_, y0, y1);
-    if (two) SetRange(axisY2_, u0, u1);
-    chart->legend()->setVisible(c.legend && legendAction_->isChecked());
+    programAxisTitle_[0] = c.xTitle;
+    programAxisTitle_[1] = c.yTitle;
+    programAxisTitle_[2] = c.y2Title;
+    data_[0] = Padded(x0, x1);
+    data_[1] = Padded(y0, y1);
+    data_[2] = two ? Padded(u0, u1) : ChartRange{};
+    view_->chart()->legend()->setVisible(c.legend && legendAction_->isChecked());
+    applyChoices();
+}
+
+void TDepGraphWindow::applyChoices() {
+    view_->chart()->setTitle(Q(TextShown(choices_.title, programTitle_)));
+    QValueAxis* axes[3] = {axisX_, axisY_, axisY2_};
+    for (std::size_t k = 0; k < 3; ++k) {
+        const ChartAxisChoice& a = AxisChoice(choices_, k);
+        axes[k]->setTitleText(Q(TextShown(a.title, programAxisTitle_[k])));
+        const ChartRange r = RangeShown(a, data_[k]);
+        axes[k]->setRange(r.min, r.max);
+    }
+    QLineSeries* lines[2] = {s1_, s2_};
+    for (std::size_t k = 0; k < 2; ++k) {
+        const ChartSeriesChoice& c = SeriesChoice(choices_, curveName_[k]);
+        lines[k]->setVisible(!curveName_[k].empty() && c.visible);
+        QPen pen = lines[k]->pen();
+        pen.setColor(QColor::fromRgb(c.colour ? static_cast<QRgb>(*c.colour | 0xFF000000u) : programColour_[k]));
+        pen.setWidth(c.width.value_or(programWidth_[k]));
+        lines[k]->setPen(pen);
+    }
+}
+
+ChartForm TDepGraphWindow::chartForm() const {
+    ChartForm f;
+    f.programTitle = programTitle_;
+    f.title = TextShown(choices_.title, programTitle_);
+    for (std::size_t k = 0; k < 3; ++k) {
+        const ChartAxisChoice& c = AxisChoice(choices_, k);
+        ChartAxisForm a;
+        a.label = kAxisLabels[k];
+        a.programTitle = programAxisTitle_[k];
+        a.title = TextShown(c.title, a.programTitle);
+        a.automatic = c.automatic;
+        const ChartRange r = RangeShown(c, data_[k]);
+        a.min = r.min;
+        a.max = r.max;
+        f.axes.push_back(a);
+    }
+    for (std::size_t k = 0; k < 2; ++k) {
+        if (curveName_[k].empty()) continue;
+        const ChartSeriesChoice& c = SeriesChoice(choices_, curveName_[k]);
+        ChartSeriesForm s;
+        s.key = s.name = curveName_[k];
+        s.visible = c.visible;
+        s.programColour = programColour_[k] & 0xFFFFFFu;
+        s.colour = c.colour.value_or(s.programColour);
+        s.programWidth = programWidth_[k];
+        s.width = c.width.value_or(s.programWidth);
+        f.series.push_back(s);
+    }
+    return f;
+}
+
+void TDepGraphWindow::setChartChoices(const ChartChoices& choices) {
+    choices_ = choices;
+    applyChoices();
 }
 
 void TDepGraphWindow::saveChart() {

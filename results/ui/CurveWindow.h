@@ -8,9 +8,9 @@
 #include <functional>
 #include <optional>
 
-#include "results/ChartChoices.h"
+#include "input/ChartChoices.h"
+#include "input/ui/ChartEditDialog.h"
 #include "results/CurveAlongLine.h"
-#include "results/ui/ChartEditDialog.h"
 
 class QAction;
 class QChart;

@@ -6,9 +6,9 @@
 #include <QMainWindow>
 #include <functional>
 
-#include "results/ChartChoices.h"
+#include "input/ChartChoices.h"
+#include "input/ui/ChartEditDialog.h"
 #include "results/SurfaceGraph.h"
-#include "results/ui/ChartEditDialog.h"
 
 class Q3DSurface;
 class QSurface3DSeries;

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "results/ChartChoices.h"
+#include "input/ChartChoices.h"
+#include "input/ui/ChartEditDialog.h"
 #include "results/RecorderChart.h"
-#include "results/ui/ChartEditDialog.h"
 
 class QAction;
 class QChart;

@@ -26,8 +26,8 @@
 #include "core/RunPreparation.h"
 #include "fixtures/SolverFixtures.h"
 #include "fixtures/TempFolder.h"
+#include "input/ui/ChartEditDialog.h"
 #include "results/FieldColors.h"
-#include "results/ui/ChartEditDialog.h"
 #include "results/ui/Graph3DWindow.h"
 
 #include "fixtures/DisplayPlatform.h"

@@ -28,8 +28,8 @@
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/SolverFixtures.h"
+#include "input/ui/ChartEditDialog.h"
 #include "results/Recorder.h"
-#include "results/ui/ChartEditDialog.h"
 #include "results/ui/CurveWindow.h"
 #include "results/ui/RecorderChartWindow.h"
 

@@ -1,4 +1,4 @@
-#include "results/ChartChoices.h"
+#include "input/ChartChoices.h"
 
 #include <cmath>
 

@@ -1,15 +1,16 @@
 #pragma once
-// "Edit chart": the chart-properties dialog of the curve window, the recorder chart and the
-// 3-D graph. It shows the chart's title, its axes (title, automatic or fixed range) and its
-// series (shown, colour, line width) as the chart draws them now; "Apply" and "OK" hand the
-// choices to the window, which keeps them while it lives and puts them over every refresh.
-// "Restore Defaults" gives the chart back its own texts, ranges and looks.
+// "Edit chart": the chart-properties dialog of the curve window, the recorder chart, the 3-D
+// graph and the chart of the temperature-dependent materials. It shows the chart's title, its
+// axes (title, automatic or fixed range) and its series (shown, colour, line width) as the
+// chart draws them now; "Apply" and "OK" hand the choices to the window, which keeps them
+// while it lives and puts them over every refresh. "Restore Defaults" gives the chart back its
+// own texts, ranges and looks.
 
 #include <QDialog>
 #include <functional>
 #include <vector>
 
-#include "results/ChartChoices.h"
+#include "input/ChartChoices.h"
 
 class QCheckBox;
 class QLineEdit;

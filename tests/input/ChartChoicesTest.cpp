@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "results/ChartChoices.h"
+#include "input/ChartChoices.h"
 
 using namespace nodra;
 

@@ -1,4 +1,4 @@
-#include "results/ui/ChartEditDialog.h"
+#include "input/ui/ChartEditDialog.h"
 
 #include <QCheckBox>
 #include <QColorDialog>

@@ -1,0 +1,181 @@
+// "Edit chart" in the chart of the temperature-dependent materials: opened from the Options
+// menu, a title, a fixed range and a hidden curve hold while another material or another
+// kind of curve is drawn, and the automatic ranges follow the new data.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QButtonGroup>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QStyle>
+#include <QTest>
+#include <QTimer>
+#include <QValueAxis>
+#include <functional>
+
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/TDep.h"
+#include "input/ui/ChartEditDialog.h"
+#include "input/ui/TDepGraphWindow.h"
+#include "tests/fixtures/QtTestApplication.h"
+
+using namespace nodra;
+
+namespace {
+
+template <typename T>
+T* Child(QWidget* w, const QString& name) {
+    auto* c = w->findChild<T*>(name);
+    EXPECT_NE(c, nullptr) << name.toStdString();
+    return c;
+}
+
+QAction* MenuItem(QWidget& w, const char* text) {
+    for (QMenuBar* bar : w.findChildren<QMenuBar*>())
+        for (QAction* menu : bar->actions())
+            if (menu->menu())
+                for (QAction* a : menu->menu()->actions())
+                    if (a->text() == QString::fromUtf8(text)) return a;
+    ADD_FAILURE() << text;
+    return nullptr;
+}
+
+// Opens "Edit chart" from the window's menu and runs `act` on the dialog while it is open.
+void EditChartFromMenu(QWidget& w, std::function<void(ChartEditDialog*)> act) {
+    bool ran = false;
+    QTimer::singleShot(0, [&] {
+        auto* d = qobject_cast<ChartEditDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(d, nullptr);
+        ran = true;
+        act(d);
+        if (d->isVisible()) d->reject();
+    });
+    QAction* item = MenuItem(w, "Edit chart");
+    ASSERT_NE(item, nullptr);
+    item->trigger();
+    EXPECT_TRUE(ran);
+}
+
+void Type(QLineEdit* e, const QString& text) {
+    e->setFocus();
+    e->selectAll();
+    QTest::keyClicks(e, text);
+}
+
+void Toggle(QCheckBox* box) {
+    ASSERT_NE(box, nullptr);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1,
+                                                     box->height() / 2));
+}
+
+void Click(ChartEditDialog* d, QDialogButtonBox::StandardButton which) {
+    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
+}
+
+QValueAxis* Axis(QChart* chart, Qt::Alignment where) {
+    for (QAbstractAxis* a : chart->axes())
+        if (a->alignment() == where) return qobject_cast<QValueAxis*>(a);
+    ADD_FAILURE() << "no axis";
+    return nullptr;
+}
+
+}  // namespace
+
+// Steel drawn from −100 to 1000 °C, a freezing soil over its graph range −10 … 10 °C. The
+// automatic temperature axis shows the data and 3 % of their span either side: −133 … 1033
+// for steel, −10.6 … 10.6 for the soil.
+TEST(TDepGraphWindow, EditChartChoicesHoldForAnotherMaterialAndCurve) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    Problem P;
+    P.NumTDepMats = 2;
+    P.TDepMats[1].name = "TDEP_STEEL";
+    P.TDepMats[1].kind = kTDepSteel;
+    P.TDepMats[2].name = "SOIL";
+    P.TDepMats[2].kind = kTDepFreezing;
+    P.TDepMats[2].tgmin = -10;
+    P.TDepMats[2].tgmax = 10;
+
+    TDepGraphWindow g(P);
+    g.show();
+    QChart* chart = g.chartView()->chart();
+    QValueAxis* bottom = Axis(chart, Qt::AlignBottom);
+    QValueAxis* left = Axis(chart, Qt::AlignLeft);
+    ASSERT_TRUE(bottom && left);
+    EXPECT_EQ(chart->title(), QStringLiteral("TDEP_STEEL   Type: Steel"));
+    EXPECT_NEAR(bottom->min(), -133.0, 1e-9);
+    EXPECT_NEAR(bottom->max(), 1033.0, 1e-9);
+    EXPECT_TRUE(g.series(2)->isVisible());
+
+    // A title, a fixed capacity range 0 … 5 MJ/(m³·K), E(T) hidden.
+    EditChartFromMenu(g, [&](ChartEditDialog* d) {
+        EXPECT_EQ(Child<QPlainTextEdit>(d, "ChartTitle")->toPlainText(), QStringLiteral("TDEP_STEEL   Type: Steel"));
+        EXPECT_EQ(Child<QLineEdit>(d, "AxisTitle0")->text(), QStringLiteral("Temperature   [°C]"));
+        EXPECT_EQ(Child<QCheckBox>(d, "SeriesShown0")->text(), QStringLiteral("C(T)"));
+        EXPECT_EQ(Child<QCheckBox>(d, "SeriesShown1")->text(), QStringLiteral("E(T)"));
+        auto* title = Child<QPlainTextEdit>(d, "ChartTitle");
+        title->setFocus();
+        title->selectAll();
+        QTest::keyClicks(title, QStringLiteral("Heat capacities"));
+        Toggle(Child<QCheckBox>(d, "AxisAutomatic1"));
+        Type(Child<QLineEdit>(d, "AxisMin1"), QStringLiteral("0"));
+        Type(Child<QLineEdit>(d, "AxisMax1"), QStringLiteral("5"));
+        Toggle(Child<QCheckBox>(d, "SeriesShown1"));
+        Click(d, QDialogButtonBox::Ok);
+        EXPECT_FALSE(d->isVisible());
+    });
+    EXPECT_EQ(chart->title(), QStringLiteral("Heat capacities"));
+    EXPECT_FALSE(g.series(2)->isVisible());
+    EXPECT_TRUE(g.series(1)->isVisible());
+    EXPECT_DOUBLE_EQ(left->min(), 0.0);
+    EXPECT_DOUBLE_EQ(left->max(), 5.0);
+
+    // The soil chosen in the list as a person does: the choices hold, the temperature axis
+    // follows the soil's range.
+    QComboBox* list = g.materials();
+    list->setFocus();
+    QTest::keyClick(list, Qt::Key_Down);
+    ASSERT_EQ(list->currentText(), QStringLiteral("SOIL"));
+    ASSERT_EQ(g.series(1)->points().size(), 401);
+    EXPECT_DOUBLE_EQ(g.series(1)->points().front().x(), -10.0);
+    EXPECT_EQ(chart->title(), QStringLiteral("Heat capacities"));
+    EXPECT_FALSE(g.series(2)->isVisible());
+    EXPECT_TRUE(g.series(1)->isVisible());
+    EXPECT_DOUBLE_EQ(left->min(), 0.0);
+    EXPECT_DOUBLE_EQ(left->max(), 5.0);
+    EXPECT_NEAR(bottom->min(), -10.6, 1e-9);
+    EXPECT_NEAR(bottom->max(), 10.6, 1e-9);
+
+    // λ(T) is another curve: shown, though E(T) was hidden. Back at C(T), E(T) is still hidden.
+    QTest::mouseClick(qobject_cast<QRadioButton*>(g.curveKind()->button(2)), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(g.series(1)->name(), QStringLiteral("Lambda(T)"));
+    EXPECT_TRUE(g.series(1)->isVisible());
+    EXPECT_EQ(chart->title(), QStringLiteral("Heat capacities"));
+    QTest::mouseClick(qobject_cast<QRadioButton*>(g.curveKind()->button(0)), Qt::LeftButton, {}, QPoint(8, 8));
+    EXPECT_EQ(g.series(1)->name(), QStringLiteral("C(T)"));
+    EXPECT_FALSE(g.series(2)->isVisible());
+
+    // The dialog opened again shows the choices; "Restore Defaults" gives the chart its own.
+    EditChartFromMenu(g, [&](ChartEditDialog* d) {
+        EXPECT_EQ(Child<QPlainTextEdit>(d, "ChartTitle")->toPlainText(), QStringLiteral("Heat capacities"));
+        EXPECT_FALSE(Child<QCheckBox>(d, "SeriesShown1")->isChecked());
+        EXPECT_FALSE(Child<QCheckBox>(d, "AxisAutomatic1")->isChecked());
+        EXPECT_DOUBLE_EQ(Child<QLineEdit>(d, "AxisMax1")->text().toDouble(), 5.0);
+        Click(d, QDialogButtonBox::RestoreDefaults);
+        Click(d, QDialogButtonBox::Ok);
+    });
+    EXPECT_EQ(chart->title(), QStringLiteral("SOIL   Type:1"));
+    EXPECT_TRUE(g.series(2)->isVisible());
+    EXPECT_TRUE(h.infos.empty());
+}
