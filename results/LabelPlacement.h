@@ -12,13 +12,17 @@ struct TextBox {
 };
 
 bool BoxesOverlap(const TextBox& a, const TextBox& b);
+// The room two texts keep between them so that they read as two: a quarter of the text's
+// height, at least two pixels ("4" and "12" side by side must not read as "412").
+int TextGap(const TextBox& box);
 
 class LabelPlacer {
 public:
     // Texts stand wholly inside `area` and cover none of `keepOut`.
     LabelPlacer(const TextBox& area, std::vector<TextBox> keepOut);
 
-    // Whether `box` lies inside the area, clear of every placed text and kept box.
+    // Whether `box` lies inside the area, clear of every kept box and a gap away from every
+    // placed text.
     bool clear(const TextBox& box) const;
     // Places `box` when it is clear.
     bool take(const TextBox& box);

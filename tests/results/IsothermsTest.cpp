@@ -218,7 +218,7 @@ TextBox BoxOf(const DrawText& t, const TextMeasure& m) {
 }  // namespace
 
 // Levels 0.2 K apart stand 5 pixels apart, much closer than a label is wide: the labels move
-// along their lines (or are left out) so that none covers another, none leaves the view, and
+// along their lines (or are left out) so that none covers or touches another, none leaves the view, and
 // none covers a legend's box.
 TEST(Isotherms, LabelsNeverCoverEachOtherOrTheLegend) {
     auto P = LinearSquare(23);
@@ -249,8 +249,10 @@ TEST(Isotherms, LabelsNeverCoverEachOtherOrTheLegend) {
             EXPECT_LE(A.right, V.width);
             EXPECT_LE(A.bottom, V.height);
             for (const TextBox& k : c.keepOut) EXPECT_FALSE(BoxesOverlap(A, k)) << list.texts[a].text;
+            // Two labels neither cover nor touch each other: at least two pixels stay between.
+            const TextBox roomy{A.left - 2, A.top - 2, A.right + 2, A.bottom + 2};
             for (std::size_t b = a + 1; b < list.texts.size(); ++b)
-                EXPECT_FALSE(BoxesOverlap(A, BoxOf(list.texts[b], m)))
+                EXPECT_FALSE(BoxesOverlap(roomy, BoxOf(list.texts[b], m)))
                     << list.texts[a].text << " and " << list.texts[b].text;
             // A label stands at a point of its own line: T = 10 + 20·x at its left or right end.
             const float T = std::stof(list.texts[a].text);
