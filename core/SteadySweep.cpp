@@ -229,7 +229,7 @@ struct WaveBoard {
         finished.store(0, std::memory_order_relaxed);
     }
     // Wakes the threads that sleep for want of a band to take up.
-    void moved() {
+    void wake() {
         if (sleepers.load(std::memory_order_seq_cst) != 0) {
             epoch.fetch_add(1, std::memory_order_seq_cst);
             epoch.notify_all();
@@ -238,7 +238,10 @@ struct WaveBoard {
 };
 
 // Sweeps bands until every band has all nx columns, taking up first the thread's own band k,
-// then the ones above it. group(b, d, w) sweeps the w columns of band b after its first d
+// then the ones above it. A thread that has found nothing to take up for a while sleeps until
+// the sweep ends: the threads still running can finish every band (the lowest unfinished band
+// can always move on), and waking sleepers for every column would cost more, on a busy
+// machine, than it brings. group(b, d, w) sweeps the w columns of band b after its first d
 // (counted in the sweep's direction); band b needs band b-1 (forward) or b+1 (backward) to
 // have finished d + w columns first.
 template <class Group>
@@ -262,8 +265,7 @@ void SweepBands(WaveBoard& B, int n, int k, int nx, bool backward, Group& group)
                 group(b, d, w);
                 d += w;
                 slot.done.store(d, std::memory_order_seq_cst);
-                if (d == nx) B.finished.fetch_add(1, std::memory_order_seq_cst);
-                B.moved();
+                if (d == nx && B.finished.fetch_add(1, std::memory_order_seq_cst) + 1 == n) B.wake();
                 moved = true;
             }
             slot.held.store(0, std::memory_order_seq_cst);
