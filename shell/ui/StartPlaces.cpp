@@ -56,8 +56,10 @@ void PlaceStartWindows(MainWindow& main) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
     WindowStacking* stacking = main.findChild<WindowStacking*>();
-    // The main window is shown first: its frame tells what the window manager draws.
-    if (stacking && main.isVisible()) stacking->learnFrame(&main, 500);
+    // The main window is shown first: its frame tells what the window manager draws. A busy
+    // window manager can take a while to frame it, and places worked out from a guessed frame
+    // leave gaps between the windows and the main window short of the screen's edges.
+    if (stacking && main.isVisible()) stacking->learnFrame(&main, 2000);
     const QMargins m = stacking ? stacking->assumedFrame() : QMargins();
     const StartPlaces p = ComputeStartPlaces(screen->availableGeometry(), m, main.menuBar()->sizeHint().height(),
                                              main.statusBar()->sizeHint().height());

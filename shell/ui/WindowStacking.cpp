@@ -31,8 +31,18 @@ bool Managed(const QWidget* w) {
 
 // The frame margins the window manager has drawn around a mapped window (none before).
 QMargins FrameOf(const QWidget* w) {
+    // The window system's own answer: the widget keeps a copy that is brought up to date only
+    // when the window moves or changes its size, which a window framed where it stands never
+    // does.
+    if (const QWindow* handle = w->windowHandle(); handle && handle->handle()) return handle->frameMargins();
     const QRect f = w->frameGeometry(), g = w->geometry();
     return QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+}
+
+// Margins the window manager has drawn. Before a window is framed they are none, or, for a
+// moment after it is mapped, made of its own size with the wrong sign.
+bool Framed(const QMargins& m) {
+    return !m.isNull() && m.left() >= 0 && m.top() >= 0 && m.right() >= 0 && m.bottom() >= 0;
 }
 
 // The screen that holds the middle of the rectangle, else the window's own, else the primary.
@@ -68,13 +78,17 @@ WindowStacking::WindowStacking(QWidget* main) : QObject(main), main_(main) {
 
 void WindowStacking::learnFrame(const QWidget* w, int waitMs) {
     if (!w->isVisible()) return;
-    if (waitMs > 0 && FrameOf(w).isNull()) {
+    // Only the first frame is waited for: it is the one that replaces the guess. The window
+    // manager is done with the window once it shows it (exposed) in its frame; a place given
+    // before that can be overridden by the window manager's own.
+    const auto ready = [w] { return Framed(FrameOf(w)) && w->windowHandle() && w->windowHandle()->isExposed(); };
+    if (waitMs > 0 && !frameSeen_ && !ready()) {
         QElapsedTimer clock;
         clock.start();
-        while (FrameOf(w).isNull() && clock.elapsed() < waitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        while (!ready() && clock.elapsed() < waitMs) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
     }
     const QMargins m = FrameOf(w);
-    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return;
+    if (!Framed(m)) return;
     // The first real frame replaces the guess; later ones can only widen it.
     if (!frameSeen_) {
         frame_ = m;
@@ -100,7 +114,7 @@ QRect WindowStacking::roomOn(const QWidget* w, const QScreen* screen) const {
 void WindowStacking::fitOnScreen(QWidget* w) {
     if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen()) return;
     const QMargins real = FrameOf(w);
-    const bool framed = w->isVisible() && !real.isNull();
+    const bool framed = w->isVisible() && Framed(real);
     const QMargins m = framed ? real : frame_;
     const QRect frame = w->geometry().marginsAdded(m);
     const QScreen* screen = ScreenOf(w, frame);

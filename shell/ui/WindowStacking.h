@@ -44,7 +44,8 @@ public:
     void fitOnScreen(QWidget* w);
 
     // Takes the frame the window manager has drawn around a shown window as the one to
-    // assume; waits for it up to `waitMs` milliseconds (events are processed meanwhile).
+    // assume; while no frame has been seen yet, waits for it up to `waitMs` milliseconds
+    // (events are processed meanwhile).
     void learnFrame(const QWidget* w, int waitMs = 0);
 
     // A window opened by a command: shown, restored when minimised, raised and activated.

@@ -432,6 +432,14 @@ def windows_on_screen(d):
     the solve window leaves the main window's menus free."""
     start_with(d, "corner.DAT")
     d.wait_all_on_screen("the start")
+    # The main window spans the screen behind all others: menus at the top, status line at the
+    # bottom.
+    try:
+        wait_until("the main window to span the screen",
+                   lambda: d.window(starts=MAIN_TITLE).outer == (0, 0, d.width, d.height), 5)
+    except FlowFailure:
+        raise FlowFailure(f"the main window does not span the {d.width}x{d.height} screen: "
+                          f"{d.window(starts=MAIN_TITLE)!r}")
 
     d.activate(d.window(starts=MAIN_TITLE))
     d.key("F9")
@@ -476,9 +484,18 @@ def windows_on_screen(d):
     for w in cad + bitmap:
         d.close(w)
 
-    # The pre-processor with its pick list, over all the windows left open.
+    # The pre-processor with its pick list, over all the windows left open: the pick list
+    # beside it, the message window and the boundary flows below it, each edge to edge.
     from_main("Pre-processor", count=2, keep=True)
     d.screenshot("pre-processor")
+    pre = d.window(starts=PRE).outer
+    beside = d.window(starts=PICK_LIST).outer
+    if not (beside[1] == pre[1] and 0 <= beside[0] - (pre[0] + pre[2]) <= 2):
+        raise FlowFailure(f"the pick list at {beside} does not stand beside the pre-processor at {pre}")
+    for title in ("Message window", "Boundary heat flows"):
+        below = d.window(starts=title).outer
+        if not (below[0] == pre[0] and 0 <= below[1] - (pre[1] + pre[3]) <= 2):
+            raise FlowFailure(f"{title!r} at {below} does not lie below the pre-processor at {pre}")
 
 
 import flows_results  # noqa: E402,F401  (flows 5 and 6)
