@@ -130,6 +130,14 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
 
 BitmapEditorWindow::~BitmapEditorWindow() { CustomDrawer::MouseOutsideEditor = false; }
 
+QAction* BitmapEditorWindow::addColorBarButton(const QString& text, const char* objectName) {
+    auto* bar = findChild<QToolBar*>(QStringLiteral("tbrColors"));
+    auto* a = new QAction(text, bar);
+    a->setObjectName(QString::fromLatin1(objectName));
+    bar->insertAction(colorBarLabels_, a);
+    return a;
+}
+
 QAction* BitmapEditorWindow::action(const char* objectName) const {
     return findChild<QAction*>(QString::fromLatin1(objectName));
 }
@@ -248,7 +256,22 @@ void BitmapEditorWindow::buildToolbars() {
     top->addWidget(toleranceBar_);
     top->addWidget(toleranceLabel_);
 
-    // Colour bar.
+    // Zoom bar, beside the main bar.
+    QToolBar* zoom = addToolBar(QStringLiteral("Zoom"));
+    zoom->setObjectName(QStringLiteral("tbrZoom"));
+    auto zoomAction = [&](const QString& text, const char* name, auto slot) {
+        QAction* a = zoom->addAction(text, this, slot);
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    zoomAction(QStringLiteral("1:1"), "BtnZoomActualSize", [this] { editor_->SetScale(100); });
+    zoomAction(QStringLiteral("Zoom in"), "BtnZoomIn", [this] { editor_->ZoomIn(); });
+    zoomAction(QStringLiteral("Zoom out"), "BtnZoomOut", [this] { editor_->ZoomOut(); });
+    zoomAction(QStringLiteral("Fit"), "BtnFit", [this] { editor_->FitToClient(); });
+
+    // Colour bar, on a row of its own so that its last buttons (CAD import, Scale, added by
+    // the program's wiring before the labels) stay in sight at the window's first size.
+    addToolBarBreak();
     QToolBar* bar = addToolBar(QStringLiteral("Colors"));
     bar->setObjectName(QStringLiteral("tbrColors"));
     bar->addWidget(colors_);
@@ -260,9 +283,6 @@ void BitmapEditorWindow::buildToolbars() {
     barAction(QStringLiteral("Black"), "BtnBlack", [this] { setDrawColors(kBlackRgb, kBlackRgb); });
     barAction(QStringLiteral("White"), "BtnWhite", [this] { setDrawColors(kWhiteRgb, kWhiteRgb); });
     barAction(QStringLiteral("1:1"), "BtnActualSize", [this] { editor_->SetScale(100); });
-    barAction(QStringLiteral("Zoom in"), "BtnZoomIn", [this] { editor_->ZoomIn(); });
-    barAction(QStringLiteral("Zoom out"), "BtnZoomOut", [this] { editor_->ZoomOut(); });
-    barAction(QStringLiteral("Fit"), "BtnFit", [this] { editor_->FitToClient(); });
     barAction(QStringLiteral("Pick list"), "BtnPickList", [this] {
         if (showPickList) showPickList();
     });
@@ -275,7 +295,7 @@ void BitmapEditorWindow::buildToolbars() {
         cancelFill_->setVisible(false);
     });
     cancelFill_->setVisible(false);
-    bar->addWidget(LabelName);
+    colorBarLabels_ = bar->addWidget(LabelName);
     bar->addSeparator();
     bar->addWidget(LabelWH);
 

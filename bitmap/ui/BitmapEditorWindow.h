@@ -49,6 +49,8 @@ public:
     RemapWindow* RemapForm() const { return remap_; }
     BitmapMaterialList& materialList() { return bml_; }
     QAction* action(const char* objectName) const;
+    // A button of the colour bar after its own buttons, before the name and size labels.
+    QAction* addColorBarButton(const QString& text, const char* objectName);
     QToolButton* toolButton(int tool) const;
 
     // ---- the mapping
@@ -152,6 +154,7 @@ private:
     QLabel* toleranceLabel_;
     QSlider* toleranceBar_;
     QAction* cancelFill_;
+    QAction* colorBarLabels_;  // the first label of the colour bar
     QAction* showRow_;
     QActionGroup* toolGroup_;
     std::vector<QToolBar*> optionBars_;

@@ -12,7 +12,6 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QToolBar>
 #include <QUrl>
 #include <QVBoxLayout>
 
@@ -151,15 +150,12 @@ void AttachCadViewerAndScripts(BitmapEditorWindow& bitmap, Problem& P, Materials
                 script->raise();
             });
         }
-    if (auto* bar = bitmap.findChild<QToolBar*>(QStringLiteral("tbrColors"))) {
-        QAction* cad = bar->addAction(QStringLiteral("CAD import"));
-        cad->setObjectName(QStringLiteral("BtnCadImport"));
-        QObject::connect(cad, &QAction::triggered, viewer, [viewer] {
-            viewer->show();
-            viewer->raise();
-            viewer->activateWindow();
-        });
-    }
+    QAction* cad = bitmap.addColorBarButton(QStringLiteral("CAD import"), "BtnCadImport");
+    QObject::connect(cad, &QAction::triggered, viewer, [viewer] {
+        viewer->show();
+        viewer->raise();
+        viewer->activateWindow();
+    });
 }
 
 }  // namespace nodra

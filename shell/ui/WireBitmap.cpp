@@ -2,7 +2,6 @@
 #include <QApplication>
 #include <QPointer>
 #include <QWindow>
-#include <QToolBar>
 #include <QStatusBar>
 #include <algorithm>
 #include <cctype>
@@ -173,14 +172,12 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     // The "Scale" button of the colour bar shows the bitmap scale dialog; a data file's
     // scale values reach its fields whenever it is shown.
     auto* scale = new ScaleCadWindow(P, *window, window);
-    if (auto* bar = window->findChild<QToolBar*>(QStringLiteral("tbrColors"))) {
-        QAction* a = bar->addAction(QStringLiteral("Scale"), scale, [scale] {
-            scale->loadValues();
-            scale->show();
-            scale->raise();
-        });
-        a->setObjectName(QStringLiteral("BtnScale"));
-    }
+    QAction* a = window->addColorBarButton(QStringLiteral("Scale"), "BtnScale");
+    QObject::connect(a, &QAction::triggered, scale, [scale] {
+        scale->loadValues();
+        scale->show();
+        scale->raise();
+    });
 }
 
 }  // namespace nodra

@@ -6,6 +6,7 @@
 #include <QImage>
 #include <QSettings>
 #include <QTest>
+#include <QToolBar>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -195,4 +196,39 @@ TEST_F(BitmapMenuTest, NewProblemAsksForTheChangedPictureAndStartsANewOne) {
     EXPECT_EQ(editor->Picture().size(), QSize(500, 500));
     EXPECT_EQ(editor->Picture().pixelColor(10, 10), QColor(Qt::white));
     EXPECT_FALSE(editor->Modified());
+}
+
+
+// At the size it opens with, the editor shows every button of its colour bar, Scale and CAD
+// import too, in the bar's order; none waits behind the bar's extension (»).
+TEST_F(BitmapMenuTest, ColourBarShowsScaleAtTheFirstSize) {
+    window->menuItem("Bitmapeditor1")->trigger();
+    QCoreApplication::processEvents();
+    auto* bar = bitmap->findChild<QToolBar*>(QStringLiteral("tbrColors"));
+    ASSERT_NE(bar, nullptr);
+    int lastX = -1;
+    for (const char* name : {"BtnBlack", "BtnWhite", "BtnActualSize", "BtnPickList", "BtnBitmapList", "BtnCadImport",
+                             "BtnScale"}) {
+        QAction* a = bitmap->action(name);
+        ASSERT_NE(a, nullptr) << name;
+        QWidget* button = bar->widgetForAction(a);
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible()) << name;
+        EXPECT_TRUE(bar->rect().contains(button->geometry())) << name;
+        EXPECT_GT(button->geometry().x(), lastX) << name;
+        lastX = button->geometry().x();
+    }
+    // The zoom buttons are in sight as well, on their own bar.
+    auto* zoom = bitmap->findChild<QToolBar*>(QStringLiteral("tbrZoom"));
+    ASSERT_NE(zoom, nullptr);
+    for (const char* name : {"BtnZoomActualSize", "BtnZoomIn", "BtnZoomOut", "BtnFit"}) {
+        QWidget* button = zoom->widgetForAction(bitmap->action(name));
+        ASSERT_NE(button, nullptr) << name;
+        EXPECT_TRUE(button->isVisible() && zoom->rect().contains(button->geometry())) << name;
+    }
+    // Scale opens the bitmap scale dialog.
+    QTest::mouseClick(bar->widgetForAction(bitmap->action("BtnScale")), Qt::LeftButton);
+    QWidget* scale = bitmap->findChild<QWidget*>(QStringLiteral("ScaleCadForm"));
+    ASSERT_NE(scale, nullptr);
+    EXPECT_TRUE(scale->isVisible());
 }
