@@ -15,6 +15,7 @@
 
 #include "core/Grid.h"
 #include "core/Options.h"
+#include "core/StepPlan.h"
 #include "core/StepTable.h"
 #include "core/SweepCache.h"
 
@@ -424,6 +425,8 @@ struct Problem {
 
     // Derived per run for the sweeps and steps; cleared whenever cell codes or areas change.
     SweepCache Sweep;
+    // Derived from Sweep for the transient step, with its second temperature buffer.
+    StepPlan Step;
 };
 
 // The one problem of the program.

@@ -64,6 +64,7 @@ void BuildSweepCache(Problem& P) {
         if (e == 0 || entries[e - 1].cell != entries[e].cell)
             C.modFirst.data()[entries[e].cell] = static_cast<int32_t>(e);
     }
+    ++C.generation;
     C.valid = true;
 }
 

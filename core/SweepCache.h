@@ -25,6 +25,8 @@ enum : uint8_t {
 
 struct SweepCache {
     bool valid = false;
+    // Counts the builds, so data derived from the cache can tell that it is out of date.
+    uint64_t generation = 0;
     int nx = 0, ny = 0;
     Grid<uint8_t> mask;
     // Modification areas acting on each cell, in the order of ModAreas: the entries of cell
