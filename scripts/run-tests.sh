@@ -2,7 +2,8 @@
 # Builds NODRA and runs every test: the whole suite in the optimised build, the desktop flows
 # (tests/e2e), a short fuzzing
 # run of the data-file readers, then the non-window tests again under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, and the thread-identity tests of the threaded kernels on small
+# models under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -23,3 +24,9 @@ bash scripts/fuzz-datfile.sh 60
 cmake --preset asan >/dev/null
 cmake --build --preset asan -j "$jobs"
 ctest --preset asan -j "$jobs"
+
+# Only the thread-identity tests and what they link: their models shrink under the sanitizer.
+cmake --preset tsan >/dev/null
+cmake --build --preset tsan -j "$jobs" --target \
+    $(ninja -C build/tsan -t targets all | sed -n 's/^\(test_core_[A-Za-z]*ThreadIdentityTest\): phony$/\1/p')
+ctest --preset tsan
