@@ -213,8 +213,6 @@ struct alignas(64) BandSlot {
 struct WaveBoard {
     std::unique_ptr<BandSlot[]> slots;
     int capacity = 0;
-    alignas(64) std::atomic<int> sleepers{0};
-    alignas(64) std::atomic<unsigned> epoch{0};
     alignas(64) std::atomic<int> finished{0};
 
     void reset(int n) {
@@ -228,20 +226,14 @@ struct WaveBoard {
         }
         finished.store(0, std::memory_order_relaxed);
     }
-    // Wakes the threads that sleep for want of a band to take up.
-    void wake() {
-        if (sleepers.load(std::memory_order_seq_cst) != 0) {
-            epoch.fetch_add(1, std::memory_order_seq_cst);
-            epoch.notify_all();
-        }
-    }
 };
 
 // Sweeps bands until every band has all nx columns, taking up first the thread's own band k,
-// then the ones above it. A thread that has found nothing to take up for a while sleeps until
-// the sweep ends: the threads still running can finish every band (the lowest unfinished band
-// can always move on), and waking sleepers for every column would cost more, on a busy
-// machine, than it brings. group(b, d, w) sweeps the w columns of band b after its first d
+// then the ones above it. A thread that has found nothing to take up for a while leaves the
+// sweep to the others (and goes back to the pool, which lets it sleep): the lowest unfinished
+// band can always move on and its holder stays, so the threads still at work finish every
+// band, and the sweep does not end waiting for a thread that sleeps to be given a core again
+// just to see that nothing is left. group(b, d, w) sweeps the w columns of band b after its first d
 // (counted in the sweep's direction); band b needs band b-1 (forward) or b+1 (backward) to
 // have finished d + w columns first.
 template <class Group>
@@ -265,7 +257,7 @@ void SweepBands(WaveBoard& B, int n, int k, int nx, bool backward, Group& group)
                 group(b, d, w);
                 d += w;
                 slot.done.store(d, std::memory_order_seq_cst);
-                if (d == nx && B.finished.fetch_add(1, std::memory_order_seq_cst) + 1 == n) B.wake();
+                if (d == nx) B.finished.fetch_add(1, std::memory_order_seq_cst);
                 moved = true;
             }
             slot.held.store(0, std::memory_order_seq_cst);
@@ -289,14 +281,7 @@ void SweepBands(WaveBoard& B, int n, int k, int nx, bool backward, Group& group)
         bool moved = false;
         for (int q = 0; q < n && !moved; ++q) moved = take((k + q) % n);
         if (moved) continue;
-        if (SpinBriefly(anyReady)) continue;
-        B.sleepers.fetch_add(1, std::memory_order_seq_cst);
-        for (;;) {
-            const unsigned e = B.epoch.load(std::memory_order_seq_cst);
-            if (anyReady()) break;
-            B.epoch.wait(e, std::memory_order_seq_cst);
-        }
-        B.sleepers.fetch_sub(1, std::memory_order_seq_cst);
+        if (!SpinBriefly(anyReady)) return;
     }
 }
 
