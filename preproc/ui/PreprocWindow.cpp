@@ -447,6 +447,10 @@ void PreprocWindow::buildPanels() {
     MyLambX = label("MyLambX", 70, bottom);
     MyLambY = label("MyLambY", 70, bottom);
     MyCap = label("MyCap", 70, bottom);
+    // A material name longer than its field must not run into "lx=": each text keeps two
+    // blanks' room after it.
+    for (QLabel* l : {MatLab, MyLambX, MyLambY, MyCap})
+        l->setContentsMargins(0, 0, l->fontMetrics().horizontalAdvance(QStringLiteral("  ")), 0);
     // The readouts of the mouse, the selection and the shape being drawn, on a line of their
     // own so that they stay in sight in a narrow window.
     addToolBarBreak(Qt::BottomToolBarArea);

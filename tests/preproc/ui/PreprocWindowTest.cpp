@@ -384,6 +384,32 @@ TEST_F(PreprocWindowTest, DoubleClickShowsTheMaterialProperties) {
     EXPECT_FALSE(props->isVisible());
 }
 
+// The status line names the material and then its values; a name longer than its field
+// still leaves a gap before "lx=", "ly=" and "C=" follow, each apart from the next.
+TEST_F(PreprocWindowTest, StatusLineKeepsTheMaterialNameApartFromItsValues) {
+    const std::string name = "Concrete, medium density 2000 kg/m3";
+    int concrete = -1;
+    M.DataList.Add(TRec{name, "1.35", "1.35", "2", 0xA0A0A0, 0}, &concrete);
+    concrete = M.DataList.IndexOf(name);
+    rectangle(concrete, {0, -200}, {200, 0});
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(100, -100));
+    QCoreApplication::processEvents();  // the status bar lays out its labels anew
+    const char* names[4] = {"MatLab", "MyLambX", "MyLambY", "MyCap"};
+    const char* texts[4] = {name.c_str(), "lx=1.35", "ly=1.35", "C=2"};
+    for (int k = 0; k < 4; ++k) EXPECT_EQ(label(names[k]).toStdString(), texts[k]);
+    for (int k = 0; k < 3; ++k) {
+        auto* left = w->findChild<QLabel*>(QString::fromLatin1(names[k]));
+        auto* right = w->findChild<QLabel*>(QString::fromLatin1(names[k + 1]));
+        ASSERT_TRUE(left->isVisible() && right->isVisible());
+        // Where the left label's text ends and the right label's text begins, in the window.
+        const int end = left->mapTo(w.get(), QPoint(left->contentsRect().left(), 0)).x() +
+                        left->fontMetrics().horizontalAdvance(left->text());
+        const int begin = right->mapTo(w.get(), QPoint(right->contentsRect().left(), 0)).x();
+        EXPECT_GE(begin - end, left->fontMetrics().horizontalAdvance(QStringLiteral("  "))) << names[k];
+    }
+}
+
 // A new drawing is shown at 1:10 with its scale label; the wheel zooms by round scale steps
 // about the mouse, past 1:1, and the zoom bar follows within its range.
 TEST_F(PreprocWindowTest, NewDrawingAtOneToTenAndTheWheelZoomsByFactors) {
