@@ -1302,6 +1302,12 @@ bool PostWindow::eventFilter(QObject* watched, QEvent* e) {
         auto* k = static_cast<QKeyEvent*>(e);
         return e->type() == QEvent::KeyPress ? previewKeyPress(k) : previewKeyRelease(k);
     }
+    // A right press on a field button opens its options. The context-menu request that the
+    // press makes next is taken here: otherwise the tool bar's own menu would open once the
+    // dialog is closed and swallow the first click after it.
+    if (e->type() == QEvent::ContextMenu &&
+        (watched == tBtn_ || watched == qBtn_ || watched == matBtn_ || watched == isoBtn_ || watched == qarrBtn_))
+        return true;
     if (e->type() == QEvent::MouseButtonPress && static_cast<QMouseEvent*>(e)->button() == Qt::RightButton) {
         if (watched == tBtn_ || watched == qBtn_) {
             showScaleOptions();
