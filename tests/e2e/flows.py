@@ -331,9 +331,9 @@ def quit_program(d):
 @flow("3-dialogs-on-top")
 def dialogs_on_top(d):
     """The box after an Update in the pre-processor, the material editor opened from the pick
-    list, Save As from the post-processor and the quit question, each opened while the
-    stay-on-top windows are shown: no part of it lies under another window, and it has the
-    keyboard."""
+    list, Save As from the post-processor, the box after the bitmap editor's Update and the
+    quit question, each opened while the stay-on-top windows are shown: no part of it lies
+    under another window, and it has the keyboard."""
     start_with(d)
     d.menu(PRE, window=MAIN_TITLE)
     d.wait_window("the pre-processor", starts=PRE)
@@ -371,8 +371,18 @@ def dialogs_on_top(d):
     d.key("Escape")
     d.wait_no_window(starts="Save")
 
-    # The quit question, with the pre-processor, the pick list and the post-processor shown.
-    for title in (PRE, PICK_LIST, "Post-processor"):
+    # The bitmap editor's Update with no material mapped to a colour: the program says so.
+    bitmap = open_windows(d, "the bitmap editor", lambda: d.menu("Bitmap editor", window=MAIN_TITLE))[0]
+    d.click_control("push button", "Update", window=bitmap.title.strip())
+    d.wait_on_top("the box after the bitmap editor's Update", title="Information")
+    d.control("label", lambda n: n.startswith("No materials identified"), window="Information", timeout=2)
+    d.screenshot("bitmap-update-box")
+    d.key("Return")
+    d.wait_no_window(title="Information")
+
+    # The quit question, with the pre-processor, the pick list, the post-processor and the
+    # bitmap editor shown.
+    for title in (PRE, PICK_LIST, "Post-processor", "Bitmap editor"):
         d.wait_window(f"{title!r} still shown", starts=title, timeout=2)
     d.menu("File", "Exit", window=MAIN_TITLE)
     d.wait_on_top("the quit question", title="Confirm")
