@@ -100,7 +100,7 @@ template <Form F>
 // order (the kernel files are compiled without contraction into fused multiply-adds), so the
 // same result to the bit.
 #if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__SANITIZE_THREAD__)
-#define NODRA_KERNEL_CLONES [[gnu::target_clones("arch=x86-64-v3", "default")]]
+#define NODRA_KERNEL_CLONES [[gnu::target_clones("arch=x86-64-v4", "arch=x86-64-v3", "default")]]
 #else
 #define NODRA_KERNEL_CLONES
 #endif
