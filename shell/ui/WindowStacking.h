@@ -37,6 +37,8 @@ public:
 
     // The frame margins assumed for a window that the window manager has not framed yet.
     QMargins assumedFrame() const { return frame_; }
+    // Whether the window manager has framed a window yet (else the frame is a guess).
+    bool frameSeen() const { return frameSeen_; }
 
     // Moves (and shrinks) the window's frame onto the available area of the screen that
     // holds most of it. Called for every window as it is shown, and by whoever moves a
