@@ -177,13 +177,16 @@ void StepColumns(const StepData& d, const StepPlan& S, int i0, int i1, StepMeasu
         for (int32_t r = S.colFirst[static_cast<std::size_t>(i)]; r < S.colFirst[static_cast<std::size_t>(i) + 1]; ++r) {
             const StepPlan::Run& run = S.runs[static_cast<std::size_t>(r)];
             if (run.kind == StepPlan::kCarry) continue;
+            // In locals: the measures of the parts lie side by side in memory.
+            double lo = m->tmin, hi = m->tmax, most = m->maxChange;
             for (std::ptrdiff_t c = c0 + run.j0; c < c0 + run.j1; ++c) {
                 const double before = d.T[c], after = d.Tn[c];
-                if (after < m->tmin) m->tmin = after;
-                if (after > m->tmax) m->tmax = after;
+                if (after < lo) lo = after;
+                if (after > hi) hi = after;
                 const double change = std::fabs(before - after) * d.invRange;
-                if (change > m->maxChange) m->maxChange = change;
+                if (change > most) most = change;
             }
+            *m = {lo, hi, most};
         }
     }
 }
