@@ -509,3 +509,4 @@ def windows_on_screen(d):
 
 
 import flows_results  # noqa: E402,F401  (flows 5 and 6)
+import flows_start  # noqa: E402,F401  (flow 7)
