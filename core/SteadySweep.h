@@ -10,7 +10,9 @@ void SteadyIteration(Problem& P);
 
 // One sweep each. Scheme 0 visits i outer, j inner and applies the modification areas;
 // 1 visits cells in pairs along j; 2 is scheme 0 without modifications; 3 sweeps backwards
-// and keeps its face flows to itself.
+// and keeps its face flows to itself. Each runs on the kernel pool as a wavefront over bands of
+// rows and gives the same temperatures, flows and measurement, to the bit, on any number of
+// threads.
 void SweepScheme0(Problem& P);
 void SweepScheme1(Problem& P);
 void SweepScheme2(Problem& P);

@@ -38,9 +38,13 @@ int EnvironmentCount() {
     return n;
 }
 
-// The generation word holds the job's serial number in its high half and its part count in
-// its low half, so a worker learns both from one load.
-constexpr unsigned long long kPartsMask = 0xffffffffULL;
+// The generation word holds the job's serial number in its high half and, in its low half,
+// whether the job is shared and its part count, so a worker learns all from one load.
+constexpr unsigned long long kPartsMask = 0x7fffffffULL;
+constexpr unsigned long long kSharedBit = 0x80000000ULL;
+// The low half of the join word of a shared job.
+constexpr unsigned long long kClosedBit = 0x80000000ULL;
+constexpr unsigned long long kActiveMask = 0x7fffffffULL;
 
 }  // namespace
 
@@ -77,7 +81,7 @@ ThreadPool::~ThreadPool() {
     for (auto& t : workers_) t.join();
 }
 
-void ThreadPool::dispatch(int parts, Entry entry, void* ctx) {
+void ThreadPool::dispatch(int parts, Entry entry, void* ctx, bool shared) {
     const int n = parts < threads_ ? (parts > 1 ? parts : 1) : threads_;
     if (n == 1 || tInsideJob) {
         entry(ctx, 0, 1);
@@ -91,15 +95,31 @@ void ThreadPool::dispatch(int parts, Entry entry, void* ctx) {
 
     entry_ = entry;
     ctx_ = ctx;
-    remaining_.store(n - 1, std::memory_order_relaxed);
-    const unsigned long long old = generation_.load(std::memory_order_relaxed);
-    generation_.store(((old >> 32) + 1) << 32 | static_cast<unsigned>(n), std::memory_order_seq_cst);
+    const unsigned long long serial = (generation_.load(std::memory_order_relaxed) >> 32) + 1;
+    if (shared)
+        joined_.store(serial << 32, std::memory_order_relaxed);
+    else
+        remaining_.store(n - 1, std::memory_order_relaxed);
+    generation_.store(serial << 32 | (shared ? kSharedBit : 0) | static_cast<unsigned>(n), std::memory_order_seq_cst);
     if (sleepers_.load(std::memory_order_seq_cst) != 0) generation_.notify_all();
 
     tInsideJob = true;
     entry(ctx, 0, n);
     tInsideJob = false;
 
+    if (shared) {
+        // Parts not yet started stay out; wait for those under way.
+        joined_.fetch_or(kClosedBit, std::memory_order_seq_cst);
+        auto idle = [this] { return (joined_.load(std::memory_order_acquire) & kActiveMask) == 0; };
+        if (!SpinBriefly(idle)) {
+            callerSleeping_.store(1, std::memory_order_seq_cst);
+            for (unsigned long long j = joined_.load(std::memory_order_seq_cst); (j & kActiveMask) != 0;
+                 j = joined_.load(std::memory_order_seq_cst))
+                joined_.wait(j, std::memory_order_seq_cst);
+            callerSleeping_.store(0, std::memory_order_relaxed);
+        }
+        return;
+    }
     // Wait for parts 1..n-1: spin a little, then sleep until the last one wakes us.
     if (!SpinBriefly([this] { return remaining_.load(std::memory_order_acquire) == 0; })) {
         callerSleeping_.store(1, std::memory_order_seq_cst);
@@ -107,6 +127,15 @@ void ThreadPool::dispatch(int parts, Entry entry, void* ctx) {
              r = remaining_.load(std::memory_order_seq_cst))
             remaining_.wait(r, std::memory_order_seq_cst);
         callerSleeping_.store(0, std::memory_order_relaxed);
+    }
+}
+
+// Joins shared job `serial` unless part 0 has closed it (or a later job has begun).
+bool ThreadPool::join(unsigned long long serial) {
+    unsigned long long j = joined_.load(std::memory_order_acquire);
+    for (;;) {
+        if ((j >> 32) != serial || (j & kClosedBit)) return false;
+        if (joined_.compare_exchange_weak(j, j + 1, std::memory_order_acq_rel)) return true;
     }
 }
 
@@ -125,6 +154,14 @@ void ThreadPool::workerLoop(int k) {
         if (stop_.load(std::memory_order_relaxed)) return;
         const int n = static_cast<int>(g & kPartsMask);
         if (k >= n) continue;  // not in this job: the caller does not wait for us
+        if (g & kSharedBit) {
+            if (!join(g >> 32)) continue;
+            entry_(ctx_, k, n);
+            const unsigned long long left = joined_.fetch_sub(1, std::memory_order_seq_cst) - 1;
+            if ((left & kActiveMask) == 0 && (left & kClosedBit) && callerSleeping_.load(std::memory_order_seq_cst) != 0)
+                joined_.notify_all();
+            continue;
+        }
         entry_(ctx_, k, n);
         if (remaining_.fetch_sub(1, std::memory_order_seq_cst) == 1 &&
             callerSleeping_.load(std::memory_order_seq_cst) != 0)

@@ -62,11 +62,21 @@ public:
     template <class F>
     void run(int parts, F&& fn) {
         using Fn = std::remove_reference_t<F>;
-        dispatch(parts, &Call<Fn>, const_cast<void*>(static_cast<const void*>(&fn)));
+        dispatch(parts, &Call<Fn>, const_cast<void*>(static_cast<const void*>(&fn)), false);
     }
     template <class F>
     void run(F&& fn) {
         run(threads_, std::forward<F>(fn));
+    }
+
+    // As run(parts, fn), for jobs whose parts take up one another's work: a part whose thread
+    // has not started it by the time part 0 returns is not run at all, so the call does not
+    // wait for threads that another process keeps off their cores. It returns once part 0
+    // and every part that did start are done; every part that runs sees the same n.
+    template <class F>
+    void runShared(int parts, F&& fn) {
+        using Fn = std::remove_reference_t<F>;
+        dispatch(parts, &Call<Fn>, const_cast<void*>(static_cast<const void*>(&fn)), true);
     }
 
 private:
@@ -75,7 +85,8 @@ private:
     static void Call(void* ctx, int k, int n) {
         (*static_cast<Fn*>(ctx))(k, n);
     }
-    void dispatch(int parts, Entry entry, void* ctx);
+    void dispatch(int parts, Entry entry, void* ctx, bool shared);
+    bool join(unsigned long long serial);
     void workerLoop(int k);
 
     int threads_;
@@ -90,6 +101,9 @@ private:
     alignas(64) std::atomic<unsigned long long> generation_{0};
     std::atomic<int> sleepers_{0};
     alignas(64) std::atomic<int> remaining_{0};
+    // Shared jobs: the job's serial number in the high half; in the low half a closed bit (set
+    // when part 0 has returned) and the number of parts under way.
+    std::atomic<unsigned long long> joined_{0};
     std::atomic<int> callerSleeping_{0};
     std::atomic<bool> stop_{false};
 };

@@ -104,6 +104,42 @@ TEST(ThreadPool, AJobStartedInsideAJobRunsOnItsCaller) {
     EXPECT_EQ(innerN.load(), 4);  // with n = 1
 }
 
+// A shared job: parts take items from one counter until none is left. Every item is taken
+// exactly once whichever parts run; part 0 always runs on the caller; the call returns only
+// after every part that started has finished; and the ordinary jobs in between still run
+// every part.
+TEST(ThreadPool, SharedJobsLeaveOutLatePartsButWaitForStartedOnes) {
+    ThreadPool pool(6);
+    const auto caller = std::this_thread::get_id();
+    for (int job = 0; job < 3000; ++job) {
+        constexpr int kItems = 257;
+        std::atomic<int> next{0}, running{0}, ranMask{0}, badN{0};
+        std::vector<std::atomic<int>> taken(kItems);
+        bool zeroOnCaller = false;
+        const bool zeroLeavesAtOnce = job % 2 == 1;  // then the others do all the work
+        pool.runShared(6, [&](int k, int n) {
+            running.fetch_add(1);
+            if (n != 6) badN.fetch_add(1);
+            ranMask.fetch_or(1 << k);
+            if (k == 0) zeroOnCaller = std::this_thread::get_id() == caller;
+            if (!(k == 0 && zeroLeavesAtOnce))
+                for (int item; (item = next.fetch_add(1)) < kItems;) taken[item].fetch_add(1);
+            running.fetch_sub(1);
+        });
+        ASSERT_EQ(running.load(), 0) << "a started part was still running at return";
+        ASSERT_EQ(badN.load(), 0);
+        ASSERT_TRUE(zeroOnCaller);
+        ASSERT_TRUE(ranMask.load() & 1);
+        if (!zeroLeavesAtOnce || ranMask.load() != 1)
+            for (int item = 0; item < kItems; ++item) ASSERT_EQ(taken[item].load(), 1) << item;
+        if (job % 500 == 0) {
+            std::atomic<int> parts{0};
+            pool.run([&](int, int) { parts.fetch_add(1); });
+            ASSERT_EQ(parts.load(), 6);
+        }
+    }
+}
+
 // A wavefront over bands of rows: a(i, j) = a(i-1, j) + a(i, j-1) with a = 1 on the first row
 // and column gives the binomial coefficient C(i + j, i). Thread k owns a band of j and starts
 // column i once thread k-1 has published it.
