@@ -136,7 +136,7 @@ struct ChainTracker {
 };
 
 // Columns a thread sweeps together (see below).
-constexpr int kColumnsTogether = 2;
+constexpr int kColumnsTogether = 4;
 
 // What one band of rows leaves behind: the measurements of its column chains and the
 // radiation links it found no surface node for (logged by the thread that started the sweep).
