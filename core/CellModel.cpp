@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/LargeBlock.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 
@@ -33,6 +34,13 @@ std::string CellIndices(const std::vector<int32_t>& cells, const std::vector<dou
         index[k] = index[k - 1] + cells[k];
     }
     return {};
+}
+
+bool AnyTDepCell(const Problem& P) {
+    for (int i = 1; i <= P.NumCellsX; ++i)
+        for (int j = 1; j <= P.NumCellsY; ++j)
+            if (P.CellCode(i, j) == 21) return true;
+    return false;
 }
 
 }  // namespace
@@ -141,7 +149,7 @@ bool MakeMesh(Problem& P) {
     // Cell codes: mark the vertical sides, fill each row between a left side (dir 2) and the
     // next right side (dir 3), then mark the horizontal sides.
     P.CellCode.fill(0);
-    std::vector<uint8_t> rightSide(P.CellCode.size(), 0);
+    std::vector<uint8_t, LargeBlockAllocator<uint8_t>> rightSide(P.CellCode.size(), 0);
     auto inGrid = [nx, ny](int i, int j) { return i >= 1 && i <= nx && j >= 1 && j <= ny; };
     for (int k = 1; k <= nb; ++k) {
         const auto& b = P.bound[k];
@@ -219,8 +227,8 @@ void CalcThermProp(Problem& P) {
             P.CellLambdaX(i, j) = def.lx;
             P.CellLambdaY(i, j) = def.ly;
             P.CellInvCap(i, j) = 1.0f / def.c;
-            P.CellTDepNo(i, j) = 0;
         }
+    if (P.CellTDepNo.allocated()) P.CellTDepNo.fill(0);
     P.HasTDepMaterial = false;
 
     const int ntdep = std::clamp(P.NumTDepMats, 0, kMaxTDepMats);
@@ -246,6 +254,10 @@ void CalcThermProp(Problem& P) {
                 if (P.CellCode(i, j) == 0) continue;
                 if (tdepName) P.HasTDepMaterial = true;
                 if (tdep == 0) continue;
+                if (!P.CellTDepNo.allocated()) {
+                    P.CellTDepNo.resize(nx, ny, 0);
+                    P.CellEnthalpy.resize(nx, ny, 0);
+                }
                 auto& t = P.TDepMats[tdep];
                 P.CellTDepNo(i, j) = tdep;
                 P.CellLambdaX(i, j) = P.CellLambdaY(i, j) = static_cast<float>(t.lambda2);
@@ -254,6 +266,13 @@ void CalcThermProp(Problem& P) {
                 t.runmin = {1e9f, 1e9f, 1e9f};
                 P.CellCode(i, j) = 21;
             }
+    }
+    // The material numbers and enthalpies are kept only while cells of a temperature-dependent
+    // material (code 21) exist; a cell keeps that code from an earlier call when no rectangle
+    // covers it now.
+    if (P.CellTDepNo.allocated() && !AnyTDepCell(P)) {
+        P.CellTDepNo.release();
+        P.CellEnthalpy.release();
     }
 }
 

@@ -27,6 +27,9 @@ void RebuildModel(Problem& P);
 // Cell indices per mesh point, cell counts, boundary cells and cell codes. False (and
 // InputError set) when the mesh has too many cells or a segment cannot be meshed.
 bool MakeMesh(Problem& P);
+// Conductivities and capacities of the cells from the materials; cells of a
+// temperature-dependent material get code 21, and CellTDepNo and CellEnthalpy are allocated
+// while such cells exist.
 void CalcThermProp(Problem& P);
 void CalcBoundLengths(Problem& P);
 void MakeCellSizes(Problem& P);

@@ -51,6 +51,19 @@ void ForEachSegmentCell(const Problem& P, const BoundRec& b, Visit visit) {
     }
 }
 
+// Whether the default material or the material of a rectangle is a frame-cavity material.
+bool AnyCavityMaterial(const Problem& P) {
+    if (IsFrameCavityMaterial(P.ThermProps[1].name)) return true;
+    const int nrects = std::clamp(P.NumThermRects, 0, kMaxThermRects);
+    const int maxProp = static_cast<int>(P.ThermProps.size()) - 1;
+    for (int k = 1; k <= nrects; ++k) {
+        const int p = P.ThermRects[static_cast<std::size_t>(k)].propno;
+        if (p >= 1 && p <= maxProp && IsFrameCavityMaterial(P.ThermProps[static_cast<std::size_t>(p)].name))
+            return true;
+    }
+    return false;
+}
+
 // Marks every inside cell of a frame-cavity material with kCavityUnnumbered.
 void MarkCavityCells(Problem& P) {
     const int nx = P.NumCellsX, ny = P.NumCellsY;
@@ -365,7 +378,6 @@ CavityLambda CavityEquivLambda(const Problem& P, float tmax, float tmin, double 
 
 void FindFrameCavities(Problem& P) {
     const int nx = P.NumCellsX, ny = P.NumCellsY;
-    P.CellCavityNo.resize(nx, ny, 0);
     P.NumFrameCavs = 0;
 
     // Two facing surfaces of equal emissivity ε exchange with E = 1/(2/ε − 1).
@@ -373,6 +385,12 @@ void FindFrameCavities(Problem& P) {
     const float eps = P.Opt.IsoEmiss;
     if (eps > 0 && eps < 1) P.CavityEmittance = 1.0f / (2.0f / eps - 1.0f);
 
+    // The cavity numbers are kept only for a model that has cavities.
+    if (!AnyCavityMaterial(P)) {
+        P.CellCavityNo.release();
+        return;
+    }
+    P.CellCavityNo.resize(nx, ny, 0);
     MarkCavityCells(P);
     const int count = NumberCavities(P);
     if (count < 0) {
@@ -381,7 +399,10 @@ void FindFrameCavities(Problem& P) {
         return;
     }
     P.NumFrameCavs = count;
-    if (count == 0) return;
+    if (count == 0) {
+        P.CellCavityNo.release();
+        return;
+    }
     host().status(count == 1 ? "1 frame cavity" : std::to_string(count) + " frame cavities");
 
     for (int k = 1; k <= count; ++k) P.FrameCavs[static_cast<std::size_t>(k)] = FrameCavRec{};

@@ -14,6 +14,8 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/LargeBlock.h"
+
 namespace nodra {
 
 template <typename T>
@@ -25,6 +27,8 @@ public:
     int ny() const { return ny_; }
     std::ptrdiff_t stride() const { return ny_ + 2; }
     std::size_t size() const { return data_.size(); }
+    // A grid that a model does not use holds no elements (nx = ny = 0) until it is sized.
+    bool allocated() const { return !data_.empty(); }
 
     std::ptrdiff_t index(int i, int j) const {
         assert(i >= 0 && i <= nx_ + 1 && j >= 0 && j <= ny_ + 1);
@@ -44,7 +48,7 @@ public:
     // and keeps its (i, j) meaning when the mesh grows or shrinks; new elements get `value`.
     void resize(int nx, int ny, T value) {
         if (nx == nx_ && ny == ny_ && !data_.empty()) return;
-        std::vector<T> next(static_cast<std::size_t>(nx + 2) * static_cast<std::size_t>(ny + 2), value);
+        Storage next(static_cast<std::size_t>(nx + 2) * static_cast<std::size_t>(ny + 2), value);
         const int ci = std::min(nx, nx_) + 1, cj = std::min(ny, ny_) + 1;
         if (!data_.empty()) {
             for (int i = 0; i <= ci; ++i)
@@ -57,9 +61,17 @@ public:
         ny_ = ny;
     }
 
+    // Gives the memory back; the grid is unallocated until the next resize.
+    void release() {
+        Storage().swap(data_);
+        nx_ = ny_ = 0;
+    }
+
 private:
+    // Large grids live in blocks of their own (see core/LargeBlock.h).
+    using Storage = std::vector<T, LargeBlockAllocator<T>>;
     int nx_ = 0, ny_ = 0;
-    std::vector<T> data_;
+    Storage data_;
 };
 
 }  // namespace nodra

@@ -163,6 +163,8 @@ double SourceHeatOfStep(const Problem& P, int k) {
 }
 
 void FillSourceHeat(Problem& P) {
+    // Allocated on first use: only the enthalpy step of a model with sources reads it.
+    P.SourceHeat.resize(P.CellTemp.nx(), P.CellTemp.ny(), 0);
     P.SourceHeat.fill(0);
     EnsureSweepCache(P);
     const int nareas = std::clamp(P.NumModAreas, 0, kMaxModAreas);

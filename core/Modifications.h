@@ -22,6 +22,7 @@ void ApplyModificationsEnthalpy(Problem& P);
 double SourceHeatOfStep(const Problem& P, int k);
 // SourceHeat of every cell for the enthalpy form of the step: the heat of every source
 // (A, B, and H, I inside their ellipse) shared out by cell area; sources on one cell add up.
+// Allocates SourceHeat when it is not.
 void FillSourceHeat(Problem& P);
 
 }  // namespace nodra

@@ -67,10 +67,10 @@ void SizeGrids(Problem& P, int nx, int ny) {
     P.CondY.resize(nx, ny, 0);
     P.FlowX.resize(nx, ny, static_cast<float>(kTinyTemp));
     P.FlowY.resize(nx, ny, static_cast<float>(kTinyTemp));
-    P.CellCavityNo.resize(nx, ny, 0);
-    P.CellTDepNo.resize(nx, ny, 0);
-    P.CellEnthalpy.resize(nx, ny, 0);
-    P.SourceHeat.resize(nx, ny, 0);
+    if (P.CellCavityNo.allocated()) P.CellCavityNo.resize(nx, ny, 0);
+    if (P.CellTDepNo.allocated()) P.CellTDepNo.resize(nx, ny, 0);
+    if (P.CellEnthalpy.allocated()) P.CellEnthalpy.resize(nx, ny, 0);
+    if (P.SourceHeat.allocated()) P.SourceHeat.resize(nx, ny, 0);
 }
 
 void InitProblemData(Problem& P) {

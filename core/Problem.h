@@ -305,10 +305,13 @@ struct Problem {
     Grid<float> CellInvCap;
     Grid<float> CondX, CondY;
     Grid<float> FlowX, FlowY;
-    Grid<uint16_t> CellCavityNo;
-    Grid<int32_t> CellTDepNo;
-    Grid<double> CellEnthalpy;
-    Grid<float> SourceHeat;
+    // Grids of optional features: unallocated (allocated() false) while the model has no use
+    // for them, else of the size of the others. Readers look at them only where the feature
+    // is present, or check allocated().
+    Grid<uint16_t> CellCavityNo;  // sized while frame cavities are looked for and found
+    Grid<int32_t> CellTDepNo;     // sized while cells of a temperature-dependent material
+    Grid<double> CellEnthalpy;    //   (code 21) exist, both together
+    Grid<float> SourceHeat;       // sized by FillSourceHeat
     int32_t NumActiveCells = 0;
 
     // Run settings.
@@ -443,7 +446,8 @@ void FreeRadMatrices(Problem& P);
 // Unchecks the recorder and the temperature-dependency, snow and cold-spell options.
 void ResetTDepOptions(Problem& P);
 
-// Sizes every cell and face grid for NumCellsX × NumCellsY cells, keeping what overlaps.
+// Sizes every cell and face grid for NumCellsX × NumCellsY cells, keeping what overlaps. The
+// grids of optional features are resized only when they are allocated.
 void SizeGrids(Problem& P, int nx, int ny);
 
 }  // namespace nodra

@@ -202,7 +202,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error) {
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
     error.clear();
     const fs::path target(path);
     if (target.filename().empty()) {

@@ -3,6 +3,7 @@
 // memory; reading accepts LF line ends as well.
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace nodra {
@@ -17,7 +18,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string& error);
 // The same for raw bytes.
-bool WriteFileAtomic(const std::string& path, const std::string& bytes, std::string& error);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
 // Reads a whole regular file as bytes. False when it is not a regular file or a read fails.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Appends the UTF-8 form of one code point.

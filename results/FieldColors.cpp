@@ -310,7 +310,7 @@ void SetMaterialColorLookup(MaterialColorLookup lookup) { Lookup() = std::move(l
 
 bool CellPainted(const Problem& P, int i, int j, FieldMode mode, bool showInCavities) {
     const int code = P.CellCode(i, j);
-    const bool cavity = P.CellCavityNo(i, j) != 0;
+    const bool cavity = P.CellCavityNo.allocated() && P.CellCavityNo(i, j) != 0;
     if ((code == 1 || code == 21) && !cavity) return true;
     if (!showInCavities) return false;
     if (mode == FieldMode::T && (code == 10 || code == 11)) return true;

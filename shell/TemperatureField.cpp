@@ -1,13 +1,17 @@
 #include "shell/TemperatureField.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <string_view>
 #include <vector>
 
 #include "core/CellModel.h"
 #include "core/Flows.h"
 #include "core/Format.h"
+#include "core/LargeBlock.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
@@ -58,27 +62,58 @@ bool ReadValues(const std::vector<std::string>& lines, size_t firstLine, size_t 
 
 }  // namespace
 
-std::vector<std::string> TemperatureFieldLines(const Problem& P) {
-    std::vector<std::string> lines;
-    if (!HasCellModel(P)) return lines;
-    lines.push_back(std::to_string(P.NumCellsX));
-    lines.push_back(std::to_string(P.NumCellsY));
-    for (int j = 1; j <= P.NumCellsY; ++j) {
-        std::string row;
-        row.reserve(static_cast<size_t>(P.NumCellsX) * 14);
-        for (int i = 1; i <= P.NumCellsX; ++i) {
+namespace {
+
+// The file's bytes in a buffer of large blocks (first touched in a few page faults); the
+// buffer is longer than the text. Returns the length of the text.
+using FieldBuffer = std::vector<char, LargeBlockAllocator<char>>;
+
+std::size_t FormatTemperatureField(const Problem& P, FieldBuffer& text) {
+    const int nx = P.NumCellsX, ny = P.NumCellsY;
+    // A cell takes " -ddd.dddddd " at most for the temperatures of a model; the buffer grows
+    // when a value needs more.
+    constexpr std::size_t kCellChars = 16;
+    text.resize(32 + static_cast<std::size_t>(ny) * (static_cast<std::size_t>(nx) * kCellChars + 2));
+    std::size_t used = 0;
+    auto room = [&](std::size_t wanted) {
+        if (text.size() - used < wanted) text.resize(std::max(text.size() * 2, used + wanted));
+    };
+    auto appendLine = [&](const std::string& line) {
+        room(line.size() + 2);
+        std::memcpy(text.data() + used, line.data(), line.size());
+        used += line.size();
+        text[used++] = '\r';
+        text[used++] = '\n';
+    };
+    appendLine(std::to_string(nx));
+    appendLine(std::to_string(ny));
+    for (int j = 1; j <= ny; ++j) {
+        for (int i = 1; i <= nx; ++i) {
+            room(kFixedTextRoom + 2);
+            char* out = text.data() + used;
             if (P.CellCode(i, j) == 0) {
-                row += " 000 ";
-                continue;
+                std::memcpy(out, " 000 ", 5);
+                out += 5;
+            } else {
+                *out++ = ' ';
+                out = WriteFixedText(out, P.CellTemp(i, j), 6, 6);
+                *out++ = ' ';
             }
-            row += ' ';
-            row += FixedText(P.CellTemp(i, j), 6, 6);
-            row += ' ';
+            used = static_cast<std::size_t>(out - text.data());
         }
-        lines.push_back(std::move(row));
+        appendLine({});
     }
-    lines.emplace_back();
-    return lines;
+    appendLine({});
+    return used;
+}
+
+}  // namespace
+
+std::string TemperatureFieldText(const Problem& P) {
+    if (!HasCellModel(P)) return {};
+    FieldBuffer text;
+    const std::size_t length = FormatTemperatureField(P, text);
+    return std::string(text.data(), length);
 }
 
 bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error) {
@@ -86,7 +121,9 @@ bool WriteTemperatureField(const Problem& P, const std::string& path, std::strin
         error = "There is no cell model whose temperatures could be written to " + path + ".";
         return false;
     }
-    return WriteTextLinesAtomic(path, TemperatureFieldLines(P), error);
+    FieldBuffer text;
+    const std::size_t length = FormatTemperatureField(P, text);
+    return WriteFileAtomic(path, std::string_view(text.data(), length), error);
 }
 
 bool SaveTemperatureField(Problem& P, const std::string& path) {

@@ -11,8 +11,9 @@ namespace nodra {
 
 struct Problem;
 
-// The file's lines (without line ends): NumCellsX, NumCellsY, the rows, an empty line.
-std::vector<std::string> TemperatureFieldLines(const Problem& P);
+// The file's bytes: NumCellsX, NumCellsY, the rows and an empty line, each line ended by
+// CR LF; every temperature with six decimals. Empty when there is no cell model.
+std::string TemperatureFieldText(const Problem& P);
 
 // Writes the field of the current model to `path` (temporary file, then renamed). False with
 // a reason when there is no cell model or the file cannot be written.

@@ -238,7 +238,12 @@ TEST(CellModel, TemperatureDependentMaterialOnlyWhenSwitchedOn) {
         CalcThermProp(*P);
         EXPECT_TRUE(P->HasTDepMaterial) << on;
         EXPECT_EQ(P->CellCode(4, 4), on ? 21 : 1) << on;
-        EXPECT_EQ(P->CellTDepNo(4, 4), on ? 1 : 0) << on;
+        // Without cells of a temperature-dependent material there are no material numbers.
+        ASSERT_EQ(P->CellTDepNo.allocated(), on);
+        ASSERT_EQ(P->CellEnthalpy.allocated(), on);
+        if (on) {
+            EXPECT_EQ(P->CellTDepNo(4, 4), 1);
+        }
         EXPECT_FLOAT_EQ(P->CellLambdaX(4, 4), on ? 1.05f : 50.0f) << on;
         EXPECT_NEAR(P->CellInvCap(4, 4), on ? 1e6 / 2.34e6 : 1.0, 1e-6) << on;
         if (on) {

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "fixtures/SolverFixtures.h"
+#include "shell/FixedText.h"
 #include "shell/NumericExports.h"
 #include "shell/TemperatureField.h"
 #include "fixtures/TempFolder.h"
@@ -100,6 +102,56 @@ TEST(TemperatureField, FileLayout) {
     std::string error;
     ASSERT_TRUE(WriteTemperatureField(*P, dir / "L.Tij", error)) << error;
     EXPECT_EQ(ReadBytes(dir / "L.Tij"), "2\r\n2\r\n 1.500000  000 \r\n 2.250000  -3.125000 \r\n\r\n");
+}
+
+// The field file's text, made in one buffer, is the text of the lines as the library's fixed
+// notation wrote them cell by cell (FixedText, six decimals, width six): every inside cell
+// between blanks, " 000 " outside, CR LF after each line. Values far beyond any temperature
+// (written through the library, and longer than the buffer's first size) and values that are
+// no number are written the same way.
+TEST(TemperatureField, TextIsTheFixedTextOfEveryCell) {
+    auto reference = [](const Problem& P) {
+        std::vector<std::string> lines{std::to_string(P.NumCellsX), std::to_string(P.NumCellsY)};
+        for (int j = 1; j <= P.NumCellsY; ++j) {
+            std::string row;
+            for (int i = 1; i <= P.NumCellsX; ++i)
+                row += P.CellCode(i, j) == 0 ? std::string(" 000 ") : " " + FixedText(P.CellTemp(i, j), 6, 6) + " ";
+            lines.push_back(row);
+        }
+        lines.emplace_back();
+        return CrLf(lines);
+    };
+    TempFolder dir;
+    std::string error;
+
+    auto L = MakeTinyL();
+    L->CellTemp(1, 1) = -1e22;  // 2²²·5²², held exactly
+    L->CellTemp(1, 2) = std::nan("");
+    L->CellTemp(2, 2) = 1e300;
+    const std::string text = TemperatureFieldText(*L);
+    EXPECT_EQ(text, reference(*L));
+    EXPECT_EQ(text.substr(0, 46), "2\r\n2\r\n -10000000000000000000000.000000  000 \r\n");
+    ASSERT_TRUE(WriteTemperatureField(*L, dir / "L.Tij", error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "L.Tij"), text);
+
+    // 300 × 200 cells of a wall: temperatures spread over ±60 °C, among them values exactly
+    // halfway between two six-decimal texts ((2k + 1)/128) and singles widened to doubles.
+    auto P = nodra::testing::MakeWall({{0.1, 0.04f, 0.03f, 100}, {0.2, 1.0f, 2.0f, 200}}, 0.5, 200, 0.0, 0.04f, 10.0,
+                                      0.13f);
+    ASSERT_EQ(P->NumCellsX, 300);
+    std::mt19937_64 random(39);
+    std::uniform_real_distribution<double> temperature(-60.0, 60.0);
+    for (int i = 1; i <= P->NumCellsX; ++i)
+        for (int j = 1; j <= P->NumCellsY; ++j) {
+            const double t = temperature(random);
+            P->CellTemp(i, j) = (i + j) % 3 == 0   ? std::ldexp(std::floor(t * 64) * 2 + 1, -7)
+                                : (i + j) % 3 == 1 ? static_cast<float>(t)
+                                                   : t;
+        }
+    const std::string wall = TemperatureFieldText(*P);
+    EXPECT_EQ(wall, reference(*P));
+    ASSERT_TRUE(WriteTemperatureField(*P, dir / "wall.Tij", error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "wall.Tij"), wall);
 }
 
 // Write → read gives the field to the six decimals written (then single precision); a second
