@@ -254,6 +254,7 @@ std::vector<Print> RunPasses(Problem& P, const StepFn& step, int passes, int ref
 void ExpectSameFields(const Problem& a, const Problem& b, const std::string& label) {
     auto same = [&](const auto& x, const auto& y, const char* name) {
         ASSERT_EQ(x.size(), y.size()) << label << " " << name;
+        if (x.size() == 0) return;  // a grid of a feature the model does not have
         EXPECT_EQ(std::memcmp(x.data(), y.data(), x.size() * sizeof(*x.data())), 0) << label << " " << name;
     };
     same(a.CellTemp, b.CellTemp, "CellTemp");
