@@ -88,17 +88,6 @@ struct SweepView {
         return t + a * (rest + fy[c - 1]);
     }
 
-    // Asks for the lines of cell c in every grid a sweep reads or writes.
-    void prefetch(std::ptrdiff_t c) const {
-        __builtin_prefetch(T + c, 1);
-        __builtin_prefetch(kx + c);
-        __builtin_prefetch(ky + c);
-        __builtin_prefetch(w + c);
-        __builtin_prefetch(mask + c);
-        __builtin_prefetch(fx + c, 1);
-        __builtin_prefetch(fy + c, 1);
-    }
-
     // Backward update (the upper neighbour was just updated); flows are not stored.
     double backward(std::ptrdiff_t c, uint8_t m, double t) const {
         const double a = omega * w[c];
@@ -184,33 +173,15 @@ inline void PartialStep(std::ptrdiff_t a, std::ptrdiff_t s, int i, int t, int w,
     }
 }
 
-// A band's segment of a column is short (ny / threads rows), too short for the processor to
-// see a stream in it before it ends: while a group runs, it asks for the rows it has reached
-// in the next group's columns (`next` .. `next` + dir·(W-1), and the column beyond, whose
-// temperatures the next group reads), 8 rows at a time. `last` is how far columns go.
-constexpr int kPrefetchRows = 8;
-constexpr int kShortSegment = 256;  // rows; longer segments the processor streams by itself
-
-inline void PrefetchRows(const SweepView& v, std::ptrdiff_t s, std::ptrdiff_t next, int dir, bool beyond) {
-    for (int q = 0; q < kColumnsTogether; ++q) v.prefetch(next + dir * q * s);
-    if (beyond) __builtin_prefetch(v.T + next + dir * kColumnsTogether * s);
-}
-
 // Forward: columns i..i+w-1 of rows ja..jb, upwards. cell(c, i, j, chain) updates one cell.
 template <class Cell>
-void ForwardGroup(const SweepView& v, const Grid<double>& g, int nx, int i, int w, int ja, int jb, Cell& cell,
-                  ChainTracker* chain) {
+void ForwardGroup(const Grid<double>& g, int i, int w, int ja, int jb, Cell& cell, ChainTracker* chain) {
     constexpr int W = kColumnsTogether;
     const std::ptrdiff_t s = g.stride();
     const std::ptrdiff_t a = g.index(i, 0);
-    const bool ahead = i + 2 * W - 1 <= nx && jb - ja < kShortSegment;  // a whole next group and the column beyond it
     int t = ja;
     if (w == W) {
         for (; t < std::min(ja + W - 1, jb + 1); ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
-        for (; t + kPrefetchRows - 1 <= jb; t += kPrefetchRows) {
-            if (ahead) PrefetchRows(v, s, a + W * s + t, 1, true);
-            for (int r = 0; r < kPrefetchRows; ++r) DiagonalStep<W, 1>(a, s, i, t + r, cell, chain);
-        }
         for (; t <= jb; ++t) DiagonalStep<W, 1>(a, s, i, t, cell, chain);
     }
     for (; t <= jb + w - 1; ++t) PartialStep<1>(a, s, i, t, w, ja, jb, cell, chain);
@@ -218,19 +189,13 @@ void ForwardGroup(const SweepView& v, const Grid<double>& g, int nx, int i, int 
 
 // Backward: columns i..i-w+1 of rows jb..ja, downwards.
 template <class Cell>
-void BackwardGroup(const SweepView& v, const Grid<double>& g, int i, int w, int ja, int jb, Cell& cell,
-                   ChainTracker* chain) {
+void BackwardGroup(const Grid<double>& g, int i, int w, int ja, int jb, Cell& cell, ChainTracker* chain) {
     constexpr int W = kColumnsTogether;
     const std::ptrdiff_t s = g.stride();
     const std::ptrdiff_t a = g.index(i, 0);
-    const bool ahead = i - 2 * W + 1 >= 1 && jb - ja < kShortSegment;
     int t = jb;
     if (w == W) {
         for (; t > std::max(jb - W + 1, ja - 1); --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
-        for (; t - kPrefetchRows + 1 >= ja; t -= kPrefetchRows) {
-            if (ahead) PrefetchRows(v, s, a - W * s + t, -1, true);
-            for (int r = 0; r < kPrefetchRows; ++r) DiagonalStep<W, -1>(a, s, i, t - r, cell, chain);
-        }
         for (; t >= ja; --t) DiagonalStep<W, -1>(a, s, i, t, cell, chain);
     }
     for (; t >= ja - w + 1; --t) PartialStep<-1>(a, s, i, t, w, ja, jb, cell, chain);
@@ -489,11 +454,11 @@ void RunScheme(Problem& P, int scheme, TempTracker& tr) {
                 auto cell = [&](std::ptrdiff_t c, int i, int j, ChainTracker& t) {
                     modifiedCell(c, i, j, t, r.missingLinks);
                 };
-                ForwardGroup(v, g, nx, d + 1, w, ja, jb, cell, r.chain);
+                ForwardGroup(g, d + 1, w, ja, jb, cell, r.chain);
             } else if (backward) {
-                BackwardGroup(v, g, nx - d, w, ja, jb, backwardCell, r.chain);
+                BackwardGroup(g, nx - d, w, ja, jb, backwardCell, r.chain);
             } else {
-                ForwardGroup(v, g, nx, d + 1, w, ja, jb, forwardCell, r.chain);
+                ForwardGroup(g, d + 1, w, ja, jb, forwardCell, r.chain);
             }
         };
         SweepBands(*wave, n, k, nx, backward, group);
