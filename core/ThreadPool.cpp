@@ -172,7 +172,14 @@ void ThreadPool::workerLoop(int k) {
 ThreadPool& KernelPool() {
     static std::mutex guard;
     static std::unique_ptr<ThreadPool> pool;
-    const int n = KernelThreadCount();
+    // The environment and the affinity are read once: every sweep and step asks for the pool,
+    // and a system call each time costs a tiny model more than its sweep.
+    static const int processCount = [] {
+        const int n = EnvironmentCount();
+        return n > 0 ? n : AffinityCount();
+    }();
+    const int override = gCountOverride.load(std::memory_order_relaxed);
+    const int n = override > 0 ? override : processCount;
     std::lock_guard lock(guard);
     if (!pool || pool->size() != n) {
         pool.reset();

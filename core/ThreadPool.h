@@ -108,8 +108,9 @@ private:
     std::atomic<bool> stop_{false};
 };
 
-// The process-wide pool, sized by KernelThreadCount() (made anew when that count changes;
-// change it only while no kernel runs).
+// The process-wide pool, sized by SetKernelThreadCount's override, else by NODRA_THREADS or
+// the affinity as they were at its first use (made anew when the override changes; change it
+// only while no kernel runs).
 ThreadPool& KernelPool();
 
 // One progress counter per part of a job. Part k publishes how far it has come (a count that

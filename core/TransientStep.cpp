@@ -265,7 +265,7 @@ void RunParts(Problem& P, const StepData& d, StepMeasure* total) {
     const int columns = S.nx + 2;
     const long cells = static_cast<long>(S.nx) * S.ny;
     const long minCells = std::max(1L, gPartMinCells.load(std::memory_order_relaxed));
-    int parts = static_cast<int>(std::min<long>({static_cast<long>(KernelThreadCount()), std::max(1L, cells / minCells),
+    int parts = static_cast<int>(std::min<long>({static_cast<long>(KernelPool().size()), std::max(1L, cells / minCells),
                                                  static_cast<long>(columns)}));
     if (S.measures.size() < static_cast<std::size_t>(parts)) S.measures.resize(static_cast<std::size_t>(parts));
     int used = 1;
