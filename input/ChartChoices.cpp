@@ -1,5 +1,7 @@
 #include "input/ChartChoices.h"
 
+#include <utility>
+
 #include <cmath>
 
 namespace nodra {
@@ -51,6 +53,20 @@ ChartChoices ChoicesFromForm(const ChartForm& form, const ChartChoices& previous
 const ChartAxisChoice& AxisChoice(const ChartChoices& c, std::size_t k) {
     static const ChartAxisChoice none;
     return k < c.axes.size() ? c.axes[k] : none;
+}
+
+ChartAxisForm AxisForm(const ChartChoices& c, std::size_t k, std::string label, std::string programTitle,
+                       ChartRange data) {
+    const ChartAxisChoice& choice = AxisChoice(c, k);
+    ChartAxisForm a;
+    a.label = std::move(label);
+    a.programTitle = std::move(programTitle);
+    a.title = TextShown(choice.title, a.programTitle);
+    a.automatic = choice.automatic;
+    const ChartRange r = RangeShown(choice, data);
+    a.min = r.min;
+    a.max = r.max;
+    return a;
 }
 
 const ChartSeriesChoice& SeriesChoice(const ChartChoices& c, const std::string& key) {

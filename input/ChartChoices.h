@@ -80,6 +80,10 @@ ChartChoices ChoicesFromForm(const ChartForm& form, const ChartChoices& previous
 
 // The choice of axis k, or the default (automatic, the program's title) when none was made.
 const ChartAxisChoice& AxisChoice(const ChartChoices& c, std::size_t k);
+// Axis k of the form: its label, the program's title and the data's range, with the person's
+// choice of axis k laid over them.
+ChartAxisForm AxisForm(const ChartChoices& c, std::size_t k, std::string label, std::string programTitle,
+                       ChartRange data);
 // The choice of the series `key`, or the default (shown, the program's look).
 const ChartSeriesChoice& SeriesChoice(const ChartChoices& c, const std::string& key);
 

@@ -229,18 +229,8 @@ ChartForm TDepGraphWindow::chartForm() const {
     ChartForm f;
     f.programTitle = programTitle_;
     f.title = TextShown(choices_.title, programTitle_);
-    for (std::size_t k = 0; k < 3; ++k) {
-        const ChartAxisChoice& c = AxisChoice(choices_, k);
-        ChartAxisForm a;
-        a.label = kAxisLabels[k];
-        a.programTitle = programAxisTitle_[k];
-        a.title = TextShown(c.title, a.programTitle);
-        a.automatic = c.automatic;
-        const ChartRange r = RangeShown(c, data_[k]);
-        a.min = r.min;
-        a.max = r.max;
-        f.axes.push_back(a);
-    }
+    for (std::size_t k = 0; k < 3; ++k)
+        f.axes.push_back(AxisForm(choices_, k, kAxisLabels[k], programAxisTitle_[k], data_[k]));
     for (std::size_t k = 0; k < 2; ++k) {
         if (curveName_[k].empty()) continue;
         const ChartSeriesChoice& c = SeriesChoice(choices_, curveName_[k]);

@@ -324,18 +324,8 @@ ChartForm CurveWindow::chartForm() const {
     f.title = TextShown(choices_.title, programTitle_);
     const std::pair<const char*, std::pair<std::string, ChartRange>> axes[] = {
         {"Bottom axis", {kXTitle, dataX_}}, {"Left axis", {programYTitle_, dataY_}}};
-    for (std::size_t k = 0; k < 2; ++k) {
-        const ChartAxisChoice& c = AxisChoice(choices_, k);
-        ChartAxisForm a;
-        a.label = axes[k].first;
-        a.programTitle = axes[k].second.first;
-        a.title = TextShown(c.title, a.programTitle);
-        a.automatic = c.automatic;
-        const ChartRange r = RangeShown(c, axes[k].second.second);
-        a.min = r.min;
-        a.max = r.max;
-        f.axes.push_back(a);
-    }
+    for (std::size_t k = 0; k < 2; ++k)
+        f.axes.push_back(AxisForm(choices_, k, axes[k].first, axes[k].second.first, axes[k].second.second));
     const ChartSeriesChoice& c = SeriesChoice(choices_, kSeriesKey);
     ChartSeriesForm s;
     s.key = kSeriesKey;

@@ -250,18 +250,8 @@ ChartForm Graph3DWindow::chartForm() const {
     f.title = TextShown(choices_.title, std::string());
     f.lineWidths = false;
     const std::vector<SurfaceAxis> program = SurfaceAxes(data_);
-    for (std::size_t k = 0; k < program.size(); ++k) {
-        const ChartAxisChoice& c = AxisChoice(choices_, k);
-        ChartAxisForm a;
-        a.label = program[k].label;
-        a.programTitle = program[k].title;
-        a.title = TextShown(c.title, a.programTitle);
-        a.automatic = c.automatic;
-        const ChartRange r = RangeShown(c, program[k].range);
-        a.min = r.min;
-        a.max = r.max;
-        f.axes.push_back(a);
-    }
+    for (std::size_t k = 0; k < program.size(); ++k)
+        f.axes.push_back(AxisForm(choices_, k, program[k].label, program[k].title, program[k].range));
     const ChartSeriesChoice& c = SeriesChoice(choices_, kSeriesKey);
     ChartSeriesForm s;
     s.key = kSeriesKey;

@@ -244,18 +244,8 @@ ChartForm RecorderChartWindow::chartForm() const {
     f.title = TextShown(choices_.title, std::string());
     const std::pair<const char*, std::pair<std::string, ChartRange>> axes[] = {
         {"Bottom axis", {axes_.bottom, dataX_}}, {"Left axis", {axes_.left, dataY_}}};
-    for (std::size_t k = 0; k < 2; ++k) {
-        const ChartAxisChoice& c = AxisChoice(choices_, k);
-        ChartAxisForm a;
-        a.label = axes[k].first;
-        a.programTitle = axes[k].second.first;
-        a.title = TextShown(c.title, a.programTitle);
-        a.automatic = c.automatic;
-        const ChartRange r = RangeShown(c, axes[k].second.second);
-        a.min = r.min;
-        a.max = r.max;
-        f.axes.push_back(a);
-    }
+    for (std::size_t k = 0; k < 2; ++k)
+        f.axes.push_back(AxisForm(choices_, k, axes[k].first, axes[k].second.first, axes[k].second.second));
     for (const SeriesEntry& e : seriesEntries()) {
         const ChartSeriesChoice& c = SeriesChoice(choices_, e.key);
         ChartSeriesForm s;
