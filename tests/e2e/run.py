@@ -49,11 +49,11 @@ def child(flow_name, build, artifacts, screen):
         log_file.write(line + "\n")
         log_file.flush()
 
-    spec = flows.FLOWS[flow_name]
+    the_flow = flows.FLOWS[flow_name]
     width, height = screen
     result = {"status": "pass", "message": ""}
     desktop = Desktop(build, artifacts, width, height, log)
-    if len(spec.screens) > 1:
+    if len(the_flow.screens) > 1:
         desktop.shot_prefix = f"{width}x{height}-"
     try:
         try:
@@ -62,7 +62,7 @@ def child(flow_name, build, artifacts, screen):
             raise SetupError(f"the desktop did not start: {e}") from e
         with open(os.path.join(artifacts, "display"), "w") as f:
             f.write(desktop.display)
-        spec.run(desktop)
+        the_flow.run(desktop)
         desktop.screenshot(f"last-{width}x{height}")
     except FlowFailure as e:
         result = {"status": "fail", "message": f"{e} (screen {width}x{height})"}
