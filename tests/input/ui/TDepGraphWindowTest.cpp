@@ -28,60 +28,13 @@
 #include "core/TDep.h"
 #include "input/ui/ChartEditDialog.h"
 #include "input/ui/TDepGraphWindow.h"
+#include "tests/fixtures/ChartEditing.h"
 #include "tests/fixtures/QtTestApplication.h"
 
 using namespace nodra;
+using namespace nodra::testing;
 
 namespace {
-
-template <typename T>
-T* Child(QWidget* w, const QString& name) {
-    auto* c = w->findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name.toStdString();
-    return c;
-}
-
-QAction* MenuItem(QWidget& w, const char* text) {
-    for (QMenuBar* bar : w.findChildren<QMenuBar*>())
-        for (QAction* menu : bar->actions())
-            if (menu->menu())
-                for (QAction* a : menu->menu()->actions())
-                    if (a->text() == QString::fromUtf8(text)) return a;
-    ADD_FAILURE() << text;
-    return nullptr;
-}
-
-// Opens "Edit chart" from the window's menu and runs `act` on the dialog while it is open.
-void EditChartFromMenu(QWidget& w, std::function<void(ChartEditDialog*)> act) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<ChartEditDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        ran = true;
-        act(d);
-        if (d->isVisible()) d->reject();
-    });
-    QAction* item = MenuItem(w, "Edit chart");
-    ASSERT_NE(item, nullptr);
-    item->trigger();
-    EXPECT_TRUE(ran);
-}
-
-void Type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
-void Toggle(QCheckBox* box) {
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1,
-                                                     box->height() / 2));
-}
-
-void Click(ChartEditDialog* d, QDialogButtonBox::StandardButton which) {
-    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
-}
 
 QValueAxis* Axis(QChart* chart, Qt::Alignment where) {
     for (QAbstractAxis* a : chart->axes())

@@ -25,6 +25,7 @@
 #include "core/Problem.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "fixtures/ChartEditing.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/SolverFixtures.h"
@@ -37,57 +38,6 @@ using namespace nodra;
 using namespace nodra::testing;
 
 namespace {
-
-template <typename T>
-T* Child(QWidget* w, const QString& name) {
-    auto* c = w->findChild<T*>(name);
-    EXPECT_NE(c, nullptr) << name.toStdString();
-    return c;
-}
-
-QAction* MenuItem(QMainWindow& w, const char* text) {
-    for (QAction* menu : w.menuBar()->actions())
-        if (menu->menu())
-            for (QAction* a : menu->menu()->actions())
-                if (a->text() == QString::fromUtf8(text)) return a;
-    ADD_FAILURE() << text;
-    return nullptr;
-}
-
-// Opens "Edit chart" from the window's menu and runs `act` on the dialog while it is open.
-void EditChartFromMenu(QMainWindow& w, std::function<void(ChartEditDialog*)> act) {
-    bool ran = false;
-    QTimer::singleShot(0, [&] {
-        auto* d = qobject_cast<ChartEditDialog*>(QApplication::activeModalWidget());
-        ASSERT_NE(d, nullptr);
-        ran = true;
-        act(d);
-        // A test that left the dialog open closes it.
-        if (d->isVisible()) d->reject();
-    });
-    QAction* item = MenuItem(w, "Edit chart");
-    ASSERT_NE(item, nullptr);
-    ASSERT_TRUE(item->isEnabled());
-    item->trigger();
-    EXPECT_TRUE(ran);
-}
-
-void Type(QLineEdit* e, const QString& text) {
-    e->setFocus();
-    e->selectAll();
-    QTest::keyClicks(e, text);
-}
-
-// Clicks a check box on its box, as a person does.
-void Toggle(QCheckBox* box) {
-    ASSERT_NE(box, nullptr);
-    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->style()->pixelMetric(QStyle::PM_IndicatorWidth) / 2 + 1,
-                                                     box->height() / 2));
-}
-
-void Click(ChartEditDialog* d, QDialogButtonBox::StandardButton which) {
-    QTest::mouseClick(d->findChild<QDialogButtonBox*>()->button(which), Qt::LeftButton);
-}
 
 QValueAxis* Axis(QChart* chart, Qt::Orientation o) {
     const QList<QAbstractAxis*> axes = chart->axes(o);
