@@ -265,7 +265,8 @@ void RunParts(Problem& P, const StepData& d, StepMeasure* total) {
     const int columns = S.nx + 2;
     const long cells = static_cast<long>(S.nx) * S.ny;
     const long minCells = std::max(1L, gPartMinCells.load(std::memory_order_relaxed));
-    int parts = static_cast<int>(std::min<long>({static_cast<long>(KernelPool().size()), std::max(1L, cells / minCells),
+    ThreadPool& pool = KernelPool();
+    int parts = static_cast<int>(std::min<long>({static_cast<long>(pool.size()), std::max(1L, cells / minCells),
                                                  static_cast<long>(columns)}));
     if (S.measures.size() < static_cast<std::size_t>(parts)) S.measures.resize(static_cast<std::size_t>(parts));
     int used = 1;
@@ -279,7 +280,7 @@ void RunParts(Problem& P, const StepData& d, StepMeasure* total) {
     if (parts <= 1)
         part(0, 1);
     else
-        KernelPool().run(parts, part);
+        pool.run(parts, part);
     if (!total) return;
     // The parts in the order of the grid, each comparison as the cell-by-cell one: the same
     // extremes, and of equal ones the first, as one pass over the whole grid.
