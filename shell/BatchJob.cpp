@@ -91,6 +91,12 @@ std::string FileOfTheJobAt(const BatchSettings& s, const std::string& path) {
     return {};
 }
 
+// The pre-processor drawing beside the job's data file: its name with ".QDP", as the folder spells it.
+std::string DrawingBeside(const BatchSettings& s) {
+    return FindFileNoCase(s.dataFolder,
+                          fs::path(UpperCase(fs::path(s.name).filename().string())).replace_extension(".QDP").string());
+}
+
 // The file the data file made part of the job that a "y" field at `path` would replace: the
 // drawing beside the data file, a step file, the material file, the picture and every other
 // file a backup would pack, the record of "r" and the start field of "x". Empty when there is none. Names are those
@@ -104,8 +110,7 @@ std::string FileReadByTheJobAt(const Problem& P, const BatchSettings& s, const s
         return p.is_absolute() || dir.empty() ? name : (fs::path(dir) / p).string();
     };
     std::vector<std::string> files;
-    files.push_back(FindFileNoCase(
-        folder, fs::path(UpperCase(fs::path(s.name).filename().string())).replace_extension(".QDP").string()));
+    files.push_back(DrawingBeside(s));
     if (named(P.QdpFileName)) files.push_back(FindFileNoCase(folder, P.QdpFileName));
     for (int k = 1; k <= kNumTimeFuncs; ++k) {
         const std::string& step = P.TimeFuncs[static_cast<std::size_t>(k)].stepfile;
@@ -192,8 +197,7 @@ bool RunAutoMeshJob(Problem& P, const BatchSettings& s, CalculationDriver& drive
     if (empty) {
         // Nothing to refine: the job would otherwise end at once and pass for solved. A
         // drawing that is there but was not taken is a broken file, not a missing one.
-        const std::string drawing = FindFileNoCase(
-            s.dataFolder, fs::path(UpperCase(fs::path(s.name).filename().string())).replace_extension(".QDP").string());
+        const std::string drawing = DrawingBeside(s);
         if (RegularFileExists(drawing) && UpperCase(P.QdpFileName) == "NONE") {
             JobFailure("Batch job not started: the automatic mesh (" + std::string(s.BatchL2D ? "l2d" : "aut") +
                        ") needs the pre-processor drawing " + fs::path(drawing).filename().string() +
