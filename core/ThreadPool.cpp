@@ -38,6 +38,12 @@ int EnvironmentCount() {
     return n;
 }
 
+// NODRA_THREADS, else the affinity.
+int DefaultCount() {
+    const int n = EnvironmentCount();
+    return n > 0 ? n : AffinityCount();
+}
+
 // The generation word holds the job's serial number in its high half and, in its low half,
 // whether the job is shared and its part count, so a worker learns all from one load.
 constexpr unsigned long long kPartsMask = 0x7fffffffULL;
@@ -50,8 +56,7 @@ constexpr unsigned long long kActiveMask = 0x7fffffffULL;
 
 int KernelThreadCount() {
     if (const int n = gCountOverride.load(std::memory_order_relaxed); n > 0) return n;
-    if (const int n = EnvironmentCount(); n > 0) return n;
-    return AffinityCount();
+    return DefaultCount();
 }
 
 void SetKernelThreadCount(int n) { gCountOverride.store(n > 0 ? n : 0, std::memory_order_relaxed); }
@@ -174,10 +179,7 @@ ThreadPool& KernelPool() {
     static std::unique_ptr<ThreadPool> pool;
     // The environment and the affinity are read once: every sweep and step asks for the pool,
     // and a system call each time costs a tiny model more than its sweep.
-    static const int processCount = [] {
-        const int n = EnvironmentCount();
-        return n > 0 ? n : AffinityCount();
-    }();
+    static const int processCount = DefaultCount();
     const int override = gCountOverride.load(std::memory_order_relaxed);
     const int n = override > 0 ? override : processCount;
     std::lock_guard lock(guard);
