@@ -1,9 +1,11 @@
 #pragma once
 // Storage for the large arrays of a model: the cell and face grids of up to a million cells.
-// A block of 512 KiB or more is aligned to 2 MiB and, on Linux, advised to use transparent huge
-// pages, so that first touching a 1000 × 1000 grid takes a few page faults instead of a
-// thousand (each of which costs several microseconds, far more in a virtual machine). Smaller
-// blocks come from operator new.
+// A block of 512 KiB or more lies in memory aligned to 2 MiB and, on Linux, advised to use
+// transparent huge pages, so that first touching a 1000 × 1000 grid takes a few page faults
+// instead of a thousand (each of which costs several microseconds, far more in a virtual
+// machine); successive blocks start a different number of cache lines into it, so that grids
+// walked side by side do not compete for the same cache sets. Smaller blocks come from
+// operator new.
 
 #include <cstddef>
 

@@ -27,13 +27,13 @@ void SetKernelThreadCount(int n);
 // One pause of a busy wait (the processor's spin-loop hint).
 void SpinPause();
 
-// A short busy wait before a thread sleeps: long enough to cover the gap between two columns
-// of a wavefront or two jobs, short enough not to hold a core another thread needs. Returns
-// whether `done()` came true.
+// A short busy wait before a thread sleeps: long enough to cover the gap between two steps of
+// a wavefront or two jobs, short enough not to hold a core another thread needs (`limit`, 50 µs
+// unless a caller knows its gaps to be longer). Returns whether `done()` came true.
 inline constexpr auto kSpinTime = std::chrono::microseconds(50);
 
 template <class Done>
-bool SpinBriefly(Done done) {
+bool SpinBriefly(Done done, std::chrono::microseconds limit = kSpinTime) {
     for (int i = 0; i < 64; ++i) {
         if (done()) return true;
         SpinPause();
@@ -44,7 +44,7 @@ bool SpinBriefly(Done done) {
             if (done()) return true;
             SpinPause();
         }
-        if (std::chrono::steady_clock::now() - start > kSpinTime) return done();
+        if (std::chrono::steady_clock::now() - start > limit) return done();
     }
 }
 

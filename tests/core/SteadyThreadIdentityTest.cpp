@@ -2,6 +2,8 @@
 // every stored face flow, the measurement and the log, compared with a one-thread run.
 #include <gtest/gtest.h>
 
+#include <sched.h>
+
 #include <cstring>
 #include <memory>
 #include <string>
@@ -28,7 +30,7 @@ const int kThreadCounts[] = {2, 3, 8, 13};
 struct Restore {
     ~Restore() {
         SetKernelThreadCount(0);
-        SetSweepMinRowsPerThread(0);
+        SetSweepTiling(0, 0);
     }
 };
 
@@ -133,31 +135,63 @@ std::unique_ptr<Problem> LargeModel(bool modified) {
     return P;
 }
 
+// A shipped example, ready to sweep.
+std::unique_ptr<Problem> Example(const std::string& name) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    EXPECT_TRUE(ReadDatFile(*P, std::string(NODRA_EXAMPLES_DIR) + "/" + name + ".DAT"));
+    P->TransientRun = false;
+    ValidateFunctions(*P);
+    PrepareCalculation(*P);
+    EXPECT_FALSE(P->InputError);
+    P->TimeStep = P->StableTimeStep;
+    ScaleSweepWeights(*P);
+    P->Sweep.valid = false;
+    return P;
+}
+
 }  // namespace
 
 TEST(SteadyThreadIdentity, ShippedExamplesGiveTheSameBitsOnAnyThreadCount) {
     Restore restore;
-    // The examples are small: let every thread take a band of a few rows.
-    SetSweepMinRowsPerThread(1);
+    // The examples are small: let every thread take a band one cell wide, and bands of columns
+    // pass on blocks of three rows (so that a block ends inside the grid, not only at its top).
+    SetSweepTiling(1, 3);
     for (const char* name : {"corner", "frame", "stud", "transient", "wall", "wallcorner"}) {
         SCOPED_TRACE(name);
-        ScriptedHost h;
-        ScopedHost scope(h);
-        auto P = std::make_unique<Problem>();
-        ASSERT_TRUE(ReadDatFile(*P, std::string(NODRA_EXAMPLES_DIR) + "/" + name + ".DAT"));
-        P->TransientRun = false;
-        ValidateFunctions(*P);
-        PrepareCalculation(*P);
-        ASSERT_FALSE(P->InputError);
-        P->TimeStep = P->StableTimeStep;
-        ScaleSweepWeights(*P);
-        P->Sweep.valid = false;
-        // Up to 13 bands of at least one row each; the transient example has 10 rows.
+        auto P = Example(name);
+        // Bands of rows on 2 and 3 threads, of columns on 8 and 13; the transient example has
+        // 10 rows.
         ASSERT_GE(P->NumCellsY, 10);
         // Schemes 1 to 3 run only where no modification or hole exists.
         const std::vector<int> schemes = HasModelHoles(*P) ? std::vector<int>{0} : std::vector<int>{0, 1, 2, 3};
         ExpectSameForAnyThreadCount(*P, schemes, 12);
     }
+}
+
+// All threads on one core: most come late to a sweep or lose the core in the middle of it, so
+// bands are taken up by threads other than their own and waiting threads go to sleep. The
+// bits stay the same, and the sweeps end.
+TEST(SteadyThreadIdentity, ThreadsSharingOneCoreGiveTheSameBits) {
+    Restore restore;
+    SetSweepTiling(1, 3);
+    cpu_set_t before;
+    ASSERT_EQ(sched_getaffinity(0, sizeof before, &before), 0);
+    int cpu = 0;
+    while (!CPU_ISSET(cpu, &before)) ++cpu;
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    CPU_SET(cpu, &one);
+    // The pools made from here on start their threads on this one core.
+    ASSERT_EQ(sched_setaffinity(0, sizeof one, &one), 0);
+    auto P = Example("wall");
+    ASSERT_FALSE(HasModelHoles(*P));
+    ExpectSameForAnyThreadCount(*P, {0, 3}, 12);
+    sched_setaffinity(0, sizeof before, &before);
+    // Let go of the pool whose threads are tied to the core.
+    SetKernelThreadCount(1);
+    KernelPool();
 }
 
 TEST(SteadyThreadIdentity, LargeModelWithHolesSourcesCavityAndTemperatureDependentCells) {
