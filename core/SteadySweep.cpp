@@ -423,7 +423,10 @@ void SweepBands(WaveBoard& B, int n, int k, int blocks, bool backward, Block& bl
                 waitFor = b;
         }
         if (waitFor < 0) return;
+        // Another thread may have finished the band since the look above: then there is
+        // nothing to wait for (and the band ahead may publish nothing more).
         const int d = B.slots[waitFor].done.load(std::memory_order_acquire);
+        if (d >= blocks) continue;
         const int p = pred(waitFor);
         if (p >= 0 && p < n) {
             sleepOn(p, d);
