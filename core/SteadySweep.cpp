@@ -296,21 +296,20 @@ void SweepBlock(const SweepView& v, int ia, int ib, int ja, int jb, bool diagona
 // whose thread has not come (it may still be waking up, or never run) is taken up by any
 // thread that has nothing else to do, and given back when its thread comes. A thread that
 // waits for the band ahead spins briefly, then sleeps until that band has moved on. `done`
-// and the count of threads sleeping on it share a line, which the band behind reads after
-// every block; the other words lie on a line of their own.
+// holds the blocks each band has finished, on lines the band behind reads after every block;
+// a band's other words lie on a line of their own.
 enum BandThread : int { kNotCome = 0, kPresent = 1 };
 
 // How long a thread spins for the band ahead before it looks for other work and then sleeps.
 constexpr auto kBandWait = std::chrono::microseconds(250);
 
 struct BandSlot {
-    alignas(64) std::atomic<int> done{0};
-    std::atomic<int> sleepers{0};
     alignas(64) std::atomic<int> held{0};
     std::atomic<int> thread{kNotCome};
 };
 
 struct WaveBoard {
+    WaveProgress done;
     std::unique_ptr<BandSlot[]> slots;
     int capacity = 0;
     alignas(64) std::atomic<int> finished{0};
@@ -320,9 +319,8 @@ struct WaveBoard {
             slots = std::make_unique<BandSlot[]>(static_cast<std::size_t>(n));
             capacity = n;
         }
+        done.reset(n);
         for (int b = 0; b < n; ++b) {
-            slots[b].done.store(0, std::memory_order_relaxed);
-            slots[b].sleepers.store(0, std::memory_order_relaxed);
             slots[b].held.store(0, std::memory_order_relaxed);
             slots[b].thread.store(kNotCome, std::memory_order_relaxed);
         }
@@ -346,11 +344,7 @@ void SweepBands(WaveBoard& B, int n, int k, int blocks, bool backward, Block& bl
     auto ready = [&](int b, int d) {
         const int p = pred(b);
         if (p < 0 || p >= n) return true;
-        return B.slots[p].done.load(std::memory_order_acquire) > d;
-    };
-    auto publish = [&](BandSlot& slot, int d) {
-        slot.done.store(d, std::memory_order_seq_cst);
-        if (slot.sleepers.load(std::memory_order_seq_cst) != 0) slot.done.notify_all();
+        return B.done.value(p) > d;
     };
     // Sweeps band b for as long as it can move on (its own thread waiting briefly for the band
     // ahead); false when it could not take it up or moved nothing.
@@ -361,11 +355,11 @@ void SweepBands(WaveBoard& B, int n, int k, int blocks, bool backward, Block& bl
             return false;
         bool moved = false;
         for (;;) {
-            int d = slot.done.load(std::memory_order_relaxed);
+            int d = B.done.value(b);
             while (d < blocks && ready(b, d)) {
                 block(b, d);
                 ++d;
-                publish(slot, d);
+                B.done.publish(b, d);
                 if (d == blocks) B.finished.fetch_add(1, std::memory_order_seq_cst);
                 moved = true;
             }
@@ -377,14 +371,14 @@ void SweepBands(WaveBoard& B, int n, int k, int blocks, bool backward, Block& bl
             if (slot.held.exchange(1, std::memory_order_acq_rel)) return moved;
         }
     };
-    auto unfinished = [&](int b) { return B.slots[b].done.load(std::memory_order_acquire) < blocks; };
+    auto unfinished = [&](int b) { return B.done.value(b) < blocks; };
     // A band this thread may take up now: its own or one whose thread has not come, unheld, able
     // to move on.
     auto open = [&](int b) {
         const BandSlot& slot = B.slots[b];
         if (b != k && slot.thread.load(std::memory_order_acquire) != kNotCome) return false;
         if (slot.held.load(std::memory_order_acquire)) return false;
-        const int d = slot.done.load(std::memory_order_acquire);
+        const int d = B.done.value(b);
         return d < blocks && ready(b, d);
     };
     auto anyOpen = [&] {
@@ -399,14 +393,6 @@ void SweepBands(WaveBoard& B, int n, int k, int blocks, bool backward, Block& bl
             if (B.slots[b].thread.load(std::memory_order_acquire) == kNotCome) moved = take(b) || moved;
         }
         return moved;
-    };
-    // Sleeps until band p has finished more than d blocks.
-    auto sleepOn = [&](int p, int d) {
-        BandSlot& slot = B.slots[p];
-        slot.sleepers.fetch_add(1, std::memory_order_seq_cst);
-        const int v = slot.done.load(std::memory_order_seq_cst);
-        if (v <= d) slot.done.wait(v, std::memory_order_seq_cst);
-        slot.sleepers.fetch_sub(1, std::memory_order_seq_cst);
     };
     B.slots[k].thread.store(kPresent, std::memory_order_seq_cst);
     for (;;) {
@@ -425,14 +411,14 @@ void SweepBands(WaveBoard& B, int n, int k, int blocks, bool backward, Block& bl
         if (waitFor < 0) return;
         // Another thread may have finished the band since the look above: then there is
         // nothing to wait for (and the band ahead may publish nothing more).
-        const int d = B.slots[waitFor].done.load(std::memory_order_acquire);
+        const int d = B.done.value(waitFor);
         if (d >= blocks) continue;
         const int p = pred(waitFor);
         if (p >= 0 && p < n) {
-            sleepOn(p, d);
+            B.done.wait(p, d + 1);
         } else if (B.slots[waitFor].held.load(std::memory_order_acquire)) {
             // The first band can always move on, so whoever holds it sweeps it to the end.
-            sleepOn(waitFor, d);
+            B.done.wait(waitFor, d + 1);
         }
     }
 }
