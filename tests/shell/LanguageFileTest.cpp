@@ -112,7 +112,8 @@ TEST_F(LanguageFileTest, LargestFileTheEditorWritesReadsBackEqual) {
         error.clear();
         EXPECT_FALSE(WriteLanguageFile(path, r.text, error));
         EXPECT_NE(error.find(r.reason), std::string::npos) << error;
-        EXPECT_EQ(ReadBytes(path), written);
+        // Compared whole, but not printed: the file is 4 MiB.
+        EXPECT_TRUE(ReadBytes(path) == written) << "the saved file was changed";
     }
 }
 
