@@ -38,8 +38,10 @@ inline constexpr std::uintmax_t kMaxFunctionFileLines = 1000000;
 inline constexpr FileReadLimit kClimateFileKind{"climate file", 48 * kMiB};
 
 // A temperature-field file of 1000 × 1000 cells, each " " + a fixed-point value with six
-// decimals + " " (17 characters for any temperature within ±1e8 °C): 17 MB.
-inline constexpr FileReadLimit kTemperatureFieldKind{"temperature-field file", 32 * kMiB};
+// decimals + " ": 17 characters for any temperature within ±1e8 °C, but the reader takes
+// every value a single holds, so the writer's longest file has the most negative single in
+// every cell (" -340282346638528859811704183484516925440.000000 ", 49 characters): 49 MB.
+inline constexpr FileReadLimit kTemperatureFieldKind{"temperature-field file", 64 * kMiB};
 
 // A recording of 25 columns of at most 15 characters is 400 bytes a row: 64 MiB holds more
 // than 160000 rows, a year of refreshes every 4 minutes. The recorder keeps a row as a

@@ -215,4 +215,11 @@ std::string CurveValuesText(const CurveResult& r, CurveMode mode) {
     return out.str();
 }
 
+std::string CurveCoordinateError(const std::string& label, const std::string& text) {
+    double v = 0;
+    if (ParseDouble(text, v) && v >= 0 && v <= kCurveCoordinateMax) return {};
+    return label + ": \"" + text + "\" is not a coordinate; it must be between 0 and " +
+           std::to_string(static_cast<long>(kCurveCoordinateMax)) + " m.";
+}
+
 }  // namespace nodra

@@ -55,6 +55,12 @@ CurveResult LineCurve(const Problem& P, const CurveLine& line, int steps, CurveM
 // The profile along all boundaries.
 CurveResult BoundaryCurve(const Problem& P, int steps, CurveMode mode);
 
+// The manual line T0's end points are typed in metres from 0 to this.
+inline constexpr double kCurveCoordinateMax = 100000;
+// Why the text of a manual end point's field `label` ("x1", "y1", "x2", "y2") is no
+// coordinate; empty when it is one.
+std::string CurveCoordinateError(const std::string& label, const std::string& text);
+
 // The coordinate text under the chart for a line n ≠ 0.
 std::string CurveCoordinateText(const CurveLine& line, bool preprocCoordinates);
 // The text beside the step count for the boundary profile.

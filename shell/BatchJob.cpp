@@ -795,4 +795,9 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
     return result.status;
 }
 
+void ShowCommandLineRefusal(Problem& P, const std::string& reason) {
+    std::cerr << reason << std::endl;
+    InfoBox(P, reason);
+}
+
 }  // namespace nodra

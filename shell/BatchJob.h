@@ -202,4 +202,10 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& set
 // returns the exit status.
 int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDefault);
 
+// A command line refused on a display (a data file that is not there or not ".DAT" or
+// ".PSE", a refused option): the reason goes to standard error at once, for the script or
+// terminal that started the program, and then into an information box for the person at the
+// screen. Standard error does not wait for the box to be closed.
+void ShowCommandLineRefusal(Problem& P, const std::string& reason);
+
 }  // namespace nodra

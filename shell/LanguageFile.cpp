@@ -162,7 +162,18 @@ std::string EncodeLanguageFile(const std::string& editorText) {
 }
 
 bool WriteLanguageFile(const std::string& path, const std::string& editorText, std::string& error) {
-    return WriteFileAtomic(path, EncodeLanguageFile(editorText), error);
+    if (editorText.find('\0') != std::string::npos) {
+        error = "the text holds a zero character, where a language file ends; remove it and save again.";
+        return false;
+    }
+    const std::string bytes = EncodeLanguageFile(editorText);
+    if (bytes.size() > kLanguageFileKind.maxBytes) {
+        error = "the text takes " + std::to_string(bytes.size()) + " bytes in UTF-16, more than a " +
+                kLanguageFileKind.name + " can hold (" + std::to_string(kLanguageFileKind.maxBytes / kMiB) +
+                " MiB); shorten it and save again.";
+        return false;
+    }
+    return WriteFileAtomic(path, bytes, error);
 }
 
 void ApplyLanguageLines(const std::vector<std::string>& lines) {

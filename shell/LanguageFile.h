@@ -36,7 +36,9 @@ LanguageText ReadLanguageFile(const std::string& path);
 // written back byte for byte.
 std::string LanguageEditorText(const LanguageText& file);
 std::string EncodeLanguageFile(const std::string& editorText);
-// Writes the editor's text (temporary file and rename). False with a reason on failure.
+// Writes the editor's text (temporary file and rename). False with a reason on failure, and
+// without writing when the text would make a file the reader refuses: larger than a language
+// file can be, or holding a zero character (where the reader ends the text).
 bool WriteLanguageFile(const std::string& path, const std::string& editorText, std::string& error);
 
 // Fills the message table from the lines of a language file: the English defaults first, then

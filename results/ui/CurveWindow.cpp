@@ -28,6 +28,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/Report.h"
 
 namespace nodra {
 
@@ -172,12 +173,11 @@ void CurveWindow::buildPanel() {
     static_cast<QVBoxLayout*>(centralWidget()->layout())->addWidget(panel);
 
     connect(UpDown1, &QSpinBox::valueChanged, this, [this](int v) {
-        for (QLineEdit* e : {vx1, vy1, vx2, vy2})
-            if (e->isVisible() && !e->hasAcceptableInput()) {
-                QSignalBlocker b(UpDown1);
-                UpDown1->setValue(P_.TempLineNo);
-                return;
-            }
+        if (vx1->isVisible() && !manualFieldsHoldCoordinates()) {
+            QSignalBlocker b(UpDown1);
+            UpDown1->setValue(P_.TempLineNo);
+            return;
+        }
         P_.TempLineNo = v;
         GetTempLine(v);
     });
@@ -188,6 +188,7 @@ void CurveWindow::buildPanel() {
     });
     connect(CBNoInt, &QCheckBox::toggled, this, [this] { MyUpdate(); });
     connect(SpeedButton1, &QToolButton::clicked, this, [this] {
+        if (!manualFieldsHoldCoordinates()) return;
         MyDrawLineZero();
         MyUpdate();
     });
@@ -281,11 +282,26 @@ void CurveWindow::MyDraw(const CurveLine& line) {
     P_.TempLineNo = line.tag;
 }
 
+bool CurveWindow::manualFieldsHoldCoordinates() {
+    const std::pair<const char*, QLineEdit*> fields[] = {{"x1", vx1}, {"y1", vy1}, {"x2", vx2}, {"y2", vy2}};
+    for (const auto& [label, edit] : fields) {
+        const std::string error = CurveCoordinateError(label, edit->text().toStdString());
+        if (error.empty()) continue;
+        InfoBox(P_, error);
+        // The window stays as it is, with the field to mend ready for typing.
+        edit->setFocus();
+        edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void CurveWindow::MyDrawLineZero() {
+    // A field that holds no coordinate keeps the end point it had; Redraw says why.
     auto value = [](QLineEdit* e, float& target) {
-        bool ok = false;
-        const float v = QLocale::c().toFloat(e->text(), &ok);
-        if (ok) target = v;
+        const std::string text = e->text().toStdString();
+        double v = 0;
+        if (CurveCoordinateError("", text).empty() && ParseDouble(text, v)) target = static_cast<float>(v);
         return target;
     };
     line_ = CurveLine{};

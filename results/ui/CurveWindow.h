@@ -86,6 +86,9 @@ private:
     void buildMenus();
     void buildPanel();
     void updateBackground();
+    // Whether the four manual fields hold coordinates; if not, the first that does not is
+    // named in a message and gets the focus.
+    bool manualFieldsHoldCoordinates();
     void showResult();
     void clearChart();
     // Puts the person's chart choices over what the program drew.

@@ -520,10 +520,11 @@ bool EditBindForm::updateFile() {
 }
 
 void EditBindForm::closeEvent(QCloseEvent* event) {
-    // Only changes are saved, and only when the user says so.
+    // Only changes are saved, and only when the user says so; the question is asked in the
+    // language of the windows, as the other "Do you wish to save" questions are.
     if (modified()) {
         const Answer a =
-            Ask(P_, "Save the changes to " + UpperName(file_) + "?", Buttons::YesNoCancel, Answer::Yes);
+            Ask(P_, LangMenuText(698) + " " + UpperName(file_) + "?", Buttons::YesNoCancel, Answer::Yes);
         if (a == Answer::Cancel || (a == Answer::Yes && !updateFile())) {
             event->ignore();
             return;

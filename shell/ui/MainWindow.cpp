@@ -532,12 +532,13 @@ void MainWindow::OpenFromCommandLine(const std::string& argument) {
     if (fs::path(name).filename().string().find('.') == std::string::npos) name += ".DAT";
     const std::string ext = UpperExtension(name);
     if (ext != ".DAT" && ext != ".PSE") {
-        InfoBox(P_, "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for " + name);
+        ShowCommandLineRefusal(P_,
+                               "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for " + name);
         return;
     }
     std::error_code ec;
     if (!fs::exists(name, ec)) {
-        InfoBox(P_, "Could not find " + name);
+        ShowCommandLineRefusal(P_, "Could not find " + name);
         return;
     }
     files_->OpenByExtension(name);
@@ -714,7 +715,7 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
     if (s.start == BatchStart::WrongExtension || s.start == BatchStart::FileNotFound) {
         // Nothing starts; the program stays open for whoever started it.
         batchStatus_ = kBatchRefused;
-        InfoBox(P_, s.error);
+        ShowCommandLineRefusal(P_, s.error);
         return;
     }
     if (s.start != BatchStart::Job && s.start != BatchStart::Refused) return;
@@ -733,7 +734,7 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
         problemReplaced();
         SetTitle();
         batchStatus_ = refused.status;
-        InfoBox(P_, s.error);
+        ShowCommandLineRefusal(P_, s.error);
         return;
     }
 

@@ -7,6 +7,7 @@ from desktop import FlowFailure, wait_until
 from flows import flow
 
 BATCH_TITLE = "BATCH JOB STARTED"
+BOX_TITLE = "Information"
 FINISHED_TITLE = "Calculation finished"
 COUNTDOWN = 10  # seconds between the end of a run and the end of a job without "nowait"
 # What a job on the display may take beyond its run before it has ended.
@@ -16,6 +17,14 @@ END_SLACK = 5  # seconds
 def read_log(d):
     with open(os.path.join(d.work, "BatchLog.txt"), "rb") as f:
         return f.read().decode("cp1252")
+
+
+def program_output(d, since=0):
+    """What the program wrote to standard output and standard error, from byte `since` of the
+    flow's record of them (the program writes to it directly, so it is current)."""
+    with open(os.path.join(d.artifacts, "program-output.txt"), "rb") as f:
+        f.seek(since)
+        return f.read().decode("utf-8", "replace")
 
 
 def job_ends(d, what, status, within, since="its start"):
@@ -35,7 +44,9 @@ def batch_on_display(d):
     """Three jobs on the display: a steady job with "nowait" writes its field and ends at once
     with status 0; a steady job on a model with a time function is refused at the start of its
     run and ends at once with status 1; a job without "nowait" counts down in the batch window
-    beside the finished solve window and ends ten seconds after its run with status 0."""
+    beside the finished solve window and ends ten seconds after its run with status 0. Then a
+    command line with an option that is no number: its box says why, the same reason is on
+    standard error while the box is still up, and the program stays open."""
     d.copy_in("wall.DAT", "transient.DAT", "transient.fun")
 
     d.start_program("wall.DAT", "s", "nowait", "y", "wall.Tij")
@@ -63,3 +74,24 @@ def batch_on_display(d):
                           f"before its {COUNTDOWN} s countdown")
     job_ends(d, "the job without nowait", 0, COUNTDOWN + END_SLACK - (time.monotonic() - finished),
              since=f"{time.monotonic() - finished:.1f} s into its countdown")
+
+    # A refused command line: the script that started the program learns why at once, not
+    # only once a person has closed the box.
+    d.app_log.flush()
+    start = os.path.getsize(os.path.join(d.artifacts, "program-output.txt"))
+    d.start_program("wall.DAT", "optstep", "abc", "nowait")
+    box = d.wait_window("the box of the refused command line", timeout=20, title=BOX_TITLE)
+    reason = "optstep Wrong parameter: optstep."
+    d.control("label", lambda n: reason in n, window=BOX_TITLE, timeout=5)
+    d.screenshot("refused-command-line")
+    try:
+        wait_until("the reason on standard error", lambda: reason in program_output(d, start), 3)
+    except FlowFailure:
+        raise FlowFailure("the box of the refused command line is up, but standard error does not say why:\n"
+                          + program_output(d, start))
+    d.activate(box)
+    d.key("Return")
+    d.wait_no_window(title=BOX_TITLE, timeout=5)
+    time.sleep(1)
+    if not d.program_running():
+        raise FlowFailure("the program ended after the box of a refused command line; it should stay open")

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +17,7 @@
 #include "core/Problem.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "fixtures/BoundedRun.h"
 #include "fixtures/SolverFixtures.h"
 #include "shell/FixedText.h"
 #include "shell/NumericExports.h"
@@ -195,6 +197,54 @@ TEST(TemperatureField, RoundTripAndRunFromLoadedField) {
     auto cold = SolvedWall(true);
     EXPECT_LT(P->IterCount, cold->IterCount / 2);
     for (int i = 1; i <= P->NumCellsX; ++i) EXPECT_NEAR(P->CellTemp(i, 2), solved->CellTemp(i, 2), 1e-3);
+}
+
+// The largest field file the writer makes is read back whole: 1000 × 1000 inside cells, each
+// holding the longest value the reader takes, the most negative single (−3.4e38, written
+// " -340282346638528859811704183484516925440.000000 ", 49 characters), and along the diagonal
+// other extremes. Every cell reads back as written, and writing it again gives the same bytes.
+// The reading runs in a child with the readers' memory budget.
+TEST(TemperatureField, LargestFileReadsBackEqual) {
+    auto P = nodra::testing::MakeWall({{0.5, 1.0f, 1.0f, 500}, {0.5, 1.0f, 1.0f, 500}}, 1.0, 1000, 0.0, 0.04f, 10.0,
+                                      0.13f);
+    ASSERT_EQ(P->NumCellsX, 1000);
+    ASSERT_EQ(P->NumCellsY, 1000);
+    // On the diagonal, by i % 4: the largest single, zero, a sixty-fourth (exact in six
+    // decimals) and 1e8, which a single holds exactly.
+    const double diagonal[4] = {FLT_MAX, 0.0, -1.0 / 64, 1e8};
+    for (int i = 1; i <= 1000; ++i)
+        for (int j = 1; j <= 1000; ++j) P->CellTemp(i, j) = i == j ? diagonal[i % 4] : -static_cast<double>(FLT_MAX);
+    TempFolder dir;
+    const std::string path = dir / "largest.Tij";
+    std::string error;
+    ASSERT_TRUE(WriteTemperatureField(*P, path, error)) << error;
+    // "1000" twice, 1000 rows, the closing empty line, each with CR LF; a cell of −FLT_MAX
+    // is 49 characters, and the diagonal's 250 cells of each kind are 48 (" 3402…440.000000 "),
+    // 10 (" 0.000000 "), 11 (" -0.015625 ") and 18 (" 100000000.000000 ") characters.
+    const std::uintmax_t expected =
+        2 * 6 + 1000 * 2 + 2 + (1000000 - 1000) * std::uintmax_t{49} + 250 * (48 + 10 + 11 + 18);
+    ASSERT_EQ(fs::file_size(path), expected);
+
+    ScriptedHost host;
+    ScopedHost scope(host);
+    const auto r = nodra::testing::RunBounded(
+        [&]() -> std::string {
+            auto Q = nodra::testing::MakeWall({{0.5, 1.0f, 1.0f, 500}, {0.5, 1.0f, 1.0f, 500}}, 1.0, 1000, 0.0, 0.04f,
+                                              10.0, 0.13f);
+            if (ReadTemperatureField(*Q, path) != TijRead::Loaded)
+                return "refused: " + (host.infos.empty() ? std::string("no message") : host.infos.back());
+            for (int i = 1; i <= 1000; ++i)
+                for (int j = 1; j <= 1000; ++j)
+                    if (Q->CellTemp(i, j) != P->CellTemp(i, j))
+                        return "cell " + std::to_string(i) + "," + std::to_string(j) + " reads back as " +
+                               std::to_string(Q->CellTemp(i, j));
+            std::string again;
+            if (!WriteTemperatureField(*Q, dir / "again.Tij", again)) return "not written again: " + again;
+            return ReadBytes(dir / "again.Tij") == ReadBytes(path) ? "equal" : "written again differently";
+        },
+        nodra::testing::kReaderMemoryBudget, 120);
+    ASSERT_TRUE(r.finished) << r.how;
+    EXPECT_EQ(r.text, "equal");
 }
 
 // A file that is refused leaves the field, FieldValid and the model as they were.

@@ -55,6 +55,68 @@ TEST_F(LanguageFileTest, GermanFileRoundTripsByteIdentical) {
     EXPECT_EQ(ReadBytes(dir / "copy.txt"), bytes);
 }
 
+// The largest file the editor writes reads back as written: a header and the 920 texts, as
+// long as a language file can hold them (4 MiB in all), in every kind of UTF-16 character
+// (one-byte, two-byte and CJK characters, and emoji that take two units). One character more,
+// or a zero character, is not saved, and the file on the disk stays as it was.
+TEST_F(LanguageFileTest, LargestFileTheEditorWritesReadsBackEqual) {
+    // The mark (2 bytes), the header "NODRA language file: largest" (28 units) and the empty
+    // line, 920 texts, each line with CR LF (4 bytes): 3746 bytes besides the texts, so
+    // (4 MiB − 3746) / 2 = 2095279 units of text: 2277 a line, one more in the first 439.
+    const std::string header = "NODRA language file: largest";
+    ASSERT_EQ(header.size(), 28u);
+    const std::size_t units = (4u * 1024 * 1024 - 3746) / 2;
+    ASSERT_EQ(units, 2095279u);
+    // "Aä中😀" is 1 + 1 + 1 + 2 = 5 units; a line is that pattern, then 'x' up to its length.
+    const std::string pattern = "A\u00E4\u4E2D\U0001F600";
+    std::vector<std::string> texts;
+    std::string editor = header + "\n\n";
+    for (std::size_t k = 0; k < 920; ++k) {
+        const std::size_t length = 2277 + (k < 439 ? 1 : 0);
+        std::string line = std::to_string(k) + ":";
+        std::size_t n = line.size();
+        for (; n + 5 <= length; n += 5) line += pattern;
+        line.append(length - n, 'x');
+        texts.push_back(line);
+        editor += line + "\n";
+    }
+    const std::string path = dir / "Lang_menu_big.txt";
+    std::string error;
+    ASSERT_TRUE(WriteLanguageFile(path, editor, error)) << error;
+    const std::string written = ReadBytes(path);
+    EXPECT_EQ(written.size(), 4u * 1024 * 1024);
+
+    const LanguageText back = ReadLanguageFile(path);
+    ASSERT_TRUE(back.ok) << back.error;
+    ASSERT_EQ(back.lines.size(), 922u);
+    EXPECT_EQ(back.lines[0], header);
+    EXPECT_EQ(back.lines[1], "");
+    for (std::size_t k = 0; k < 920; ++k) ASSERT_EQ(back.lines[k + 2], texts[k]) << "text " << k;
+    EXPECT_EQ(LanguageEditorText(back), editor);
+    // Loaded, every text is its entry, the last one included.
+    ASSERT_TRUE(LoadLanguageFile(P, path));
+    EXPECT_EQ(LangMenuText(0), texts[0]);
+    EXPECT_EQ(LangMenuText(919), texts[919]);
+
+    // Beyond what the reader takes: refused, and the file keeps its bytes.
+    const struct {
+        const char* what;
+        std::string text;
+        const char* reason;
+    } refused[] = {
+        {"one character more", editor + "x", "4194306 bytes in UTF-16, more than a language file can hold (4 MiB)"},
+        {"a zero character", header + "\n\nDatei" + std::string(1, '\0') + "Neu\n", "zero character"},
+    };
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.what);
+        error.clear();
+        EXPECT_FALSE(WriteLanguageFile(path, r.text, error));
+        EXPECT_NE(error.find(r.reason), std::string::npos) << error;
+        // Compared whole, but not printed: the file is 4 MiB.
+        EXPECT_TRUE(ReadBytes(path) == written) << "the saved file was changed";
+    }
+}
+
 TEST_F(LanguageFileTest, GermanFileGivesTheFieldsOwnTerms) {
     ASSERT_TRUE(LoadLanguageFile(P, kGerman));
     const struct {

@@ -145,7 +145,7 @@ const ReaderCase kCases[] = {
          AppendEmptyLines(d / "wall.Tij", 64u << 20);
          return d / "wall.Tij";
      },
-     [](const TempFolder& d, const std::string& p) { return ReadField(d, p); }, false, {"32 MiB"}},
+     [](const TempFolder& d, const std::string& p) { return ReadField(d, p); }, false, {"64 MiB"}},
     {"temperature field that is a named pipe", Pipe("pipe.Tij"),
      [](const TempFolder& d, const std::string& p) { return ReadField(d, p); }, false, {"a pipe"}},
     {"desktop file that is a named pipe", Pipe("NODRA.DES"), ReadDesktop, false, {"a pipe"}},

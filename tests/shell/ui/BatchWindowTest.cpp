@@ -10,8 +10,10 @@
 #include <cmath>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <memory>
 #include <regex>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -189,6 +191,77 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
             // Nothing runs: the program is in interactive use.
             EXPECT_FALSE(P->BatchMode);
         }
+    }
+}
+
+// Standard error while a test runs, kept in a string.
+class CapturedStandardError {
+public:
+    CapturedStandardError() : old_(std::cerr.rdbuf(text_.rdbuf())) {}
+    ~CapturedStandardError() { std::cerr.rdbuf(old_); }
+    std::string text() const { return text_.str(); }
+
+private:
+    std::ostringstream text_;
+    std::streambuf* old_;
+};
+
+// A host that notes what standard error held when each information box came up: a script
+// that started the program must learn why it was refused while the box waits for a person.
+class StandardErrorAtBoxHost : public BatchHost {
+public:
+    StandardErrorAtBoxHost(std::string folder, const CapturedStandardError& err)
+        : BatchHost(std::move(folder)), err_(err) {}
+    void info(const std::string& text) override {
+        atBox.push_back(err_.text());
+        BatchHost::info(text);
+    }
+    std::vector<std::string> atBox;
+
+private:
+    const CapturedStandardError& err_;
+};
+
+// A command line refused on the display, with and without options: the box the person sees
+// says why, and the same reason is on standard error before the box is closed.
+TEST_F(BatchJobWindowTest, RefusedCommandLineIsOnStandardErrorWhileItsBoxIsUp) {
+    struct Case {
+        std::vector<std::string> args;
+        const char* box;
+    };
+    const Case cases[] = {
+        {{"missing.DAT", "nowait"}, "Could not find missing.DAT"},
+        {{"wall.txt", "s", "nowait"},
+         "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for wall.txt"},
+        {{"wall.DAT", "optstep", "abc", "nowait"}, "optstep Wrong parameter: optstep."},
+        {{"wall.DAT", "s", "y", "wall.DAT", "nowait"},
+         "y - Refused: the output temperature field wall.DAT would overwrite WALL.DAT."},
+        // One argument opens the file; the same two refusals apply.
+        {{"missing.DAT"}, "Could not find missing.DAT"},
+        {{"wall.txt"}, "Wrong parameters for batch simulation. File extension should be .DAT or .PSE for wall.txt"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + " (" + std::to_string(c.args.size()) + " arguments)");
+        window.reset();
+        P = std::make_unique<Problem>();
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        CapturedStandardError err;
+        StandardErrorAtBoxHost boxes(files.str(), err);
+        ScopedHost scoped(boxes);
+        if (c.args.size() == 1) {
+            // As the program is started with one argument: from the folder the name is taken in.
+            fs::current_path(files.str());
+            window->OpenFromCommandLine(c.args[0]);
+        } else {
+            window->runBatchJob(parse(c.args));
+        }
+        ASSERT_EQ(boxes.infos.size(), 1u) << err.text();
+        EXPECT_EQ(boxes.infos[0], c.box);
+        EXPECT_NE(boxes.atBox[0].find(std::string(c.box) + "\n"), std::string::npos)
+            << "standard error when the box came up:\n" << boxes.atBox[0];
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(P->BatchMode);
     }
 }
 

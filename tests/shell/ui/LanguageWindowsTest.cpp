@@ -337,6 +337,9 @@ TEST_F(LanguageWindowsTest, EditorSavesOnlyWhatTheUserSaves) {
     h.answers = {Answer::Cancel};
     EXPECT_FALSE(editor->close());
     EXPECT_TRUE(editor->isVisible());
+    // Asked in the language of the windows: German's "Speichern von" (save of) and the file.
+    ASSERT_EQ(h.questions.size(), 1u);
+    EXPECT_EQ(h.questions[0], "Speichern von LANG_MENU_GER.TXT?");
     h.answers = {Answer::No};
     EXPECT_TRUE(editor->close());
     EXPECT_EQ(ReadBytes(file), original);
