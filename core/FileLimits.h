@@ -41,9 +41,12 @@ inline constexpr FileReadLimit kClimateFileKind{"climate file", 48 * kMiB};
 // decimals + " " (17 characters for any temperature within ±1e8 °C): 17 MB.
 inline constexpr FileReadLimit kTemperatureFieldKind{"temperature-field file", 32 * kMiB};
 
-// A recording of 25 columns of at most 15 characters is 400 bytes a row: 64 MiB holds more
-// than 160000 rows, a year of refreshes every 4 minutes. The recorder keeps a row as a
-// string, so the rows are limited as well: a million, a year of refreshes every 32 s.
+// What the recorder's editor holds, which its File > Open and a batch job's start (which
+// shows the file in the editor) keep to. A recording of 25 columns of at most 15 characters
+// is 400 bytes a row: 64 MiB holds more than 160000 rows, a year of refreshes every 4
+// minutes. The editor keeps a row as a string, so the rows are limited as well: a million, a
+// year of refreshes every 32 s. A record file itself has no limit: batch jobs add their rows
+// at its end without reading it, so it grows as long as the disk allows.
 inline constexpr FileReadLimit kRecorderFileKind{"recorder file", 64 * kMiB};
 inline constexpr std::uintmax_t kMaxRecorderFileLines = 1000000;
 
