@@ -18,7 +18,9 @@
 #include "core/RunPreparation.h"
 #include "core/SteadySweep.h"
 #include "core/TextFile.h"
+#include "fixtures/BoundedRun.h"
 #include "fixtures/FileSizeLimit.h"
+#include "fixtures/RecordFiles.h"
 #include "fixtures/ModificationFixtures.h"
 #include "fixtures/SolverFixtures.h"
 #include "fixtures/TempFolder.h"
@@ -418,6 +420,38 @@ TEST(Recorder, AppendedLinesTakeTheFilesEncodingAndKeepItsBytes) {
         ASSERT_TRUE(AppendToRecordFile(path, lines, c.name, found, error)) << error;
         EXPECT_EQ(ReadBytes(path), c.after);
     }
+}
+
+// Round trip at the editor's edge: a record file that jobs grew to exactly a million line
+// ends loads whole (a million and one lines, the last one empty after the last row), and the
+// next job's rows take it past the edge, where the load refuses it and names both counts.
+TEST(Recorder, RecordFileAtTheEditorsEdgeLoadsWholeAndOneJobMoreIsRefused) {
+    TempFolder dir;
+    const std::string path = dir / "EDGE.REC";
+    // Each job ends its start line, heading, rows and last empty line with a line end.
+    constexpr int kJobs = 10, kRows = 1000000 / kJobs - 3;
+    ASSERT_EQ(GrowRecordFile(path, 1, kRows, 180, kJobs), "");
+    const BoundedResult whole = RunBounded(
+        [&] {
+            Recorder rec;
+            std::string error;
+            if (!rec.LoadFromFile(path, error)) return error;
+            return std::to_string(rec.lines().size()) + " " + rec.lines()[1] + "|" + rec.lines()[rec.lines().size() - 2];
+        },
+        kReaderMemoryBudget, 60);
+    ASSERT_TRUE(whole.finished) << whole.how;
+    EXPECT_EQ(whole.text.substr(0, whole.text.find('|')), "1000001 % NODRA 9.01, input file:TRANSIENT.DAT");
+    // The last row: the time of row kRows - 1, 180 s apart, as a time string.
+    const std::string lastRow = whole.text.substr(whole.text.find('|') + 1);
+    EXPECT_EQ(lastRow.substr(0, lastRow.find(' ')), SecToTimeStr(180.0 * (kRows - 1))) << lastRow;
+
+    ASSERT_EQ(GrowRecordFile(path, 1, 1, 180, 1), "");
+    Recorder rec;
+    std::string error;
+    EXPECT_FALSE(rec.LoadFromFile(path, error));
+    EXPECT_NE(error.find("its 1000004 lines are more than the recorder's editor holds (1000000)"), std::string::npos)
+        << error;
+    EXPECT_TRUE(rec.empty());
 }
 
 // A write that fails part-way (here the file-size limit of the process) takes the file back
