@@ -7,8 +7,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -401,8 +401,8 @@ bool Recorder::FitsEditor(const std::string& path, std::string& why) {
     }
     ::close(fd);
     if (rows > kMaxRecorderFileLines) {
-        why = path + " is not opened: its " + std::to_string(rows) + " lines are more than the recorder's editor holds (" +
-              std::to_string(kMaxRecorderFileLines) + ")." + kept;
+        why = path + " is not opened: its " + std::to_string(rows) +
+              " lines are more than the recorder's editor holds (" + std::to_string(kMaxRecorderFileLines) + ")." + kept;
         return false;
     }
     return true;

@@ -436,7 +436,8 @@ TEST(Recorder, RecordFileAtTheEditorsEdgeLoadsWholeAndOneJobMoreIsRefused) {
             Recorder rec;
             std::string error;
             if (!rec.LoadFromFile(path, error)) return error;
-            return std::to_string(rec.lines().size()) + " " + rec.lines()[1] + "|" + rec.lines()[rec.lines().size() - 2];
+            const Lines& l = rec.lines();
+            return std::to_string(l.size()) + " " + l[1] + "|" + l[l.size() - 2];
         },
         kReaderMemoryBudget, 60);
     ASSERT_TRUE(whole.finished) << whole.how;

@@ -353,7 +353,8 @@ TEST(RecorderWindow, OpenOfAFileLargerThanTheEditorHoldsSaysSo) {
     // Each job adds a CR LF before each of its lines: the start line, the heading, its rows
     // and the empty line after the last row.
     const Case cases[] = {
-        {1, 87600, 12, "its " + std::to_string(12 * (87600 + 3)) + " lines are more than the recorder's editor holds (1000000)"},
+        {1, 87600, 12,
+         "its " + std::to_string(12 * (87600 + 3)) + " lines are more than the recorder's editor holds (1000000)"},
         {25, 17520, 10, ""},
     };
     for (const Case& c : cases) {
