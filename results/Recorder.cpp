@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "core/CellModel.h"
 #include "core/FileLimits.h"
@@ -445,22 +446,19 @@ RecordFileMark MarkOfRecordFile(const std::string& path) {
 
 namespace {
 
-// The bytes of the lines of a recorder file, each after a line end; characters below code 9
-// are written as blanks, as a save writes them.
-std::string LinesAfterLineEnds(const std::vector<std::string>& lines) {
-    std::string text;
-    for (const std::string& line : lines) {
-        text += "\r\n";
-        for (const char c : line) text += static_cast<unsigned char>(c) < 9 ? ' ' : c;
-    }
-    return text;
+bool IsAscii(const std::string& s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
 }
+
+bool FitsCp1252(const std::string& s) { return IsAscii(s) || Cp1252ToUtf8(Utf8ToCp1252(s)) == s; }
 
 bool WriteAll(int fd, const std::string& bytes, std::uintmax_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done,
-                                   static_cast<off_t>(offset + done));
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             if (n == 0) errno = EIO;
@@ -471,29 +469,101 @@ bool WriteAll(int fd, const std::string& bytes, std::uintmax_t offset) {
     return true;
 }
 
+// The bytes of lines of a recorder file, each after a line end, in Windows-1252 or UTF-8;
+// characters below code 9 are written as blanks, as a save writes them. With a file to write
+// to, the bytes go there in pieces, so a run of any length needs no copy of its text.
+class RecordLineWriter {
+public:
+    RecordLineWriter(bool cp1252, int fd, std::uintmax_t offset) : cp1252_(cp1252), fd_(fd), offset_(offset) {}
+    bool add(const std::string& line) {
+        bytes_ += "\r\n";
+        const std::size_t start = bytes_.size();
+        if (cp1252_ && !IsAscii(line))
+            bytes_ += Utf8ToCp1252(line);
+        else
+            bytes_ += line;
+        for (std::size_t k = start; k < bytes_.size(); ++k)
+            if (static_cast<unsigned char>(bytes_[k]) < 9) bytes_[k] = ' ';
+        return fd_ < 0 || bytes_.size() < kPiece || flush();
+    }
+    bool flush() {
+        if (!WriteAll(fd_, bytes_, offset_)) return false;
+        offset_ += bytes_.size();
+        bytes_.clear();
+        return true;
+    }
+    std::string& bytes() { return bytes_; }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    bool cp1252_;
+    int fd_;
+    std::uintmax_t offset_;
+    std::string bytes_;
+};
+
 }  // namespace
 
-bool AppendToRecordFile(const std::string& path, const std::vector<std::string>& block, const std::string& nameLine,
+bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
                         RecordFileMark& found, std::string& error) {
     error.clear();
     found = MarkOfRecordFile(path);
-    std::vector<std::string> lines = block;
+    struct stat st0 {};
+    if (found.exists) ::stat(path.c_str(), &st0);
     // What InsertZero made of the line it started depends on the text before it: the name of
     // the data file when that text is a single line, a blank line otherwise.
+    std::string first;
     const auto joint = [&](bool oneLine) {
-        if (!lines.empty() && (lines.front().empty() || lines.front() == nameLine))
-            lines.front() = oneLine ? nameLine : std::string();
+        if (block.empty()) return;
+        first = block.front();
+        if (first.empty() || first == nameLine) first = oneLine ? nameLine : std::string();
     };
-    // The text of a file as a save writes it: Windows-1252, or UTF-8 with its byte-order mark
-    // when the code page lacks a character.
-    const auto encoded = [](const std::string& text) {
-        std::string bytes = Utf8ToCp1252(text);
-        return Cp1252ToUtf8(bytes) == text ? bytes : "\xEF\xBB\xBF" + text;
+    const auto lineAt = [&](std::size_t k) -> const std::string& { return k == 0 ? first : block[k]; };
+    // Whether every new line can be written in Windows-1252.
+    const auto fitCp1252 = [&] {
+        for (std::size_t k = 0; k < block.size(); ++k)
+            if (!FitsCp1252(lineAt(k))) return false;
+        return true;
     };
     if (!found.exists || found.size == 0) {
-        // Nothing to keep: the file (an empty first line and the run's lines) is written whole.
+        // Nothing to keep: the file (an empty first line and the run's lines) is written whole,
+        // in Windows-1252, or UTF-8 with its byte-order mark when the code page lacks a
+        // character, as a save writes it.
+        // The text goes to a temporary file beside it in pieces, which is then renamed over it.
         joint(true);
-        return WriteFileAtomic(path, encoded(LinesAfterLineEnds(lines)), error);
+        const bool cp1252 = fitCp1252();
+        const fs::path target(path);
+        std::string temp;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = (target.parent_path() / (target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                            std::to_string(attempt) + ".tmp"))
+                       .string();
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) {
+            error = "Cannot write " + path + ": " + std::strerror(errno) + ".";
+            return false;
+        }
+        RecordLineWriter out(cp1252, fd, 0);
+        if (!cp1252) out.bytes() = "\xEF\xBB\xBF";
+        bool ok = true;
+        for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
+        ok = ok && out.flush() && ::fsync(fd) == 0;
+        int err = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) ok = false, err = errno;
+        if (ok) {
+            // An empty file keeps its permissions.
+            if (found.exists) ::chmod(temp.c_str(), st0.st_mode & 07777);
+            if (::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+        }
+        if (!ok) {
+            error = "Cannot write " + path + ": " + std::strerror(err) + ".";
+            ::unlink(temp.c_str());
+            return false;
+        }
+        return true;
     }
 
     // Unlike every other save, this one adds to the file in place instead of writing a
@@ -532,9 +602,7 @@ bool AppendToRecordFile(const std::string& path, const std::vector<std::string>&
         }
     }
     joint(oneLine);
-    const std::string text = LinesAfterLineEnds(lines);
-    std::string bytes = utf8 ? text : Utf8ToCp1252(text);
-    if (!utf8 && Cp1252ToUtf8(bytes) != text) {
+    if (!utf8 && !fitCp1252()) {
         // New lines the file's code page cannot hold (a data file named in other letters):
         // the file becomes UTF-8 with its byte-order mark, which means writing it anew. Only a
         // file the editor could hold is rewritten so.
@@ -544,9 +612,15 @@ bool AppendToRecordFile(const std::string& path, const std::vector<std::string>&
             error = "Cannot add the rows to " + path + ": they need UTF-8 and the file is in Windows-1252. " + why;
             return false;
         }
-        return WriteFileAtomic(path, "\xEF\xBB\xBF" + Cp1252ToUtf8(old) + text, error);
+        RecordLineWriter text(false, -1, 0);
+        text.bytes() = "\xEF\xBB\xBF" + Cp1252ToUtf8(old);
+        for (std::size_t k = 0; k < block.size(); ++k) text.add(lineAt(k));
+        return WriteFileAtomic(path, text.bytes(), error);
     }
-    if (!WriteAll(fd, bytes, size) || ::fsync(fd) != 0) {
+    RecordLineWriter out(!utf8, fd, size);
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
+    if (!ok || !out.flush() || ::fsync(fd) != 0) {
         const int err = errno;
         // Back to the old length: what the file held stays, and none of the run's lines.
         const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;

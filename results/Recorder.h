@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -139,7 +140,7 @@ RecordFileMark MarkOfRecordFile(const std::string& path);
 // the disk allows; its bytes stay as they are. A write that fails takes the file back to its
 // old length. A missing or empty file is written whole (through a temporary file). `found`
 // is the file as the call found it. False with a reason.
-bool AppendToRecordFile(const std::string& path, const std::vector<std::string>& block, const std::string& nameLine,
+bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
                         RecordFileMark& found, std::string& error);
 
 // The program's recorder.

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <iostream>
 #include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -188,9 +189,8 @@ bool SaveRecordInTurn(Recorder& rec, const std::string& path, std::size_t mark, 
                       const std::optional<RecordFileMark>& loaded, double waitSeconds, std::string& error) {
     FileLock turn(path);
     if (!turn.acquire(waitSeconds, error)) return false;
-    const auto& lines = rec.lines();
-    const std::vector<std::string> block(lines.begin() + static_cast<std::ptrdiff_t>(std::min(mark, lines.size())),
-                                         lines.end());
+    const std::span<const std::string> lines(rec.lines());
+    const auto block = lines.subspan(std::min(mark, lines.size()));
     RecordFileMark found;
     if (!AppendToRecordFile(path, block, nameLine, found, error)) return false;
     rec.RecFileName = loaded && *loaded == found ? path : std::string();

@@ -473,6 +473,17 @@ TEST(Recorder, FailedAppendLeavesTheFileAsItWas) {
     EXPECT_NE(error.find("Cannot add the rows to " + path), std::string::npos) << error;
     EXPECT_EQ(found.size, before.size());
     EXPECT_EQ(ReadBytes(path), before);
+
+    // A file that was not there is not there after a failed write either, nor a part of it.
+    const std::string fresh = dir / "NEW.REC";
+    {
+        const FileSizeLimit full(100);
+        EXPECT_FALSE(AppendToRecordFile(fresh, block, "% name", found, error));
+    }
+    EXPECT_FALSE(found.exists);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 // Past 1000 s with "Record with time string" the time is a time string (one hour: "1h");
