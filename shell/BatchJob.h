@@ -192,8 +192,8 @@ struct BatchJobResult {
 // rows are added at the end of the file, which is not read again: jobs that record into one
 // file take turns, each adding its rows to the file as it is then). A refused job opens its
 // file and applies the options listed before the refusal, then logs the refusal and runs
-// nothing. Settings that
-// do not ask for a job (BatchStart other than Job and Refused) do nothing. Sets P.BatchMode.
+// nothing. Settings that do not ask for a job (BatchStart other than Job and Refused) do
+// nothing. Sets P.BatchMode.
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& settings,
                            const BatchJobHooks& hooks = {});
 
