@@ -43,9 +43,12 @@ inline constexpr FileReadLimit kClimateFileKind{"climate file", 48 * kMiB};
 // every cell (" -340282346638528859811704183484516925440.000000 ", 49 characters): 49 MB.
 inline constexpr FileReadLimit kTemperatureFieldKind{"temperature-field file", 64 * kMiB};
 
-// A recording of 25 columns of at most 15 characters is 400 bytes a row: 64 MiB holds more
-// than 160000 rows, a year of refreshes every 4 minutes. The recorder keeps a row as a
-// string, so the rows are limited as well: a million, a year of refreshes every 32 s.
+// What the recorder's editor holds, which its File > Open and a batch job's start (which
+// shows the file in the editor) keep to. A recording of 25 columns of at most 15 characters
+// is 400 bytes a row: 64 MiB holds more than 160000 rows, a year of refreshes every 4
+// minutes. The editor keeps a row as a string, so the rows are limited as well: a million, a
+// year of refreshes every 32 s. A record file itself has no limit: batch jobs add their rows
+// at its end without reading it, so it grows as long as the disk allows.
 inline constexpr FileReadLimit kRecorderFileKind{"recorder file", 64 * kMiB};
 inline constexpr std::uintmax_t kMaxRecorderFileLines = 1000000;
 

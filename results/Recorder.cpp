@@ -1,13 +1,21 @@
 #include "results/Recorder.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <span>
 
 #include "core/CellModel.h"
+#include "core/FileLimits.h"
 #include "core/Format.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
@@ -356,20 +364,58 @@ bool Recorder::SaveToFile(const std::string& path, std::string& error) {
     return true;
 }
 
-bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
-    std::string bytes, why;
-    if (!ReadFileBytes(path, kRecorderFileKind, bytes, why)) {
-        std::error_code ec;
-        error = std::filesystem::exists(path, ec) ? why : "Could not open " + path;
+bool Recorder::FitsEditor(const std::string& path, std::string& why) {
+    why.clear();
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return true;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        return true;
+    }
+    const std::string kept = " The file is left as it is; batch jobs go on adding their rows to it.";
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    if (size > kRecorderFileKind.maxBytes) {
+        ::close(fd);
+        why = path + " is not opened: its " + std::to_string(size) +
+              " bytes are more than the recorder's editor holds (" + std::to_string(kRecorderFileKind.maxBytes / kMiB) +
+              " MiB)." + kept;
         return false;
     }
     // Counted as the rows are split: at LF, at CR LF, and at a CR alone.
     std::uintmax_t rows = 0;
-    for (std::size_t k = 0; k < bytes.size(); ++k)
-        rows += bytes[k] == '\n' || (bytes[k] == '\r' && (k + 1 == bytes.size() || bytes[k + 1] != '\n'));
+    bool crBefore = false;
+    char buffer[65536];
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        for (ssize_t k = 0; k < n; ++k) {
+            const char c = buffer[k];
+            if (c == '\n') {
+                if (!crBefore) ++rows;
+            } else if (c == '\r') {
+                ++rows;
+            }
+            crBefore = c == '\r';
+        }
+    }
+    ::close(fd);
     if (rows > kMaxRecorderFileLines) {
-        error = path + " is not read: its " + std::to_string(rows) + " lines are more than a " + kRecorderFileKind.name +
-                " can hold (" + std::to_string(kMaxRecorderFileLines) + ").";
+        why = path + " is not opened: its " + std::to_string(rows) +
+              " lines are more than the recorder's editor holds (" + std::to_string(kMaxRecorderFileLines) + ")." + kept;
+        return false;
+    }
+    return true;
+}
+
+bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
+    // Refused before anything is read: the editor's text stays as it was.
+    if (!FitsEditor(path, error)) return false;
+    std::string bytes, why;
+    if (!ReadFileBytes(path, kRecorderFileKind, bytes, why)) {
+        std::error_code ec;
+        error = std::filesystem::exists(path, ec) ? why : "Could not open " + path;
         return false;
     }
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
@@ -387,22 +433,208 @@ std::string Recorder::FileNameLine(const std::string& currentFileName) {
     return "% NODRA 9.01, input file:" + UpperCase(fs::path(currentFileName).filename().string());
 }
 
-void Recorder::RebaseRecorded(std::vector<std::string> current, std::size_t mark, const std::string& nameLine) {
-    if (current.empty()) current.emplace_back();
-    if (mark < lines_.size()) {
-        // InsertZero starts a new line and names the file there when the editor held one
-        // line; what the job's own start made of that line is replaced.
-        const std::size_t before = current.size();
-        current.insert(current.end(), lines_.begin() + static_cast<std::ptrdiff_t>(mark), lines_.end());
-        std::string& joint = current[before];
-        if (joint.empty() || joint == nameLine) joint = before < 2 ? nameLine : std::string();
-    }
-    lines_ = std::move(current);
-    notify();
-}
-
 std::string Recorder::CaptionFor(const std::string& path) {
     return "Record - " + UpperCase(fs::path(path).filename().string()) + "     ";
+}
+
+RecordFileMark MarkOfRecordFile(const std::string& path) {
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return {};
+    return {true, static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino),
+            static_cast<std::uintmax_t>(st.st_size)};
+}
+
+namespace {
+
+bool IsAscii(const std::string& s) {
+    for (const char c : s)
+        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    return true;
+}
+
+bool FitsCp1252(const std::string& s) { return IsAscii(s) || Cp1252ToUtf8(Utf8ToCp1252(s)) == s; }
+
+bool WriteAll(int fd, const std::string& bytes, std::uintmax_t offset) {
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n =
+            ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            if (n == 0) errno = EIO;
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    return true;
+}
+
+// The bytes of lines of a recorder file, each after a line end, in Windows-1252 or UTF-8;
+// characters below code 9 are written as blanks, as a save writes them. With a file to write
+// to, the bytes go there in pieces, so a run of any length needs no copy of its text.
+class RecordLineWriter {
+public:
+    RecordLineWriter(bool cp1252, int fd, std::uintmax_t offset) : cp1252_(cp1252), fd_(fd), offset_(offset) {}
+    bool add(const std::string& line) {
+        bytes_ += "\r\n";
+        const std::size_t start = bytes_.size();
+        if (cp1252_ && !IsAscii(line))
+            bytes_ += Utf8ToCp1252(line);
+        else
+            bytes_ += line;
+        for (std::size_t k = start; k < bytes_.size(); ++k)
+            if (static_cast<unsigned char>(bytes_[k]) < 9) bytes_[k] = ' ';
+        return fd_ < 0 || bytes_.size() < kPiece || flush();
+    }
+    bool flush() {
+        if (!WriteAll(fd_, bytes_, offset_)) return false;
+        offset_ += bytes_.size();
+        bytes_.clear();
+        return true;
+    }
+    std::string& bytes() { return bytes_; }
+
+private:
+    static constexpr std::size_t kPiece = 1 << 20;
+    bool cp1252_;
+    int fd_;
+    std::uintmax_t offset_;
+    std::string bytes_;
+};
+
+}  // namespace
+
+bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
+                        RecordFileMark& found, std::string& error) {
+    error.clear();
+    found = MarkOfRecordFile(path);
+    struct stat st0 {};
+    if (found.exists) ::stat(path.c_str(), &st0);
+    // What InsertZero made of the line it started depends on the text before it: the name of
+    // the data file when that text is a single line, a blank line otherwise.
+    std::string first;
+    const auto joint = [&](bool oneLine) {
+        if (block.empty()) return;
+        first = block.front();
+        if (first.empty() || first == nameLine) first = oneLine ? nameLine : std::string();
+    };
+    const auto lineAt = [&](std::size_t k) -> const std::string& { return k == 0 ? first : block[k]; };
+    // Whether every new line can be written in Windows-1252.
+    const auto fitCp1252 = [&] {
+        for (std::size_t k = 0; k < block.size(); ++k)
+            if (!FitsCp1252(lineAt(k))) return false;
+        return true;
+    };
+    if (!found.exists || found.size == 0) {
+        // Nothing to keep: the file (an empty first line and the run's lines) is written whole,
+        // in Windows-1252, or UTF-8 with its byte-order mark when the code page lacks a
+        // character, as a save writes it.
+        // The text goes to a temporary file beside it in pieces, which is then renamed over it.
+        joint(true);
+        const bool cp1252 = fitCp1252();
+        const fs::path target(path);
+        std::string temp;
+        int fd = -1;
+        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+            temp = (target.parent_path() / (target.filename().string() + "." + std::to_string(::getpid()) + "-" +
+                                            std::to_string(attempt) + ".tmp"))
+                       .string();
+            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (fd < 0 && errno != EEXIST) break;
+        }
+        if (fd < 0) {
+            error = "Cannot write " + path + ": " + std::strerror(errno) + ".";
+            return false;
+        }
+        RecordLineWriter out(cp1252, fd, 0);
+        if (!cp1252) out.bytes() = "\xEF\xBB\xBF";
+        bool ok = true;
+        for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
+        ok = ok && out.flush() && ::fsync(fd) == 0;
+        int err = ok ? 0 : errno;
+        if (::close(fd) != 0 && ok) ok = false, err = errno;
+        if (ok) {
+            // An empty file keeps its permissions.
+            if (found.exists) ::chmod(temp.c_str(), st0.st_mode & 07777);
+            if (::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
+        }
+        if (!ok) {
+            error = "Cannot write " + path + ": " + std::strerror(err) + ".";
+            ::unlink(temp.c_str());
+            return false;
+        }
+        return true;
+    }
+
+    // Unlike every other save, this one adds to the file in place instead of writing a
+    // temporary copy and renaming it over the file: the rows already there must stay as they
+    // are, and a copy would rewrite all of them for each job (gigabytes over a long study).
+    // The old bytes are never written to, so a failure cannot touch them; jobs take turns on
+    // the file (the caller holds its lock), and a write that fails is cut off again, so the
+    // file never ends in a part of a run.
+    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        error = "Cannot add the rows to " + path + ": it is not a file.";
+        return false;
+    }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    found = {true, static_cast<std::uintmax_t>(st.st_dev), static_cast<std::uintmax_t>(st.st_ino), size};
+
+    // Only the start of the file is read: its byte-order mark, and whether a line end comes
+    // before the end of the file (a file of one line gets the name line).
+    bool utf8 = false, oneLine = true;
+    {
+        char buffer[65536];
+        std::uintmax_t at = 0;
+        while (at < size && oneLine) {
+            const ssize_t n = ::pread(fd, buffer, sizeof buffer, static_cast<off_t>(at));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) break;
+            if (at == 0) utf8 = n >= 3 && std::memcmp(buffer, "\xEF\xBB\xBF", 3) == 0;
+            for (ssize_t k = 0; k < n && oneLine; ++k) oneLine = buffer[k] != '\n' && buffer[k] != '\r';
+            at += static_cast<std::uintmax_t>(n);
+        }
+    }
+    joint(oneLine);
+    if (!utf8 && !fitCp1252()) {
+        // New lines the file's code page cannot hold (a data file named in other letters):
+        // the file becomes UTF-8 with its byte-order mark, which means writing it anew. Only a
+        // file the editor could hold is rewritten so.
+        ::close(fd);
+        std::string old, why;
+        if (!ReadFileBytes(path, kRecorderFileKind, old, why)) {
+            error = "Cannot add the rows to " + path + ": they need UTF-8 and the file is in Windows-1252. " + why;
+            return false;
+        }
+        RecordLineWriter text(false, -1, 0);
+        text.bytes() = "\xEF\xBB\xBF" + Cp1252ToUtf8(old);
+        for (std::size_t k = 0; k < block.size(); ++k) text.add(lineAt(k));
+        return WriteFileAtomic(path, text.bytes(), error);
+    }
+    RecordLineWriter out(!utf8, fd, size);
+    bool ok = true;
+    for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
+    if (!ok || !out.flush() || ::fsync(fd) != 0) {
+        const int err = errno;
+        // Back to the old length: what the file held stays, and none of the run's lines.
+        const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
+        ::fsync(fd);
+        ::close(fd);
+        error = "Cannot add the rows to " + path + ": " + std::strerror(err) + "." +
+                (cut ? std::string() : " The end of the file may hold a part of them.");
+        return false;
+    }
+    if (::close(fd) != 0) {
+        error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
+        return false;
+    }
+    return true;
 }
 
 Recorder& TheRecorder() {

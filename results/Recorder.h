@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -91,17 +92,19 @@ public:
     RecValidation ValidateSteps();
 
     // The *.rec file: CR LF lines, Windows-1252, or UTF-8 with its byte-order mark when a
-    // line holds a character that code page lacks. False with a reason.
+    // line holds a character that code page lacks. False with a reason. A file larger than
+    // the editor holds (FitsEditor) is not loaded, and the text stays as it was.
     bool SaveToFile(const std::string& path, std::string& error);
     bool LoadFromFile(const std::string& path, std::string& error);
+    // Whether the file at `path` is small enough for the editor: at most
+    // kRecorderFileKind.maxBytes bytes and kMaxRecorderFileLines lines. Otherwise false, with
+    // `why` saying plainly that the editor does not open it and how large it is. Counts the
+    // lines without holding the file; a file that cannot be looked at counts as fitting (its
+    // load then says what is wrong with it).
+    static bool FitsEditor(const std::string& path, std::string& why);
 
     // The line that names the data file above the first heading of an editor.
     static std::string FileNameLine(const std::string& currentFileName);
-    // Jobs that record into one file: the lines recorded since the text held `mark` lines go
-    // after `current` (the file's lines as they are now, never empty), the line before the
-    // first heading made as recording into `current` makes it: the file-name line
-    // `nameLine` after a text of one line, a blank otherwise. The text becomes the result.
-    void RebaseRecorded(std::vector<std::string> current, std::size_t mark, const std::string& nameLine);
 
     // The caption of the recorder window: "Record - " + the upper-cased file name.
     static std::string CaptionFor(const std::string& path);
@@ -118,6 +121,27 @@ private:
     double lastRowTime_ = 0;
     bool rowWritten_ = false;
 };
+
+// Which file stands at a path and how long it is. A record file only ever grows at its end,
+// so two equal marks taken at different times say that nothing was added to it, and nothing
+// put in its place, in between.
+struct RecordFileMark {
+    bool exists = false;
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    bool operator==(const RecordFileMark&) const = default;
+};
+RecordFileMark MarkOfRecordFile(const std::string& path);
+
+// Adds the lines of a run (`block`: what the recorder's text gained since the job started,
+// its first line the one InsertZero started) at the end of the record file at `path`, as
+// recording into that file would have made them: the first line becomes the file-name line
+// `nameLine` when the file holds a single line (or none), a blank line otherwise. The file
+// is extended in place and only its first line is read, so a record file can grow as long as
+// the disk allows; its bytes stay as they are. A write that fails takes the file back to its
+// old length. A missing or empty file is written whole (through a temporary file). `found`
+// is the file as the call found it. False with a reason.
+bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
+                        RecordFileMark& found, std::string& error);
 
 // The program's recorder.
 Recorder& TheRecorder();

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
+#include <span>
 #include <system_error>
 #include <thread>
 
@@ -178,17 +180,22 @@ void JobFailure(const std::string& line) {
 }
 
 // Saves the job's record. Jobs started together may record into the same file: each, in its
-// turn, adds what it recorded since `mark` to the file as it is then, so no job's rows are lost.
+// turn, adds what it recorded since `mark` at the end of the file as it is then, so no job's
+// rows are lost, and none is read back: the file can grow as long as the disk allows. The
+// recorder holds the file afterwards only when it had read all of it (`loaded`) and nothing
+// came in between; otherwise it no longer names the file, so that a save from its window
+// cannot put its text over rows it never held.
 bool SaveRecordInTurn(Recorder& rec, const std::string& path, std::size_t mark, const std::string& nameLine,
-                      double waitSeconds, std::string& error) {
+                      const std::optional<RecordFileMark>& loaded, double waitSeconds, std::string& error) {
     FileLock turn(path);
     if (!turn.acquire(waitSeconds, error)) return false;
-    if (RegularFileExists(path)) {
-        Recorder now;
-        if (!now.LoadFromFile(path, error)) return false;
-        rec.RebaseRecorded(now.lines(), mark, nameLine);
-    }
-    return rec.SaveToFile(path, error);
+    const std::span<const std::string> lines(rec.lines());
+    const auto block = lines.subspan(std::min(mark, lines.size()));
+    RecordFileMark found;
+    if (!AppendToRecordFile(path, block, nameLine, found, error)) return false;
+    rec.RecFileName = loaded && *loaded == found ? path : std::string();
+    rec.modified = false;
+    return true;
 }
 
 // Writes the batch-log lines of a run's end through the solve window's indentation.
@@ -630,13 +637,27 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     }
     Recorder& recorder = hooks.recorder ? *hooks.recorder : TheRecorder();
     const std::string recPath = s.BatchRecFile.empty() ? std::string() : FindFileNoCase(s.dataFolder, s.BatchRecFile);
-    // The lines the record held before this job recorded into it.
+    // The lines the record held before this job recorded into it, and the file they are,
+    // when the recorder holds all of it.
     std::size_t recMark = 0;
+    std::optional<RecordFileMark> recLoaded;
     if (opened && !recPath.empty()) {
         // A job asked for a record records, whatever the data file's "Record enabled" says.
         P.Opt.RecordEnabled = true;
         std::string error;
-        if (RegularFileExists(recPath) && !recorder.LoadFromFile(recPath, error)) ReportMessage(P, error);
+        const RecordFileMark before = MarkOfRecordFile(recPath);
+        if (!RegularFileExists(recPath)) {
+            if (!before.exists) recLoaded = before;
+        } else if (!Recorder::FitsEditor(recPath, error)) {
+            // Not a failure: the job's rows still go to the end of the file.
+            host().batchLog("    The record file " + s.BatchRecFile +
+                            " is larger than the recorder's editor holds; this job adds its rows to it without "
+                            "showing the earlier ones.");
+        } else if (!recorder.LoadFromFile(recPath, error)) {
+            ReportMessage(P, error);
+        } else if (MarkOfRecordFile(recPath) == before) {
+            recLoaded = before;
+        }
         recMark = recorder.lines().size();
     }
 
@@ -705,7 +726,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     if (!recPath.empty() && result.end != RunEnd::Running) {
         std::string error;
         result.recordWritten = SaveRecordInTurn(recorder, recPath, recMark, Recorder::FileNameLine(P.CurrentFileName),
-                                                hooks.recordWaitSeconds, error);
+                                                recLoaded, hooks.recordWaitSeconds, error);
         if (result.recordWritten)
             host().batchLog("    Record written to " + s.BatchRecFile + ".");
         else

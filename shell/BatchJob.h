@@ -188,10 +188,12 @@ struct BatchJobResult {
 // Runs a parsed job: enters the data file's folder, opens the file, reads the "x" field,
 // applies the options, writes the log header and starts the run through the calculation
 // driver; afterwards writes the "y" field and, with "r", the recorder file beside the data
-// file (an existing one is loaded first, so the run's rows are added to it; jobs that record
-// into one file take turns, each adding its rows to the file as it is then). A refused job opens its file and applies the
-// options listed before the refusal, then logs the refusal and runs nothing. Settings that
-// do not ask for a job (BatchStart other than Job and Refused) do nothing. Sets P.BatchMode.
+// file (an existing one the recorder's editor can hold is loaded into it first; the run's
+// rows are added at the end of the file, which is not read again: jobs that record into one
+// file take turns, each adding its rows to the file as it is then). A refused job opens its
+// file and applies the options listed before the refusal, then logs the refusal and runs
+// nothing. Settings that do not ask for a job (BatchStart other than Job and Refused) do
+// nothing. Sets P.BatchMode.
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& settings,
                            const BatchJobHooks& hooks = {});
 

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <cmath>
 #include <fstream>
 #include <memory>
@@ -17,6 +18,9 @@
 #include "core/RunPreparation.h"
 #include "core/SteadySweep.h"
 #include "core/TextFile.h"
+#include "fixtures/BoundedRun.h"
+#include "fixtures/FileSizeLimit.h"
+#include "fixtures/RecordFiles.h"
 #include "fixtures/ModificationFixtures.h"
 #include "fixtures/SolverFixtures.h"
 #include "fixtures/TempFolder.h"
@@ -302,12 +306,14 @@ TEST(Recorder, FileEncodingAndLastLineWithoutEnd) {
     EXPECT_FALSE(error.empty());
 }
 
-// Jobs that record into one file at once: the rows of the later job, put after the file as
-// the earlier one left it, read as they would had the jobs run one after the other, whether
-// the file started empty, with one line or with an earlier record.
+// Jobs that record into one file at once: the rows of the later job, added at the end of the
+// file as the earlier one left it, read as they would had the jobs run one after the other,
+// whether the file was missing, empty, of one line or held an earlier record; the bytes the
+// file held before each job stay as they were.
 TEST(Recorder, RowsOfJobsRecordingTogetherReadAsOneAfterTheOther) {
     ScriptedHost h;
     ScopedHost scope(h);
+    TempFolder dir;
     auto P = std::make_unique<Problem>();
     P->Opt.RecordEnabled = true;
     P->TransientRun = true;
@@ -325,25 +331,159 @@ TEST(Recorder, RowsOfJobsRecordingTogetherReadAsOneAfterTheOther) {
         P->CurTime = t0 + 60;
         rec.InsertThis(*P);
     };
-    for (const Lines& start : {Lines{""}, Lines{"% kept"}, Lines{"% an earlier record", "5       1", ""}}) {
-        SCOPED_TRACE(start.front());
+    const auto blockSince = [](const Recorder& rec, std::size_t mark) {
+        return Lines(rec.lines().begin() + static_cast<std::ptrdiff_t>(mark), rec.lines().end());
+    };
+    struct Start {
+        Lines lines;
+        bool file;  // the file is there before the first job
+    };
+    for (const Start& start : {Start{{""}, false}, Start{{""}, true}, Start{{"% kept"}, true},
+                               Start{{"% an earlier record", "5       1", ""}, true}}) {
+        SCOPED_TRACE(start.lines.front() + (start.file ? " (file)" : " (none)"));
         Recorder firstAlone, secondAfter;
-        firstAlone.setLines(start);
+        firstAlone.setLines(start.lines);
         record(firstAlone, 0);
         secondAfter.setLines(firstAlone.lines());
         record(secondAfter, 100);
 
-        // Both start from the same file; the first saves, then the second adds its rows.
+        // Both start from the same file; the first adds its rows, then the second.
+        const std::string path = dir / "WALL.REC";
+        std::filesystem::remove(path);
+        std::string error;
+        Recorder file;
+        file.setLines(start.lines);
+        if (start.file) {
+            ASSERT_TRUE(file.SaveToFile(path, error)) << error;
+        }
         Recorder first, second;
-        first.setLines(start);
-        second.setLines(start);
+        first.setLines(start.lines);
+        second.setLines(start.lines);
         const std::size_t mark = second.lines().size();
         record(first, 0);
         record(second, 100);
-        second.RebaseRecorded(first.lines(), mark, nameLine);
-        EXPECT_EQ(second.lines(), secondAfter.lines());
-        EXPECT_EQ(std::count(second.lines().begin(), second.lines().end(), nameLine), start.size() < 2 ? 1 : 0);
+        RecordFileMark found;
+        ASSERT_TRUE(AppendToRecordFile(path, blockSince(first, mark), nameLine, found, error)) << error;
+        EXPECT_EQ(found.exists, start.file);
+        const std::string afterFirst = ReadBytes(path);
+        ASSERT_TRUE(AppendToRecordFile(path, blockSince(second, mark), nameLine, found, error)) << error;
+        EXPECT_EQ(found.size, afterFirst.size());
+        const std::string afterSecond = ReadBytes(path);
+        EXPECT_EQ(afterSecond.substr(0, afterFirst.size()), afterFirst);
+
+        Recorder back;
+        ASSERT_TRUE(back.LoadFromFile(path, error)) << error;
+        EXPECT_EQ(back.lines(), secondAfter.lines());
+        EXPECT_EQ(std::count(back.lines().begin(), back.lines().end(), nameLine), start.lines.size() < 2 ? 1 : 0);
     }
+}
+
+// The lines a job adds to a record file as they stand in it: after the file's bytes, which
+// stay as they are (LF line ends, a last line without an end), each after CR LF, in the
+// file's encoding; a file of one line gets the name line. New lines that Windows-1252 lacks
+// turn a file in that code page into UTF-8 with its byte-order mark.
+TEST(Recorder, AppendedLinesTakeTheFilesEncodingAndKeepItsBytes) {
+    TempFolder dir;
+    const std::string nameLine = "% NODRA 9.01, input file:WALL.DAT";
+    const Lines block = {"", "% t             T [\u00BAC]", "0               20", ""};
+    const std::string rows = "% t             T [\xBA" "C]\r\n0               20\r\n";        // Windows-1252
+    const std::string rowsUtf8 = "% t             T [\xC2\xBA" "C]\r\n0               20\r\n";  // UTF-8
+    struct Case {
+        const char* what;
+        bool file;
+        std::string before;
+        std::string name;
+        std::string after;
+    };
+    const std::string polish = "% NODRA 9.01, input file:\u0141\u00D3D\u0179.DAT";
+    const Case cases[] = {
+        {"no file", false, "", nameLine, "\r\n" + nameLine + "\r\n" + rows},
+        {"empty file", true, "", nameLine, "\r\n" + nameLine + "\r\n" + rows},
+        {"one line without an end", true, "x", nameLine, "x\r\n" + nameLine + "\r\n" + rows},
+        {"LF line ends", true, "a\n5 1\n", nameLine, "a\n5 1\n\r\n\r\n" + rows},
+        {"a CR alone", true, "a\r", nameLine, "a\r\r\n\r\n" + rows},
+        {"Windows-1252 text", true, "\xBA\r\n", nameLine, "\xBA\r\n\r\n\r\n" + rows},
+        {"UTF-8 with its mark", true, "\xEF\xBB\xBF% \xCE\xBB\r\n", nameLine,
+         "\xEF\xBB\xBF% \xCE\xBB\r\n\r\n\r\n" + rowsUtf8},
+        {"a name the code page lacks", true, "x", polish, "\xEF\xBB\xBFx\r\n" + polish + "\r\n" + rowsUtf8},
+        {"a name the code page lacks, no file", false, "", polish, "\xEF\xBB\xBF\r\n" + polish + "\r\n" + rowsUtf8},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "R.REC";
+        std::filesystem::remove(path);
+        if (c.file) std::ofstream(path, std::ios::binary) << c.before;
+        Lines lines = block;
+        lines.front() = c.name == nameLine ? std::string() : c.name;  // as the recorder starts it
+        RecordFileMark found;
+        std::string error;
+        ASSERT_TRUE(AppendToRecordFile(path, lines, c.name, found, error)) << error;
+        EXPECT_EQ(ReadBytes(path), c.after);
+    }
+}
+
+// Round trip at the editor's edge: a record file that jobs grew to exactly a million line
+// ends loads whole (a million and one lines, the last one empty after the last row), and the
+// next job's rows take it past the edge, where the load refuses it and names both counts.
+TEST(Recorder, RecordFileAtTheEditorsEdgeLoadsWholeAndOneJobMoreIsRefused) {
+    TempFolder dir;
+    const std::string path = dir / "EDGE.REC";
+    // Each job ends its start line, heading, rows and last empty line with a line end.
+    constexpr int kJobs = 10, kRows = 1000000 / kJobs - 3;
+    ASSERT_EQ(GrowRecordFile(path, 1, kRows, 180, kJobs), "");
+    const BoundedResult whole = RunBounded(
+        [&] {
+            Recorder rec;
+            std::string error;
+            if (!rec.LoadFromFile(path, error)) return error;
+            const Lines& l = rec.lines();
+            return std::to_string(l.size()) + " " + l[1] + "|" + l[l.size() - 2];
+        },
+        kReaderMemoryBudget, 60);
+    ASSERT_TRUE(whole.finished) << whole.how;
+    EXPECT_EQ(whole.text.substr(0, whole.text.find('|')), "1000001 % NODRA 9.01, input file:TRANSIENT.DAT");
+    // The last row: the time of row kRows - 1, 180 s apart, as a time string.
+    const std::string lastRow = whole.text.substr(whole.text.find('|') + 1);
+    EXPECT_EQ(lastRow.substr(0, lastRow.find(' ')), SecToTimeStr(180.0 * (kRows - 1))) << lastRow;
+
+    ASSERT_EQ(GrowRecordFile(path, 1, 1, 180, 1), "");
+    Recorder rec;
+    std::string error;
+    EXPECT_FALSE(rec.LoadFromFile(path, error));
+    EXPECT_NE(error.find("its 1000004 lines are more than the recorder's editor holds (1000000)"), std::string::npos)
+        << error;
+    EXPECT_TRUE(rec.empty());
+}
+
+// A write that fails part-way (here the file-size limit of the process) takes the file back
+// to its old length: the earlier rows stay and no part of the new ones is left.
+TEST(Recorder, FailedAppendLeavesTheFileAsItWas) {
+    TempFolder dir;
+    const std::string path = dir / "R.REC";
+    const std::string before = "% an earlier record\r\n5       1\r\n";
+    std::ofstream(path, std::ios::binary) << before;
+    Lines block = {""};
+    for (int k = 0; k < 1000; ++k) block.push_back(std::to_string(k) + "       1");
+    RecordFileMark found;
+    std::string error;
+    {
+        const FileSizeLimit full(before.size() + 100);
+        EXPECT_FALSE(AppendToRecordFile(path, block, "% name", found, error));
+    }
+    EXPECT_NE(error.find("Cannot add the rows to " + path), std::string::npos) << error;
+    EXPECT_EQ(found.size, before.size());
+    EXPECT_EQ(ReadBytes(path), before);
+
+    // A file that was not there is not there after a failed write either, nor a part of it.
+    const std::string fresh = dir / "NEW.REC";
+    {
+        const FileSizeLimit full(100);
+        EXPECT_FALSE(AppendToRecordFile(fresh, block, "% name", found, error));
+    }
+    EXPECT_FALSE(found.exists);
+    EXPECT_FALSE(std::filesystem::exists(fresh));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
+    EXPECT_EQ(ReadBytes(path), before);
 }
 
 // Past 1000 s with "Record with time string" the time is a time string (one hour: "1h");

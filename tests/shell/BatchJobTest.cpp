@@ -19,6 +19,7 @@
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "core/TextFile.h"
+#include "fixtures/RecordFiles.h"
 #include "fixtures/SolverFixtures.h"
 #include "input/DatFile.h"
 #include "results/Recorder.h"
@@ -716,6 +717,60 @@ TEST_F(Job, RecordFileHeldByAnotherJobFailsTheJob) {
     EXPECT_NE(log[static_cast<size_t>(at)].find("WALL.REC.lock"), std::string::npos) << log[static_cast<size_t>(at)];
     EXPECT_NE(err.str().find(said), std::string::npos) << err.str();
     EXPECT_EQ(nodra::testing::ReadBytes(dir / "WALL.REC"), before);
+}
+
+// A record file grown by many jobs past what the recorder's editor holds (past 64 MiB with
+// 25 columns, past a million lines with one): the next job still ends 0 and adds its heading
+// and rows at the end, after a blank line; every byte the file held stays as it was. The
+// recorder, which never held the file, no longer names it.
+TEST_F(Job, JobAddsItsRowsToARecordFileLargerThanTheEditorHolds) {
+    struct Case {
+        const char* what;
+        int columns, rows, jobs;
+    };
+    const Case cases[] = {
+        {"25 columns past 64 MiB", 25, 17520, 10},
+        {"one column past a million lines", 1, 87600, 12},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir / "BIG.REC";
+        fs::remove(path);
+        ASSERT_EQ(nodra::testing::GrowRecordFile(path, c.columns, c.rows, 180, c.jobs), "");
+        std::string why;
+        ASSERT_FALSE(Recorder::FitsEditor(path, why));  // past the editor's bytes or lines
+        const std::string before = nodra::testing::ReadBytes(path);
+
+        Recorder rec;
+        BatchJobHooks hooks;
+        hooks.recorder = &rec;
+        P = std::make_unique<Problem>();
+        settings = Parse({"Wall.DAT", "nowait", "t", "2h", "r", "big"}, dir.str(), P->SimTime);
+        const BatchJobResult r = RunBatchJob(*P, clock, settings, hooks);
+        EXPECT_EQ(r.status, kBatchOk);
+        EXPECT_TRUE(r.recordWritten);
+        EXPECT_TRUE(rec.RecFileName.empty());
+        EXPECT_FALSE(rec.modified);
+
+        const std::string after = nodra::testing::ReadBytes(path);
+        ASSERT_GT(after.size(), before.size());
+        EXPECT_TRUE(after.compare(0, before.size(), before) == 0);
+        const std::string added = after.substr(before.size());
+        EXPECT_EQ(added.substr(0, 8), "\r\n\r\n% t ") << added.substr(0, 40);
+        EXPECT_EQ(added.find("% NODRA"), std::string::npos);
+        ASSERT_GE(added.size(), 2u);
+        EXPECT_EQ(added.substr(added.size() - 2), "\r\n");
+        // The job's last row: two hours.
+        const std::size_t lastRow = added.rfind("\r\n", added.size() - 3);
+        ASSERT_NE(lastRow, std::string::npos);
+        std::string rest = added.substr(lastRow + 2);
+        double t = 0;
+        ASSERT_TRUE(TakeNumber(rest, t, true)) << rest;
+        EXPECT_EQ(t, 7200);
+        const Lines log = LogLines(dir.str());
+        EXPECT_GE(Find(log, "    The record file BIG.REC is larger than the recorder's editor holds"), 0);
+        EXPECT_EQ(log.back(), "    Record written to BIG.REC.");
+    }
 }
 
 // A job without windows shows the run window's progress at a refresh at most every five

@@ -28,6 +28,7 @@
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "fixtures/QtTestApplication.h"
+#include "fixtures/RecordFiles.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/SolverFixtures.h"
 #include "fixtures/TempFolder.h"
@@ -323,6 +324,58 @@ TEST(RecorderWindow, ValidateShowsStatusAndMarksTheLine) {
     TypeLines(editor, {"0 1", "5 2"});
     MenuItem(w, QStringLiteral("&Validate"))->trigger();
     EXPECT_EQ(w.statusText(), QStringLiteral(" Validation OK. Number of steps: 2"));
+}
+
+// File > Open of a record file that jobs grew past what the editor holds (past 64 MiB with
+// 25 columns, past a million lines with one): a box says plainly that the editor does not
+// open it, how large it is against what the editor holds, and that the file stays as it is;
+// the editor keeps its rows, the recorder its file name, and the file its bytes.
+TEST(RecorderWindow, OpenOfAFileLargerThanTheEditorHoldsSaysSo) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    TempFolder dir;
+    Problem P;
+    P.CurrentFileName = dir / "transient.DAT";
+    Recorder rec;
+    RecorderWindow w(P, rec);
+    std::string error;
+    rec.setText(TwoColumnText());
+    ASSERT_TRUE(rec.SaveToFile(dir / "run.rec", error)) << error;
+    const std::string big = dir / "TRANSIENT.REC";
+    w.chooser = [&](bool, std::string& name) {
+        name = big;
+        return true;
+    };
+    struct Case {
+        int columns, rows, jobs;
+        std::string size;  // what the box says of the file and of the editor
+    };
+    // Each job adds a CR LF before each of its lines: the start line, the heading, its rows
+    // and the empty line after the last row.
+    const Case cases[] = {
+        {1, 87600, 12,
+         "its " + std::to_string(12 * (87600 + 3)) + " lines are more than the recorder's editor holds (1000000)"},
+        {25, 17520, 10, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.columns);
+        std::filesystem::remove(big);
+        ASSERT_EQ(GrowRecordFile(big, c.columns, c.rows, 180, c.jobs), "");
+        const std::string bytes = ReadBytes(big);
+        const std::string size = c.size.empty() ? "its " + std::to_string(bytes.size()) +
+                                                      " bytes are more than the recorder's editor holds (64 MiB)"
+                                                : c.size;
+        h.infos.clear();
+        const std::string before = rec.text();
+        MenuItem(w, QStringLiteral("&Open..."))->trigger();
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0], big + " is not opened: " + size +
+                                  ". The file is left as it is; batch jobs go on adding their rows to it.");
+        EXPECT_EQ(rec.text(), before);
+        EXPECT_EQ(w.editorText().toStdString(), before);
+        EXPECT_EQ(rec.RecFileName, dir / "run.rec");
+        EXPECT_EQ(ReadBytes(big), bytes);
+    }
 }
 
 // Save As proposes the data file's name with ".rec"; Open loads a file and names it in the
