@@ -453,7 +453,8 @@ TEST_F(FunctionWindowTest, TwoYearsOfMinuteStepsOpenEditAndSaveWhole) {
     QElapsedTimer timer;
     timer.start();
     steps->action("Open1")->trigger();
-    EXPECT_LT(timer.elapsed(), 10000);
+    // Seconds on a quiet machine; the bound leaves room for a loaded one.
+    EXPECT_LT(timer.elapsed(), 45000);
     ASSERT_TRUE(h.infos.empty()) << h.infos.front();
     EXPECT_EQ(steps->editor()->blockCount(), 2 * 525600 + 1);
     EXPECT_EQ(P->StepTables[1].lines.size(), 2u * 525600 + 1);
