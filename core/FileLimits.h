@@ -6,6 +6,7 @@
 // Each limit follows from the capacities of the tables the file fills (core/Problem.h) with
 // the longest line the writer produces, rounded up to a power of two with room to spare.
 
+#include <cstddef>
 #include <cstdint>
 
 namespace nodra {
@@ -25,16 +26,22 @@ inline constexpr std::uintmax_t kKiB = 1024, kMiB = 1024 * kKiB;
 // CR LF, 26 MB), and one heat per boundary segment (0.3 MB): under 36 MB.
 inline constexpr FileReadLimit kDataFileKind{"data or pause file", 48 * kMiB};
 
-// A step table of 500000 steps (57 years of hourly values, or a year of one-minute values)
-// with lines of up to 32 characters ("364d23h" or a number of seconds, a tab, a value).
-inline constexpr FileReadLimit kFunctionFileKind{"function file", 16 * kMiB};
-// The editor of a step table holds one block per line, so the lines are limited as well:
-// the 500000 steps above and as many comment or empty lines again.
-inline constexpr std::uintmax_t kMaxFunctionFileLines = 1000000;
+// A step table holds at most two million lines, whichever way it is filled (typed, opened,
+// named by a data file, imported from a climate file) and whatever writes it (the step
+// window's Save): three years and more of one-minute steps (525600 a year), or two years of
+// them with a comment line each. A line the program writes is at most 32 bytes ("1y11q30d23h59m"
+// or an hour count, a tab, a value of up to eight characters, CR LF), so a full table is
+// under 64 MiB.
+inline constexpr std::uintmax_t kMaxStepTableLines = 2000000;
+// A line of a step table has at most 1002 characters, as the tables were always read. A
+// longer line refuses the file, naming it, rather than being cut: the window would show and
+// save the cut line in its place.
+inline constexpr std::size_t kMaxStepLineChars = 1002;
+inline constexpr FileReadLimit kFunctionFileKind{"function file", 64 * kMiB};
 
-// Hourly climate files: a year is 8760 records; the longest record layout (a TMY2 or DOE
-// line, about 80 characters, or a METEONORM record of ten numbers) over the 500000 steps a
-// step table can hold is under 40 MB.
+// Hourly climate files: a year is 8760 records of up to about 80 characters (a TMY2 or DOE
+// line, or a METEONORM record of ten numbers): under 1 MB a year, so 48 MiB holds decades.
+// The import stops at the lines a step table holds, whatever the file's size.
 inline constexpr FileReadLimit kClimateFileKind{"climate file", 48 * kMiB};
 
 // A temperature-field file of 1000 × 1000 cells, each " " + a fixed-point value with six

@@ -127,19 +127,54 @@ bool ValidateSteps(Problem& P, int n) {
     return true;
 }
 
+namespace {
+
+std::string TooManyLines(std::size_t lines) {
+    return "its " + std::to_string(lines) + " lines are more than a step table holds (" +
+           std::to_string(kMaxStepTableLines) + ").";
+}
+
+// The characters of a line held in UTF-8 (one byte each in the file).
+std::size_t Characters(std::string_view line) {
+    std::size_t n = 0;
+    for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string TooLong(std::size_t lineNo, std::size_t chars) {
+    return "line " + std::to_string(lineNo) + " has " + std::to_string(chars) +
+           " characters, more than a line of a step table holds (" + std::to_string(kMaxStepLineChars) + ").";
+}
+
+}  // namespace
+
 bool ReadFunctionFileLines(const std::string& path, std::vector<std::string>& lines, std::string& error) {
-    constexpr std::size_t kMaxFunctionLine = 1002;
     lines.clear();
     TextLines text;
     if (!ReadTextFile(path, kFunctionFileKind, text, error)) return false;
-    if (text.size() > kMaxFunctionFileLines) {
-        error = path + " is not read: its " + std::to_string(text.size()) + " lines are more than a " +
-                kFunctionFileKind.name + " can hold (" + std::to_string(kMaxFunctionFileLines) + ").";
+    if (text.size() > kMaxStepTableLines) {
+        error = path + " is not read: " + TooManyLines(text.size());
         return false;
     }
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if (text[k].size() <= kMaxStepLineChars) continue;
+        if (const std::size_t chars = Characters(text[k]); chars > kMaxStepLineChars) {
+            error = path + " is not read: " + TooLong(k + 1, chars);
+            return false;
+        }
+    }
     lines.reserve(text.size());
-    for (std::size_t k = 0; k < text.size(); ++k) lines.emplace_back(text[k].substr(0, kMaxFunctionLine));
+    for (std::size_t k = 0; k < text.size(); ++k) lines.emplace_back(text[k]);
     return true;
+}
+
+std::string StepTableTooLarge(const std::vector<std::string>& lines) {
+    if (lines.size() > kMaxStepTableLines) return TooManyLines(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        if (lines[k].size() <= kMaxStepLineChars) continue;
+        if (const std::size_t chars = Characters(lines[k]); chars > kMaxStepLineChars) return TooLong(k + 1, chars);
+    }
+    return {};
 }
 
 std::string StepTableFault(const Problem& P, int n) {

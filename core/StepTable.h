@@ -26,11 +26,15 @@ struct StepTable {
     std::string status = " Not validated";  // the window's status bar
 };
 
-// The lines of a function file (*.fun; CR LF or LF line ends, lines cut to 1002 characters,
-// where the editor's reader stops). False with a reason naming the file when it is not a
-// regular file, is larger than a function file can be (in bytes or in lines), or cannot be
+// The lines of a function file (*.fun; CR LF or LF line ends). False with a reason naming the
+// file when it is not a regular file, is larger than a function file can be, has more lines
+// than a step table holds or a line longer than one can be (core/FileLimits.h), or cannot be
 // read.
 bool ReadFunctionFileLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
+// Why the lines cannot be a step table: "its N lines are more than a step table holds
+// (LIMIT)." or "line L has N characters, more than a line of a step table holds (1002)."
+// Empty when they can.
+std::string StepTableTooLarge(const std::vector<std::string>& lines);
 
 // Parses the text of a *.fun file or of the editor into lines.
 void SetStepText(StepTable& table, const std::string& text);

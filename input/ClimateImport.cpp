@@ -173,8 +173,15 @@ ClimateImportResult Import(const Lines& fileLines, ClimateFormat format, const C
         res.message = LineError(lineNo, what, path);
         return res;
     };
+    // False once the table is full: a file of more records than a step table holds is
+    // refused at the first record too many, before its lines take the memory.
     auto emit = [&](double tempC, const std::string& timeText) {
+        if (res.lines.size() >= kMaxStepTableLines) return false;
         res.lines.push_back(timeText + "\t" + FormatReal(8, true, tempC));
+        return true;
+    };
+    auto full = [&](int lineNo) {
+        return fail(lineNo, "more records than a step table holds (" + std::to_string(kMaxStepTableLines) + ")");
     };
     auto tick = [&]() {
         ++res.records;
@@ -212,7 +219,7 @@ ClimateImportResult Import(const Lines& fileLines, ClimateFormat format, const C
                 // Records after the first without a positive hour of the year are repeats.
                 if (!firstRecord && hour <= 0) continue;
                 firstRecord = false;
-                emit(Celsius(temp, L.unit), TimeText(L.rule, 0, hour));
+                if (!emit(Celsius(temp, L.unit), TimeText(L.rule, 0, hour))) return full(lineNo);
             }
         }
         if (!numbers.empty()) return fail(recordLine, "the file ends within a record");
@@ -253,7 +260,7 @@ ClimateImportResult Import(const Lines& fileLines, ClimateFormat format, const C
         }
         if (L.rule == TimeRule::HourCounted) hour = L.hourStart + L.hourStride * counted;
         ++counted;
-        emit(Celsius(r.temp, L.unit), TimeText(L.rule, day, hour));
+        if (!emit(Celsius(r.temp, L.unit), TimeText(L.rule, day, hour))) return full(lineNo);
     }
     res.ok = true;
     return res;

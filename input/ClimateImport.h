@@ -34,7 +34,8 @@ struct ClimateImportResult {
 using ClimateProgress = std::function<bool(int percent)>;
 
 // Reads the lines of a climate file. Nothing is kept from a file that fails: the caller
-// takes `lines` only when `ok`.
+// takes `lines` only when `ok`. A file of more records than a step table holds
+// (core/FileLimits.h) fails at the first record too many.
 ClimateImportResult ImportClimate(const std::vector<std::string>& fileLines, ClimateFormat format,
                                   const ClimateProgress& progress = {});
 // The same for the lines of the file at `path`, which the failure message names

@@ -420,6 +420,9 @@ void DatReader::readFunctions() {
                 auto& table = P.StepTables[k];
                 table.lines.clear();
                 const int32_t steps = integer("a number of steps");
+                if (steps < 0 || static_cast<std::uintmax_t>(steps) > kMaxStepTableLines)
+                    fault("a number of steps of " + std::to_string(steps) + " (0 .. " +
+                          std::to_string(kMaxStepTableLines) + ", the lines a step table holds)");
                 for (int s = 1; s <= steps; ++s) {
                     const double time = real("a step time");
                     const double value = real("a step value");

@@ -23,7 +23,21 @@ bool LoadFunctionFile(const std::string& path, StepTable& table, std::string& er
 }
 
 bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& error) {
-    if (!WriteTextLinesAtomic(path, table.lines, error)) return false;
+    if (const std::string why = StepTableTooLarge(table.lines); !why.empty()) {
+        error = path + " is not written: " + why;
+        return false;
+    }
+    std::string bytes;
+    for (const std::string& line : table.lines) {
+        bytes += Utf8ToCp1252(line);
+        bytes += "\r\n";
+    }
+    if (bytes.size() > kFunctionFileKind.maxBytes) {
+        error = path + " is not written: its " + std::to_string(bytes.size()) + " bytes are more than a " +
+                kFunctionFileKind.name + " can hold (" + std::to_string(kFunctionFileKind.maxBytes / kMiB) + " MiB).";
+        return false;
+    }
+    if (!WriteFileAtomic(path, bytes, error)) return false;
     table.modified = false;
     return true;
 }

@@ -13,15 +13,14 @@ namespace nodra {
 struct Problem;
 struct StepTable;
 
-// The biggest function file read (see core/FileLimits.h): a year of hourly steps is well
-// below 1 MB.
-inline constexpr std::uintmax_t kMaxFunctionFileBytes = kFunctionFileKind.maxBytes;
-
-// Replaces the table's lines by those of the file (CR LF or LF line ends, lines cut to 1002
-// characters). False with a reason when the file cannot be read; the table stays as it was.
+// Replaces the table's lines by those of the file (CR LF or LF line ends). False with a
+// reason when the file cannot be read or is more than a step table holds; the table stays as
+// it was.
 bool LoadFunctionFile(const std::string& path, StepTable& table, std::string& error);
 // Writes the table's lines with CR LF through a temporary file, so a failed save keeps the
-// old file. False with a reason on failure. A good save clears `modified`.
+// old file. A table of more lines than a step table holds, of a line longer than one can be,
+// or of more bytes than a function file can be is not written: every reader would refuse it. False with a reason on
+// failure. A good save clears `modified`.
 bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& error);
 
 // The data file's name without folder, upper case, with the extension ".FUN".

@@ -214,6 +214,9 @@ void FileCommands::OpenClick(FileKind menuKind) {
             return;
         }
     }
+    // The data file names the step files but does not hold the tables: a changed table is
+    // offered for saving on its own, whatever the answer about the data.
+    if (!fe_.stepTablesCloseQuery()) return;
     std::string name;
     P.FileDialogOpen = true;
     const bool chosen = fe_.chooseOpenFile(menuKind, name);
@@ -266,6 +269,7 @@ bool FileCommands::FormCloseQuery() {
             break;
         }
     }
+    if (canClose) canClose = fe_.stepTablesCloseQuery();
     // Asked whatever the answers so far: a refused close still offers to keep the field.
     if (!untitled && writeTemperatureField) {
         const std::string tij = tijFileFor(P.CurrentFileName);

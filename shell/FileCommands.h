@@ -36,6 +36,10 @@ public:
     // The recorder's ClearList (which asks itself) and its close question.
     virtual void clearRecorder() {}
     virtual bool recorderCloseQuery() { return true; }
+    // The step tables' questions to save a changed table ("Do you wish to save the changes of
+    // the step list for function n?"), asked before the problem is replaced or left; false
+    // when one was cancelled.
+    virtual bool stepTablesCloseQuery() { return true; }
     // The bitmap editor's close question.
     virtual bool bitmapEditorCloseQuery() {
         return drawingHooks.pictureCloseQuery ? drawingHooks.pictureCloseQuery() : true;

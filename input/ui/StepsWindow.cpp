@@ -9,7 +9,10 @@
 #include <QProgressDialog>
 #include <QTextBlock>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <filesystem>
+#include <iterator>
+#include <vector>
 
 #include "core/Format.h"
 #include "core/LangMenuText.h"
@@ -89,7 +92,7 @@ StepsWindow::StepsWindow(Problem& P, int n, QWidget* parent) : QDialog(parent), 
     layout->addWidget(EditSteps, 1);
     layout->addWidget(MessBar);
 
-    connect(EditSteps, &QPlainTextEdit::textChanged, this, &StepsWindow::textEdited);
+    connect(EditSteps->document(), &QTextDocument::contentsChange, this, &StepsWindow::contentsChanged);
     reload();
 }
 
@@ -119,13 +122,41 @@ void StepsWindow::reload() {
     for (const std::string& line : t.lines) lines << Q(line);
     setEditorText(lines.join(QLatin1Char('\n')));
     MessBar->setText(Q(t.status));
-    if (!P_.TimeFuncs[n_].stepfile.empty()) updateFileName(P_.TimeFuncs[n_].stepfile);
+    // The caption follows the problem now held: its step file, else the default name of its
+    // data file; a new problem without either gives the window's first caption back.
+    if (!P_.TimeFuncs[n_].stepfile.empty()) {
+        updateFileName(P_.TimeFuncs[n_].stepfile);
+    } else {
+        fileCaption_ = P_.CurrentFileName != "UNTITLED.DAT";
+        applyCaptions();
+    }
 }
 
-void StepsWindow::textEdited() {
+// The table holds one line per line of the editor (none for the empty editor). Only the lines
+// a change touched are taken again, so a key typed into two years of minute steps costs as
+// little as one typed into a day of hourly ones.
+void StepsWindow::contentsChanged(int position, int /*removed*/, int added) {
+    const QTextDocument* doc = EditSteps->document();
+    const int count = doc->blockCount();
+    const int before = blocks_;
+    blocks_ = count;
     if (loading_ || EditSteps->isReadOnly()) return;
     StepTable& t = P_.StepTables[n_];
-    SetStepText(t, EditSteps->toPlainText().toStdString());
+    if (t.lines.empty()) t.lines.emplace_back();
+    const int first = doc->findBlock(position).blockNumber();
+    const int last = doc->findBlock(std::min(position + added, doc->characterCount() - 1)).blockNumber();
+    const int lastBefore = last - (count - before);  // the same line before the change
+    if (static_cast<int>(t.lines.size()) != before || first < 0 || last < first || lastBefore < first - 1) {
+        takeAllLines();
+    } else {
+        std::vector<std::string> taken;
+        for (QTextBlock b = doc->findBlockByNumber(first); b.isValid() && b.blockNumber() <= last; b = b.next())
+            taken.push_back(b.text().toStdString());
+        const auto at = t.lines.begin() + first;
+        t.lines.erase(at, t.lines.begin() + lastBefore + 1);
+        t.lines.insert(t.lines.begin() + first, std::make_move_iterator(taken.begin()), std::make_move_iterator(taken.end()));
+        if (t.lines.size() == 1 && t.lines.front().empty()) t.lines.clear();
+    }
     t.modified = true;
     t.status = " " + LangMenuText(351);
     // The walk of the last validation no longer describes this text.
@@ -134,6 +165,15 @@ void StepsWindow::textEdited() {
     t.lineOfStep.clear();
     MessBar->setText(Q(t.status));
     P_.DataSaved = false;
+}
+
+void StepsWindow::takeAllLines() {
+    StepTable& t = P_.StepTables[n_];
+    t.lines.clear();
+    const QTextDocument* doc = EditSteps->document();
+    t.lines.reserve(static_cast<std::size_t>(doc->blockCount()));
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) t.lines.push_back(b.text().toStdString());
+    if (t.lines.size() == 1 && t.lines.front().empty()) t.lines.clear();
 }
 
 void StepsWindow::markLine(int line, bool toEnd) {
@@ -147,7 +187,6 @@ void StepsWindow::markLine(int line, bool toEnd) {
 
 bool StepsWindow::ValidateSteps() {
     StepTable& t = P_.StepTables[n_];
-    SetStepText(t, EditSteps->toPlainText().toStdString());
     t.markerLine = 0;
     const bool ok = nodra::ValidateSteps(P_, n_);
     MessBar->setText(Q(t.status));
@@ -223,7 +262,6 @@ void StepsWindow::applyCaptions() {
 
 bool StepsWindow::saveTo(const std::string& path) {
     StepTable& t = P_.StepTables[n_];
-    SetStepText(t, EditSteps->toPlainText().toStdString());
     std::string error;
     if (!SaveFunctionFile(path, t, error)) {
         InfoBox(P_, LangMenuText(352) + " " + path + ": " + error);
@@ -343,11 +381,6 @@ void StepsWindow::Importstandardfile1Click() {
     if (result.cancelled) return;
     if (!result.ok) {
         InfoBox(P_, result.message);
-        return;
-    }
-    if (result.lines.size() > kMaxFunctionFileLines) {
-        InfoBox(P_, LangMenuText(352) + " " + name + ": its " + std::to_string(result.lines.size()) +
-                        " records are more steps than a step table holds (" + std::to_string(kMaxFunctionFileLines) + ").");
         return;
     }
     QStringList text;

@@ -63,7 +63,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
-    void textEdited();
+    // Brings the table's lines up to the editor after a change of `added` characters at
+    // `position`.
+    void contentsChanged(int position, int removed, int added);
+    // All lines taken again from the editor.
+    void takeAllLines();
     void setEditorText(const QString& text);
     void markLine(int line, bool toEnd);
     bool chooseFile(bool save, bool climate, std::string& name);
@@ -83,6 +87,7 @@ private:
     FileChooser chooser_;
     FormatChooser formatChooser_;
     bool loading_ = false;
+    int blocks_ = 1;  // the editor's lines before the change being taken
 };
 
 }  // namespace nodra

@@ -80,6 +80,8 @@ public:
         recorderCloseQuery_ = std::move(closeQuery);
         recorderShow_ = std::move(show);
     }
+    // The step windows' questions to save a changed table (set by their wiring).
+    void setStepTablesCloseQuery(std::function<bool()> query) { stepTablesCloseQuery_ = std::move(query); }
     // Called by ClearWindows (the windows close) and applyCaptions (a new language).
     void addClearHook(std::function<void()> clear);
     void addCaptionHook(std::function<void()> captions);
@@ -175,6 +177,7 @@ private:
         if (recorderClear_) recorderClear_();
     }
     bool recorderCloseQuery() override { return recorderCloseQuery_ ? recorderCloseQuery_() : true; }
+    bool stepTablesCloseQuery() override { return stepTablesCloseQuery_ ? stepTablesCloseQuery_() : true; }
     void addRecentFile(const std::string& name) override;
     void problemReplaced() override;
 
@@ -217,6 +220,7 @@ private:
     std::function<void()> recorderClear_;
     std::function<bool()> recorderCloseQuery_;
     std::function<void()> recorderShow_;
+    std::function<bool()> stepTablesCloseQuery_;
     bool fileMenuReady_ = false;
     bool locked_ = false;
     bool walkValid_ = true;

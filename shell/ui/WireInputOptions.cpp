@@ -100,6 +100,12 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
             StepsForm[n]->MyCloseQuery();
         }
     };
+    // Before a data file, a new problem or the end of the program replaces the tables.
+    main.setStepTablesCloseQuery([StepsForm] {
+        for (int n = 1; n <= 3; ++n)
+            if (!StepsForm[n]->MyCloseQuery()) return false;
+        return true;
+    });
     const int listener = AddModelListener([StepsForm, FuncForm](Problem& p, ModelEvent e) {
         if (e != ModelEvent::Replaced) return;
         // A problem just read is as saved: refreshing the shown windows edits nothing.

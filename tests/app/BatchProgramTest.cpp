@@ -2,6 +2,8 @@
 // batch log and the files it writes.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -13,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "core/Format.h"
 #include "core/Problem.h"
 #include "core/TextFile.h"
 #include "fixtures/TempFolder.h"
@@ -105,6 +108,26 @@ TEST(BatchProgram, WallJobLogsFlowsAndWritesTheField) {
     EXPECT_NEAR(Number(log, R"(Psi=L\^2D-U_1D\*L=[-0-9.* ]+= *([-0-9.eE]+) W)"), 0.0, 1e-4);
     EXPECT_NEAR(Number(log, R"(f_Rsi=f_0\.13=([0-9.]+))"), 1 - U * 0.13, 2e-4);
     EXPECT_TRUE(fs::exists(folder / "wall.Tij"));
+}
+
+// Two years of one-minute outside temperatures (1051201 lines, 16 MB, times as the program
+// writes them): the transient job over two days reads them, runs, writes its field and stays
+// well under a gigabyte.
+TEST(BatchProgram, TwoYearsOfMinuteStepsRun) {
+    TempFolder folder;
+    CopyExamples(folder);
+    {
+        std::ofstream fun(folder / "transient.fun", std::ios::binary);
+        fun << "% two years of one-minute steps\r\n";
+        const int six[] = {0, -5, 5, 2};  // the example's six-hour steps for a day, then 0
+        for (int k = 0; k < 2 * 525600; ++k)
+            fun << SecToTimeStr(60.0 * k) << "\t" << (k < 1440 ? six[k / 360] : 0) << "\r\n";
+    }
+    ASSERT_EQ(RunProgram(folder, "transient.DAT t 2d nowait y two.Tij"), 0) << ReadBytes(folder / "program.out");
+    EXPECT_TRUE(fs::exists(folder / "two.Tij"));
+    rusage usage{};
+    ASSERT_EQ(getrusage(RUSAGE_CHILDREN, &usage), 0);
+    EXPECT_LT(usage.ru_maxrss, 512 * 1024) << "kB at most";
 }
 
 TEST(BatchProgram, CornerPsiFollowsFromTheLoggedFiguresAndSettlesWithTheMesh) {

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,24 +140,31 @@ const ReaderCase kCases[] = {
     {"function file padded past its limit",
      [](const TempFolder& d) {
          const std::string p = Example(d, "transient.fun");
-         AppendEmptyLines(p, 63u << 20);
+         AppendEmptyLines(p, 80u << 20);
          return p;
      },
-     LoadFunction, false, {"transient.fun", "16 MiB"}},
+     LoadFunction, false, {"transient.fun", "64 MiB"}},
     {"function file of more lines than a step table holds",
      [](const TempFolder& d) {
          const std::string p = Example(d, "transient.fun");
-         AppendEmptyLines(p, 1500000);
+         AppendEmptyLines(p, kMaxStepTableLines);
          return p;
      },
-     LoadFunction, false, {"transient.fun", "1000000"}},
+     LoadFunction, false, {"transient.fun", "2000000"}},
     {"function file padded with empty lines up to its line limit",
      [](const TempFolder& d) {
          const std::string p = Example(d, "transient.fun");
-         AppendEmptyLines(p, 990000);
+         AppendEmptyLines(p, kMaxStepTableLines - 10);
          return p;
      },
      LoadFunction, true, {}},
+    {"function file of one line of 60 MiB",
+     [](const TempFolder& d) {
+         const std::string p = Example(d, "transient.fun");
+         std::ofstream(p, std::ios::app | std::ios::binary) << "% " << std::string(std::size_t{60} << 20, 'x') << "\r\n";
+         return p;
+     },
+     LoadFunction, false, {"transient.fun", "line 8 has 62914562 characters", "(1002)"}},
     {"function file that is a named pipe",
      [](const TempFolder& d) {
          MakePipe(d / "pipe.fun");
@@ -165,10 +173,10 @@ const ReaderCase kCases[] = {
      LoadFunction, false, {"pipe.fun", "a pipe"}},
     {"step file of a data file padded past its limit",
      [](const TempFolder& d) {
-         AppendEmptyLines(Example(d, "transient.fun"), 63u << 20);
+         AppendEmptyLines(Example(d, "transient.fun"), 80u << 20);
          return Example(d, "transient.DAT");
      },
-     ReadDataWithStepFile, false, {"transient.fun", "16 MiB"}},
+     ReadDataWithStepFile, false, {"transient.fun", "64 MiB"}},
     {"step file of a data file that is a named pipe",
      [](const TempFolder& d) {
          MakePipe(d / "transient.fun");

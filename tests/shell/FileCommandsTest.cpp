@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <deque>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -30,6 +32,9 @@ public:
     std::string openName, saveName;  // what the dialogs return; empty = cancelled
     std::vector<std::string> recent;
     int raised = 0, saveDialogs = 0;
+    // The step tables' save questions: how often they were asked, and whether they let go.
+    int stepQueries = 0;
+    bool stepTablesLetGo = true;
 
     bool chooseOpenFile(FileKind, std::string& name) override {
         name = openName;
@@ -42,6 +47,10 @@ public:
     }
     void addRecentFile(const std::string& name) override { recent.push_back(name); }
     void raiseRunWindow() override { ++raised; }
+    bool stepTablesCloseQuery() override {
+        ++stepQueries;
+        return stepTablesLetGo;
+    }
 };
 
 class Files : public ::testing::Test {
@@ -378,4 +387,42 @@ TEST_F(Files, NewGuessesTheTypesAtTheUpdateAndOpenKeepsTheFilesTypes) {
     guess = false;
     files.MakeNewProblem();
     EXPECT_TRUE(guess);
+}
+
+// A changed step table is not part of the data file: every command that replaces or leaves
+// the problem asks the step tables, whatever was answered about the data, and stops when
+// they refuse; the problem then stays as it was.
+TEST_F(Files, EveryCommandThatReplacesTheProblemAsksTheStepTablesFirst) {
+    std::string error;
+    ASSERT_TRUE(WriteDatFile(*std::make_unique<Problem>(), dir / "b.DAT", error)) << error;
+    bool left = false;  // closing: whether the problem may be left
+    struct Case {
+        const char* name;
+        std::function<void()> command;
+        std::deque<Answer> answers;  // to the questions before the step tables'
+        std::string replacedBy;      // the problem's file after the command
+    };
+    const Case cases[] = {
+        {"Open *.DAT", [&] { files.OpenClick(FileKind::Dat); }, {Answer::No}, dir / "b.DAT"},
+        {"Open *.PSE", [&] { files.OpenClick(FileKind::Pse); }, {Answer::No}, dir / "b.DAT"},
+        {"recent file", [&] { files.OpenRecentFile("&1 " + (dir / "b.DAT")); }, {Answer::No}, dir / "b.DAT"},
+        {"New", [&] { files.NewClick(); }, {Answer::Yes, Answer::No}, "UNTITLED.DAT"},
+        {"closing", [&] { left = files.FormCloseQuery(); }, {Answer::No}, dir / "a.DAT"},
+    };
+    for (const Case& c : cases) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (letGo ? ", tables let go" : ", tables refuse"));
+            open(dir / "a.DAT");
+            P->DataSaved = false;
+            fe.openName = dir / "b.DAT";
+            fe.stepQueries = 0;
+            fe.stepTablesLetGo = letGo;
+            h.answers = c.answers;
+            left = letGo;
+            c.command();
+            EXPECT_EQ(left, letGo);
+            EXPECT_EQ(fe.stepQueries, 1);
+            EXPECT_EQ(P->CurrentFileName, letGo ? c.replacedBy : dir / "a.DAT");
+        }
+    }
 }

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <numbers>
 
@@ -29,6 +30,7 @@
 #include "core/TextFile.h"
 #include "input/ClimateImport.h"
 #include "input/ui/FunctionWindow.h"
+#include "input/StepFile.h"
 #include "input/ui/StepsWindow.h"
 #include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/QtTestApplication.h"
@@ -353,7 +355,7 @@ TEST_F(FunctionWindowTest, OversizedFilesAreRefusedAndTheTableAndWindowStay) {
         std::string limit;
     };
     const Case cases[] = {
-        {"huge.fun", std::size_t{60} << 20, "Open1", "(16 MiB)"},
+        {"huge.fun", std::size_t{100} << 20, "Open1", "(64 MiB)"},
         {"huge.dat", std::size_t{250} << 20, "Importstandardfile1", "(48 MiB)"},
     };
     for (const Case& c : cases) {
@@ -431,6 +433,77 @@ TEST_F(FunctionWindowTest, FormatDialogChoosesTheReader) {
     ASSERT_EQ(lines.size(), 48);
     EXPECT_EQ(lines[0], QStringLiteral("0d1h\t-5"));
     EXPECT_EQ(lines[47], QStringLiteral("1d24h\t18.5"));
+}
+
+}  // namespace
+
+namespace {
+
+// Two years of one-minute steps (1051201 lines with the heading comment), as the step
+// window's Save writes them: Open shows them all within seconds, typing into the table stays
+// prompt, and Save writes back the file with the edit and nothing else changed.
+TEST_F(FunctionWindowTest, TwoYearsOfMinuteStepsOpenEditAndSaveWhole) {
+    const std::string heading = "% two years of one-minute steps";
+    std::string bytes = heading + "\r\n";
+    for (int k = 0; k < 2 * 525600; ++k) bytes += std::to_string(60 * k) + "\t" + std::to_string(k % 89 - 40) + "\r\n";
+    openName = folder / "minutes.fun";
+    std::ofstream(openName, std::ios::binary) << bytes;
+    steps->show();
+
+    QElapsedTimer timer;
+    timer.start();
+    steps->action("Open1")->trigger();
+    // Seconds on a quiet machine; the bound leaves room for a loaded one.
+    EXPECT_LT(timer.elapsed(), 45000);
+    ASSERT_TRUE(h.infos.empty()) << h.infos.front();
+    EXPECT_EQ(steps->editor()->blockCount(), 2 * 525600 + 1);
+    EXPECT_EQ(P->StepTables[1].lines.size(), 2u * 525600 + 1);
+
+    // A key at the end of the heading.
+    QTextCursor c(steps->editor()->document()->findBlockByNumber(0));
+    c.movePosition(QTextCursor::EndOfBlock);
+    steps->editor()->setTextCursor(c);
+    steps->editor()->setFocus();
+    timer.restart();
+    QTest::keyClicks(steps->editor(), QStringLiteral("!"));
+    EXPECT_LT(timer.elapsed(), 200);
+    EXPECT_TRUE(P->StepTables[1].modified);
+    EXPECT_EQ(P->StepTables[1].lines.front(), heading + "!");
+
+    steps->action("Save1")->trigger();
+    EXPECT_TRUE(h.infos.empty()) << h.infos.front();
+    EXPECT_EQ(ReadBytes(openName), heading + "!" + bytes.substr(heading.size()));
+    steps->action("Validate1")->trigger();
+    EXPECT_EQ(P->TimeFuncs[1].nsteps, 2 * 525600);
+}
+
+// A line longer than a step table's lines can be, pasted into the table, is not cut on
+// saving: Save refuses, naming the file and the line, and the file on disk stays as it was;
+// with the line shortened the table saves. The window's Open refuses such a file the same way.
+TEST_F(FunctionWindowTest, ALineLongerThanATableHoldsIsNeverCut) {
+    steps->show();
+    saveName = folder / "long.fun";
+    std::ofstream(saveName, std::ios::binary) << "0 1\r\n";
+    TypeInto(steps->editor(), QStringLiteral("0 1\n1h 2 "));
+    steps->editor()->insertPlainText(QString(1000, QLatin1Char('d')));  // 1005 characters
+    steps->action("Saveas1")->trigger();
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_NE(h.infos[0].find(saveName + " is not written: line 2 has 1005 characters, more than a line of a step table holds (1002)."),
+              std::string::npos)
+        << h.infos[0];
+    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n");
+    EXPECT_TRUE(P->StepTables[1].modified);
+    for (int k = 0; k < 3; ++k) QTest::keyClick(steps->editor(), Qt::Key_Backspace);
+    steps->action("Saveas1")->trigger();
+    EXPECT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n1h 2 " + std::string(997, 'd') + "\r\n");
+
+    std::ofstream(folder / "longer.fun", std::ios::binary) << "0 1\r\n% " << std::string(1001, 'c') << "\r\n";
+    openName = folder / "longer.fun";
+    steps->action("Open1")->trigger();
+    ASSERT_EQ(h.infos.size(), 2u);
+    EXPECT_NE(h.infos[1].find(openName + " is not read: line 2 has 1003 characters"), std::string::npos) << h.infos[1];
+    EXPECT_EQ(steps->editor()->toPlainText().size(), 3 + 1 + 1002);  // the saved table, as it was
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QPlainTextEdit>
+#include <QTextCursor>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -28,6 +30,9 @@
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
 #include "input/ui/SegmentWindow.h"
+#include "input/ui/StepsWindow.h"
+#include "core/LangMenuText.h"
+#include "core/TextFile.h"
 #include "preproc/Conversion.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -390,6 +395,70 @@ TEST_F(InputMenuTest, RunWithTheBoundaryWindowOpenUsesWhatItShows) {
     ASSERT_TRUE(bc->isVisible());
     EXPECT_NEAR(solve(), 1.5 * q20, 2e-3 * q20);
     bc->close();
+}
+
+// A step table changed after its data file was read (here by typing, as after a climate
+// import) is not part of the data file: File > Open *.DAT asks "Save current data ?" and then
+// the step window's own question. Cancel keeps the problem and the table; Yes saves the table
+// through its dialog; No lets it go, and the step window's caption names the new file's table.
+// New asks the same.
+TEST_F(InputMenuTest, AChangedStepTableIsOfferedForSavingBeforeAnotherFileReplacesIt) {
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", files / "transient.fun");
+    open("transient.DAT");
+    auto* steps = find<StepsWindow>("StepsForm1");
+    std::string saveName;
+    steps->setFileChooser([&saveName](bool, bool, std::string& name) {
+        name = saveName;
+        return !name.empty();
+    });
+    EXPECT_EQ(steps->windowTitle(), QStringLiteral("Function 1 - TRANSIENT.FUN     "));
+    const QString edited = steps->editor()->toPlainText() + QStringLiteral("\n2d 7");
+    QTextCursor end(steps->editor()->document());
+    end.movePosition(QTextCursor::End);
+    steps->editor()->setTextCursor(end);
+    steps->editor()->setFocus();
+    QTest::keyClick(steps->editor(), Qt::Key_Return);
+    QTest::keyClicks(steps->editor(), QStringLiteral("2d 7"));
+    ASSERT_FALSE(P->DataSaved);
+    const std::string question = LangMenuText(350) + " 1?";
+    const std::string wall = files / "wall.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", wall);
+
+    // "Save current data ?" No, then the step table's question: Cancel.
+    h.questions.clear();
+    h.answers = {Answer::No, Answer::Cancel};
+    openName = wall;
+    action("OpenDAT1")->trigger();
+    ASSERT_EQ(h.questions.size(), 2u);
+    EXPECT_EQ(h.questions[1], question);
+    EXPECT_EQ(P->CurrentFileName, files / "transient.DAT");
+    EXPECT_EQ(steps->editor()->toPlainText(), edited);
+    EXPECT_TRUE(steps->isVisible());
+
+    // Yes: saved through the step window's dialog, then the file is opened.
+    saveName = files / "edited.fun";
+    h.questions.clear();
+    h.answers = {Answer::No, Answer::Yes};
+    action("OpenDAT1")->trigger();
+    EXPECT_EQ(h.questions.size(), 2u);
+    EXPECT_EQ(P->CurrentFileName, wall);
+    EXPECT_EQ(Cp1252ToUtf8(nodra::testing::ReadBytes(saveName)),
+              QString(edited + QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString());
+    EXPECT_TRUE(steps->editor()->toPlainText().isEmpty());
+    EXPECT_EQ(steps->windowTitle(), QStringLiteral("Function 1 - WALL.FUN     "));
+
+    // New: its question, then the step table's; Cancel keeps the problem, No lets it go.
+    QTest::keyClicks(steps->editor(), QStringLiteral("0 1"));
+    h.questions.clear();
+    h.answers = {Answer::Yes, Answer::No, Answer::Cancel};
+    action("New1")->trigger();
+    EXPECT_EQ(h.questions.back(), question);
+    EXPECT_EQ(P->CurrentFileName, wall);
+    h.answers = {Answer::Yes, Answer::No, Answer::No};
+    action("New1")->trigger();
+    EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
+    EXPECT_TRUE(steps->editor()->toPlainText().isEmpty());
+    EXPECT_EQ(steps->windowTitle(), QStringLiteral("Function 1 steps"));
 }
 
 }  // namespace

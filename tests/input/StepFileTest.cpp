@@ -1,0 +1,208 @@
+// Step files as the program writes them and reads them back: a table as large as a step table
+// holds, written by the step window's Save or filled by the climate import, is read back
+// whole by the window's Open, by the data file that names it and by the run's validation;
+// a table no reader would take is not written; lines of any length survive unchanged.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "core/FileLimits.h"
+#include "core/Host.h"
+#include "core/Problem.h"
+#include "core/StepTable.h"
+#include "fixtures/BoundedRun.h"
+#include "fixtures/TempFolder.h"
+#include "input/ClimateImport.h"
+#include "input/DatFile.h"
+#include "input/StepFile.h"
+
+using namespace nodra;
+using nodra::testing::kReaderMemoryBudget;
+using nodra::testing::ReadBytes;
+using nodra::testing::RunBounded;
+using nodra::testing::TempFolder;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr unsigned kSeconds = 90;
+
+// transient.DAT in `dir`, naming transient.fun for its function 1 (a step-wise constant one).
+std::string TransientData(const TempFolder& dir) {
+    fs::copy_file(fs::path(NODRA_EXAMPLES_DIR) / "transient.DAT", dir / "transient.DAT");
+    return dir / "transient.DAT";
+}
+
+// The first difference between the lines and what `expected(k)` says line k is; empty when
+// they agree in count and text.
+template <typename Expected>
+std::string Difference(const std::vector<std::string>& lines, std::size_t count, const Expected& expected) {
+    if (lines.size() != count) return std::to_string(lines.size()) + " lines, not " + std::to_string(count);
+    for (std::size_t k = 0; k < count; ++k)
+        if (lines[k] != expected(k)) return "line " + std::to_string(k + 1) + " differs";
+    return {};
+}
+
+// What every reader makes of the function file `fun` beside transient.DAT: "" when the
+// window's Open, the data file and the run's validation each give `count` lines equal to
+// `expected` and the validation `steps` steps; else the first fault.
+template <typename Expected>
+std::string ReadBackByEveryReader(const TempFolder& dir, std::size_t count, const Expected& expected, int steps) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    {
+        StepTable opened;
+        std::string error;
+        if (!LoadFunctionFile(dir / "transient.fun", opened, error)) return "Open: " + error;
+        if (const std::string d = Difference(opened.lines, count, expected); !d.empty()) return "Open: " + d;
+    }
+    auto P = std::make_unique<Problem>();
+    if (!ReadDatFile(*P, TransientData(dir))) return "data file: " + P->DatReadReason;
+    if (!h.infos.empty()) return "data file: " + h.infos.front();
+    if (const std::string d = Difference(P->StepTables[1].lines, count, expected); !d.empty()) return "data file: " + d;
+    if (!ValidateSteps(*P, 1)) return "validation: " + StepTableFault(*P, 1);
+    if (P->TimeFuncs[1].nsteps != steps)
+        return "validation: " + std::to_string(P->TimeFuncs[1].nsteps) + " steps, not " + std::to_string(steps);
+    return {};
+}
+
+}  // namespace
+
+// The largest table the step window's Save writes: as many lines as a step table holds and
+// exactly as many bytes as a function file may have, the first lines comments as long as a
+// line may be. Every reader gets it back line for line; one byte, one character on a line or
+// one line more and Save refuses, naming the file and the limit, and leaves the file on disk
+// as it was.
+TEST(StepFiles, TheLargestTableSaveWritesIsReadBackByEveryReader) {
+    const auto r = RunBounded(
+        [] {
+            TempFolder dir;
+            const std::size_t lines = kMaxStepTableLines;
+            constexpr std::size_t kDataLine = 31, kLongest = kMaxStepLineChars;  // without CR LF
+            // Bytes beyond data lines throughout: full comment lines, then one shorter one.
+            const std::size_t extra = kFunctionFileKind.maxBytes - lines * (kDataLine + 2);
+            const std::size_t fullComments = extra / (kLongest - kDataLine);
+            const std::size_t lastComment = kDataLine + extra % (kLongest - kDataLine);
+            // Step k a minute after step k−1; the blanks after the value are text the reader ignores.
+            const auto line = [&](std::size_t k) {
+                if (k <= fullComments)
+                    return "%" + std::string((k < fullComments ? kLongest : lastComment) - 1, 'c');
+                std::string s = std::to_string(60 * k) + "\t" + std::to_string(k % 97);
+                s.resize(kDataLine, ' ');
+                return s;
+            };
+            std::string said;
+            {
+                StepTable table;
+                table.lines.reserve(lines + 1);
+                for (std::size_t k = 0; k < lines; ++k) table.lines.push_back(line(k));
+                std::string error;
+                if (!SaveFunctionFile(dir / "transient.fun", table, error)) return "Save: " + error;
+                if (fs::file_size(dir / "transient.fun") != kFunctionFileKind.maxBytes) return std::string("Save: size");
+
+                // One more byte, character on a line, or line: refused, and the file stays as it was.
+                table.lines[fullComments] += 'c';
+                if (SaveFunctionFile(dir / "transient.fun", table, error)) return std::string("a byte over was saved");
+                said += error + "\n";
+                table.lines[fullComments].pop_back();
+                table.lines[0] += 'c';
+                if (SaveFunctionFile(dir / "transient.fun", table, error)) return std::string("a long line was saved");
+                said += error + "\n";
+                table.lines[0].pop_back();
+                table.lines.push_back(line(lines));
+                if (SaveFunctionFile(dir / "transient.fun", table, error)) return std::string("a line over was saved");
+                said += error + "\n";
+                if (fs::file_size(dir / "transient.fun") != kFunctionFileKind.maxBytes) return std::string("file changed");
+            }
+            const std::string back =
+                ReadBackByEveryReader(dir, lines, line, static_cast<int>(lines - fullComments - 1));
+            return back.empty() ? said : back;
+        },
+        kReaderMemoryBudget, kSeconds);
+    ASSERT_TRUE(r.finished) << r.how;
+    for (const std::string& refusal :
+         {"transient.fun is not written: its " + std::to_string(kFunctionFileKind.maxBytes + 1) +
+              " bytes are more than a function file can hold (64 MiB).\n",
+          std::string("transient.fun is not written: line 1 has 1003 characters, more than a line of a step table "
+                      "holds (1002).\n"),
+          std::string("transient.fun is not written: its 2000001 lines are more than a step table holds (2000000).\n")})
+        EXPECT_NE(r.text.find(refusal), std::string::npos) << refusal << " in " << r.text;
+}
+
+// The largest table the climate import fills: a MATCH file (four hours a record) of as many
+// records as a step table holds. Saved, it is read back by every reader; one record more and
+// the import stops at that line, naming the limit.
+TEST(StepFiles, TheLargestClimateImportIsReadBackByEveryReader) {
+    const auto r = RunBounded(
+        [] {
+            TempFolder dir;
+            const std::string climate = dir / "match.dat";
+            {
+                std::ofstream out(climate, std::ios::binary);
+                for (std::size_t k = 0; k <= kMaxStepTableLines; ++k) out << "M001 125\r\n";  // 12.5 °C
+            }
+            TextLines fileLines;
+            std::string error;
+            if (!ReadTextFile(climate, kClimateFileKind, fileLines, error)) return "climate file: " + error;
+            ClimateImportResult over = ImportClimate(fileLines, ClimateFormat::Match, {}, climate);
+            if (over.ok) return std::string("a record over the table was imported");
+            const std::string said = over.message;
+            over = {};
+
+            // The file without its last record fills the table.
+            std::filesystem::resize_file(climate, fs::file_size(climate) - 10);
+            if (!ReadTextFile(climate, kClimateFileKind, fileLines, error)) return "climate file: " + error;
+            StepTable table;
+            {
+                ClimateImportResult full = ImportClimate(fileLines, ClimateFormat::Match, {}, climate);
+                if (!full.ok) return "import: " + full.message;
+                table.lines = std::move(full.lines);
+            }
+            fileLines = {};
+            const auto line = [](std::size_t k) { return std::to_string(1 + 4 * k) + "h\t12.5"; };
+            if (const std::string d = Difference(table.lines, kMaxStepTableLines, line); !d.empty()) return "import: " + d;
+            if (!SaveFunctionFile(dir / "transient.fun", table, error)) return "Save: " + error;
+            table = {};
+            const std::string back =
+                ReadBackByEveryReader(dir, kMaxStepTableLines, line, static_cast<int>(kMaxStepTableLines));
+            return back.empty() ? said : back;
+        },
+        kReaderMemoryBudget, kSeconds);
+    ASSERT_TRUE(r.finished) << r.how;
+    EXPECT_NE(r.text.find("Line 2000001 of "), std::string::npos) << r.text;
+    EXPECT_NE(r.text.find("match.dat: more records than a step table holds (2000000)"), std::string::npos) << r.text;
+}
+
+// A line longer than a step table's lines can be is never cut: the window's Open and the data
+// file that names the file refuse it, naming the file and the line, and the table stays empty;
+// a line as long as one may be is read and written back byte for byte.
+TEST(StepFiles, ALineLongerThanATableHoldsRefusesTheFileNamingTheLine) {
+    TempFolder dir;
+    const std::string longest = "1h 2 " + std::string(kMaxStepLineChars - 5, 'd');
+    const std::string bytes = "0 1\r\n" + longest + "\r\n2h 3\r\n";
+    std::ofstream(dir / "transient.fun", std::ios::binary) << bytes;
+    const std::vector<std::string> lines = {"0 1", longest, "2h 3"};
+    EXPECT_EQ(ReadBackByEveryReader(dir, lines.size(), [&](std::size_t k) { return lines[k]; }, 3), "");
+    StepTable table;
+    std::string error;
+    ASSERT_TRUE(LoadFunctionFile(dir / "transient.fun", table, error)) << error;
+    ASSERT_TRUE(SaveFunctionFile(dir / "saved.fun", table, error)) << error;
+    EXPECT_EQ(ReadBytes(dir / "saved.fun"), bytes);
+
+    // One character more, an "é" (two bytes in memory, one in the file).
+    std::ofstream(dir / "transient.fun", std::ios::binary) << "0 1\r\n" << longest << "\xE9\r\n2h 3\r\n";
+    const std::string why = dir / "transient.fun" + " is not read: line 2 has 1003 characters, more than a line of a step table holds (1002).";
+    const std::string said = ReadBackByEveryReader(dir, lines.size(), [&](std::size_t k) { return lines[k]; }, 3);
+    EXPECT_EQ(said, "Open: " + why);
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    fs::remove(dir / "transient.DAT");
+    ASSERT_TRUE(ReadDatFile(*P, TransientData(dir)));
+    EXPECT_EQ(h.infos, std::vector<std::string>{"Function steps file (transient.fun) could not be read: " + why});
+    EXPECT_TRUE(P->StepTables[1].lines.empty());
+}
