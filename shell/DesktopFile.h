@@ -38,6 +38,54 @@ struct DesktopLayout {
     std::array<WindowPlace, kDesktopWindows> windows{};
 };
 
+// The window's index in file order, or -1 for a window the file does not list.
+int DesktopWindowIndex(const std::string& name);
+
+// A window's inside (its client area, without the window manager's frame) as the window
+// system has it, in screen pixels.
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// What the program sees of a window at one moment.
+struct WindowSeen {
+    WindowRect inside;
+    bool visible = false;
+    // Whether the window stands in a frame the window manager has drawn, `frameLeft` pixels
+    // wide at the left and `frameTop` high at the top (title bar included). When it does not,
+    // they are the frame it will get when it is shown.
+    bool framed = false;
+    int frameLeft = 0, frameTop = 0;
+};
+
+// The frame places the file writes for the twelve windows. The file holds each frame's
+// top-left corner and the size of the inside. A window shown in its frame stands where the
+// frame is. A hidden one is not always where the window system says: a window manager that
+// takes the frame away as it hides a window may move the window to where the frame was, and
+// a window never shown has no frame yet. So the place a window was given, or stood at when it
+// was hidden, is kept together with where its inside was then, and holds as long as nothing
+// but the window system has moved the window since.
+class DesktopPlaces {
+public:
+    // The program placed the window's frame at Left, Top; its inside is now `inside`.
+    void given(int window, int Left, int Top, const WindowRect& inside);
+    // The window has just been hidden: `seen` tells how it stood while shown.
+    void hidden(int window, const WindowSeen& seen);
+    // The window system moved or resized the window while it was hidden.
+    void movedWhileHidden(int window, const WindowRect& inside);
+    // The window's place as the file writes it.
+    WindowPlace place(int window, const WindowSeen& seen) const;
+
+private:
+    struct Kept {
+        bool known = false;
+        int Left = 0, Top = 0;
+        WindowRect inside;
+    };
+    std::array<Kept, kDesktopWindows> kept_{};
+};
+
 // The 15 lines of a desktop file for a layout (a left edge at 0 or beyond the screen's left
 // is written as 1: maximised windows report a negative one).
 std::vector<std::string> DesktopFileLines(const DesktopLayout& layout);

@@ -7,6 +7,7 @@
 // when its flag asks for that, and saved and loaded from the Options menu.
 
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@ class QWidget;
 namespace nodra {
 
 class MainWindow;
+class WindowStacking;
 struct Problem;
 
 class DesktopCommands : public QObject {
@@ -62,10 +64,16 @@ protected:
 private:
     bool choose(bool save, std::string& name);
     QAction* loadAtStart() const;
+    // How the window stands now; with `wasShown`, as it stood shown until a moment ago.
+    WindowSeen seen(const QWidget* w, bool wasShown) const;
+    // The main window's close: the places are taken as it begins and written once it is done.
+    void closeStep(QEvent* event);
 
     MainWindow& main_;
     Problem& P_;
-    std::array<WindowPlace, kDesktopWindows> remembered_{};
+    std::array<WindowPlace, kDesktopWindows> remembered_{};  // of windows that do not exist
+    DesktopPlaces places_;
+    QPointer<WindowStacking> stacking_;
     DesktopLayout closing_{};
     DesktopLayout held_{};
     bool holding_ = false;
