@@ -66,22 +66,26 @@ WindowSeen DesktopCommands::seen(const QWidget* w, bool wasShown) const {
     s.inside = InsideOf(w);
     s.visible = w->isVisible();
     const QMargins drawn = WindowStacking::drawnFrame(w);
-    QMargins frame;
-    if ((wasShown || s.visible) && !drawn.isNull()) {
-        s.framed = true;
-        frame = drawn;
-    } else if (!w->testAttribute(Qt::WA_Moved)) {
-        // Never placed: it has no place of its own yet (it opens in the middle of the screen).
-    } else if (const QPoint strut = w->geometry().topLeft() - w->pos(); !strut.isNull()) {
-        // A window framed before is put back in a frame like the one Qt last knew of.
-        frame = QMargins(strut.x(), strut.y(), 0, 0);
-    } else if (stacking_) {
-        // One never framed has its inside where it is placed, in a frame like the others'.
-        frame = stacking_->assumedFrame();
-    }
+    s.framed = (wasShown || s.visible) && !drawn.isNull();
+    // A window never placed has no place of its own yet (it opens in the middle of the
+    // screen): it is written where Qt has it.
+    const QMargins frame = s.framed ? drawn : w->testAttribute(Qt::WA_Moved) ? frameToCome(w) : QMargins();
     s.frameLeft = frame.left();
     s.frameTop = frame.top();
     return s;
+}
+
+QMargins DesktopCommands::frameOf(const QWidget* w) const {
+    const QMargins drawn = WindowStacking::drawnFrame(w);
+    return w->isVisible() && !drawn.isNull() ? drawn : frameToCome(w);
+}
+
+QMargins DesktopCommands::frameToCome(const QWidget* w) const {
+    // A window framed before is put back in a frame like the one Qt last knew of.
+    if (const QPoint strut = w->geometry().topLeft() - w->pos(); !strut.isNull())
+        return QMargins(strut.x(), strut.y(), 0, 0);
+    // One never framed has its inside where it is placed, in a frame like the others'.
+    return stacking_ ? stacking_->assumedFrame() : QMargins();
 }
 
 bool DesktopCommands::WriteDesktopFile(const std::string& path) {
@@ -114,9 +118,9 @@ void DesktopCommands::ReadDesktopFile(const std::string& path) {
         // The inside goes where the frame stored leaves it. Qt's own move takes the frame into
         // account only once the window manager has framed the window, and a window shown for
         // the first time would stand a frame's width off the place stored.
-        const WindowSeen now = seen(w, false);
+        const QMargins frame = frameOf(w);
         const QSize size = d.appliesSize ? QSize(p.Width, p.Height) : w->size();
-        w->setGeometry(p.Left + now.frameLeft, p.Top + now.frameTop, size.width(), size.height());
+        w->setGeometry(p.Left + frame.left(), p.Top + frame.top(), size.width(), size.height());
         places_.given(k, p.Left, p.Top, InsideOf(w));
         if (d.appliesVisibility) w->setVisible(p.Visible);
         if (readingAtStart_ && d.appliesVisibility && p.Visible) shownAtStart_.emplace_back(d.name);
