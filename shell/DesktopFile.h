@@ -26,7 +26,8 @@ struct DesktopWindow {
 // The twelve windows in file order.
 const std::array<DesktopWindow, kDesktopWindows>& DesktopWindows();
 
-// A window's frame position and size in pixels and whether it is shown.
+// A window's place in pixels: the top-left corner of its frame (the window manager's border
+// and title bar), the size of its inside, and whether it is shown.
 struct WindowPlace {
     int Left = 1, Top = 1, Width = 400, Height = 300;
     bool Visible = false;
