@@ -87,13 +87,22 @@ std::string systemMessage(int errnoValue) {
     return std::generic_category().message(errnoValue);
 }
 
-// A name for the temporary file beside the target that no other save is using.
+// A name for the temporary file beside the target that no other save is using. Only the
+// start of a long target name is used: the name with the counters after it must still be one
+// the file system takes (255 bytes) when the target's own name is as long as it allows.
 std::string temporaryName(const fs::path& target, int attempt) {
     static std::atomic<unsigned> counter{0};
     const auto ticks = static_cast<unsigned long long>(
         std::chrono::steady_clock::now().time_since_epoch().count());
-    return target.filename().string() + "." + std::to_string(ticks % 1000000007ULL) + "-" +
-           std::to_string(counter++) + "-" + std::to_string(attempt) + ".tmp";
+    std::string stem = target.filename().string();
+    constexpr std::size_t kStem = 100;
+    if (stem.size() > kStem) {
+        std::size_t cut = kStem;
+        while (cut > 0 && (static_cast<unsigned char>(stem[cut]) & 0xC0) == 0x80) --cut;  // not inside a UTF-8 character
+        stem.resize(cut);
+    }
+    return stem + "." + std::to_string(ticks % 1000000007ULL) + "-" + std::to_string(counter++) + "-" +
+           std::to_string(attempt) + ".tmp";
 }
 
 }  // namespace

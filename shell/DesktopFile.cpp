@@ -3,6 +3,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <filesystem>
+#include <limits>
 #include <system_error>
 
 #include "core/TextFile.h"
@@ -25,7 +26,10 @@ bool ReadIntegers(const std::string& line, int count, int* values) {
         char* end = nullptr;
         errno = 0;
         const long v = std::strtol(p, &end, 10);
-        if (end == p || errno == ERANGE || v < -1000000 || v > 1000000) return false;
+        // Any place the writer can write (an int) is read back; what lies off the screen is
+        // left out when the places are applied.
+        if (end == p || errno == ERANGE || v < std::numeric_limits<int>::min() || v > std::numeric_limits<int>::max())
+            return false;
         if (*end != '\0' && *end != ' ' && *end != '\t') return false;
         values[k] = static_cast<int>(v);
         p = end;
@@ -57,6 +61,45 @@ const std::array<DesktopWindow, kDesktopWindows>& DesktopWindows() {
         {"Chart1form", true, "Chart", true, true},
     }};
     return windows;
+}
+
+int DesktopWindowIndex(const std::string& name) {
+    for (int k = 0; k < kDesktopWindows; ++k)
+        if (name == DesktopWindows()[static_cast<std::size_t>(k)].name) return k;
+    return -1;
+}
+
+void DesktopPlaces::given(int window, int Left, int Top, const WindowRect& inside) {
+    if (window < 0 || window >= kDesktopWindows) return;
+    kept_[static_cast<std::size_t>(window)] = {true, Left, Top, inside};
+}
+
+void DesktopPlaces::hidden(int window, const WindowSeen& seen) {
+    if (window < 0 || window >= kDesktopWindows) return;
+    const WindowPlace p = place(window, seen);
+    kept_[static_cast<std::size_t>(window)] = {true, p.Left, p.Top, seen.inside};
+}
+
+void DesktopPlaces::movedWhileHidden(int window, const WindowRect& inside) {
+    if (window < 0 || window >= kDesktopWindows) return;
+    Kept& k = kept_[static_cast<std::size_t>(window)];
+    if (k.known) k.inside = inside;
+}
+
+WindowPlace DesktopPlaces::place(int window, const WindowSeen& seen) const {
+    WindowPlace p;
+    p.Width = seen.inside.width;
+    p.Height = seen.inside.height;
+    p.Visible = seen.visible;
+    p.Left = seen.inside.x - seen.frameLeft;
+    p.Top = seen.inside.y - seen.frameTop;
+    if (seen.framed || window < 0 || window >= kDesktopWindows) return p;
+    const Kept& k = kept_[static_cast<std::size_t>(window)];
+    if (k.known && k.inside == seen.inside) {
+        p.Left = k.Left;
+        p.Top = k.Top;
+    }
+    return p;
 }
 
 std::vector<std::string> DesktopFileLines(const DesktopLayout& layout) {
@@ -138,8 +181,9 @@ DesktopCheck CheckDesktopFile(const std::string& path) {
 }
 
 bool WindowFitsScreen(int Left, int Top, int Width, int Height, int screenWidth, int screenHeight) {
+    // The sums in 64 bits: a stored number may be as large as an int holds.
     return Width > 9 && Height > 9 && Width <= screenWidth && Height <= screenHeight && Left > 0 && Top > 0 &&
-           Left + Width <= screenWidth && Top + Height <= screenHeight;
+           static_cast<long long>(Left) + Width <= screenWidth && static_cast<long long>(Top) + Height <= screenHeight;
 }
 
 }  // namespace nodra

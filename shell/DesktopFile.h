@@ -26,7 +26,8 @@ struct DesktopWindow {
 // The twelve windows in file order.
 const std::array<DesktopWindow, kDesktopWindows>& DesktopWindows();
 
-// A window's frame position and size in pixels and whether it is shown.
+// A window's place in pixels: the top-left corner of its frame (the window manager's border
+// and title bar), the size of its inside, and whether it is shown.
 struct WindowPlace {
     int Left = 1, Top = 1, Width = 400, Height = 300;
     bool Visible = false;
@@ -36,6 +37,54 @@ struct WindowPlace {
 struct DesktopLayout {
     bool loadAtStart = false;
     std::array<WindowPlace, kDesktopWindows> windows{};
+};
+
+// The window's index in file order, or -1 for a window the file does not list.
+int DesktopWindowIndex(const std::string& name);
+
+// A window's inside (its client area, without the window manager's frame) as the window
+// system has it, in screen pixels.
+struct WindowRect {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const WindowRect&) const = default;
+};
+
+// What the program sees of a window at one moment.
+struct WindowSeen {
+    WindowRect inside;
+    bool visible = false;
+    // Whether the window stands in a frame the window manager has drawn, `frameLeft` pixels
+    // wide at the left and `frameTop` high at the top (title bar included). When it does not,
+    // they are the frame it will get when it is shown.
+    bool framed = false;
+    int frameLeft = 0, frameTop = 0;
+};
+
+// The frame places the file writes for the twelve windows. The file holds each frame's
+// top-left corner and the size of the inside. A window shown in its frame stands where the
+// frame is. A hidden one is not always where the window system says: a window manager that
+// takes the frame away as it hides a window may move the window to where the frame was, and
+// a window never shown has no frame yet. So the place a window was given, or stood at when it
+// was hidden, is kept together with where its inside was then, and holds as long as nothing
+// but the window system has moved the window since.
+class DesktopPlaces {
+public:
+    // The program placed the window's frame at Left, Top; its inside is now `inside`.
+    void given(int window, int Left, int Top, const WindowRect& inside);
+    // The window has just been hidden: `seen` tells how it stood while shown.
+    void hidden(int window, const WindowSeen& seen);
+    // The window system moved or resized the window while it was hidden.
+    void movedWhileHidden(int window, const WindowRect& inside);
+    // The window's place as the file writes it.
+    WindowPlace place(int window, const WindowSeen& seen) const;
+
+private:
+    struct Kept {
+        bool known = false;
+        int Left = 0, Top = 0;
+        WindowRect inside;
+    };
+    std::array<Kept, kDesktopWindows> kept_{};
 };
 
 // The 15 lines of a desktop file for a layout (a left edge at 0 or beyond the screen's left

@@ -17,9 +17,21 @@
 
 namespace nodra {
 
+namespace {
+
+WindowRect InsideOf(const QWidget* w) {
+    const QRect g = w->geometry();
+    return {g.x(), g.y(), g.width(), g.height()};
+}
+
+}  // namespace
+
 DesktopCommands::DesktopCommands(MainWindow& main, Problem& P) : QObject(&main), main_(main), P_(P) {
     setObjectName(QStringLiteral("DesktopCommands"));
-    main_.installEventFilter(this);
+    // The main window's close, and the desktop file's windows as they are hidden and as the
+    // window system moves them while hidden.
+    qApp->installEventFilter(this);
+    stacking_ = main.findChild<WindowStacking*>();
 }
 
 QWidget* DesktopCommands::window(const char* name) const {
@@ -44,14 +56,36 @@ DesktopLayout DesktopCommands::currentLayout() const {
             p = remembered_[i];
             continue;
         }
-        // Left and Top of the frame, Width and Height of the window as it is resized.
-        p.Left = w->x();
-        p.Top = w->y();
-        p.Width = w->width();
-        p.Height = w->height();
-        p.Visible = w->isVisible();
+        p = places_.place(k, seen(w, false));
     }
     return layout;
+}
+
+WindowSeen DesktopCommands::seen(const QWidget* w, bool wasShown) const {
+    WindowSeen s;
+    s.inside = InsideOf(w);
+    s.visible = w->isVisible();
+    const QMargins drawn = WindowStacking::drawnFrame(w);
+    s.framed = (wasShown || s.visible) && !drawn.isNull();
+    // A window never placed has no place of its own yet (it opens in the middle of the
+    // screen): it is written where Qt has it.
+    const QMargins frame = s.framed ? drawn : w->testAttribute(Qt::WA_Moved) ? frameToCome(w) : QMargins();
+    s.frameLeft = frame.left();
+    s.frameTop = frame.top();
+    return s;
+}
+
+QMargins DesktopCommands::frameOf(const QWidget* w) const {
+    const QMargins drawn = WindowStacking::drawnFrame(w);
+    return w->isVisible() && !drawn.isNull() ? drawn : frameToCome(w);
+}
+
+QMargins DesktopCommands::frameToCome(const QWidget* w) const {
+    // A window framed before is put back in a frame like the one Qt last knew of.
+    if (const QPoint strut = w->geometry().topLeft() - w->pos(); !strut.isNull())
+        return QMargins(strut.x(), strut.y(), 0, 0);
+    // One never framed has its inside where it is placed, in a frame like the others'.
+    return stacking_ ? stacking_->assumedFrame() : QMargins();
 }
 
 bool DesktopCommands::WriteDesktopFile(const std::string& path) {
@@ -81,13 +115,17 @@ void DesktopCommands::ReadDesktopFile(const std::string& path) {
             remembered_[i] = p;
             continue;
         }
-        w->move(p.Left, p.Top);
-        if (d.appliesSize) w->resize(p.Width, p.Height);
+        // The inside goes where the frame stored leaves it. Qt's own move takes the frame into
+        // account only once the window manager has framed the window, and a window shown for
+        // the first time would stand a frame's width off the place stored.
+        const QMargins frame = frameOf(w);
+        const QSize size = d.appliesSize ? QSize(p.Width, p.Height) : w->size();
+        w->setGeometry(p.Left + frame.left(), p.Top + frame.top(), size.width(), size.height());
+        places_.given(k, p.Left, p.Top, InsideOf(w));
         if (d.appliesVisibility) w->setVisible(p.Visible);
         if (readingAtStart_ && d.appliesVisibility && p.Visible) shownAtStart_.emplace_back(d.name);
         // The stored place fits the screen, but the frame around it may not.
-        if (w->isVisible())
-            if (auto* stacking = main_.findChild<WindowStacking*>()) stacking->fitOnScreen(w);
+        if (w->isVisible() && stacking_) stacking_->fitOnScreen(w);
     }
     if (content.badLine) InfoBox(P_, kDesktopWrongSizes + path);
 }
@@ -155,7 +193,34 @@ void DesktopCommands::saveClick() {
 }
 
 bool DesktopCommands::eventFilter(QObject* watched, QEvent* event) {
-    if (watched != &main_) return false;
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Close && type != QEvent::Show && type != QEvent::Hide && type != QEvent::Move &&
+        type != QEvent::Resize)
+        return false;
+    if (watched == &main_) {
+        closeStep(event);
+        return false;
+    }
+    if (!watched->isWidgetType()) return false;
+    const auto* w = static_cast<const QWidget*>(watched);
+    if (!w->isWindow()) return false;
+    // A window hidden by the program (not minimised) keeps the place it stood at; a move of a
+    // hidden window that the window system makes is no move of the window's place.
+    const bool hiding = type == QEvent::Hide && !event->spontaneous();
+    const bool systemMove = (type == QEvent::Move || type == QEvent::Resize) && event->spontaneous() && !w->isVisible();
+    if (!hiding && !systemMove) return false;
+    // Known by its name alone: this also runs while the main window deletes its windows, when
+    // no search among them can be made.
+    const int k = DesktopWindowIndex(w->objectName().toStdString());
+    if (k < 0) return false;
+    if (hiding)
+        places_.hidden(k, seen(w, true));
+    else
+        places_.movedWhileHidden(k, InsideOf(w));
+    return false;
+}
+
+void DesktopCommands::closeStep(QEvent* event) {
     // The places are taken as the close begins, before the main window's close hides its own
     // windows; they are written once the close has gone through and the window disappears.
     if (event->type() == QEvent::Close) {
@@ -169,7 +234,6 @@ bool DesktopCommands::eventFilter(QObject* watched, QEvent* event) {
         std::string error;
         if (!path.empty() && !nodra::WriteDesktopFile(path, closing_, error)) InfoBox(P_, error);
     }
-    return false;
 }
 
 }  // namespace nodra

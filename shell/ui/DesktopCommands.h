@@ -6,7 +6,9 @@
 // place last read for it. The file is written when the main window closes, read at start
 // when its flag asks for that, and saved and loaded from the Options menu.
 
+#include <QMargins>
 #include <QObject>
+#include <QPointer>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@ class QWidget;
 namespace nodra {
 
 class MainWindow;
+class WindowStacking;
 struct Problem;
 
 class DesktopCommands : public QObject {
@@ -62,10 +65,20 @@ protected:
 private:
     bool choose(bool save, std::string& name);
     QAction* loadAtStart() const;
+    // How the window stands now; with `wasShown`, as it stood shown until a moment ago.
+    WindowSeen seen(const QWidget* w, bool wasShown) const;
+    // The frame around the window: the one the window manager has drawn around it when it is
+    // shown in one, else the one it will get when it is shown.
+    QMargins frameOf(const QWidget* w) const;
+    QMargins frameToCome(const QWidget* w) const;
+    // The main window's close: the places are taken as it begins and written once it is done.
+    void closeStep(QEvent* event);
 
     MainWindow& main_;
     Problem& P_;
-    std::array<WindowPlace, kDesktopWindows> remembered_{};
+    std::array<WindowPlace, kDesktopWindows> remembered_{};  // of windows that do not exist
+    DesktopPlaces places_;
+    QPointer<WindowStacking> stacking_;
     DesktopLayout closing_{};
     DesktopLayout held_{};
     bool holding_ = false;

@@ -76,6 +76,11 @@ WindowStacking::WindowStacking(QWidget* main) : QObject(main), main_(main) {
     qApp->installEventFilter(this);
 }
 
+QMargins WindowStacking::drawnFrame(const QWidget* w) {
+    const QMargins m = FrameOf(w);
+    return Framed(m) ? m : QMargins();
+}
+
 void WindowStacking::learnFrame(const QWidget* w, int waitMs) {
     if (!w->isVisible()) return;
     // Only the first frame is waited for: it is the one that replaces the guess. The window

@@ -39,6 +39,9 @@ public:
     QMargins assumedFrame() const { return frame_; }
     // Whether the window manager has framed a window yet (else the frame is a guess).
     bool frameSeen() const { return frameSeen_; }
+    // The frame the window manager has drawn around the window (or last drew, for a window
+    // hidden since); none (null margins) for a window it has not framed.
+    static QMargins drawnFrame(const QWidget* w);
 
     // Moves (and shrinks) the window's frame onto the available area of the screen that
     // holds most of it. Called for every window as it is shown, and by whoever moves a

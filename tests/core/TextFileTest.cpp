@@ -132,6 +132,20 @@ TEST_F(TextFileTest, WriteTextLinesAtomicWritesCp1252WithCrLf) {
     EXPECT_EQ(lines, (std::vector<std::string>{"°C", "", "m²·K/W €"}));
 }
 
+// A file whose name is as long as the file system allows is saved (and replaced) like any
+// other; its temporary file beside it must have a name the file system takes too.
+TEST_F(TextFileTest, SavesUnderTheLongestFileName) {
+    for (const std::string& name : {std::string(255, 'n'), std::string(99, 'n') + "\xC3\xA9" + std::string(154, 'e')}) {
+        const fs::path target = dir / name;
+        std::string error;
+        ASSERT_TRUE(WriteTextLinesAtomic(target.string(), {"first"}, error)) << name.size() << ": " << error;
+        ASSERT_TRUE(WriteTextLinesAtomic(target.string(), {"second"}, error)) << name.size() << ": " << error;
+        EXPECT_EQ(readRaw(target), "second\r\n");
+        EXPECT_EQ(entries(), std::vector<std::string>{name});  // no temporary left behind
+        fs::remove(target);
+    }
+}
+
 TEST_F(TextFileTest, FailedSaveLeavesOldFileWhole) {
     std::string error;
 

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "fixtures/TempFolder.h"
@@ -11,6 +13,7 @@ using namespace nodra;
 using nodra::testing::ReadBytes;
 using nodra::testing::TempFolder;
 using nodra::testing::Touch;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -149,6 +152,9 @@ TEST(DesktopFile, WindowFitsScreen) {
         {10, 10, 9, 100, false},      {10, 10, 100, 9, false},      {10, 10, 10, 10, true},
         {700, 10, 100, 100, true},    {701, 10, 100, 100, false},   {10, 500, 100, 100, true},
         {10, 501, 100, 100, false},   {1, 1, 801, 100, false},      {-8, -8, 300, 300, false},
+        // Numbers as large as the file can hold: the right and bottom edges lie far off.
+        {std::numeric_limits<int>::max() - 5, 10, 100, 100, false},
+        {10, std::numeric_limits<int>::max() - 5, 100, 100, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(WindowFitsScreen(c.l, c.t, c.w, c.h, 800, 600), c.fits) << c.l << " " << c.t << " " << c.w << " " << c.h;
@@ -159,4 +165,107 @@ TEST(DesktopFile, AFailedSaveLeavesTheOldFileAndNamesNodraDes) {
     std::string error;
     EXPECT_FALSE(WriteDesktopFile(dir / "no-such-folder/my.des", SampleLayout(), error));
     EXPECT_EQ(error, "Could not save file NODRA.DES. Make sure it is not write-protected!");
+}
+
+// The largest desktop file the program writes: every window line with numbers as long as an
+// int can be, saved under a long folder and file name, reads back as written (a left edge at 0
+// or less is written, and so read, as 1).
+TEST(DesktopFile, TheLargestFileReadsBackAsWritten) {
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    DesktopLayout layout;
+    layout.loadAtStart = true;
+    for (int k = 0; k < kDesktopWindows; ++k)
+        layout.windows[static_cast<std::size_t>(k)] = {k % 2 ? kMin : kMax, kMin, kMax, kMax, true};
+    TempFolder dir;
+    fs::path folder = dir.path();
+    for (int level = 0; level < 6; ++level) folder /= std::string(200, static_cast<char>('a' + level));
+    fs::create_directories(folder);
+    const std::string path = (folder / (std::string(240, 'd') + ".DES")).string();
+    std::string error;
+    ASSERT_TRUE(WriteDesktopFile(path, layout, error)) << error;
+    const DesktopContent read = ReadDesktopFile(path);
+    ASSERT_TRUE(read.opened) << read.error;
+    EXPECT_FALSE(read.badLine);
+    EXPECT_EQ(read.windowLines, kDesktopWindows);
+    EXPECT_TRUE(read.loadAtStart);
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        SCOPED_TRACE(k);
+        const WindowPlace& got = read.windows[static_cast<std::size_t>(k)];
+        EXPECT_EQ(got.Left, k % 2 ? 1 : kMax);
+        EXPECT_EQ(got.Top, kMin);
+        EXPECT_TRUE(got.Visible);
+        if (DesktopWindows()[static_cast<std::size_t>(k)].withSize) {
+            EXPECT_EQ(got.Width, kMax);
+            EXPECT_EQ(got.Height, kMax);
+        }
+    }
+    // Written again, the same bytes.
+    layout.windows = read.windows;
+    const std::string again = dir / "again.des";
+    ASSERT_TRUE(WriteDesktopFile(again, layout, error)) << error;
+    EXPECT_EQ(ReadBytes(again), ReadBytes(path));
+}
+
+// Where the file puts a window, as the window system reports it along the way. The window
+// manager here draws a frame 1 pixel wide at the left with a 20-pixel title bar; before the
+// program has seen a frame it guesses one of 8 and 32.
+TEST(DesktopFile, PlacesOfShownAndHiddenWindows) {
+    const WindowRect at3x61{3, 61, 878, 672};  // the inside of a frame at 2, 41
+    const auto shown = [](WindowRect inside) { return WindowSeen{inside, true, true, 1, 20}; };
+    const auto hidden = [](WindowRect inside, int frameLeft = 1, int frameTop = 20) {
+        return WindowSeen{inside, false, false, frameLeft, frameTop};
+    };
+    const struct {
+        const char* what;
+        std::function<void(DesktopPlaces&)> before;
+        WindowSeen now;
+        int Left, Top;
+    } cases[] = {
+        {"shown in its frame: where the frame is", [](DesktopPlaces&) {}, shown(at3x61), 2, 41},
+        {"shown in its frame, given elsewhere before: where the frame is",
+         [](DesktopPlaces& p) { p.given(0, 100, 100, {101, 120, 878, 672}); }, shown(at3x61), 2, 41},
+        {"given and never shown: the place given, whatever frame is guessed now",
+         [&](DesktopPlaces& p) { p.given(0, 2, 41, at3x61); }, hidden(at3x61, 8, 32), 2, 41},
+        {"given, shown but not framed yet: the place given",
+         [&](DesktopPlaces& p) { p.given(0, 2, 41, at3x61); }, WindowSeen{at3x61, true, false, 8, 32}, 2, 41},
+        {"hidden from its frame, then put where the frame was: where it stood",
+         [&](DesktopPlaces& p) {
+             p.hidden(0, WindowSeen{at3x61, false, true, 1, 20});
+             p.movedWhileHidden(0, {2, 41, 878, 672});
+         },
+         hidden({2, 41, 878, 672}), 2, 41},
+        {"given, then moved by the window system while hidden: the place given",
+         [&](DesktopPlaces& p) {
+             p.given(0, 2, 41, at3x61);
+             p.movedWhileHidden(0, {4, 81, 878, 672});
+         },
+         hidden({4, 81, 878, 672}), 2, 41},
+        {"given, hidden before it was framed: the place given",
+         [&](DesktopPlaces& p) {
+             p.given(0, 2, 41, at3x61);
+             p.hidden(0, WindowSeen{at3x61, false, false, 8, 32});
+         },
+         hidden(at3x61), 2, 41},
+        {"hidden, then moved by the program: its inside less the frame it will get",
+         [&](DesktopPlaces& p) { p.hidden(0, WindowSeen{at3x61, false, true, 1, 20}); },
+         hidden({203, 161, 878, 672}), 202, 141},
+        {"never given nor shown: its inside less the frame it will get", [](DesktopPlaces&) {},
+         hidden({883, 61, 716, 308}), 882, 41},
+        {"moved by the window system with nothing kept: its inside less the frame",
+         [](DesktopPlaces& p) { p.movedWhileHidden(0, {50, 50, 300, 200}); }, hidden({50, 50, 300, 200}), 49, 30},
+        {"another window's place does not count", [&](DesktopPlaces& p) { p.given(1, 500, 500, at3x61); },
+         hidden(at3x61), 2, 41},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DesktopPlaces places;
+        c.before(places);
+        const WindowPlace p = places.place(0, c.now);
+        EXPECT_EQ(p.Left, c.Left);
+        EXPECT_EQ(p.Top, c.Top);
+        EXPECT_EQ(p.Width, c.now.inside.width);
+        EXPECT_EQ(p.Height, c.now.inside.height);
+        EXPECT_EQ(p.Visible, c.now.visible);
+    }
 }

@@ -335,6 +335,114 @@ TEST_F(ShellWindowsTest, ExitWritesTheWindowsAsTheyStoodWhenExitWasChosen) {
     EXPECT_EQ(written.windows[6].Top, 140);
 }
 
+// The desktop file read at start is written back byte for byte when the program closes with
+// nothing moved, start after start, and after Options > Load desktop file as well: the windows
+// it shows stand where it puts their frames, and those it hides keep the places it gives them.
+TEST_F(ShellWindowsTest, StartAndCloseGiveBackTheDesktopFileTheyRead) {
+    const std::string path = dataDir / "NODRA.DES";
+    const QSize screen = QGuiApplication::primaryScreen()->size();
+    // Some windows shown and moved before the file is read, as a person leaves them.
+    window->boundaryFlowWindow()->show();
+    window->messageWindow()->show();
+    window->messageWindow()->move(300, 200);
+    DesktopLayout layout = desktop->currentLayout();
+    layout.loadAtStart = true;
+    int placed = 0, hidden = 0;
+    bool applied[kDesktopWindows] = {};
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        const DesktopWindow& d = DesktopWindows()[static_cast<std::size_t>(k)];
+        QWidget* w = desktop->window(d.name);
+        if (!w) continue;
+        WindowPlace& p = layout.windows[static_cast<std::size_t>(k)];
+        const QSize size =
+            d.appliesSize ? w->size().boundedTo(QSize(300, 220)).expandedTo(w->minimumSizeHint()).expandedTo(w->minimumSize())
+                          : w->size();
+        p = {20 + 25 * k, 15 + 18 * k, size.width(), size.height(), d.appliesVisibility ? k % 2 == 1 : w->isVisible()};
+        if (!WindowFitsScreen(p.Left, p.Top, d.withSize ? p.Width : 100, d.withSize ? p.Height : 100, screen.width(),
+                              screen.height())) {
+            p = desktop->currentLayout().windows[static_cast<std::size_t>(k)];
+            continue;
+        }
+        applied[k] = true;
+        ++placed;
+        if (d.appliesVisibility && !p.Visible) ++hidden;
+    }
+    ASSERT_GE(placed, 6);
+    ASSERT_GE(hidden, 2);
+    std::string error;
+    ASSERT_TRUE(WriteDesktopFile(path, layout, error)) << error;
+
+    // Read at start: the windows shown stand with their frames where the file puts them, and
+    // the close writes every window the file placed where it placed it (a window that fits
+    // its size to what it shows, as the boundary conditions do, keeps its own size).
+    ShellStartUp(*window);
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        const DesktopWindow& d = DesktopWindows()[static_cast<std::size_t>(k)];
+        const WindowPlace& p = layout.windows[static_cast<std::size_t>(k)];
+        QWidget* w = desktop->window(d.name);
+        if (!w || !applied[k]) continue;
+        SCOPED_TRACE(d.name);
+        if (d.appliesVisibility) EXPECT_EQ(w->isVisible(), p.Visible);
+        if (w->isVisible()) EXPECT_EQ(w->pos(), QPoint(p.Left, p.Top));
+    }
+    P->DataSaved = true;
+    ASSERT_TRUE(window->close());
+    const std::string written = ReadBytes(path);
+    const DesktopContent first = ReadDesktopFile(path);
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (!applied[k]) continue;
+        SCOPED_TRACE(DesktopWindows()[i].name);
+        EXPECT_EQ(first.windows[i].Left, layout.windows[i].Left);
+        EXPECT_EQ(first.windows[i].Top, layout.windows[i].Top);
+        EXPECT_EQ(first.windows[i].Visible, layout.windows[i].Visible);
+    }
+
+    // Started and closed again with nothing moved, twice over: the same file.
+    for (int run = 0; run < 2; ++run) {
+        SCOPED_TRACE(run);
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        desktop = window->findChild<DesktopCommands*>();
+        ShellStartUp(*window);
+        P->DataSaved = true;
+        ASSERT_TRUE(window->close());
+        EXPECT_EQ(ReadBytes(path), written);
+    }
+
+    // The windows moved, hidden and shown otherwise, then the file loaded from the menu.
+    window = std::make_unique<MainWindow>(*P, clock);
+    window->show();
+    desktop = window->findChild<DesktopCommands*>();
+    ShellStartUp(*window);
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        const DesktopWindow& d = DesktopWindows()[static_cast<std::size_t>(k)];
+        QWidget* w = desktop->window(d.name);
+        if (!w || !applied[k]) continue;
+        if (d.appliesVisibility) w->setVisible(!w->isVisible());
+        w->move(w->pos() + QPoint(31, 17));
+    }
+    desktop->setFileChooser([&path](bool, std::string& name) {
+        name = path;
+        return true;
+    });
+    action("LoadDesktop1")->trigger();
+    P->DataSaved = true;
+    ASSERT_TRUE(window->close());
+    EXPECT_EQ(ReadBytes(path), written);
+    EXPECT_TRUE(h.infos.empty());
+
+    // Each window the file placed, hidden or not, opens with its frame where the file puts it.
+    for (int k = 0; k < kDesktopWindows; ++k) {
+        QWidget* w = desktop->window(DesktopWindows()[static_cast<std::size_t>(k)].name);
+        if (!w || !applied[k]) continue;
+        SCOPED_TRACE(w->objectName().toStdString());
+        w->show();
+        const WindowPlace& p = layout.windows[static_cast<std::size_t>(k)];
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(p.Left, p.Top));
+    }
+}
+
 // An Exit that the save question cancels hid the windows; the later close writes them as
 // they are then, not as the refused Exit found them.
 TEST_F(ShellWindowsTest, ACloseAfterARefusedExitWritesTheWindowsAsTheyAreThen) {
