@@ -139,6 +139,40 @@ TEST_F(MaterialFileTest, TheLargestFileTheEditorWritesReadsBackWhole) {
     EXPECT_EQ(ReadBytes(Path("most.MTL")), before);
 }
 
+// The list's file is the one it was read from or saved to: a failed read, a merge and a
+// data file naming none leave it; Save As moves it and names it for the data file too.
+TEST_F(MaterialFileTest, TheListKeepsTheFileItCameFrom) {
+    MaterialList one;
+    one.Add(Rec("Concrete"));
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(one, Path("Ghost2.mtl"), error)) << error;
+    ASSERT_TRUE(WriteMaterialFile(one, Path("other.mtl"), error)) << error;
+    EXPECT_EQ(MaterialListFile(M), "");  // made without a file
+    ASSERT_TRUE(Read("Ghost2.mtl"));
+    EXPECT_EQ(MaterialListFile(M), Path("Ghost2.mtl"));
+    EXPECT_FALSE(Read("ghost.mtl"));      // not there
+    ASSERT_TRUE(Read("other.mtl", true));  // merged
+    P->MtlFileName = "NONE";               // a data file naming no material file
+    EXPECT_EQ(MaterialListFile(M), Path("Ghost2.mtl"));
+    // Named in other letters, the file is the one the folder holds.
+    M.ReadFrom = Path("GHOST2.MTL");
+    EXPECT_EQ(MaterialListFile(M), Path("Ghost2.mtl"));
+
+    M.DataList.Add(Rec("Zinc"));
+    ASSERT_TRUE(SaveMaterialList(*P, M, MaterialListFile(M), false, dir.str(), error)) << error;
+    EXPECT_EQ(P->MtlFileName, "NONE");
+    ASSERT_TRUE(SaveMaterialList(*P, M, Path("fresh.mtl"), true, dir.str(), error)) << error;
+    EXPECT_EQ(MaterialListFile(M), Path("fresh.mtl"));
+    EXPECT_EQ(P->MtlFileName, "fresh.mtl");
+    for (const char* name : {"Ghost2.mtl", "fresh.mtl"}) {
+        SCOPED_TRACE(name);
+        Materials back;
+        ASSERT_TRUE(ReadMaterialFile(*P, back, Path(name), false, dir.str()));
+        EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+    }
+    EXPECT_FALSE(fs::exists(Path("GHOST2.MTL")) && !fs::equivalent(Path("GHOST2.MTL"), Path("Ghost2.mtl")));
+}
+
 TEST_F(MaterialFileTest, BrokenFilesAreReportedAndLeaveTheList) {
     const std::string good = HandRecord("Concrete", "1.7", "1.7", "2.1", 255, 0);
     struct Case {
