@@ -64,7 +64,8 @@ inline constexpr std::uintmax_t kMaxRecorderFileLines = 1000000;
 inline constexpr FileReadLimit kDrawingFileKind{"drawing file", 320 * kMiB};
 
 // Material files: 89-byte records; a material database of 100000 materials is 8.9 MB, and a
-// material list as text about 100 bytes a material.
+// material list as text about 100 bytes a material. The material editor saves no list of
+// more records than this holds (188508), so every file it writes reads back.
 inline constexpr FileReadLimit kMaterialFileKind{"material file", 16 * kMiB};
 
 // A language file holds the 920 texts of the message table in UTF-16; the longest texts are
@@ -72,10 +73,10 @@ inline constexpr FileReadLimit kMaterialFileKind{"material file", 16 * kMiB};
 inline constexpr FileReadLimit kLanguageFileKind{"language file", 4 * kMiB};
 
 // The small lists and settings: the desktop file (15 lines), the language list and choice,
-// the default-material choice, "Snow.txt" (25 numbers), the material pick list (1000 lines of
-// a name and three numbers), "TDep_List.txt" (20 materials of up to 2 × 100 table rows of
-// four numbers: 4000 lines of < 100 bytes), a bitmap material list (a colour and a material
-// name per material).
+// the default-material choice, "Snow.txt" (25 numbers), the material pick list (only its
+// head is read, room for its 1001 entries at 1 KiB a line: a longer file is not refused),
+// "TDep_List.txt" (20 materials of up to 2 × 100 table rows of four numbers: 4000 lines of
+// < 100 bytes), a bitmap material list (a colour and a material name per material).
 inline constexpr FileReadLimit kDesktopFileKind{"desktop file", 64 * kKiB};
 inline constexpr FileReadLimit kSettingsFileKind{"settings file", 64 * kKiB};
 inline constexpr FileReadLimit kSnowFileKind{"snow file", 64 * kKiB};

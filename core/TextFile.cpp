@@ -1,5 +1,6 @@
 #include "core/TextFile.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -155,9 +156,16 @@ std::string NotARegularFile(const std::string& path) {
     return path + " is not a file that can be read (a pipe, device or socket).";
 }
 
-bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::string& bytes, std::string& error) {
+namespace {
+
+// Reads a regular file: the whole of it within `kind`'s limit (a larger one is refused), or,
+// with `head`, its first kind.maxBytes bytes and nothing after them (`*head` tells whether the
+// file ended within them).
+bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* head, std::string& bytes,
+                     std::string& error) {
     bytes.clear();
     error.clear();
+    if (head) *head = true;
 #if defined(__unix__) || defined(__APPLE__)
     // Opened without waiting: a named pipe would otherwise hold the open until a writer
     // comes, which for a batch job is never. The type is then checked on what was opened,
@@ -176,15 +184,18 @@ bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::stri
         return false;
     }
     const auto size = static_cast<std::uintmax_t>(st.st_size);
-    if (size > kind.maxBytes) {
+    if (!head && size > kind.maxBytes) {
         ::close(fd);
         error = TooLarge(path, kind, size);
         return false;
     }
-    bytes.reserve(static_cast<std::size_t>(size));
+    bytes.reserve(static_cast<std::size_t>(std::min(size, kind.maxBytes)));
     char buffer[65536];
     for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        const std::uintmax_t room = kind.maxBytes - bytes.size();
+        // One byte past the limit tells a file that ends there from a longer one.
+        const std::size_t want = room < sizeof buffer ? static_cast<std::size_t>(room) + 1 : sizeof buffer;
+        const ssize_t n = ::read(fd, buffer, want);
         if (n < 0 && errno == EINTR) continue;
         if (n < 0) {
             error = path + " cannot be read: " + systemMessage(errno) + ".";
@@ -193,8 +204,13 @@ bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::stri
             return false;
         }
         if (n == 0) break;
-        // A file that grows while it is read is held to the same limit.
-        if (bytes.size() + static_cast<std::size_t>(n) > kind.maxBytes) {
+        if (static_cast<std::uintmax_t>(n) > room) {
+            if (head) {
+                bytes.append(buffer, static_cast<std::size_t>(room));
+                *head = false;
+                break;
+            }
+            // A file that grows while it is read is held to the same limit.
             ::close(fd);
             error = TooLarge(path, kind, bytes.size() + static_cast<std::size_t>(n));
             bytes.clear();
@@ -209,7 +225,7 @@ bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::stri
     if (!error.empty()) return false;
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    if (!ec && size > kind.maxBytes) {
+    if (!head && !ec && size > kind.maxBytes) {
         error = TooLarge(path, kind, size);
         return false;
     }
@@ -220,8 +236,17 @@ bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::stri
     }
     char buffer[65536];
     std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) {
-        if (bytes.size() + n > kind.maxBytes) {
+    for (;;) {
+        const std::uintmax_t room = kind.maxBytes - bytes.size();
+        const std::size_t want = room < sizeof buffer ? static_cast<std::size_t>(room) + 1 : sizeof buffer;
+        n = std::fread(buffer, 1, want, f);
+        if (n == 0) break;
+        if (n > room) {
+            if (head) {
+                bytes.append(buffer, static_cast<std::size_t>(room));
+                *head = false;
+                break;
+            }
             std::fclose(f);
             error = TooLarge(path, kind, bytes.size() + n);
             bytes.clear();
@@ -238,6 +263,17 @@ bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::stri
     }
     return true;
 #endif
+}
+
+}  // namespace
+
+bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::string& bytes, std::string& error) {
+    return ReadRegularFile(path, kind, nullptr, bytes, error);
+}
+
+bool ReadFileHead(const std::string& path, const FileReadLimit& kind, std::string& bytes, bool& whole,
+                  std::string& error) {
+    return ReadRegularFile(path, kind, &whole, bytes, error);
 }
 
 TextLines::TextLines(const std::vector<std::string>& lines) {

@@ -45,6 +45,11 @@ std::string NotARegularFile(const std::string& path);
 // is not a regular file, is larger than the limit of its kind, or cannot be read. A pipe or
 // device is refused without being read, so a reader never waits on one.
 bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::string& bytes, std::string& error);
+// The first kind.maxBytes bytes of a regular file (all of a smaller one), for lists whose
+// entries beyond a count are not used: a longer file is not refused, the rest is not read.
+// `whole` tells whether the file ended within them. False with `error` as above.
+bool ReadFileHead(const std::string& path, const FileReadLimit& kind, std::string& bytes, bool& whole,
+                  std::string& error);
 // The same for a text file (Windows-1252, CR LF or LF), held compactly.
 bool ReadTextFile(const std::string& path, const FileReadLimit& kind, TextLines& lines, std::string& error);
 // The same as strings, for the small kinds.

@@ -66,13 +66,18 @@ void LoadMaterialList(Problem& P, MaterialPickList& list, const std::string& pat
     list.names.clear();
     for (PickPropRec& p : P.PickProps) p.lx = p.ly = p.c = 1.0f;
     std::string bytes, error;
-    if (!ReadFileBytes(path, kPickListKind, bytes, error)) {
-        list.items.push_back(kPickListMissing);
-        list.names.push_back(kPickListMissing);
+    bool whole = true;
+    // Only the head of a long list is read: the entries beyond the list's count are not used.
+    if (!ReadFileHead(path, kPickListKind, bytes, whole, error)) {
         std::error_code ec;
-        if (std::filesystem::exists(path, ec)) host().log(error);
+        const bool there = std::filesystem::exists(path, ec);
+        list.items.push_back(there ? kPickListUnreadable : kPickListMissing);
+        list.names.push_back(list.items.back());
+        if (there) host().log(error);
         return;
     }
+    // A line cut at the end of the head is not an entry.
+    if (!whole) bytes.resize(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
     // The names are taken as the file's bytes.
     const TextLines lines = TextLines::Split(bytes, false);
     int i = 0;

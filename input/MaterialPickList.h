@@ -15,6 +15,7 @@ struct PickPropRec;
 
 inline constexpr const char* kPickListFile = "Mtrl50.txt";
 inline constexpr const char* kPickListMissing = "Could not find mtrl50.txt";
+inline constexpr const char* kPickListUnreadable = "Could not read mtrl50.txt";
 
 struct MaterialPickList {
     std::vector<std::string> items;  // what the drop-down shows
@@ -32,8 +33,10 @@ bool ParsePickLine(const std::string& line, PickPropRec& values, std::string& na
 std::string PickItemText(const std::string& line);
 
 // Reads the file at `path` into the list and PickProps (at most 1001 non-empty lines) and
-// ends the list with "-". The default material (ThermProps[1]) takes the first line. A file
-// that cannot be opened gives the single entry "Could not find mtrl50.txt".
+// ends the list with "-". The default material (ThermProps[1]) takes the first line. Of a
+// long file only the head that holds those lines is read. A missing file gives the single
+// entry "Could not find mtrl50.txt"; one that is there but cannot be read (a folder, a pipe,
+// no permission) gives "Could not read mtrl50.txt" and the reason goes to the log.
 void LoadMaterialList(Problem& P, MaterialPickList& list, const std::string& path);
 
 // Links material entry k of ThermProps to the pick list: the entry whose name is the trimmed

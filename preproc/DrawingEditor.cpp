@@ -320,7 +320,8 @@ void DrawingEditor::statusFor(const DrawObject& o) {
     case DrawClass::TPipeObj:
     case DrawClass::TPolyObj:
         ShowPanelMat(o.MyMaterial);
-        if (selectPickItem && o.MyIndex >= 0) selectPickItem(o.MyIndex);
+        // By name: the object's index may be older than the list.
+        if (const int index = M_.DataList.IndexOf(o.MyMaterial); selectPickItem && index >= 0) selectPickItem(index);
         return;
     case DrawClass::TTempLineObj:
     case DrawClass::Circle: MatLab = T(88, "Lines for temperature curve"); break;

@@ -166,7 +166,28 @@ std::string EncodeMaterialFile(const MaterialList& list) {
 }
 
 bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::string& error) {
+    if (list.count() > kMaxMaterialRecords) {
+        error = "its " + std::to_string(list.count()) + " materials are more than a material file can hold (" +
+                std::to_string(kMaxMaterialRecords) + ").";
+        return false;
+    }
     return WriteFileAtomic(path, EncodeMaterialFile(list), error);
+}
+
+std::string MaterialListFile(const Materials& M) {
+    if (M.ReadFrom.empty()) return {};
+    const fs::path path(M.ReadFrom);
+    // As its folder spells it: a list read as "DEFAULT.MTL" where the folder holds
+    // Default.mtl is saved to that file and makes no second one beside it.
+    return FindFileNoCase(path.parent_path().string(), path.filename().string());
+}
+
+bool SaveMaterialList(Problem& P, Materials& M, const std::string& path, bool saveAs, const std::string& dataDir,
+                      std::string& error) {
+    if (!WriteMaterialFile(M.DataList, path, error)) return false;
+    M.ReadFrom = path;
+    if (saveAs) P.MtlFileName = SameFolder(fs::path(path).parent_path().string(), dataDir) ? FileNameOnly(path) : path;
+    return true;
 }
 
 int AddTDepMaterials(const Problem& P, MaterialList& list) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileLimits.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -23,6 +24,9 @@ namespace nodra {
 struct Problem;
 
 inline constexpr int kTRecSize = 89;
+// The most records a material file holds: as many as its reader reads (188508), so the
+// writer never makes a file that the program would then refuse.
+inline constexpr int kMaxMaterialRecords = static_cast<int>(kMaterialFileKind.maxBytes / kTRecSize);
 inline constexpr const char* kDefaultMtlChoiceFile = "Default_MTL_Filename.txt";
 
 // The record's 89 bytes.
@@ -40,8 +44,21 @@ bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, st
 // The bytes of a file holding every entry of the list in list order.
 std::string EncodeMaterialFile(const MaterialList& list);
 
-// Writes the list to `path` (temporary file, then renamed over it). False with a reason.
+// Writes the list to `path` (temporary file, then renamed over it). False with a reason, and
+// the file as it was, when that fails or the list holds more than kMaxMaterialRecords.
 bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::string& error);
+
+// The file the list stands for, which the editor's caption names and its Save writes: the
+// one it was last read from without merging, or saved to, as its folder spells the name.
+// Empty for a list made without a file (at start without one, or "New"): its Save asks for a
+// name. A data file that names no material file, or a default file that cannot be found,
+// leaves the list and its file as they were.
+std::string MaterialListFile(const Materials& M);
+// Writes the list to `path` and makes that the list's file (M.ReadFrom). Saved under a new
+// name (`saveAs`), it also becomes the material file a saved data file names (P.MtlFileName,
+// without folder when it lies in `dataDir`). False with a reason; nothing changes then.
+bool SaveMaterialList(Problem& P, Materials& M, const std::string& path, bool saveAs, const std::string& dataDir,
+                      std::string& error);
 
 // Reads a material file into the list: replacing it (merge false) or adding the records
 // whose names are missing (merge true). Then the reserved entries and the temperature-

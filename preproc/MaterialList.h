@@ -130,8 +130,9 @@ struct Materials {
     // The default material file's name (without folder): "DEFAULT.MTL" unless
     // "Default_MTL_Filename.txt" in the data folder names another.
     std::string DefaultMtlName = "DEFAULT.MTL";
-    // The material file the list was last read from (empty when the list was made without
-    // one): a file that must not be replaced while the list stands for it.
+    // The material file the list was last read from or saved to (empty when the list was
+    // made without one): the file a Save writes, and one that must not be replaced by other
+    // output while the list stands for it.
     std::string ReadFrom;
     // The material of the bitmap editor's pen (a DataList index, −1 none).
     int32_t CurrentMaterialIndex = 0;

@@ -35,9 +35,9 @@ std::string PickListItemText(const TRec& rec, bool showData) {
     return s.empty() ? rec.MatName : rec.MatName + "    " + s;
 }
 
-std::string PickListCaption(const std::string& mtlFileName, int count) {
-    return Text(738, "Material file:") + " " + UpperCase(fs::path(mtlFileName).filename().string()) + "   " +
-           TotalNumberText(count);
+std::string PickListCaption(const std::string& listFile, int count) {
+    const std::string name = listFile.empty() ? "NONE" : UpperCase(fs::path(listFile).filename().string());
+    return Text(738, "Material file:") + " " + name + "   " + TotalNumberText(count);
 }
 
 std::string GroupKey(const std::string& text) {
@@ -46,11 +46,12 @@ std::string GroupKey(const std::string& text) {
     return key;
 }
 
-PickListFill FillPickList(Problem& P, const MaterialList& list, bool showData, const std::string& dataDir) {
+PickListFill FillPickList(Problem& P, const MaterialList& list, const std::string& listFile, bool showData,
+                          const std::string& dataDir) {
     PickListFill f;
     f.items.reserve(static_cast<std::size_t>(list.count()));
     for (const TRec& r : list.entries()) f.items.push_back(PickListItemText(r, showData));
-    f.caption = PickListCaption(P.MtlFileName, list.count());
+    f.caption = PickListCaption(listFile, list.count());
     f.selected = list.empty() ? -1 : 0;
     f.DatabaseMode = !list.empty() && !list.at(0).MatName.empty() && list.at(0).MatName[0] == '_';
     if (!f.DatabaseMode) return f;

@@ -21,8 +21,9 @@ struct Problem;
 // The item text: the name and, with `showData`, four blanks and "L=1.7 C=2.1" (or
 // "Lx=1.7, Ly=1.5 C=2.1" when the two conductivities differ).
 std::string PickListItemText(const TRec& rec, bool showData);
-// "Material file: NAME   Total number: n".
-std::string PickListCaption(const std::string& mtlFileName, int count);
+// "Material file: NAME   Total number: n", NAME the list's file (MaterialListFile) without
+// folder in capitals, "NONE" for a list made without a file.
+std::string PickListCaption(const std::string& listFile, int count);
 
 // The group key of a text (database mode).
 std::string GroupKey(const std::string& text);
@@ -38,9 +39,10 @@ struct PickListFill {
     int indexSelected = -1;           // the index line of the selected material
 };
 
-// Fills the pick list from the material list (the index file read from `dataDir` in
-// database mode; a missing or unreadable one is reported).
-PickListFill FillPickList(Problem& P, const MaterialList& list, bool showData, const std::string& dataDir);
+// Fills the pick list from the material list, whose file `listFile` the caption names (the
+// index file read from `dataDir` in database mode; a missing or unreadable one is reported).
+PickListFill FillPickList(Problem& P, const MaterialList& list, const std::string& listFile, bool showData,
+                          const std::string& dataDir);
 
 // The index line of the group of material `item` in `List2`: the position found, or where
 // the key would stand (clamped to the lines).

@@ -64,9 +64,6 @@ namespace {
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-// A file name that names no file ("" or "NONE").
-bool IsNone(const std::string& name) { return name.empty() || UpperCase(name) == "NONE"; }
-
 std::string Text(int index, const char* fallback) {
     const std::string t = LangMenuText(index);
     return t.empty() ? fallback : t;
@@ -395,10 +392,11 @@ void MaterialEditorWindow::randomize() {
 void MaterialEditorWindow::showTotal() { Label3->setText(Q(TotalNumberText(M_.DataList.count()))); }
 
 void MaterialEditorWindow::updateCaption() {
-    if (IsNone(P_.MtlFileName))
+    const std::string file = MaterialListFile(M_);
+    if (file.empty())
         setWindowTitle(QStringLiteral("Material editor"));
     else
-        setWindowTitle(Q(MaterialFileCaption(P_.MtlFileName)));
+        setWindowTitle(Q(MaterialFileCaption(file)));
 }
 
 void MaterialEditorWindow::showReplaced() {
@@ -489,11 +487,11 @@ void MaterialEditorWindow::deleteRecord() {
 }
 
 std::string MaterialEditorWindow::resolvedMaterialFile() const {
-    const std::string name = IsNone(P_.MtlFileName) ? M_.DefaultMtlName : P_.MtlFileName;
-    const fs::path path = fs::path(name).is_absolute() ? fs::path(name) : fs::path(dataDir_ ? dataDir_() : std::string()) / name;
-    // The file as its folder spells it: "DEFAULT.MTL" is Default.mtl where that is the one
-    // there, so a save goes to that file and makes no second one beside it.
-    return FindFileNoCase(path.parent_path().string(), path.filename().string());
+    const std::string file = MaterialListFile(M_);
+    if (!file.empty()) return file;
+    // A list without a file is offered the default material file's name, as its folder
+    // spells it.
+    return FindFileNoCase(dataDir_ ? dataDir_() : std::string(), M_.DefaultMtlName);
 }
 
 bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {
@@ -502,7 +500,6 @@ bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {
     const bool ok = ReadMaterialFile(P_, M_, path, merge, dataDir_ ? dataDir_() : std::string());
     loading_ = false;
     if (!ok) return false;
-    if (!merge) untitled_ = false;
     refreshList();
     select(0);
     showTotal();
@@ -511,13 +508,14 @@ bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {
     return true;
 }
 
-bool MaterialEditorWindow::SaveToFile(const std::string& path) {
+bool MaterialEditorWindow::SaveToFile(const std::string& path, bool newName) {
     std::string error;
-    if (!WriteMaterialFile(M_.DataList, path, error)) {
+    if (!SaveMaterialList(P_, M_, path, newName, dataDir_ ? dataDir_() : std::string(), error)) {
         InfoBox(P_, "The material list was not saved: " + error);
         return false;
     }
     MatListModified = false;
+    updateCaption();
     return true;
 }
 
@@ -561,7 +559,11 @@ void MaterialEditorWindow::mergeText(int format) {
     showReplaced();
 }
 
-bool MaterialEditorWindow::save() { return untitled_ ? saveAs() : SaveToFile(resolvedMaterialFile()); }
+// The file the caption names, whatever the data file or the default-material choice name.
+bool MaterialEditorWindow::save() {
+    const std::string file = MaterialListFile(M_);
+    return file.empty() ? saveAs() : SaveToFile(file);
+}
 
 void MaterialEditorWindow::newList() {
     if (!askToSave()) return;
@@ -572,7 +574,7 @@ void MaterialEditorWindow::newList() {
     M_.NotifyChanged();
     loading_ = false;
     P_.MtlFileName = "NONE";
-    untitled_ = true;
+    M_.ReadFrom.clear();
     RecState = TRecState::rsDefault;
     Notebook->setCurrentIndex(0);
     refreshList();
@@ -597,14 +599,7 @@ bool MaterialEditorWindow::saveAs() {
         if (chosen) name = dialog.selectedFiles().front().toStdString();
     }
     P_.FileDialogOpen = false;
-    if (!chosen || !SaveToFile(name)) return false;
-    const std::string dir = dataDir_ ? dataDir_() : std::string();
-    std::error_code ec;
-    P_.MtlFileName = fs::equivalent(fs::path(name).parent_path(), fs::path(dir), ec) ? fs::path(name).filename().string()
-                                                                                     : name;
-    untitled_ = false;
-    updateCaption();
-    return true;
+    return chosen && SaveToFile(name, true);
 }
 
 bool MaterialEditorWindow::closeQuery() {

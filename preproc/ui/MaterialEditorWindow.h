@@ -43,8 +43,9 @@ public:
 
     // Reads a material file, replacing the list or merging into it; the window follows.
     bool ReadFile(const std::string& path, bool merge);
-    // Saves the list to the material file in use; false (reported) when that failed.
-    bool SaveToFile(const std::string& path);
+    // Saves the list to `path`, which becomes the list's file (under a new name, `newName`,
+    // also the data file's material file); false (reported) when that failed.
+    bool SaveToFile(const std::string& path, bool newName = false);
 
     // Replaces the file dialogs (tests): `save` tells a save dialog from an open one; `name`
     // comes in as the proposal and goes out as the choice.
@@ -107,6 +108,7 @@ private:
     bool askToSave();
     void deleteRecord();
     bool closeQuery();
+    // The list's file, or for a list without one the name Save As proposes.
     std::string resolvedMaterialFile() const;
 
     Problem& P_;
@@ -119,7 +121,6 @@ private:
     TRec TR;
     TRecState RecState = TRecState::rsDefault;
     bool MatListModified = false;
-    bool untitled_ = false;  // begun with "&New" and not yet saved under a name
     bool MatListScrollPending = true;
     int shownPage_ = -1;
     bool loading_ = false;

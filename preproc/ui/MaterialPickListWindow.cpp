@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QEvent>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,16 +13,35 @@
 #include <QSplitter>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <functional>
 
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "preproc/MaterialBrush.h"
+#include "preproc/MaterialFile.h"
 #include "preproc/ui/MaterialEditorWindow.h"
 
 namespace nodra {
 
 namespace {
+
 QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+// The material list box: a selection moved by a key (arrows, Page Up/Down, Home/End, a
+// typed letter) is reported, for it is a pick as much as a click is.
+class PickListBox : public QListWidget {
+public:
+    using QListWidget::QListWidget;
+    std::function<void()> keySelected;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const int before = currentRow();
+        QListWidget::keyPressEvent(event);
+        if (currentRow() != before && currentRow() >= 0 && keySelected) keySelected();
+    }
+};
+
 }  // namespace
 
 MaterialPickListWindow::MaterialPickListWindow(Problem& P, Materials& M, MaterialEditorWindow& editor,
@@ -56,7 +76,9 @@ MaterialPickListWindow::MaterialPickListWindow(Problem& P, Materials& M, Materia
     Splitter1 = new QSplitter(this);
     ListBox2 = new QListWidget(Splitter1);
     ListBox2->setObjectName(QStringLiteral("ListBox2"));
-    ListBox1 = new QListWidget(Splitter1);
+    auto* box = new PickListBox(Splitter1);
+    box->keySelected = [this] { ListBox1Click(); };
+    ListBox1 = box;
     ListBox1->setObjectName(QStringLiteral("ListBox1"));
     Splitter1->addWidget(ListBox2);
     Splitter1->addWidget(ListBox1);
@@ -75,9 +97,13 @@ MaterialPickListWindow::MaterialPickListWindow(Problem& P, Materials& M, Materia
             [this] { search(SearchNext(M_.DataList, Edit1->text().toStdString(), SearchPos)); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { editMaterials(); });
     connect(ShowTC, &QCheckBox::toggled, this, [this] {
+        // Only the texts change: the material picked stays the current one.
         const int keep = selectedIndex();
         FillComboList();
+        if (keep < 0 || keep >= ListBox1->count()) return;
         selectItem(keep);
+        FindTopMatch();
+        takeMaterial(keep, false);
     });
     // Every change of the material list refills the list.
     listener_ = M_.AddListener([this] { FillComboList(); });
@@ -101,7 +127,7 @@ void MaterialPickListWindow::selectItem(int index) {
 }
 
 void MaterialPickListWindow::FillComboList() {
-    fill_ = FillPickList(P_, M_.DataList, ShowTC->isChecked(), dataDir_ ? dataDir_() : std::string());
+    fill_ = FillPickList(P_, M_.DataList, MaterialListFile(M_), ShowTC->isChecked(), dataDir_ ? dataDir_() : std::string());
     {
         const QSignalBlocker block(ListBox1);
         ListBox1->clear();
@@ -125,7 +151,7 @@ void MaterialPickListWindow::FillComboList() {
 void MaterialPickListWindow::applyCaptions() {
     // A passing notice ("MATERIAL NOT IN USE !") stays until the next pick.
     if (windowTitle() != Q(fill_.caption)) return;
-    fill_.caption = PickListCaption(P_.MtlFileName, M_.DataList.count());
+    fill_.caption = PickListCaption(MaterialListFile(M_), M_.DataList.count());
     setWindowTitle(Q(fill_.caption));
 }
 
@@ -136,6 +162,13 @@ void MaterialPickListWindow::FindTopMatch() {
     if (line < 0) return;
     const QSignalBlocker block(ListBox2);
     ListBox2->setCurrentRow(line);
+}
+
+void MaterialPickListWindow::showMaterialOf(int index) {
+    if (index < 0 || index >= ListBox1->count()) return;
+    selectItem(index);
+    FindTopMatch();
+    takeMaterial(index, false);
 }
 
 void MaterialPickListWindow::ListBox2Click() {

@@ -37,6 +37,9 @@ public:
     // The selected item, which is the material's index (−1 none).
     int selectedIndex() const;
     void selectItem(int index);
+    // Material `index` as the one of an object clicked in the drawing: the list highlights
+    // it and it becomes the current material, the drawing's objects keeping theirs.
+    void showMaterialOf(int index);
     // The material editor on the selected entry; the list follows the editor's selection.
     void editMaterials();
 

@@ -172,6 +172,9 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         });
     };
     pick.showPanelmat = [preproc](const std::string& name, int) { preproc->showPanelmat(name); };
+    // An object clicked in the drawing: the pick list highlights its material, which becomes
+    // the current one.
+    preproc->editor().selectPickItem = [pickList](int index) { pickList->showMaterialOf(index); };
 
     // The item toggles the pre-processor; a minimised one comes back. It opens with the pick
     // list beside it.

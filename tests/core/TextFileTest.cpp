@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -291,4 +292,34 @@ TEST_F(TextFileTest, ReadTextFileRefusesWhatIsNoFileOfItsKind) {
     EXPECT_EQ(lines.size(), 1024u);
     EXPECT_EQ(NotARegularFile(pipe), pipe + " is not a file that can be read (a pipe, device or socket).");
     EXPECT_EQ(NotARegularFile((dir / "fits.txt").string()), "");
+}
+
+// The head of a file: all of one within the size, exactly the size of a longer one (and no
+// error), across the reader's 64 KiB blocks; the whole-file read without a limit reads all.
+TEST_F(TextFileTest, ReadFileHeadTakesThePrefixAndTellsWhetherTheFileEnded) {
+    std::mt19937 random(7);
+    std::string content(200000, '\0');
+    for (char& c : content) c = static_cast<char>(random());
+    writeRaw(dir / "data.bin", content);
+    const std::string path = (dir / "data.bin").string();
+    struct Case {
+        std::uintmax_t limit;
+        bool whole;
+    } cases[] = {{1, false},      {65535, false},  {65536, false}, {65537, false},
+                 {199999, false}, {200000, true},  {200001, true}, {~std::uintmax_t{0}, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.limit);
+        std::string bytes, error;
+        bool whole = !c.whole;
+        ASSERT_TRUE(ReadFileHead(path, FileReadLimit{"test", c.limit}, bytes, whole, error)) << error;
+        EXPECT_EQ(whole, c.whole);
+        EXPECT_EQ(bytes, content.substr(0, static_cast<std::size_t>(std::min<std::uintmax_t>(c.limit, content.size()))));
+    }
+    std::string all;
+    ASSERT_TRUE(ReadFileBytes(path, all));
+    EXPECT_EQ(all, content);
+    std::string bytes, error;
+    bool whole = true;
+    EXPECT_FALSE(ReadFileHead((dir / "missing.bin").string(), FileReadLimit{"test", 10}, bytes, whole, error));
+    EXPECT_EQ(error, (dir / "missing.bin").string() + " cannot be found.");
 }

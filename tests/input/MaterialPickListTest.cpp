@@ -1,13 +1,20 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "core/Host.h"
 #include "core/Problem.h"
 #include "input/MaterialPickList.h"
+#include "tests/fixtures/BoundedRun.h"
 #include "tests/fixtures/TempFolder.h"
 
 using namespace nodra;
+using nodra::testing::RunBounded;
+using nodra::testing::TempFolder;
 
 namespace {
 
@@ -122,6 +129,119 @@ TEST(MaterialPickList, PickCopiesTheValues) {
     EXPECT_EQ(P->ThermProps[3].pickindex, 1);
     ChoosePickEntry(*P, list, 1, 3);
     EXPECT_FLOAT_EQ(P->DefaultMatLx, 0.8f);
+}
+
+// Line k of a generated list: "Mat<k>" padded with blanks to `width` bytes before its CR LF,
+// then C = k, λx = k/1000, λy = 2k/1000 — values a reader can only get from that line.
+std::string GeneratedLine(int k, std::size_t width) {
+    const std::string numbers = " " + std::to_string(k) + " " + std::to_string(k / 1000.0) + " " +
+                                std::to_string(2 * k / 1000.0);
+    std::string line = "Mat" + std::to_string(k);
+    line += std::string(width - line.size() - numbers.size(), ' ');
+    return line + numbers + "\r\n";
+}
+
+void WriteGenerated(const std::string& path, int lines, std::size_t width) {
+    std::ofstream out(path, std::ios::binary);
+    for (int k = 1; k <= lines; ++k) out << GeneratedLine(k, width);
+}
+
+// A long list is not refused: the entries the list holds are read, the rest is ignored, and
+// no more of the file than its head is read (a 4 GiB file in a child with 256 MB to spare).
+TEST(MaterialPickList, ALongListGivesItsFirstEntries) {
+    struct Case {
+        const char* what;
+        int lines;
+        std::size_t width;       // bytes a line before CR LF
+        std::uintmax_t growTo;   // the file padded with zero bytes to this size (0: not)
+        int entries;             // entries expected before "-"
+    };
+    // 1200 lines of 1000 bytes: 1.2 MB, more lines than the list holds, all in the head.
+    // 1000 lines of 2400 bytes with CR LF: the head of 1 MiB (1048576 bytes) holds 436 whole
+    //   lines (1046400 bytes) and a part of the 437th, which is no entry.
+    // 3 short lines and then zero bytes to 4 GiB: one endless last line, not an entry.
+    const Case cases[] = {
+        {"more lines than the list holds", 1200, 1000, 0, 1001},
+        {"a line cut at the end of the head", 1000, 2398, 0, 436},
+        {"a 4 GiB file", 3, 60, std::uintmax_t{4} << 30, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "Mtrl50.txt";
+        WriteGenerated(path, c.lines, c.width);
+        if (c.growTo) std::filesystem::resize_file(path, c.growTo);  // sparse: no disk taken
+        const auto r = RunBounded(
+            [&] {
+                ScriptedHost h;
+                ScopedHost scope(h);
+                auto P = std::make_unique<Problem>();
+                MaterialPickList list;
+                LoadMaterialList(*P, list, path);
+                const int n = static_cast<int>(list.items.size()) - 1;
+                std::string text = std::to_string(n) + "|" + list.items.front() + "|" + list.items.back();
+                if (n >= 1) {
+                    const PickPropRec& last = P->PickProps[static_cast<std::size_t>(n - 1)];
+                    text += "|" + list.names[static_cast<std::size_t>(n - 1)] + "|" + std::to_string(last.c) + "|" +
+                            std::to_string(last.lx) + "|" + std::to_string(last.ly);
+                }
+                return text;
+            },
+            std::size_t{256} << 20, 20);
+        ASSERT_TRUE(r.finished) << r.how;
+        const int k = c.entries;
+        const std::string expected = std::to_string(k) + "|Mat1|-|Mat" +
+                                     std::to_string(k) + "|" + std::to_string(static_cast<float>(k)) + "|" +
+                                     std::to_string(static_cast<float>(k / 1000.0)) + "|" +
+                                     std::to_string(static_cast<float>(2 * k / 1000.0));
+        EXPECT_EQ(r.text, expected);
+    }
+}
+
+// The pick list the program ships (written by its material table tool) is read whole: an
+// entry for every line of the file, each with the numbers of its own line.
+TEST(MaterialPickList, TheShippedListIsReadWhole) {
+    const std::string path = std::string(NODRA_EXAMPLES_DIR) + "/../Mtrl50.txt";
+    std::ifstream in(path, std::ios::binary);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        lines.push_back(line);
+    }
+    ASSERT_GT(lines.size(), 50u);
+    auto P = std::make_unique<Problem>();
+    MaterialPickList list;
+    LoadMaterialList(*P, list, path);
+    ASSERT_EQ(list.items.size(), lines.size() + 1);
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        SCOPED_TRACE(lines[k]);
+        // The last two words of the line are C and λ.
+        const std::size_t lambdaAt = lines[k].rfind(' ');
+        const std::size_t cAt = lines[k].rfind(' ', lambdaAt - 1);
+        EXPECT_EQ(list.names[k], lines[k].substr(0, cAt));
+        EXPECT_FLOAT_EQ(P->PickProps[k].c, std::stof(lines[k].substr(cAt + 1, lambdaAt - cAt - 1)));
+        EXPECT_FLOAT_EQ(P->PickProps[k].lx, std::stof(lines[k].substr(lambdaAt + 1)));
+    }
+}
+
+// Only a file that is not there is reported as not found; one that is there but cannot be
+// read says so, with the reason in the log.
+TEST(MaterialPickList, AFileThatIsThereIsNeverNotFound) {
+    TempFolder dir;
+    std::filesystem::create_directory(dir / "Mtrl50.txt");
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    MaterialPickList list;
+    LoadMaterialList(*P, list, dir / "Mtrl50.txt");
+    EXPECT_EQ(list.items, std::vector<std::string>{"Could not read mtrl50.txt"});
+    ASSERT_EQ(h.logs.size(), 1u);
+    EXPECT_NE(h.logs[0].find("is a folder"), std::string::npos) << h.logs[0];
+
+    h.logs.clear();
+    LoadMaterialList(*P, list, dir / "Mtrl51.txt");
+    EXPECT_EQ(list.items, std::vector<std::string>{"Could not find mtrl50.txt"});
+    EXPECT_TRUE(h.logs.empty());
 }
 
 }  // namespace

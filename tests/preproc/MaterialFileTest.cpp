@@ -3,6 +3,7 @@
 // field checks.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <memory>
@@ -102,6 +103,74 @@ TEST_F(MaterialFileTest, WriteReadWriteIsByteIdentical) {
     ASSERT_TRUE(WriteMaterialFile(M.DataList, Path("second.MTL"), error)) << error;
     EXPECT_EQ(ReadBytes(Path("second.MTL")), ReadBytes(first));
     EXPECT_EQ(P->MtlFileName, "first.MTL");
+}
+
+// The largest list the editor saves, of records with every field full, is read back whole;
+// one record more is refused by the writer, and the file keeps what it held.
+TEST_F(MaterialFileTest, TheLargestFileTheEditorWritesReadsBackWhole) {
+    // 16 MiB of 89-byte records: 16777216 / 89 = 188508 (188508 × 89 = 16777212).
+    constexpr int kMost = 188508;
+    ASSERT_EQ(kMaxMaterialRecords, kMost);
+    std::vector<TRec> generated;
+    const int reserved = static_cast<int>(ReservedMaterials().size());
+    generated.reserve(static_cast<std::size_t>(kMost));
+    for (int k = 0; k < kMost - reserved; ++k) {
+        char digits[8];
+        std::snprintf(digits, sizeof digits, "%06d", k);
+        std::string name = std::string("Layer ") + digits + " ";
+        name += std::string(50 - name.size(), 'q');  // the whole 50 characters
+        generated.push_back(Rec(name, "1.23456789", "9.87654321", "0.12345678", 0x00ABCDEF - k, kStyleDiagCross));
+    }
+    MaterialList list;
+    list.Assign(std::move(generated));  // made in name order
+    list.AddBasic();
+    ASSERT_EQ(list.count(), kMost);
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(list, Path("most.MTL"), error)) << error;
+    EXPECT_EQ(fs::file_size(Path("most.MTL")), 16777212u);
+    ASSERT_TRUE(Read("most.MTL")) << (host.infos.empty() ? "" : host.infos.back());
+    EXPECT_TRUE(M.LastDuplicates.empty());
+    EXPECT_EQ(M.DataList.entries(), list.entries());
+
+    const std::string before = ReadBytes(Path("most.MTL"));
+    list.Add(Rec("Zinc"));
+    EXPECT_FALSE(WriteMaterialFile(list, Path("most.MTL"), error));
+    EXPECT_EQ(error, "its 188509 materials are more than a material file can hold (188508).");
+    EXPECT_EQ(ReadBytes(Path("most.MTL")), before);
+}
+
+// The list's file is the one it was read from or saved to: a failed read, a merge and a
+// data file naming none leave it; Save As moves it and names it for the data file too.
+TEST_F(MaterialFileTest, TheListKeepsTheFileItCameFrom) {
+    MaterialList one;
+    one.Add(Rec("Concrete"));
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(one, Path("Ghost2.mtl"), error)) << error;
+    ASSERT_TRUE(WriteMaterialFile(one, Path("other.mtl"), error)) << error;
+    EXPECT_EQ(MaterialListFile(M), "");  // made without a file
+    ASSERT_TRUE(Read("Ghost2.mtl"));
+    EXPECT_EQ(MaterialListFile(M), Path("Ghost2.mtl"));
+    EXPECT_FALSE(Read("ghost.mtl"));      // not there
+    ASSERT_TRUE(Read("other.mtl", true));  // merged
+    P->MtlFileName = "NONE";               // a data file naming no material file
+    EXPECT_EQ(MaterialListFile(M), Path("Ghost2.mtl"));
+    // Named in other letters, the file is the one the folder holds.
+    M.ReadFrom = Path("GHOST2.MTL");
+    EXPECT_EQ(MaterialListFile(M), Path("Ghost2.mtl"));
+
+    M.DataList.Add(Rec("Zinc"));
+    ASSERT_TRUE(SaveMaterialList(*P, M, MaterialListFile(M), false, dir.str(), error)) << error;
+    EXPECT_EQ(P->MtlFileName, "NONE");
+    ASSERT_TRUE(SaveMaterialList(*P, M, Path("fresh.mtl"), true, dir.str(), error)) << error;
+    EXPECT_EQ(MaterialListFile(M), Path("fresh.mtl"));
+    EXPECT_EQ(P->MtlFileName, "fresh.mtl");
+    for (const char* name : {"Ghost2.mtl", "fresh.mtl"}) {
+        SCOPED_TRACE(name);
+        Materials back;
+        ASSERT_TRUE(ReadMaterialFile(*P, back, Path(name), false, dir.str()));
+        EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+    }
+    EXPECT_FALSE(fs::exists(Path("GHOST2.MTL")) && !fs::equivalent(Path("GHOST2.MTL"), Path("Ghost2.mtl")));
 }
 
 TEST_F(MaterialFileTest, BrokenFilesAreReportedAndLeaveTheList) {

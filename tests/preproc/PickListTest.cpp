@@ -83,14 +83,14 @@ protected:
 
 TEST_F(PickListFillTest, DatabaseModeNeedsItsIndexFile) {
     const MaterialList list = ListOf({"_DB", "101A Concrete", "202A Timber"});
-    PickListFill f = FillPickList(*P, list, false, dir.str());
+    PickListFill f = FillPickList(*P, list, "", false, dir.str());
     EXPECT_FALSE(f.DatabaseMode);
     EXPECT_EQ(f.selected, 0);
     ASSERT_EQ(host.infos.size(), 1u);
     EXPECT_EQ(host.infos[0], "Database index file not found: " + dir.str() + "/_DB.txt");
 
     std::ofstream(dir / "_DB.txt") << "202 Timber\r\n\r\n101 Concrete\r\n101 CONCRETE\r\n";
-    f = FillPickList(*P, list, false, dir.str());
+    f = FillPickList(*P, list, "", false, dir.str());
     EXPECT_TRUE(f.DatabaseMode);
     EXPECT_EQ(f.MatDatabaseFile, "_DB.txt");
     EXPECT_EQ(f.List2, (std::vector<std::string>{"101 Concrete", "202 Timber"}));

@@ -69,6 +69,7 @@ protected:
         M.DataList.Add(Rec("Brick", "0.6", "0.6", "1.4"));
         M.DataList.AddBasic();
         P->MtlFileName = "MINE.MTL";
+        M.ReadFrom = dir / "MINE.MTL";  // the file the list stands for
         editor = std::make_unique<MaterialEditorWindow>(*P, M, [this] { return dir.str(); });
     }
     ScriptedHost host;
@@ -160,6 +161,7 @@ TEST_F(MaterialWindowsTest, NewBeginsAListOfTheReservedEntries) {
         M.DataList.Add(Rec("Concrete", "1.7", "1.7", "2.1"));
         M.DataList.AddBasic();
         P->MtlFileName = "MINE.MTL";
+        M.ReadFrom = dir / "MINE.MTL";
         M.NotifyChanged();
         editor->show();
         const auto old = M.DataList.entries();
@@ -224,9 +226,10 @@ TEST_F(MaterialWindowsTest, NewBeginsAListOfTheReservedEntries) {
 TEST_F(MaterialWindowsTest, SaveGoesToTheFileAsItIsSpelt) {
     fs::copy_file(kDefaultMtl, dir / "Default.mtl");
     editor->show();
-    for (const char* named : {"NONE", "DEFAULT.MTL", "default.MTL"}) {
+    // A list without a file is offered the default file's name.
+    for (const char* named : {"", "DEFAULT.MTL", "default.MTL"}) {
         SCOPED_TRACE(named);
-        P->MtlFileName = named;
+        M.ReadFrom = *named ? dir / named : std::string();
         std::string proposed;
         editor->setFileChooser([&proposed](bool save, std::string& name) {
             EXPECT_TRUE(save);
@@ -237,7 +240,7 @@ TEST_F(MaterialWindowsTest, SaveGoesToTheFileAsItIsSpelt) {
         EXPECT_EQ(proposed, dir / "Default.mtl");
     }
     editor->setFileChooser(nullptr);
-    P->MtlFileName = "DEFAULT.MTL";
+    M.ReadFrom = dir / "DEFAULT.MTL";
     editor->action("Save1")->trigger();
     std::vector<std::string> files;
     for (const auto& e : fs::directory_iterator(dir.str())) files.push_back(e.path().filename().string());
@@ -376,6 +379,59 @@ TEST_F(PickListWindowTest, PickingAMaterialReachesTheDrawingAndTheBitmap) {
     EXPECT_EQ(applied.back(), std::make_pair(std::string("MOD: A Heat source - Constant"), mod));
     EXPECT_EQ(status, "\"MOD: A Heat source - Constant\" cannot be used in bitmap...");
     EXPECT_EQ(pen, concrete);
+}
+
+// A selection moved by a key picks as a click does: the material becomes the current one of
+// the drawing tools and the pen, goes to the drawing's selection and shows on the panel.
+TEST_F(PickListWindowTest, KeysPickAsAClickDoes) {
+    pickList->show();
+    const int brick = M.DataList.IndexOf("Brick"), concrete = M.DataList.IndexOf("Concrete");
+    const int frame = M.DataList.IndexOf("Frame cavity"), steel = M.DataList.IndexOf("TDEP_STEEL");
+    ASSERT_EQ(concrete, brick + 1);  // the list is sorted by name
+    ASSERT_EQ(steel, M.DataList.count() - 1);
+    clickItem(brick);
+    struct Case {
+        Qt::Key key;
+        int to;
+    } cases[] = {{Qt::Key_Down, concrete}, {Qt::Key_Up, brick}, {Qt::Key_F, frame}, {Qt::Key_End, steel}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(M.DataList.at(c.to).MatName);
+        const std::size_t picks = applied.size();
+        QTest::keyClick(pickList->list(), c.key);
+        ASSERT_EQ(pickList->selectedIndex(), c.to);
+        EXPECT_EQ(M.CurrentMaterialIndex, c.to);
+        EXPECT_EQ(pen, c.to);
+        EXPECT_EQ(panel, M.DataList.at(c.to).MatName);
+        ASSERT_EQ(applied.size(), picks + 1);
+        EXPECT_EQ(applied.back(), std::make_pair(M.DataList.at(c.to).MatName, c.to));
+    }
+    // A key that moves nothing picks nothing: the last entry is selected already.
+    const std::size_t picks = applied.size();
+    QTest::keyClick(pickList->list(), Qt::Key_Down);
+    EXPECT_EQ(applied.size(), picks);
+}
+
+// "Show data" changes the texts only: the caption keeps naming the list's file, and the
+// material picked stays selected and current.
+TEST_F(PickListWindowTest, ShowDataKeepsTheFileAndThePick) {
+    pickList->show();
+    const std::string caption = "Material file: MINE.MTL   Total number: " + std::to_string(M.DataList.count());
+    ASSERT_EQ(pickList->windowTitle().toStdString(), caption);
+    const int brick = M.DataList.IndexOf("Brick");
+    clickItem(brick);
+    // A data file read since that names no material file changes neither.
+    P->MtlFileName = "NONE";
+    for (bool shown : {true, false}) {
+        SCOPED_TRACE(shown);
+        QTest::mouseClick(pickList->showData(), Qt::LeftButton);
+        ASSERT_EQ(pickList->showData()->isChecked(), shown);
+        EXPECT_EQ(pickList->windowTitle().toStdString(), caption);
+        EXPECT_EQ(pickList->list()->item(brick)->text(), shown ? QStringLiteral("Brick    L=0.6 C=1.4") : QStringLiteral("Brick"));
+        EXPECT_EQ(pickList->selectedIndex(), brick);
+        EXPECT_EQ(M.CurrentMaterialIndex, brick);
+        EXPECT_EQ(pen, brick);
+        EXPECT_EQ(panel, "Brick");
+    }
 }
 
 TEST_F(PickListWindowTest, SearchAndTheEditorFollowTheList) {

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QListWidget>
 #include <QPushButton>
 #include <QSettings>
@@ -14,6 +15,7 @@
 #include <fstream>
 #include <memory>
 
+#include "core/Format.h"
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
@@ -25,7 +27,9 @@
 #include "input/ui/ThermWindow.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialFile.h"
+#include "preproc/ui/MaterialEditorWindow.h"
 #include "preproc/ui/MaterialPickListWindow.h"
+#include "preproc/ui/PreprocWindow.h"
 #include "shell/Folders.h"
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -148,6 +152,82 @@ TEST_F(MaterialMenuTest, DefaultMaterialFileIsChosenAndOpened) {
     LoadStartMaterials(*P, next, data.str(), "/docs/");
     EXPECT_EQ(next.DefaultMtlName, "DIN_TEST.MTL");
     EXPECT_GE(next.DataList.IndexOf("DIN Stoff 1"), 0);
+}
+
+// The list read from one file while the default-material choice names another that has
+// gone, and a data file that names no material file: the editor's caption and the pick list
+// keep naming the file the list came from, and Save writes that file and no other.
+TEST_F(MaterialMenuTest, SaveWritesTheFileTheCaptionNames) {
+    fs::copy_file(kDefaultMtl, data / "ghost.mtl");
+    fs::copy_file(kDefaultMtl, data / "ghost2.mtl");
+    // Options > Default material file: a row clicked, then a button of the window; `before`
+    // runs between the two.
+    const auto chooseDefault = [this](const char* row, bool set, const std::function<void()>& before) {
+        bool done = false;
+        QTimer::singleShot(0, window.get(), [&] {
+            auto* w = window->findChild<DefaultMaterialWindow*>();
+            ASSERT_NE(w, nullptr);
+            const auto found = w->list()->findItems(QString::fromLatin1(row), Qt::MatchExactly, 1);
+            ASSERT_EQ(found.size(), 1);
+            QTest::mouseClick(w->list()->viewport(), Qt::LeftButton, {}, w->list()->visualItemRect(found[0]).center());
+            before();
+            if (set) h.answers = {Answer::Yes};  // "Do you want to open it now?"
+            QTest::mouseClick(set ? w->setButton() : w->openButton(), Qt::LeftButton);
+            done = true;
+            w->reject();
+        });
+        action("Defaultmaterialfile1")->trigger();
+        EXPECT_TRUE(done);
+    };
+    chooseDefault("GHOST2.MTL", true, [] {});
+    ASSERT_EQ(TheMaterials().ReadFrom, data / "ghost2.mtl");
+    // The other file, deleted after the window listed it: not found, nothing read.
+    h.infos.clear();
+    chooseDefault("GHOST.MTL", false, [this] { fs::remove(data / "ghost.mtl"); });
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_EQ(h.infos.back().rfind("Could not find", 0), 0u) << h.infos.back();
+    EXPECT_EQ(TheMaterials().DefaultMtlName, "GHOST.MTL");
+
+    // A data file that names no material file.
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wallcorner.DAT", files / "wallcorner.DAT");
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wallcorner.QDP", files / "wallcorner.QDP");
+    openName = files / "wallcorner.DAT";
+    h.answers = {Answer::No};  // "Save current data ?"
+    action("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, openName);
+    EXPECT_EQ(P->MtlFileName, "NONE");
+
+    // The pick list names the list's file, with and without the values after the names.
+    action("Preprocessor1")->trigger();
+    const std::string total = "   Total number: " + std::to_string(TheMaterials().DataList.count());
+    EXPECT_EQ(pickList()->windowTitle().toStdString(), "Material file: GHOST2.MTL" + total);
+    QTest::mouseClick(pickList()->showData(), Qt::LeftButton);
+    ASSERT_TRUE(pickList()->showData()->isChecked());
+    EXPECT_EQ(pickList()->windowTitle().toStdString(), "Material file: GHOST2.MTL" + total);
+    QTest::mouseClick(pickList()->showData(), Qt::LeftButton);
+
+    // Pre-processor > Edit materials, a record added, File > Save.
+    auto* preproc = window->findChild<PreprocWindow*>();
+    auto* editor = window->findChild<MaterialEditorWindow*>();
+    ASSERT_TRUE(preproc && editor);
+    bool saved = false;
+    QTimer::singleShot(0, window.get(), [&] {
+        ASSERT_TRUE(editor->isVisible());
+        EXPECT_EQ(editor->windowTitle(), QStringLiteral("Material list file ghost2.mtl"));
+        TheMaterials().DataList.Add(TRec{"Ghost record", "0.3", "0.3", "1.1"});
+        editor->action("Save1")->trigger();
+        saved = true;
+        h.answers = {Answer::No};
+        editor->close();
+    });
+    preproc->action("Editmaterials1")->trigger();
+    ASSERT_TRUE(saved);
+    Materials back;
+    ASSERT_TRUE(ReadMaterialFile(*P, back, data / "ghost2.mtl", false, data.str()));
+    EXPECT_GE(back.DataList.IndexOf("Ghost record"), 0);
+    EXPECT_EQ(back.DataList.entries(), TheMaterials().DataList.entries());
+    for (const auto& e : fs::directory_iterator(data.str()))
+        EXPECT_NE(UpperCase(e.path().filename().string()), "GHOST.MTL");
 }
 
 TEST_F(MaterialMenuTest, LockedWhileACalculationRunsAndDataFileNamesItsMaterials) {

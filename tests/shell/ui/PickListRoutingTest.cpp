@@ -28,6 +28,7 @@
 #include "preproc/MaterialList.h"
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/MaterialPropertiesWindow.h"
+#include "preproc/ui/DrawingView.h"
 #include "preproc/ui/PreprocWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
@@ -211,4 +212,55 @@ TEST_F(PickListRouting, APickShowsThePickedMaterialOnThePanelAtOnce) {
     EXPECT_TRUE(showsText(kLayers[2].name));
     EXPECT_TRUE(showsText(kLayers[2].lx));
     EXPECT_TRUE(showsText(kLayers[2].c));
+}
+
+// A click on a drawn rectangle shows its material on the panel, and the pick list highlights
+// that material, which the next rectangle then takes. A key in the list then picks the next
+// material as a click would: the selected rectangle, the panel and the next rectangle take it.
+TEST_F(PickListRouting, TheListFollowsARectangleClickedAndKeysPick) {
+    ASSERT_TRUE(preproc && pickList);
+    Mynew(TheDrawing());
+    DrawingEditor& ed = preproc->editor();
+    TheMaterials().CurrentMaterialIndex = indexOf(0);
+    const std::optional<ObjectRef> a = ed.AddRectangle(0, -500, 1000, 0);
+    TheMaterials().CurrentMaterialIndex = indexOf(2);
+    ASSERT_TRUE(a && ed.AddRectangle(1000, -500, 2000, 0));
+    pick(2);
+    ASSERT_EQ(pickList->selectedIndex(), indexOf(2));
+
+    activate(preproc);
+    QTest::mouseClick(preproc->toolButton(PreprocTool::Select), Qt::LeftButton);
+    QTest::mouseClick(preproc->findChild<QToolButton*>(QStringLiteral("FitBtn")), Qt::LeftButton);
+    DrawingView* view = preproc->view();
+    // The middle of the rectangle where the fit has put it.
+    const auto middleOfA = [&] {
+        const DrawObject& o = object(*a);
+        return view->toScreen((o.X + o.X2) / 2.0, (o.Y + o.Y2) / 2.0).toPoint();
+    };
+    QTest::mouseClick(view, Qt::LeftButton, {}, middleOfA());
+    ASSERT_TRUE(object(*a).Selected);
+    const auto label = [this] { return preproc->findChild<QLabel*>(QStringLiteral("MatLab"))->text().toStdString(); };
+    EXPECT_EQ(label(), kLayers[0].name);
+    EXPECT_EQ(pickList->selectedIndex(), indexOf(0));
+    EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(0));
+    EXPECT_EQ(pen(), colour(0));
+    const std::optional<ObjectRef> next = ed.AddRectangle(2000, -500, 3000, 0);
+    ASSERT_TRUE(next);
+    EXPECT_EQ(object(*next).MyMaterial, kLayers[0].name);
+
+    // The rectangle clicked selected alone again, then ↓ in the list.
+    QTest::mouseClick(view, Qt::LeftButton, {}, middleOfA());
+    ASSERT_TRUE(object(*a).Selected);
+    ASSERT_FALSE(object(*next).Selected);
+    activate(pickList);
+    ASSERT_EQ(indexOf(1), indexOf(0) + 1);  // "Pick layer B" follows "Pick layer A"
+    QTest::keyClick(pickList->list(), Qt::Key_Down);
+    EXPECT_EQ(pickList->selectedIndex(), indexOf(1));
+    EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(1));
+    EXPECT_EQ(object(*a).MyMaterial, kLayers[1].name);
+    EXPECT_EQ(label(), kLayers[1].name);
+    EXPECT_EQ(pen(), colour(1));
+    const std::optional<ObjectRef> last = ed.AddRectangle(3000, -500, 4000, 0);
+    ASSERT_TRUE(last);
+    EXPECT_EQ(object(*last).MyMaterial, kLayers[1].name);
 }
