@@ -249,12 +249,12 @@ TEST_F(DrawingFileTest, BrokenFilesAreReported) {
     const Case cases[] = {
         {"empty", "", "not a drawing file of this program"},
         {"other magic", at(0, 'X'), "not a drawing file of this program"},
-        {"cut in the header", good.substr(0, 20), "the header is cut off"},
+        {"cut in the header", good.substr(0, 20), "the file ends early (in the header)"},
         {"unit 9", at(26, 9), "an unknown length unit 9"},
         {"six layers", at(27, 6), "6 layers in place of 7"},
         {"renamed layer", at(30, 'X'), "layer 1 is named"},
         {"cut in the layers", good.substr(0, good.size() / 2), "layer"},
-        {"cut in the extra block", good.substr(0, good.size() - 3), "the extra block is cut off"},
+        {"cut in the extra block", good.substr(0, good.size() - 3), "the file ends early (in the closing block)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +276,42 @@ TEST_F(DrawingFileTest, BrokenFilesAreReported) {
     DrawingFileInfo info;
     std::string reason;
     EXPECT_EQ(DecodeDrawingFile(huge, out, info, reason), DrawingRead::Broken);
-    EXPECT_EQ(reason, "layer 1 counts more objects than the file holds");
+    EXPECT_EQ(reason, "the file ends early (layer 1 counts 4294967295 objects, more than the rest of the file holds)");
+}
+
+// A file cut short, wherever the cut falls, is told as one that ends early, under its name;
+// a material name over its 50 characters in a whole file keeps a message of its own.
+TEST_F(DrawingFileTest, FilesCutShortAreToldToEndEarly) {
+    const std::string good = EncodeDrawingFile(EveryClass(), DrawingFileInfo{});
+    const std::string path = dir / "cut.QDP";
+    for (std::size_t size = 1; size < good.size(); ++size) {
+        SCOPED_TRACE("cut after " + std::to_string(size) + " of " + std::to_string(good.size()) + " bytes");
+        host.infos.clear();
+        Write("cut.QDP", good.substr(0, size));
+        EXPECT_FALSE(OpenThis(*P, S, M, path, dir.str()));
+        ASSERT_EQ(host.infos.size(), 1u);
+        EXPECT_EQ(host.infos[0].rfind("Error reading drawing file " + path + ": the file ends early", 0), 0u)
+            << host.infos[0];
+    }
+    // Where the cut falls is named: inside the rectangle's material name, the first object of
+    // the materials layer.
+    const std::size_t name = good.find("Beton");
+    ASSERT_NE(name, std::string::npos);
+    Drawing out;
+    DrawingFileInfo info;
+    std::string reason;
+    EXPECT_EQ(DecodeDrawingFile(good.substr(0, name + 10), out, info, reason), DrawingRead::Broken);
+    EXPECT_EQ(reason, "the file ends early (layer 2, object 1)");
+
+    // A name length of 51 in a file that goes on: the name is too long, not the file short.
+    std::string longName = good;
+    longName[name - 1] = 51;
+    host.infos.clear();
+    Write("long.QDP", longName);
+    EXPECT_FALSE(OpenThis(*P, S, M, dir / "long.QDP", dir.str()));
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(host.infos[0],
+              "Error reading drawing file " + (dir / "long.QDP") + ": layer 2, object 1: a material name longer than 50 characters.");
 }
 
 // The file of EveryClass() as docs/drawing-file.md describes it: a change of the format shows
@@ -409,9 +444,9 @@ TEST_F(DrawingFileTest, FailedLoadLeavesTheDrawingAsItWas) {
     const Case cases[] = {
         {"random bytes", noise, "not a drawing file of this program"},
         {"empty", "", "not a drawing file of this program"},
-        {"first half of wallcorner.QDP", good.substr(0, good.size() / 2), "cut off"},
-        {"all but the last byte", good.substr(0, good.size() - 1), "the extra block is cut off"},
-        {"object count 0xFFFFFFFF", allObjects, "layer 1 counts more objects than the file holds"},
+        {"first half of wallcorner.QDP", good.substr(0, good.size() / 2), "the file ends early"},
+        {"all but the last byte", good.substr(0, good.size() - 1), "the file ends early (in the closing block)"},
+        {"object count 0xFFFFFFFF", allObjects, "layer 1 counts 4294967295 objects, more than the rest of the file holds"},
         {"layer count 255", allLayers, "255 layers in place of 7"},
         {"newer major version", EncodeDrawingFile(EveryClass(), newer), "newer version"},
     };
