@@ -738,12 +738,7 @@ void BitmapEditorWindow::ReadBMPOptFile(const QString& fileName) {
     const BmlReadResult r = ReadBmlFile(name, M_.DataList);
     bml_.rows = r.rows;
     refreshList();
-    if (r.missing()) {
-        for (const std::string& line : r.missingLog) host().log(line);
-        host().log(LangMenuText(404) + ".");
-        host().log(LangMenuText(405) + ".");
-        InfoBox(P_, BmlMissingMessage());
-    }
+    ReportBmlRead(P_, r);
 }
 
 void BitmapEditorWindow::openListFile() {

@@ -1,12 +1,16 @@
 // The bitmap material list file: written lines, a round trip, broken files.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "bitmap/BmlFile.h"
+#include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/Problem.h"
 #include "core/TextFile.h"
 #include "fixtures/TempFolder.h"
 
@@ -87,4 +91,55 @@ TEST(BmlFile, FailedWriteIsReported) {
     std::string error;
     EXPECT_FALSE(WriteBmlFile((dir.path() / "no-such-folder" / "wall.bml").string(), {{true, 255, "Brick", 0}}, error));
     EXPECT_FALSE(error.empty());
+}
+
+// A list naming materials the material list lacks: each missing name and its colour line go
+// to the info log, which is put on the screen, then the information box; a file that cannot
+// be read says why. A read that left nothing out says nothing.
+TEST(BmlFile, WhatAReadLeftOutIsReportedWithTheLogShown) {
+    const MaterialList list = MakeMaterials();
+    nodra::testing::TempFolder dir;
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> logs;
+        std::vector<std::string> infos;
+        int logShows;
+    };
+    const std::string missing = LangMenuText(403);
+    const Case cases[] = {
+        {"every name known", "Brick\r\n255 0 0 1\r\n", {}, {}, 0},
+        {"two names missing",
+         "Wood\r\n9 9 9 1\r\nBrick\r\n255 0 0 1\r\nGlass\r\n1 2 3 0\r\n",
+         {missing + ": Wood!", "RGB: 9 9 9 1", missing + ": Glass!", "RGB: 1 2 3 0", LangMenuText(404) + ".",
+          LangMenuText(405) + "."},
+         {BmlMissingMessage()},
+         1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = (dir.path() / "wall.bml").string();
+        std::FILE* f = std::fopen(path.c_str(), "wb");
+        std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+        std::fclose(f);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ReportBmlRead(*P, ReadBmlFile(path, list));
+        EXPECT_EQ(h.logs, c.logs);
+        EXPECT_EQ(h.infos, c.infos);
+        EXPECT_EQ(h.logShows, c.logShows);
+    }
+    // A file the reader refuses: its reason, naming the file.
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    const std::string folder = (dir.path() / "folder.bml").string();
+    std::filesystem::create_directory(folder);
+    const BmlReadResult r = ReadBmlFile(folder, list);
+    EXPECT_TRUE(r.rows.empty());
+    ReportBmlRead(*P, r);
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_NE(h.infos[0].find("folder.bml"), std::string::npos) << h.infos[0];
+    EXPECT_EQ(h.logShows, 0);
 }

@@ -13,6 +13,7 @@
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
+#include "bitmap/BmlFile.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/Host.h"
@@ -25,8 +26,10 @@
 #include "preproc/Conversion.h"
 #include "preproc/MaterialList.h"
 #include "preproc/PickList.h"
+#include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "shell/ui/QtHost.h"
 #include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -34,6 +37,8 @@ using namespace nodra;
 using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
+using nodra::testing::Touch;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,9 +122,9 @@ TEST_F(BitmapMenuTest, ThePreprocessorReadsTheMappedPicture) {
     EXPECT_TRUE(bitmapHooks().trimDown());
 }
 
-TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
-    // Three materials of the list with colours of their own, one band each.
-    Materials& M = TheMaterials();
+// Three materials of the list with colours of their own and a conductivity.
+std::vector<int> ThreeMaterialsOfTheirOwnColour() {
+    const Materials& M = TheMaterials();
     std::vector<int> picks;
     for (int k = 0; k < M.DataList.count() && picks.size() < 3; ++k) {
         const TRec& r = M.DataList.at(k);
@@ -131,11 +136,23 @@ TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
         for (int j = 0; j < M.DataList.count(); ++j) shared = shared || (j != k && M.DataList.at(j).MyColor == r.MyColor);
         if (!shared) picks.push_back(k);
     }
-    ASSERT_EQ(picks.size(), 3u);
+    return picks;
+}
+
+// A 30 × 10 picture of three vertical bands, one material each.
+QImage Bands(const std::vector<int>& picks) {
     QImage img(30, 10, QImage::Format_RGB32);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 30; ++x)
-            img.setPixel(x, y, RgbFromColorValue(M.DataList.at(picks[static_cast<size_t>(x / 10)]).MyColor));
+            img.setPixel(x, y, RgbFromColorValue(TheMaterials().DataList.at(picks[static_cast<size_t>(x / 10)]).MyColor));
+    return img;
+}
+
+TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
+    // Three materials of the list with colours of their own, one band each.
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    const QImage img = Bands(picks);
     const std::string path = files / "bands.bmp";
     ASSERT_TRUE(img.save(QString::fromStdString(path), "BMP"));
     ASSERT_TRUE(bitmap->GoOpenPic(QString::fromStdString(path)));
@@ -231,4 +248,31 @@ TEST_F(BitmapMenuTest, ColourBarShowsScaleAtTheFirstSize) {
     QWidget* scale = bitmap->findChild<QWidget*>(QStringLiteral("ScaleCadForm"));
     ASSERT_NE(scale, nullptr);
     EXPECT_TRUE(scale->isVisible());
+}
+
+// A picture whose material list names a material the material list lacks: the editor's Open
+// writes the missing names to the info log and puts the log on the screen, as the program's
+// host does, before its information box.
+TEST_F(BitmapMenuTest, MissingMaterialsOfAPicturesListShowTheInfoLog) {
+    class BoxlessHost : public QtHost {
+    public:
+        std::vector<std::string> infos;
+        void info(const std::string& text) override { infos.push_back(text); }
+    } qtHost;
+    qtHost.setInfoLog(window->infoLog());
+    ScopedHost programHost(qtHost);
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    ASSERT_TRUE(Bands(picks).save(QString::fromStdString(files / "wall.bmp"), "BMP"));
+    Touch(files / "wall.bml", TheMaterials().DataList.at(picks[0]).MatName + "\r\n1 2 3 1\r\nNo such material\r\n4 5 6 1\r\n");
+    window->infoLog()->hide();
+    window->menuItem("Bitmapeditor1")->trigger();
+    bitmap->chooseOpenName = [this] { return QString::fromStdString(files / "wall.bmp"); };
+    bitmap->action("Open1")->trigger();
+    EXPECT_EQ(bitmap->materialList().rows.size(), 1u);
+    EXPECT_TRUE(window->infoLog()->isVisible());
+    const QString log = window->infoLog()->text();
+    EXPECT_TRUE(log.contains(QString::fromStdString(LangMenuText(403) + ": No such material!"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RGB: 4 5 6 1"))) << log.toStdString();
+    EXPECT_EQ(qtHost.infos, std::vector<std::string>{BmlMissingMessage()});
 }
