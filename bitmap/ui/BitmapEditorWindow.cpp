@@ -572,6 +572,7 @@ bool BitmapEditorWindow::GoOpenPic(const QString& fileName) {
     bml_.rows.clear();
     if (CheckBitMapSize()) ClearMaterialGrid();
     ReadBMPOptFile(fileName);
+    besidePicture_ = BmlLines(bml_.rows);
     refreshList();
     setDrawColors(kBlackRgb, kBlackRgb);
     editor_->SetBackColor(kWhiteRgb);
@@ -612,9 +613,16 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
         return false;
     }
     FFileName = fileName;
-    SaveBMPOptFile(fileName);
+    if (SaveBMPOptFile(fileName)) besidePicture_ = BmlLines(bml_.rows);
     MySetCaption();
     return true;
+}
+
+void BitmapEditorWindow::SaveListBesidePicture() {
+    if (FFileName.isEmpty() || bml_.rows.empty()) return;
+    std::vector<std::string> lines = BmlLines(bml_.rows);
+    if (lines == besidePicture_) return;
+    if (SaveBMPOptFile(FFileName)) besidePicture_ = std::move(lines);
 }
 
 void BitmapEditorWindow::saveAsCommand() {
