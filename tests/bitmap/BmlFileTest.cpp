@@ -1,6 +1,7 @@
 // The bitmap material list file: written lines, a round trip, broken files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -8,11 +9,14 @@
 #include <vector>
 
 #include "bitmap/BmlFile.h"
+#include "core/FileLimits.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/TextFile.h"
+#include "fixtures/BoundedRun.h"
 #include "fixtures/TempFolder.h"
+#include "preproc/MaterialFile.h"
 
 using namespace nodra;
 
@@ -142,4 +146,55 @@ TEST(BmlFile, WhatAReadLeftOutIsReportedWithTheLogShown) {
     ASSERT_EQ(h.infos.size(), 1u);
     EXPECT_NE(h.infos[0].find("folder.bml"), std::string::npos) << h.infos[0];
     EXPECT_EQ(h.logShows, 0);
+}
+
+// The largest list the editor writes: a row for every material of the largest material list
+// the program reads (the list of a material file at its size limit), each name 50 characters
+// long with letters outside ASCII, is read back whole and equal.
+TEST(BmlFile, TheLargestListReadsBackWhole) {
+    nodra::testing::TempFolder dir;
+    const std::string path = (dir.path() / "wall.bml").string();
+    const auto result = nodra::testing::RunBounded(
+        [&path]() -> std::string {
+            const int n = static_cast<int>(kMaterialFileKind.maxBytes / kTRecSize);
+            std::vector<TRec> records;
+            records.reserve(static_cast<size_t>(n));
+            const std::string prefix = "Mat\xC3\xA9riau \xE2\x82\xAC ";  // "Matériau € "
+            for (int k = 0; k < n; ++k) {
+                TRec r;
+                const std::string number = std::to_string(k);
+                r.MatName = prefix + std::string(50 - 11 - number.size(), '-') + number;
+                r.MyColor = static_cast<int32_t>((static_cast<uint32_t>(k) * 2654435761u) & 0xFFFFFFu);
+                records.push_back(std::move(r));
+            }
+            if (Utf8ToCp1252(records.back().MatName).size() != 50) return "a name is not 50 characters";
+            std::sort(records.begin(), records.end(),
+                      [](const TRec& a, const TRec& b) { return CompareMaterialNames(a.MatName, b.MatName) < 0; });
+            MaterialList list;
+            list.Assign(std::move(records));
+            list.AddBasic();
+            BitmapMaterialList bml;
+            for (int k = 0; k < list.count(); ++k)
+                if (!IsReservedBitmapName(list.at(k).MatName))
+                    bml.rows.push_back({k % 3 != 0, list.at(k).MyColor, list.at(k).MatName, k});
+            if (static_cast<int>(bml.rows.size()) < n) return "fewer rows than materials";
+            std::string error;
+            if (!WriteBmlFile(path, bml.rows, error)) return "not written: " + error;
+            const BmlReadResult back = ReadBmlFile(path, list);
+            if (!back.error.empty()) return "refused: " + back.error;
+            if (back.missing()) return "missing: " + back.missingLog.front();
+            if (back.rows.size() != bml.rows.size())
+                return std::to_string(back.rows.size()) + " of " + std::to_string(bml.rows.size()) + " rows";
+            for (size_t k = 0; k < bml.rows.size(); ++k) {
+                const BitmapMaterialRow &a = bml.rows[k], &b = back.rows[k];
+                if (a.name != b.name || a.color != b.color || a.use != b.use || a.index != b.index)
+                    return "row " + std::to_string(k) + " differs";
+            }
+            return "ok";
+        },
+        nodra::testing::kReaderMemoryBudget, 60);
+    ASSERT_TRUE(result.finished) << result.how;
+    EXPECT_EQ(result.text, "ok");
+    // The file is as large as such a list makes it.
+    EXPECT_GT(std::filesystem::file_size(path), 12'000'000u);
 }
