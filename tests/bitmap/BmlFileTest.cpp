@@ -1,7 +1,6 @@
 // The bitmap material list file: written lines, a round trip, broken files.
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -163,13 +162,14 @@ TEST(BmlFile, TheLargestListReadsBackWhole) {
             for (int k = 0; k < n; ++k) {
                 TRec r;
                 const std::string number = std::to_string(k);
-                r.MatName = prefix + std::string(50 - 11 - number.size(), '-') + number;
+                r.MatName = prefix + std::string(50 - 11 - number.size(), '0') + number;  // in list order
                 r.MyColor = static_cast<int32_t>((static_cast<uint32_t>(k) * 2654435761u) & 0xFFFFFFu);
                 records.push_back(std::move(r));
             }
             if (Utf8ToCp1252(records.back().MatName).size() != 50) return "a name is not 50 characters";
-            std::sort(records.begin(), records.end(),
-                      [](const TRec& a, const TRec& b) { return CompareMaterialNames(a.MatName, b.MatName) < 0; });
+            for (int k = 1; k < n; ++k)
+                if (CompareMaterialNames(records[static_cast<size_t>(k - 1)].MatName, records[static_cast<size_t>(k)].MatName) >= 0)
+                    return "names out of order";
             MaterialList list;
             list.Assign(std::move(records));
             list.AddBasic();
