@@ -3,7 +3,9 @@
 #include <cctype>
 #include <filesystem>
 
+#include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/Report.h"
 #include "core/TextFile.h"
 
 namespace nodra {
@@ -104,11 +106,21 @@ BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const Material
 
 BmlReadResult ReadBmlFile(const std::string& path, const MaterialList& list) {
     std::vector<std::string> lines;
-    std::string error;
-    if (!ReadTextFile(path, kBitmapMaterialListKind, lines, error)) return {};
+    BmlReadResult out;
+    if (!ReadTextFile(path, kBitmapMaterialListKind, lines, out.error)) return out;
     return ReadBmlLines(lines, list);
 }
 
 std::string BmlMissingMessage() { return LangMenuText(404) + ". " + LangMenuText(405) + "."; }
+
+void ReportBmlRead(Problem& P, const BmlReadResult& r) {
+    if (!r.error.empty()) InfoBox(P, r.error);
+    if (!r.missing()) return;
+    for (const std::string& line : r.missingLog) host().log(line);
+    host().log(LangMenuText(404) + ".");
+    host().log(LangMenuText(405) + ".");
+    host().showLog();
+    InfoBox(P, BmlMissingMessage());
+}
 
 }  // namespace nodra

@@ -11,6 +11,8 @@
 
 namespace nodra {
 
+struct Problem;
+
 // The name with its extension changed to ".bml".
 std::string BmlNameFor(const std::string& path);
 
@@ -22,6 +24,7 @@ bool WriteBmlFile(const std::string& path, const std::vector<BitmapMaterialRow>&
 
 struct BmlReadResult {
     bool opened = false;
+    std::string error;  // why a file that is there could not be read
     std::vector<BitmapMaterialRow> rows;
     // The info-log lines of names the material list lacks, or of rows without a colour (two
     // per row).
@@ -34,5 +37,9 @@ BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const Material
 BmlReadResult ReadBmlFile(const std::string& path, const MaterialList& list);
 // The information box after a read with missing names.
 std::string BmlMissingMessage();
+// Tells the person what a read left out: a file that could not be read by its reason; names
+// the material list lacks line by line in the info log, which is put on the screen, then the
+// information box. Nothing for a read that left nothing out.
+void ReportBmlRead(Problem& P, const BmlReadResult& r);
 
 }  // namespace nodra

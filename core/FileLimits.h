@@ -76,12 +76,16 @@ inline constexpr FileReadLimit kLanguageFileKind{"language file", 4 * kMiB};
 // the default-material choice, "Snow.txt" (25 numbers), the material pick list (only its
 // head is read, room for its 1001 entries at 1 KiB a line: a longer file is not refused),
 // "TDep_List.txt" (20 materials of up to 2 × 100 table rows of four numbers: 4000 lines of
-// < 100 bytes), a bitmap material list (a colour and a material name per material).
+// < 100 bytes).
 inline constexpr FileReadLimit kDesktopFileKind{"desktop file", 64 * kKiB};
 inline constexpr FileReadLimit kSettingsFileKind{"settings file", 64 * kKiB};
 inline constexpr FileReadLimit kSnowFileKind{"snow file", 64 * kKiB};
 inline constexpr FileReadLimit kPickListKind{"material pick list", 1 * kMiB};
 inline constexpr FileReadLimit kTDepListKind{"list of temperature-dependent materials", 1 * kMiB};
-inline constexpr FileReadLimit kBitmapMaterialListKind{"bitmap material list", 4 * kMiB};
+// A bitmap material list holds a row per material the editor lists, and it lists any material
+// of the material list: for the list of the largest material file (16 MiB of 89-byte records,
+// 188508 materials) a name of up to 50 characters and "R G B FLAG" of up to 13 a row, each
+// with CR LF: under 13 MB.
+inline constexpr FileReadLimit kBitmapMaterialListKind{"bitmap material list", 16 * kMiB};
 
 }  // namespace nodra

@@ -22,6 +22,7 @@ public:
     void info(const std::string&) override {}
     Answer ask(const std::string&, Buttons, Answer defaultAnswer) override { return defaultAnswer; }
     void log(const std::string&) override {}
+    void showLog() override {}
     void message(const std::string&) override {}
     void status(const std::string&) override {}
     void batchLog(const std::string&) override {}

@@ -21,6 +21,8 @@ public:
     virtual Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) = 0;
     // A line in the info log window.
     virtual void log(const std::string& line) = 0;
+    // Puts the info log window on the screen, for a report whose lines went there.
+    virtual void showLog() = 0;
     // A line in the message window.
     virtual void message(const std::string& line) = 0;
     // The main window's status bar.
@@ -51,11 +53,12 @@ public:
     std::deque<Answer> answers;  // taken in order; when empty the default answer is given
     double clock = 0;            // seconds returned by monotonicSeconds when fixedClock is set
     bool fixedClock = false;
-    int pumps = 0, beeps = 0;
+    int pumps = 0, beeps = 0, logShows = 0;
 
     void info(const std::string& text) override { infos.push_back(text); }
     Answer ask(const std::string& text, Buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override { logs.push_back(line); }
+    void showLog() override { ++logShows; }
     void message(const std::string& line) override { messages.push_back(line); }
     void status(const std::string& text) override { statuses.push_back(text); }
     void batchLog(const std::string& line) override { batch.push_back(line); }

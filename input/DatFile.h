@@ -18,8 +18,8 @@ struct Problem;
 inline constexpr const char* kDatVersionText = "9.01";
 inline constexpr double kDatVersion = 9.01;
 
-// What the reader needs from windows of other parts of the program. An empty hook takes the
-// default noted beside it, so the reader also works without any window (batch, tests).
+// What the reader and the writer need from windows of other parts of the program. An empty
+// hook takes the default noted beside it, so both also work without any window (batch, tests).
 struct DatFileHooks {
     // Reads a material file into the material list and refills the pick list; false when it
     // cannot be read. Default: true when the file exists (there is no list to fill).
@@ -32,6 +32,9 @@ struct DatFileHooks {
     // Opens a picture in the bitmap editor; false when it cannot be read.
     // Default: true when the file exists.
     std::function<bool(Problem&, const std::string& path)> openPicture;
+    // The picture the bitmap editor holds, which the picture line names ("" or "NONE" for
+    // none). Default: the picture the data file named (PicFileName).
+    std::function<std::string(const Problem&)> pictureFile;
     // The index of a material name in the pick list of the material-rectangle window.
     // Default: 0.
     std::function<int(Problem&, const std::string& name)> pickIndexOf;

@@ -964,7 +964,12 @@ void DatReader::openDrawing(const std::string& line) {
 void DatReader::openPicture(const std::string& name) {
     P.PicFileName = name.empty() ? "NONE" : name;
     if (IsNone(name)) return;
-    const std::string full = Within(folder_, name);
+    std::string full = Within(folder_, name);
+    // A picture named with a folder of another computer (a data file unpacked from a backup):
+    // the file of that name beside the data file.
+    const std::size_t cut = name.find_last_of("/\\");
+    if (!IsRegularFile(full) && cut != std::string::npos && IsRegularFile(Within(folder_, name.substr(cut + 1))))
+        full = Within(folder_, name.substr(cut + 1));
     const bool ok = IsRegularFile(full) &&
                     (datFileHooks().openPicture ? datFileHooks().openPicture(P, full) : true);
     if (!ok) InfoBox(P, "Could not find grahic file " + name + ".");

@@ -40,6 +40,20 @@ std::string FileNameText(const std::string& text) {
 }
 
 
+// The picture line: the bitmap editor's picture. One in the data file's folder is named
+// without its folder, so that the data file and its picture still belong together when the
+// folder is copied, moved or unpacked elsewhere.
+std::string PictureName(const Problem& P, const std::string& dataFile) {
+    const std::string picture = datFileHooks().pictureFile ? datFileHooks().pictureFile(P) : P.PicFileName;
+    if (picture.empty() || IsNone(picture)) return "NONE";
+    const fs::path pic(picture);
+    std::error_code ec;
+    const fs::path dat = fs::absolute(fs::path(dataFile), ec);
+    if (pic.is_absolute() && !ec && pic.lexically_normal().parent_path() == dat.lexically_normal().parent_path())
+        return pic.filename().string();
+    return picture;
+}
+
 class DatWriter {
 public:
     explicit DatWriter(const Problem& P)
@@ -56,6 +70,7 @@ public:
           ncol(std::clamp(P.NumRecColumns, 1, kMaxRecColumns)) {}
     std::vector<std::string> lines;
     bool finite = true;
+    std::string picture;  // the name the picture line gives
 
     void write(const std::string& path);
 
@@ -97,6 +112,7 @@ void DatWriter::write(const std::string& path) {
     resistances();
     initial();
     simulation();
+    picture = PictureName(P, path);
     options();
 }
 
@@ -333,7 +349,7 @@ void DatWriter::options() {
     flag(O.Optimizew1, "Optimize during calculation");
     flag(O.OptimizeScheme, "Optimize numerical scheme");
     opt(n(O.CB_PolyStep), "Polygon step item");
-    L("Picture file:" + FileNameText(IsNone(P.PicFileName) ? std::string("NONE") : P.PicFileName));
+    L("Picture file:" + FileNameText(picture));
     flag(O.CBTrimPoints, "Trim polygons");
     flag(O.CBTrimBmp, "Trim bitmap");
     flag(O.CBImproveAppSloped, "Correction for sloped boundaries");

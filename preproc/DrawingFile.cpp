@@ -22,6 +22,8 @@ namespace {
 
 constexpr int kMaterialField = 51;  // length byte + 50
 constexpr int kTagField = 11;       // length byte + 10
+// What a file cut short is told by, wherever it stops.
+constexpr const char* kEndsEarly = "the file ends early";
 
 // ---- Writing -----------------------------------------------------------------------------
 
@@ -69,19 +71,21 @@ class In {
 public:
     explicit In(const std::string& b) : b_(b) {}
     std::size_t left() const { return b_.size() - pos_; }
+    // True once a read wanted more bytes than were left: the file ends early.
+    bool ranOut() const { return ranOut_; }
     bool u8(uint8_t& v) {
-        if (left() < 1) return false;
+        if (!have(1)) return false;
         v = static_cast<uint8_t>(b_[pos_++]);
         return true;
     }
     bool u16(uint16_t& v) {
-        if (left() < 2) return false;
+        if (!have(2)) return false;
         v = static_cast<uint16_t>(byte(0) | (byte(1) << 8));
         pos_ += 2;
         return true;
     }
     bool u32(uint32_t& v) {
-        if (left() < 4) return false;
+        if (!have(4)) return false;
         v = byte(0) | (byte(1) << 8) | (byte(2) << 16) | (byte(3) << 24);
         pos_ += 4;
         return true;
@@ -105,14 +109,14 @@ public:
         return true;
     }
     bool raw(char* p, std::size_t n) {
-        if (left() < n) return false;
+        if (!have(n)) return false;
         std::memcpy(p, b_.data() + pos_, n);
         pos_ += n;
         return true;
     }
-    // False also when the length byte exceeds the capacity.
+    // False also when the length byte exceeds the capacity (then with bytes to spare).
     bool shortString(std::string& utf8, int capacity) {
-        if (left() < static_cast<std::size_t>(capacity) + 1) return false;
+        if (!have(static_cast<std::size_t>(capacity) + 1)) return false;
         const int n = static_cast<uint8_t>(b_[pos_]);
         if (n > capacity) return false;
         utf8 = Cp1252ToUtf8(b_.substr(pos_ + 1, static_cast<std::size_t>(n)));
@@ -121,16 +125,29 @@ public:
     }
     bool text(std::string& utf8) {
         uint16_t n = 0;
-        if (!u16(n) || left() < n) return false;
+        if (!u16(n) || !have(n)) return false;
         utf8 = Cp1252ToUtf8(b_.substr(pos_, n));
         pos_ += n;
         return true;
     }
+    // A count of items of at least `itemBytes` each that the rest of the file cannot hold:
+    // the file ends before its last item.
+    bool holds(uint64_t count, std::size_t itemBytes) {
+        if (count <= left() / itemBytes) return true;
+        ranOut_ = true;
+        return false;
+    }
 
 private:
+    bool have(std::size_t n) {
+        if (left() >= n) return true;
+        ranOut_ = true;
+        return false;
+    }
     uint32_t byte(std::size_t k) const { return static_cast<unsigned char>(b_[pos_ + k]); }
     const std::string& b_;
     std::size_t pos_ = 0;
+    bool ranOut_ = false;
 };
 
 void WriteObject(Out& o, const DrawObject& d) {
@@ -177,13 +194,11 @@ void WriteObject(Out& o, const DrawObject& d) {
     }
 }
 
-// One object; false with a reason when the bytes do not hold it.
+// One object; false with a reason when the bytes do not hold it. A file that stops inside
+// the object leaves the reason to the caller (in.ranOut()).
 bool ReadObject(In& in, DrawObject& d, std::string& reason) {
     uint8_t tag = 0;
-    if (!in.u8(tag)) {
-        reason = "the file ends inside an object";
-        return false;
-    }
+    if (!in.u8(tag)) return false;
     if (!IsKnownClass(tag)) {
         reason = "unknown object class " + std::to_string(tag);
         return false;
@@ -194,11 +209,7 @@ bool ReadObject(In& in, DrawObject& d, std::string& reason) {
     switch (BaseKindOf(d.cls)) {
     case BaseKind::Polygon: {
         uint32_t n = 0;
-        ok = in.u32(n) && n <= in.left() / 8;
-        if (!ok) {
-            reason = "a polygon with more vertices than the file holds";
-            return false;
-        }
+        if (!in.u32(n) || !in.holds(n, 8)) return false;
         d.Points.resize(n);
         for (DrawPoint& p : d.Points) ok = ok && in.i32(p.x) && in.i32(p.y);
         break;
@@ -214,23 +225,22 @@ bool ReadObject(In& in, DrawObject& d, std::string& reason) {
         ok = in.i32(d.X) && in.i32(d.Y) && in.i32(d.X2) && in.i32(d.Y2);
         break;
     }
-    if (!ok) {
-        reason = "the file ends inside an object";
-        return false;
-    }
+    if (!ok) return false;
     switch (d.cls) {
     case DrawClass::TPipeObj:
     case DrawClass::TPolyObj:
         ok = in.shortString(d.MyMaterial, kMatNameMax);
-        if (!ok) reason = "a material name longer than 50 characters or cut off";
+        if (!ok && !in.ranOut()) reason = "a material name longer than 50 characters";
         break;
     case DrawClass::TTempLineObj:
         ok = in.i32(d.MyTag);
-        if (!ok) reason = "the file ends inside an object";
         break;
     case DrawClass::TexpObj:
-        ok = in.f32(d.PointExp) && std::isfinite(d.PointExp);
-        if (!ok) reason = "an expansion point without a finite factor";
+        ok = in.f32(d.PointExp);
+        if (ok && !std::isfinite(d.PointExp)) {
+            reason = "an expansion point without a finite factor";
+            ok = false;
+        }
         break;
     default:
         break;
@@ -294,13 +304,16 @@ DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFil
                               uint32_t running) {
     info = DrawingFileInfo{};
     In in(bytes);
+    const std::string inHeader = std::string(kEndsEarly) + " (in the header)";
     char magic[8];
     if (!in.raw(magic, 8) || std::memcmp(magic, kQdpMagic, 8) != 0) {
-        reason = "not a drawing file of this program";
+        // The first bytes of a drawing file and nothing after them: a file cut short.
+        const bool cut = !bytes.empty() && bytes.size() < 8 && std::memcmp(bytes.data(), kQdpMagic, bytes.size()) == 0;
+        reason = cut ? inHeader : "not a drawing file of this program";
         return DrawingRead::Broken;
     }
     if (!in.i32(info.appIdentifier) || !in.u32(info.appVersion) || !in.u16(info.formatVersion)) {
-        reason = "the header is cut off";
+        reason = inHeader;
         return DrawingRead::Broken;
     }
     // The version check comes before any layer is read.
@@ -317,7 +330,7 @@ DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFil
 
     uint8_t unit = 0, layers = 0;
     if (!in.f64(info.scaleFactor) || !in.u8(unit) || !in.u8(layers)) {
-        reason = "the header is cut off";
+        reason = inHeader;
         return DrawingRead::Broken;
     }
     if (!std::isfinite(info.scaleFactor) || info.scaleFactor < kMinScaleFactor || info.scaleFactor > kMaxScaleFactor) {
@@ -341,7 +354,7 @@ DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFil
         uint8_t visible = 0;
         uint32_t count = 0;
         if (!in.text(name) || !in.u8(visible) || !in.u32(count)) {
-            reason = "layer " + std::to_string(l) + " is cut off";
+            reason = std::string(kEndsEarly) + " (layer " + std::to_string(l) + ")";
             return DrawingRead::Broken;
         }
         if (name != layer.Name) {
@@ -349,8 +362,9 @@ DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFil
             return DrawingRead::Broken;
         }
         // Every object takes at least 9 bytes (a class and two coordinates).
-        if (count > in.left() / 9) {
-            reason = "layer " + std::to_string(l) + " counts more objects than the file holds";
+        if (!in.holds(count, 9)) {
+            reason = std::string(kEndsEarly) + " (layer " + std::to_string(l) + " counts " + std::to_string(count) +
+                     " objects, more than the rest of the file holds)";
             return DrawingRead::Broken;
         }
         layer.Visible = visible != 0;
@@ -358,7 +372,8 @@ DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFil
         for (uint32_t k = 0; k < count; ++k) {
             DrawObject obj;
             if (!ReadObject(in, obj, reason)) {
-                reason = "layer " + std::to_string(l) + ", object " + std::to_string(k + 1) + ": " + reason;
+                const std::string where = "layer " + std::to_string(l) + ", object " + std::to_string(k + 1);
+                reason = in.ranOut() ? std::string(kEndsEarly) + " (" + where + ")" : where + ": " + reason;
                 return DrawingRead::Broken;
             }
             if (obj.cls != DrawClass::TPicObj) layer.Objects.push_back(std::move(obj));
@@ -367,14 +382,19 @@ DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFil
 
     info.hasExtraBlock = info.appVersion >= kExtraBlockVersion;
     if (info.hasExtraBlock) {
-        if (!in.f32(info.internalVersion) || !std::isfinite(info.internalVersion)) {
-            reason = "the extra block is cut off";
+        const std::string inExtra = std::string(kEndsEarly) + " (in the closing block)";
+        if (!in.f32(info.internalVersion)) {
+            reason = inExtra;
+            return DrawingRead::Broken;
+        }
+        if (!std::isfinite(info.internalVersion)) {
+            reason = "an internal version that is not a number";
             return DrawingRead::Broken;
         }
         info.messages.push_back("Internal version=" + FormatInternalVersion(info.internalVersion));
         if (info.internalVersion >= 6000) {
             if (!in.shortString(info.ProductTag, 10) || !in.i32(info.CompileNumber)) {
-                reason = "the extra block is cut off";
+                reason = in.ranOut() ? inExtra : "a product tag longer than 10 characters";
                 return DrawingRead::Broken;
             }
             info.messages.push_back("Application=" + info.ProductTag);

@@ -56,6 +56,8 @@ public:
         // The bitmap editor: a new empty picture, and its question to save a changed one.
         std::function<void()> newPicture;
         std::function<bool()> pictureCloseQuery;
+        // The picture's material list, saved beside the picture with the data file.
+        std::function<void()> savePictureList;
     };
     DrawingHooks drawingHooks;
     // New drawings in the pre-processor and the bitmap editor (the New command).
@@ -63,9 +65,10 @@ public:
         if (drawingHooks.newDrawing) drawingHooks.newDrawing();
         if (drawingHooks.newPicture) drawingHooks.newPicture();
     }
-    // Saves the drawing beside a data or pause file just written.
+    // Saves the drawing, and the picture's material list, beside a data or pause file just written.
     virtual void saveDrawing(const std::string& dataFile) {
         if (drawingHooks.saveDrawing) drawingHooks.saveDrawing(dataFile);
+        if (drawingHooks.savePictureList) drawingHooks.savePictureList();
     }
     // The solve window: brought to the front when closing is refused during a run.
     virtual void raiseRunWindow() {}

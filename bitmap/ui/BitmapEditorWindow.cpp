@@ -572,6 +572,7 @@ bool BitmapEditorWindow::GoOpenPic(const QString& fileName) {
     bml_.rows.clear();
     if (CheckBitMapSize()) ClearMaterialGrid();
     ReadBMPOptFile(fileName);
+    besidePicture_ = BmlLines(bml_.rows);
     refreshList();
     setDrawColors(kBlackRgb, kBlackRgb);
     editor_->SetBackColor(kWhiteRgb);
@@ -612,9 +613,16 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
         return false;
     }
     FFileName = fileName;
-    SaveBMPOptFile(fileName);
+    if (SaveBMPOptFile(fileName)) besidePicture_ = BmlLines(bml_.rows);
     MySetCaption();
     return true;
+}
+
+void BitmapEditorWindow::SaveListBesidePicture() {
+    if (FFileName.isEmpty() || bml_.rows.empty()) return;
+    std::vector<std::string> lines = BmlLines(bml_.rows);
+    if (lines == besidePicture_) return;
+    if (SaveBMPOptFile(FFileName)) besidePicture_ = std::move(lines);
 }
 
 void BitmapEditorWindow::saveAsCommand() {
@@ -738,12 +746,7 @@ void BitmapEditorWindow::ReadBMPOptFile(const QString& fileName) {
     const BmlReadResult r = ReadBmlFile(name, M_.DataList);
     bml_.rows = r.rows;
     refreshList();
-    if (r.missing()) {
-        for (const std::string& line : r.missingLog) host().log(line);
-        host().log(LangMenuText(404) + ".");
-        host().log(LangMenuText(405) + ".");
-        InfoBox(P_, BmlMissingMessage());
-    }
+    ReportBmlRead(P_, r);
 }
 
 void BitmapEditorWindow::openListFile() {

@@ -70,6 +70,10 @@ public:
     // Writes the picture in the format its name says (BMP or PNG) and the list beside it;
     // false (with a message) for another name or a failed write.
     bool SaveTo(const QString& fileName);
+    // With the data file: the material list is written beside the picture when it changed
+    // since it was read or written there, so that the picture's mapping comes back with the
+    // data file. A picture without a file, or an empty list, writes nothing.
+    void SaveListBesidePicture();
     void MySetCaption();
     void MyPrint();
     void MyFill(QPoint at);
@@ -144,6 +148,8 @@ private:
     Problem& P_;
     Materials& M_;
     BitmapMaterialList bml_;
+    // The lines of the list file beside the picture as this window last read or wrote them.
+    std::vector<std::string> besidePicture_;
     ImageEditor* editor_;
     StandardDrawer* drawer_;
     ColorToolbar* colors_;

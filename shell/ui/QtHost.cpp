@@ -105,6 +105,16 @@ void QtHost::log(const std::string& line) {
     if (infoLog_) infoLog_->insertmyrow(line);
 }
 
+void QtHost::showLog() {
+    if (!infoLog_) return;
+    // Shown over the other windows, but the window the person works in keeps the focus.
+    if (infoLog_->isMinimized())
+        infoLog_->showNormal();
+    else
+        infoLog_->show();
+    infoLog_->raise();
+}
+
 void QtHost::message(const std::string& line) {
     if (messages_) messages_->addLine(line);
 }

@@ -34,6 +34,7 @@ public:
     void info(const std::string& text) override;
     Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override;
+    void showLog() override;
     void message(const std::string& line) override;
     void status(const std::string& text) override;
     void batchLog(const std::string& line) override;

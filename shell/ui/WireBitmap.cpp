@@ -24,6 +24,7 @@
 #include "preproc/DrawingEditor.h"
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/PreprocWindow.h"
+#include "shell/ZipBackup.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
@@ -88,6 +89,9 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         if (bitmap) bitmap->MyNew();
     };
     fileHooks.pictureCloseQuery = [bitmap] { return !bitmap || bitmap->MyCloseQuery(); };
+    fileHooks.savePictureList = [bitmap] {
+        if (bitmap) bitmap->SaveListBesidePicture();
+    };
 
     // A new language renames the material list's columns.
     main.addCaptionHook([bitmap] {
@@ -168,6 +172,20 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         }
         return bitmap && bitmap->GoOpenPic(QString::fromStdString(found));
     };
+    // The picture in the editor travels with the problem: the data file's picture line names
+    // it, and a backup packs it with its material list.
+    datFileHooks().pictureFile = [bitmap](const Problem& problem) {
+        return bitmap ? bitmap->FFileName.toStdString() : problem.PicFileName;
+    };
+    zipBackupHooks().picture = [bitmap] { return bitmap ? bitmap->FFileName.toStdString() : std::string(); };
+    zipBackupHooks().bitmapMaterialList = [bitmap] {
+        return bitmap ? bitmap->BmlFileName.toStdString() : std::string();
+    };
+    QObject::connect(window, &QObject::destroyed, [] {
+        datFileHooks().pictureFile = nullptr;
+        zipBackupHooks().picture = nullptr;
+        zipBackupHooks().bitmapMaterialList = nullptr;
+    });
 
     // The "Scale" button of the colour bar shows the bitmap scale dialog; a data file's
     // scale values reach its fields whenever it is shown.

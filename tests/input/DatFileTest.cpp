@@ -980,3 +980,60 @@ TEST(DatFileRead, SnowAndTemperatureDependentListsComeFromTheDataFolder) {
         }
     }
 }
+
+// The picture line names the picture the bitmap editor holds (the hook) or, without the
+// editor, the one the data file named; reading it back opens that picture again. A picture
+// beside the data file is named without folder, so the pair still belongs together in
+// another folder; one elsewhere keeps its path, and a path of another computer finds the file
+// of that name beside the data file.
+TEST(DatFileWrite, ThePictureLineNamesThePictureAndReadsBack) {
+    TempFolder folder, elsewhere;
+    const std::string beside = folder / "pic2.bmp", away = elsewhere / "far.bmp";
+    WriteBytes(beside, "picture");
+    WriteBytes(away, "picture");
+    struct Case {
+        const char* what;
+        std::string editorHolds;  // what the hook gives; "-" for no hook
+        std::string problemNames;
+        std::string line;    // the picture line written
+        std::string opened;  // the picture the reader opens, "" for none
+    };
+    const Case cases[] = {
+        {"the editor's picture beside the data file", beside, "NONE", "Picture file:pic2.bmp", beside},
+        {"the editor's picture elsewhere", away, "NONE", "Picture file:" + away, away},
+        {"the editor holds a picture without a file", "", "old.bmp", "Picture file:NONE", ""},
+        {"no editor: the picture the data file named", "-", "pic2.bmp", "Picture file:pic2.bmp", beside},
+        {"no editor and no picture", "-", "NONE", "Picture file:NONE", ""},
+        {"a path of another computer", "-", "C:\\Projects\\old\\pic2.bmp", "Picture file:C:\\Projects\\old\\pic2.bmp",
+         beside},
+    };
+    auto& hooks = datFileHooks();
+    const DatFileHooks saved = hooks;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        P->PicFileName = c.problemNames;
+        hooks = saved;
+        if (c.editorHolds != "-") hooks.pictureFile = [&c](const Problem&) { return c.editorHolds; };
+        const std::string dat = folder / "wall.DAT";
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, dat, error)) << error;
+        const std::string text = ReadBytes(dat);
+        EXPECT_NE(text.find("\r\n" + c.line + "\r\n"), std::string::npos);
+
+        std::vector<std::string> opened;
+        hooks = saved;
+        hooks.openPicture = [&opened](Problem&, const std::string& p) {
+            opened.push_back(p);
+            return true;
+        };
+        auto Q = std::make_unique<Problem>();
+        const bool good = ReadDatFile(*Q, dat);
+        hooks = saved;
+        ASSERT_TRUE(good) << Joined(h.logs);
+        EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+        EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
+    }
+}

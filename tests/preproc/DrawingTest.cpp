@@ -7,9 +7,13 @@
 #include <fstream>
 #include <memory>
 
+#include "core/FileLimits.h"
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/TextFile.h"
+#include "fixtures/BoundedRun.h"
 #include "fixtures/TempFolder.h"
+#include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialList.h"
 
@@ -249,12 +253,12 @@ TEST_F(DrawingFileTest, BrokenFilesAreReported) {
     const Case cases[] = {
         {"empty", "", "not a drawing file of this program"},
         {"other magic", at(0, 'X'), "not a drawing file of this program"},
-        {"cut in the header", good.substr(0, 20), "the header is cut off"},
+        {"cut in the header", good.substr(0, 20), "the file ends early (in the header)"},
         {"unit 9", at(26, 9), "an unknown length unit 9"},
         {"six layers", at(27, 6), "6 layers in place of 7"},
         {"renamed layer", at(30, 'X'), "layer 1 is named"},
         {"cut in the layers", good.substr(0, good.size() / 2), "layer"},
-        {"cut in the extra block", good.substr(0, good.size() - 3), "the extra block is cut off"},
+        {"cut in the extra block", good.substr(0, good.size() - 3), "the file ends early (in the closing block)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -276,7 +280,124 @@ TEST_F(DrawingFileTest, BrokenFilesAreReported) {
     DrawingFileInfo info;
     std::string reason;
     EXPECT_EQ(DecodeDrawingFile(huge, out, info, reason), DrawingRead::Broken);
-    EXPECT_EQ(reason, "layer 1 counts more objects than the file holds");
+    EXPECT_EQ(reason, "the file ends early (layer 1 counts 4294967295 objects, more than the rest of the file holds)");
+}
+
+// A file cut short, wherever the cut falls, is told as one that ends early, under its name;
+// a material name over its 50 characters in a whole file keeps a message of its own.
+TEST_F(DrawingFileTest, FilesCutShortAreToldToEndEarly) {
+    const std::string good = EncodeDrawingFile(EveryClass(), DrawingFileInfo{});
+    const std::string path = dir / "cut.QDP";
+    for (std::size_t size = 1; size < good.size(); ++size) {
+        SCOPED_TRACE("cut after " + std::to_string(size) + " of " + std::to_string(good.size()) + " bytes");
+        host.infos.clear();
+        Write("cut.QDP", good.substr(0, size));
+        EXPECT_FALSE(OpenThis(*P, S, M, path, dir.str()));
+        ASSERT_EQ(host.infos.size(), 1u);
+        EXPECT_EQ(host.infos[0].rfind("Error reading drawing file " + path + ": the file ends early", 0), 0u)
+            << host.infos[0];
+    }
+    // Where the cut falls is named: inside the rectangle's material name, the first object of
+    // the materials layer.
+    const std::size_t name = good.find("Beton");
+    ASSERT_NE(name, std::string::npos);
+    Drawing out;
+    DrawingFileInfo info;
+    std::string reason;
+    EXPECT_EQ(DecodeDrawingFile(good.substr(0, name + 10), out, info, reason), DrawingRead::Broken);
+    EXPECT_EQ(reason, "the file ends early (layer 2, object 1)");
+
+    // A name length of 51 in a file that goes on: the name is too long, not the file short.
+    std::string longName = good;
+    longName[name - 1] = 51;
+    host.infos.clear();
+    Write("long.QDP", longName);
+    EXPECT_FALSE(OpenThis(*P, S, M, dir / "long.QDP", dir.str()));
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(host.infos[0],
+              "Error reading drawing file " + (dir / "long.QDP") + ": layer 2, object 1: a material name longer than 50 characters.");
+}
+
+// The largest drawing the program works with: as many material rectangles as the Update
+// converts, with names of the full 50 characters, polygons of as many vertices as it takes,
+// labels of the longest text the file keeps, lines, circles, cuts and expansion points, and a
+// large picture placed in it. The file written of it is read back with every object but the
+// picture, equal, in bounded memory and time.
+TEST_F(DrawingFileTest, TheLargestDrawingReadsBackWhole) {
+    const std::string path = dir / "large.QDP";
+    const auto result = testing::RunBounded(
+        [&path]() -> std::string {
+            Drawing d;
+            DrawObject picture = Obj(DrawClass::TPicObj, 0, 0, 2000000, 2000000);
+            picture.Picture.assign(std::size_t{2000} * 2000 * 4, 0x5A);  // 2000 × 2000 pixels of 32 bits
+            d.Create(kLayerImages, std::move(picture));
+            for (int k = 0; k < kMaxConvRects; ++k) {
+                const std::string number = std::to_string(k);
+                const int32_t x = (k % 200) * 1000, y = (k / 200) * 1000;
+                d.Create(kLayerMaterials,
+                         Rect("Br\xC3\xA4" "dvirke \xE2\x82\xAC " + std::string(50 - 12 - number.size(), '-') + number, x, y,
+                              x + 990, y + 990));
+            }
+            // Polygons of 4 vertices and one of all the rest: the vertices the Update converts.
+            int vertices = 0;
+            for (int k = 0; k < 1000; ++k, vertices += 4) {
+                DrawObject poly;
+                poly.cls = DrawClass::TPolyObj;
+                poly.MyMaterial = std::string(50, 'P');
+                poly.Points = {{k * 10, -100}, {k * 10 + 9, -100}, {k * 10 + 9, -91}, {k * 10, -95}};
+                d.Create(kLayerMaterials, std::move(poly));
+            }
+            DrawObject big;
+            big.cls = DrawClass::TPolyObj;
+            big.MyMaterial = "Ground";
+            for (int v = 0; vertices < kMaxConvPoints; ++v, ++vertices)
+                big.Points.push_back({v % 2 ? -2147483647 - 1 : 2147483647, -v});
+            d.Create(kLayerMaterials, std::move(big));
+            for (int k = 0; k < 100; ++k) {
+                DrawObject label = Obj(DrawClass::Label, k, -k);
+                label.Text = std::string(65535, static_cast<char>('a' + k % 26));
+                d.Create(kLayerReference, std::move(label));
+            }
+            for (int k = 0; k < 1000; ++k) {
+                d.Create(kLayerDimensions, Obj(k % 2 ? DrawClass::TMyDimHObj : DrawClass::TMyDimVObj, k, 0, k + 500, 0));
+                DrawObject line = Obj(DrawClass::TTempLineObj, 0, k, 900, k);
+                line.MyTag = k;
+                d.Create(kLayerTempLines, std::move(line));
+                DrawObject exp = Obj(DrawClass::TexpObj, k, k);
+                exp.Text = "E";
+                exp.PointExp = 1.0f + static_cast<float>(k) / 3.0f;
+                d.Create(kLayerTempLines, std::move(exp));
+                d.Create(kLayerTempCircles, Obj(DrawClass::Circle, k - 5, 95, k + 5, 105));
+                DrawObject cut = Obj(DrawClass::TBCPointObj, 300, k);
+                cut.Text = "C";
+                d.Create(kLayerBCPoints, std::move(cut));
+            }
+            DrawingFileInfo info;
+            info.scaleFactor = kMaxScaleFactor;
+            std::string error;
+            if (!WriteDrawingFile(d, info, path, error)) return "not written: " + error;
+            std::string bytes;
+            if (!ReadFileBytes(path, kDrawingFileKind, bytes, error)) return "refused: " + error;
+            Drawing back;
+            DrawingFileInfo got;
+            std::string reason;
+            if (DecodeDrawingFile(bytes, back, got, reason) != DrawingRead::Ok) return "broken: " + reason;
+            if (!back.layer(kLayerImages).Objects.empty()) return "a picture came back";
+            for (int l = 2; l <= kNumLayers; ++l) {
+                const auto& a = d.layer(l).Objects;
+                const auto& b = back.layer(l).Objects;
+                if (a.size() != b.size()) return "layer " + std::to_string(l) + " has " + std::to_string(b.size()) + " objects";
+                for (std::size_t k = 0; k < a.size(); ++k)
+                    if (!a[k].SameStoredData(b[k])) return "layer " + std::to_string(l) + " object " + std::to_string(k);
+            }
+            if (got.scaleFactor != kMaxScaleFactor) return "scale factor";
+            return EncodeDrawingFile(back, got) == bytes ? "ok" : "written again differently";
+        },
+        testing::kReaderMemoryBudget, 60);
+    ASSERT_TRUE(result.finished) << result.how;
+    EXPECT_EQ(result.text, "ok");
+    // Rectangles of 68 bytes, vertices of 8 and the labels' texts make most of the file.
+    EXPECT_GT(fs::file_size(path), std::uintmax_t{20000 * 68 + 40012 * 8 + 100 * 65537});
 }
 
 // The file of EveryClass() as docs/drawing-file.md describes it: a change of the format shows
@@ -409,9 +530,9 @@ TEST_F(DrawingFileTest, FailedLoadLeavesTheDrawingAsItWas) {
     const Case cases[] = {
         {"random bytes", noise, "not a drawing file of this program"},
         {"empty", "", "not a drawing file of this program"},
-        {"first half of wallcorner.QDP", good.substr(0, good.size() / 2), "cut off"},
-        {"all but the last byte", good.substr(0, good.size() - 1), "the extra block is cut off"},
-        {"object count 0xFFFFFFFF", allObjects, "layer 1 counts more objects than the file holds"},
+        {"first half of wallcorner.QDP", good.substr(0, good.size() / 2), "the file ends early"},
+        {"all but the last byte", good.substr(0, good.size() - 1), "the file ends early (in the closing block)"},
+        {"object count 0xFFFFFFFF", allObjects, "layer 1 counts 4294967295 objects, more than the rest of the file holds"},
         {"layer count 255", allLayers, "255 layers in place of 7"},
         {"newer major version", EncodeDrawingFile(EveryClass(), newer), "newer version"},
     };

@@ -4,29 +4,41 @@
 
 #include <QAction>
 #include <QImage>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <memory>
+#include <tuple>
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
+#include "bitmap/BmlFile.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "core/RunLoop.h"
+#include "core/TextFile.h"
 #include "shell/CalcDriver.h"
 #include "input/DatFile.h"
 #include "preproc/Conversion.h"
 #include "preproc/MaterialList.h"
+#include "preproc/DrawingFile.h"
 #include "preproc/PickList.h"
+#include "preproc/ui/PreprocWindow.h"
+#include "shell/FileCommands.h"
+#include "shell/ZipBackup.h"
+#include "shell/ui/InfoLogWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
+#include "shell/ui/QtHost.h"
 #include "tests/shell/ui/ProgramApplication.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -34,6 +46,8 @@ using namespace nodra;
 using nodra::testing::App;
 using nodra::testing::KeepCurrentFolder;
 using nodra::testing::TempFolder;
+using nodra::testing::Touch;
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -117,9 +131,9 @@ TEST_F(BitmapMenuTest, ThePreprocessorReadsTheMappedPicture) {
     EXPECT_TRUE(bitmapHooks().trimDown());
 }
 
-TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
-    // Three materials of the list with colours of their own, one band each.
-    Materials& M = TheMaterials();
+// Three materials of the list with colours of their own and a conductivity.
+std::vector<int> ThreeMaterialsOfTheirOwnColour() {
+    const Materials& M = TheMaterials();
     std::vector<int> picks;
     for (int k = 0; k < M.DataList.count() && picks.size() < 3; ++k) {
         const TRec& r = M.DataList.at(k);
@@ -131,11 +145,23 @@ TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
         for (int j = 0; j < M.DataList.count(); ++j) shared = shared || (j != k && M.DataList.at(j).MyColor == r.MyColor);
         if (!shared) picks.push_back(k);
     }
-    ASSERT_EQ(picks.size(), 3u);
+    return picks;
+}
+
+// A 30 × 10 picture of three vertical bands, one material each.
+QImage Bands(const std::vector<int>& picks) {
     QImage img(30, 10, QImage::Format_RGB32);
     for (int y = 0; y < 10; ++y)
         for (int x = 0; x < 30; ++x)
-            img.setPixel(x, y, RgbFromColorValue(M.DataList.at(picks[static_cast<size_t>(x / 10)]).MyColor));
+            img.setPixel(x, y, RgbFromColorValue(TheMaterials().DataList.at(picks[static_cast<size_t>(x / 10)]).MyColor));
+    return img;
+}
+
+TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
+    // Three materials of the list with colours of their own, one band each.
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    const QImage img = Bands(picks);
     const std::string path = files / "bands.bmp";
     ASSERT_TRUE(img.save(QString::fromStdString(path), "BMP"));
     ASSERT_TRUE(bitmap->GoOpenPic(QString::fromStdString(path)));
@@ -231,4 +257,108 @@ TEST_F(BitmapMenuTest, ColourBarShowsScaleAtTheFirstSize) {
     QWidget* scale = bitmap->findChild<QWidget*>(QStringLiteral("ScaleCadForm"));
     ASSERT_NE(scale, nullptr);
     EXPECT_TRUE(scale->isVisible());
+}
+
+// A picture opened in the editor, saved there under a name of its own, scanned into its
+// material list and mapped into the drawing travels with the data file: the data file names
+// it, and after a restart opening the data file brings back the picture and its list, so the
+// pre-processor's Update builds the same model again; a backup packs the picture and its list.
+TEST_F(BitmapMenuTest, ThePictureTravelsWithTheDataFile) {
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    ASSERT_TRUE(Bands(picks).save(QString::fromStdString(files / "bands.bmp"), "BMP"));
+    window->menuItem("Bitmapeditor1")->trigger();
+    bitmap->chooseOpenName = [this] { return QString::fromStdString(files / "bands.bmp"); };
+    bitmap->action("Open1")->trigger();
+    bitmap->chooseSaveName = [this](const QString&) { return QString::fromStdString(files / "pic2.bmp"); };
+    bitmap->action("SaveAs1")->trigger();
+    ASSERT_TRUE(fs::is_regular_file(files / "pic2.bmp"));
+    bitmap->action("Materiallist1")->trigger();
+    QTest::mouseClick(bitmap->BitMapScanForm()->findChild<QPushButton*>(QStringLiteral("btnScan")), Qt::LeftButton);
+    ASSERT_EQ(bitmap->materialList().rows.size(), 3u);
+    TheConversion().settings.GuessBCsAtUpdate = true;
+    bitmap->action("BtnUpdate")->trigger();  // OK to the offer of a BITMAP rectangle
+    TheConversion().settings.GuessBCsAtUpdate = false;
+    ASSERT_EQ(bitmap->bitmapRectangleCount(), 1);
+    ASSERT_GT(P->NumThermRects, 0);
+
+    // File > Save *.DAT.
+    const std::string dat = files / "wall.DAT";
+    window->setFileChooser([&dat](bool, FileKind, std::string& name) {
+        name = dat;
+        return true;
+    });
+    window->menuItem("SaveDAT1")->trigger();
+    std::vector<std::string> lines;
+    ASSERT_TRUE(ReadTextLines(dat, lines));
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Picture file:pic2.bmp"), lines.end());
+    EXPECT_TRUE(fs::is_regular_file(files / "pic2.bml"));
+    // The backup takes the picture and its list.
+    const std::vector<std::string> packed = BackupFiles(*P, files.str());
+    for (const char* name : {"pic2.bmp", "pic2.bml"})
+        EXPECT_NE(std::find(packed.begin(), packed.end(), fs::absolute(files / name).lexically_normal().string()),
+                  packed.end())
+            << name;
+    using Rect = std::tuple<int, int, int, int, std::string>;
+    const auto rect = [this](int k) {
+        const MeshRect& r = P->ThermRects[static_cast<size_t>(k)];
+        return Rect{r.i1, r.j1, r.i2, r.j2, P->ThermProps[static_cast<size_t>(r.propno)].name};
+    };
+    std::vector<Rect> model;
+    for (int k = 1; k <= P->NumThermRects; ++k) model.push_back(rect(k));
+
+    // A restart: a new program with a new picture, then File > Open of the data file.
+    window.reset();
+    Mynew(TheDrawing());
+    TheBitmapMaterialGrid() = BitmapMaterialGrid{};
+    P = std::make_unique<Problem>();
+    window = std::make_unique<MainWindow>(*P, clock);
+    window->show();
+    bitmap = window->findChild<BitmapEditorWindow*>();
+    ASSERT_TRUE(bitmap->materialList().rows.empty());
+    h.infos.clear();
+    window->setFileChooser([&dat](bool, FileKind, std::string& name) {
+        name = dat;
+        return true;
+    });
+    window->menuItem("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, dat);
+    EXPECT_EQ(bitmap->FFileName.toStdString(), files / "pic2.bmp");
+    EXPECT_EQ(bitmap->cntImageEditor()->Picture().size(), QSize(30, 10));
+    ASSERT_EQ(bitmap->materialList().rows.size(), 3u);
+
+    // <Update OK> rebuilds the same model.
+    auto* pre = window->findChild<PreprocWindow*>();
+    ASSERT_NE(pre, nullptr);
+    pre->findChild<QAction*>(QStringLiteral("export1"))->trigger();
+    for (const std::string& info : h.infos) EXPECT_EQ(info.find(LangMenuText(438)), std::string::npos) << info;
+    ASSERT_EQ(P->NumThermRects, static_cast<int>(model.size()));
+    for (int k = 1; k <= P->NumThermRects; ++k) EXPECT_EQ(rect(k), model[static_cast<size_t>(k - 1)]) << k;
+}
+
+// A picture whose material list names a material the material list lacks: the editor's Open
+// writes the missing names to the info log and puts the log on the screen, as the program's
+// host does, before its information box.
+TEST_F(BitmapMenuTest, MissingMaterialsOfAPicturesListShowTheInfoLog) {
+    class BoxlessHost : public QtHost {
+    public:
+        std::vector<std::string> infos;
+        void info(const std::string& text) override { infos.push_back(text); }
+    } qtHost;
+    qtHost.setInfoLog(window->infoLog());
+    ScopedHost programHost(qtHost);
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    ASSERT_TRUE(Bands(picks).save(QString::fromStdString(files / "wall.bmp"), "BMP"));
+    Touch(files / "wall.bml", TheMaterials().DataList.at(picks[0]).MatName + "\r\n1 2 3 1\r\nNo such material\r\n4 5 6 1\r\n");
+    window->infoLog()->hide();
+    window->menuItem("Bitmapeditor1")->trigger();
+    bitmap->chooseOpenName = [this] { return QString::fromStdString(files / "wall.bmp"); };
+    bitmap->action("Open1")->trigger();
+    EXPECT_EQ(bitmap->materialList().rows.size(), 1u);
+    EXPECT_TRUE(window->infoLog()->isVisible());
+    const QString log = window->infoLog()->text();
+    EXPECT_TRUE(log.contains(QString::fromStdString(LangMenuText(403) + ": No such material!"))) << log.toStdString();
+    EXPECT_TRUE(log.contains(QStringLiteral("RGB: 4 5 6 1"))) << log.toStdString();
+    EXPECT_EQ(qtHost.infos, std::vector<std::string>{BmlMissingMessage()});
 }
