@@ -48,6 +48,7 @@
 #include "preproc/MaterialList.h"
 #include "results/ui/PostDialogs.h"
 #include "results/ui/PostLegends.h"
+#include "results/ui/WindowPlaces.h"
 
 namespace nodra {
 
@@ -393,12 +394,13 @@ void PostWindow::buildMenus() {
             S_.s.PreviewPrint = on;
             if (on) {
                 // A portrait page: the main window's client height, 0.8 of it wide, centred.
+                // The frame is what is centred: centring the inside alone put the title bar
+                // above the screen.
                 showNormal();
-                const QScreen* screen = QGuiApplication::primaryScreen();
+                const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
                 const QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
                 const int h = parentWidget() ? std::max(parentWidget()->height(), 400) : g.height() * 3 / 4;
-                const int w = static_cast<int>(std::nearbyint(h * 0.8));
-                setGeometry(g.left() + (g.width() - w) / 2, g.top() + (g.height() - h) / 2, w, h);
+                SetWindowFrame(this, PreviewPrintFrame(g, h), FrameMarginsOf(this, QMargins()));
             }
             fullRedraw();
         });
