@@ -396,10 +396,16 @@ void PostWindow::buildMenus() {
                 // A portrait page: the main window's client height, 0.8 of it wide, centred.
                 // The frame is what is centred: centring the inside alone put the title bar
                 // above the screen.
+                // It keeps the main window's menus free, as every window of the program does:
+                // on a main window spanning the screen it is the menus' height shorter.
                 showNormal();
                 const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-                const QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+                QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
                 const int h = parentWidget() ? std::max(parentWidget()->height(), 400) : g.height() * 3 / 4;
+                if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && main->menuBar()->isVisible()) {
+                    const int menusBottom = main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y();
+                    if (menusBottom > g.top() && menusBottom < g.top() + g.height() / 3) g.setTop(menusBottom);
+                }
                 SetWindowFrame(this, PreviewPrintFrame(g, h), FrameMarginsOf(this, QMargins()));
             }
             fullRedraw();
