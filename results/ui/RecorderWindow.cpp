@@ -583,7 +583,7 @@ void RecorderWindow::placeChart() {
     // A chart never shown is framed as this window is.
     const QMargins margins = FrameMarginsOf(chart_, own);
     const QRect chartFrame = chart_->geometry().marginsAdded(margins);
-    // Never placed, it would open where the window manager's rules put it: in the middle.
+    // Never placed, it would open in the middle of the screen, over this window.
     if (chart_->testAttribute(Qt::WA_Moved) && !chartFrame.intersects(head)) return;
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
     if (!s) return;

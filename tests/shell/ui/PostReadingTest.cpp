@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -195,6 +196,22 @@ TEST_F(PostReadingTest, LegendLabelsEndClearOfTheWindowEdge) {
         // At least five pixel columns at the edge stay clear, where a person sees the gap.
         EXPECT_LE(inkRight, panel.width() - 1 - 5) << "panel " << panel.width();
     }
+    // The temperatures' band values keep the margin as well, in a font large enough for them
+    // to need more than the column's own width.
+    QWidget* column = post->findChild<QWidget*>(QStringLiteral("LegendColumn"));
+    QFont large = column->font();
+    large.setPointSize(28);
+    column->setFont(large);
+    solve();
+    QTest::keyClick(post, Qt::Key_T);
+    QApplication::processEvents();
+    TempLegendPanel* bands = post->tempLegend();
+    ASSERT_TRUE(bands->isVisible());
+    ASSERT_GE(bands->layoutData().bands.size(), 2u);
+    // A value wider than its room is cut by the panel's clip: every value fits in it.
+    const TextMeasure m = post->matLegend()->measure();
+    for (const LegendRow& b : bands->layoutData().bands)
+        EXPECT_LE(m.width(b.label), LegendLabelWidth(bands->width())) << b.label;
 }
 
 // On a printed page the isotherm labels stand clear of the legend and of each other, where
