@@ -107,7 +107,7 @@ int LegendWidthFor(const std::vector<LegendRow>& rows, const TextMeasure& m, int
     int widest = 0;
     if (m.width)
         for (const LegendRow& r : rows) widest = std::max(widest, m.width(r.label));
-    return std::max(std::min(25 + widest + 2, maxWidth), minWidth);
+    return std::max(std::min(kLegendLabelLeft + widest + kLegendLabelRightMargin, maxWidth), minWidth);
 }
 
 std::vector<std::string> WrapLabel(const std::string& text, int width, const TextMeasure& m) {

@@ -44,8 +44,13 @@ TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int req
 // Lays the material legend out for a panel H pixels high with labels h pixels high.
 MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panelHeight, int labelHeight);
 
-// The width a legend needs so that no label is cut: the label column starts 25 pixels in and
-// keeps two pixels spare; at least `minWidth`, at most `maxWidth`.
+// Labels start 25 pixels into a legend panel and end this far before its right edge, which
+// at the post-processor is the window's edge: a label up to the edge reads as cut off.
+constexpr int kLegendLabelLeft = 25, kLegendLabelRightMargin = 8;
+// The width the labels of a panel `panelWidth` pixels wide may take.
+inline int LegendLabelWidth(int panelWidth) { return panelWidth - kLegendLabelLeft - kLegendLabelRightMargin; }
+// The width a legend needs so that no label is cut: the label column with its margin; at
+// least `minWidth`, at most `maxWidth`.
 int LegendWidthFor(const std::vector<LegendRow>& rows, const TextMeasure& m, int minWidth, int maxWidth);
 // A label broken into lines no wider than `width`: at blanks, and between characters inside a
 // word that is wider than a line. Every character of the label is on one of the lines.

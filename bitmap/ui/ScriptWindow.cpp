@@ -29,7 +29,9 @@
 
 namespace nodra {
 
-ScriptWindow::ScriptWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+// A tool window of the bitmap editor: the window manager keeps it over the editor, also when
+// the editor comes forward with a dialog of its own (Save As) and stays in front afterwards.
+ScriptWindow::ScriptWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("ScriptForm"));
     setWindowTitle(QStringLiteral("Script"));
     Button1 = new QPushButton(QStringLiteral("Set script file"), this);

@@ -1,10 +1,13 @@
 #include "results/ui/PostLegends.h"
 
+#include <QFontMetricsF>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <cmath>
 
 namespace nodra {
 
@@ -74,7 +77,7 @@ void TempLegendPanel::paintEvent(QPaintEvent*) {
             p.fillRect(r, palette().button());
             p.drawText(r, Qt::AlignCenter, QStringLiteral("x"));
         }
-        p.drawText(QRect(25, b.labelTop, width() - 27, h), Qt::AlignLeft | Qt::AlignVCenter,
+        p.drawText(QRect(kLegendLabelLeft, b.labelTop, LegendLabelWidth(width()), h), Qt::AlignLeft | Qt::AlignVCenter,
                    QString::fromStdString(b.label));
     }
 }
@@ -130,10 +133,10 @@ void MatLegendPanel::paintEvent(QPaintEvent*) {
             p.setPen(palette().color(QPalette::WindowText));
         }
         // A name wider than the column goes on as many lines as it needs, centred on its row.
-        const std::vector<std::string> lines = WrapLabel(row.label, width() - 27, measure());
+        const std::vector<std::string> lines = WrapLabel(row.label, LegendLabelWidth(width()), measure());
         int top = row.labelTop - (static_cast<int>(lines.size()) - 1) * h / 2;
         for (const std::string& line : lines) {
-            p.drawText(QRect(25, top, width() - 27, h), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line));
+            p.drawText(QRect(kLegendLabelLeft, top, LegendLabelWidth(width()), h), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line));
             top += h;
         }
     }
@@ -141,9 +144,14 @@ void MatLegendPanel::paintEvent(QPaintEvent*) {
 
 TextMeasure MatLegendPanel::measure() const {
     TextMeasure m;
-    const QFontMetrics fm = fontMetrics();
-    m.width = [fm](const std::string& text) { return fm.horizontalAdvance(QString::fromStdString(text)); };
-    m.height = fm.height();
+    // The width the painted text takes in the panel's own font: its advance, or its ink where
+    // that reaches further (the last letter of an italic face leans past its advance).
+    const QFontMetricsF fm(font(), this);
+    m.width = [fm](const std::string& text) {
+        const QString s = QString::fromStdString(text);
+        return static_cast<int>(std::ceil(std::max(fm.horizontalAdvance(s), fm.boundingRect(s).right())));
+    };
+    m.height = fontMetrics().height();
     return m;
 }
 

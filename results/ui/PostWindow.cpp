@@ -48,6 +48,7 @@
 #include "preproc/MaterialList.h"
 #include "results/ui/PostDialogs.h"
 #include "results/ui/PostLegends.h"
+#include "results/ui/WindowPlaces.h"
 
 namespace nodra {
 
@@ -393,12 +394,19 @@ void PostWindow::buildMenus() {
             S_.s.PreviewPrint = on;
             if (on) {
                 // A portrait page: the main window's client height, 0.8 of it wide, centred.
+                // The frame is what is centred (centring the inside alone put the title bar
+                // above the screen), and it keeps the main window's menus free as every window
+                // of the program does: below a main window spanning the screen it is the
+                // menus' height shorter.
                 showNormal();
-                const QScreen* screen = QGuiApplication::primaryScreen();
-                const QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
+                const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+                QRect g = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 1024);
                 const int h = parentWidget() ? std::max(parentWidget()->height(), 400) : g.height() * 3 / 4;
-                const int w = static_cast<int>(std::nearbyint(h * 0.8));
-                setGeometry(g.left() + (g.width() - w) / 2, g.top() + (g.height() - h) / 2, w, h);
+                if (auto* main = qobject_cast<QMainWindow*>(parentWidget()); main && main->menuBar()->isVisible()) {
+                    const int menusBottom = main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y();
+                    if (menusBottom > g.top() && menusBottom < g.top() + g.height() / 3) g.setTop(menusBottom);
+                }
+                SetWindowFrame(this, PreviewPrintFrame(g, h), FrameMarginsOf(this, QMargins()));
             }
             fullRedraw();
         });
@@ -1025,6 +1033,10 @@ void PostWindow::layoutLegends() {
             LayoutTempLegend(P_, S_.colors, s.mode == FieldMode::T, S_.RequestedBands, panel, buttonHeight));
     }
     int column = legendWidth_;
+    // The band values keep their margin too (both panels paint in the legend font).
+    if (showTemp)
+        column = LegendWidthFor(tempLegend_->layoutData().bands, matLegend_->measure(), legendWidth_,
+                                std::max(width() / 2, legendWidth_));
     if (showMat) {
         const int panel = std::max(legendColumn_->height(), canvas_->height());
         const MatLegendLayout layout = LayoutMatLegend(P_, S_.colors, panel, matLegend_->labelHeight());

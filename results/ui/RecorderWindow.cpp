@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDatabase>
+#include <QGuiApplication>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -17,6 +18,7 @@
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QStatusBar>
@@ -35,6 +37,7 @@
 #include "core/TextFile.h"
 #include "results/Recorder.h"
 #include "results/ui/RecorderChartWindow.h"
+#include "results/ui/WindowPlaces.h"
 
 namespace fs = std::filesystem;
 
@@ -178,6 +181,7 @@ void RecorderWindow::buildPanels() {
     connect(draw, &QPushButton::clicked, this, [this] {
         setStatus("");
         setChartColumn(L_ShowGraphicsForColumn->value());
+        placeChart();
         chart_->show();
         chart_->raise();
         chart_->clearseries();
@@ -561,9 +565,29 @@ void RecorderWindow::Graphics1Click() {
             Answer::Ok)
         return;
     QApplication::setOverrideCursor(Qt::BusyCursor);
+    placeChart();
     chart_->show();
     chart_->raise();
     QApplication::restoreOverrideCursor();
+}
+
+void RecorderWindow::placeChart() {
+    if (chart_->isVisible() || !isVisible() || isMinimized()) return;
+    // The head of this window: title bar, menus and, while the panels are shown, the button
+    // row. A chart that would open over it moves beside this window.
+    const QMargins own = FrameMarginsOf(this, QMargins());
+    const QRect frame = geometry().marginsAdded(own);
+    const QWidget* last = OptPanel->isVisible() ? OptPanel : static_cast<QWidget*>(menuBar());
+    const int headBottom = last->mapToGlobal(QPoint(0, last->height() - 1)).y();
+    const QRect head(frame.left(), frame.top(), frame.width(), headBottom - frame.top() + 1);
+    // A chart never shown is framed as this window is.
+    const QMargins margins = FrameMarginsOf(chart_, own);
+    const QRect chartFrame = chart_->geometry().marginsAdded(margins);
+    // Never placed, it would open in the middle of the screen, over this window.
+    if (chart_->testAttribute(Qt::WA_Moved) && !chartFrame.intersects(head)) return;
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    SetWindowFrame(chart_, ChartBesideRecorder(s->availableGeometry(), frame, headBottom, chartFrame.size()), margins);
 }
 
 // ---- Column dialogs ----------------------------------------------------------------------

@@ -77,6 +77,8 @@ private:
     void openDataDialog(int row);
     void setColumnCount(int n);
     void setChartColumn(int n);
+    // Before the chart opens: beside this window where it would cover its buttons.
+    void placeChart();
     void syncFromModel();
     void editorChanged();
     void setStatus(const std::string& text);

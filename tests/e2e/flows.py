@@ -333,7 +333,9 @@ def dialogs_on_top(d):
     """The box after an Update in the pre-processor, the material editor opened from the pick
     list, Save As from the post-processor, the box after the bitmap editor's Update and the
     quit question, each opened while the stay-on-top windows are shown: no part of it lies
-    under another window, and it has the keyboard."""
+    under another window, and it has the keyboard. On the way: the post-processor's legend
+    stays clear of the window's edge, and the script window stays over the bitmap editor after
+    the editor's Save As."""
     start_with(d)
     d.menu(PRE, window=MAIN_TITLE)
     d.wait_window("the pre-processor", starts=PRE)
@@ -365,6 +367,8 @@ def dialogs_on_top(d):
     click_update(d)
     d.menu("Post-processor", window=MAIN_TITLE)
     d.wait_window("the post-processor", starts="Post-processor")
+    # Its material legend names the concrete in full, clear of the window's edge.
+    flows_places.legend_clear_of_post_edge(d)
     d.menu("File", "Save image as PNG", window="Post-processor")
     d.wait_on_top("the save dialog of the post-processor", starts="Save")
     d.screenshot("post-save-as")
@@ -372,8 +376,10 @@ def dialogs_on_top(d):
     d.wait_no_window(starts="Save")
 
     # The bitmap editor's Update with no material mapped to a colour: the program says so.
-    bitmap = open_windows(d, "the bitmap editor", lambda: d.menu("Bitmap editor", window=MAIN_TITLE))[0]
-    d.click_control("push button", "Update", window=bitmap.title.strip())
+    open_windows(d, "the bitmap editor", lambda: d.menu("Bitmap editor", window=MAIN_TITLE))
+    # Its script window stays over it after the editor's Save As.
+    flows_places.script_over_editor_after_save_as(d)
+    d.click_control("push button", "Update", window="Bitmap editor")
     d.wait_on_top("the box after the bitmap editor's Update", title="Information")
     d.control("label", lambda n: n.startswith("No materials identified"), window="Information", timeout=2)
     d.screenshot("bitmap-update-box")
@@ -438,8 +444,9 @@ def click_tool_button(d, name, window):
 
 @flow("4-windows-on-screen", screens=((1600, 1000), (1280, 800)))
 def windows_on_screen(d):
-    """Every window the main menus open (and the ones those open) lies wholly on the screen;
-    the solve window leaves the main window's menus free."""
+    """Every window the main menus open (and the ones those open) lies wholly on the screen,
+    the post-processor's print preview and the recorder chart among them, the chart clear of
+    the Record window's buttons; the solve window leaves the main window's menus free."""
     start_with(d, "corner.DAT")
     d.wait_all_on_screen("the start")
     # The main window spans the screen behind all others: menus at the top, status line at the
@@ -472,9 +479,15 @@ def windows_on_screen(d):
 
     # Windows that stay open: each one that opens later must find its own room.
     from_main("Post-processor", keep=True)
+    flows_places.preview_print_on_screen(d)
     from_main("Output", "Boundary flows", keep=True)
     from_main("Output", "Temperature along line/boundaries")
-    from_main("Output", "Recorder")
+    # The recorder, and the chart its Draw opens beside it.
+    record = from_main("Output", "Recorder", keep=True)
+    chart = flows_places.chart_clear_of_record_buttons(d)
+    d.wait_all_on_screen("Draw")
+    for w in [chart] + record:
+        d.close(w)
     from_main("Input", "Boundary conditions")
     from_main("Solve", "Options for steady-state calculation")
     from_main("Info", "System info")

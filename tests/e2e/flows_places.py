@@ -5,7 +5,7 @@ panel, and the curve window opened by drawing a temperature line."""
 import os
 import time
 
-from desktop import FlowFailure, wait_until
+from desktop import FlowFailure, overlap, wait_until
 from flows import MAIN_TITLE, PRE, click_update, flow, refuse_messages, solve_steady, start_with
 from flows_results import check_field_colours, pdf_pages, print_to_pdf
 
@@ -111,3 +111,112 @@ def result_windows_placed(d):
         report_without_post(d)
     post_tools_on_screen(d)
     curve_beside_preproc(d)
+
+
+# ---- windows that commands place: used by flows 3 and 4 ------------------------------------
+
+
+def script_over_editor_after_save_as(d, editor="Bitmap editor"):
+    """Edit > Script of the bitmap editor, then the editor's File > Save As: after the save the
+    script window still lies over the editor, wholly seen."""
+    d.menu("Edit", "Script", window=editor)
+    d.wait_window("the script window", title="Script")
+    d.menu("File", "Save As...", window=editor)
+    d.wait_on_top("the bitmap editor's save dialog", title="Save As")
+    d.key("ctrl+a")
+    d.type_text(os.path.join(d.work, "pic.bmp"))
+    d.key("Return")
+    d.wait_no_window(title="Save As")
+    d.wait_window("the editor to name the saved picture", contains="pic.bmp")
+
+    def clear():
+        script = d.window(title="Script")
+        return script if script is not None and not d.covering(script) else None
+
+    try:
+        script = wait_until("the script window over the bitmap editor", clear, 3)
+    except FlowFailure:
+        d.screenshot("script-behind-editor")
+        script = d.window(title="Script")
+        covering = ", ".join(repr(w.title.strip()) for w in d.covering(script)) if script else ""
+        raise FlowFailure(f"after the bitmap editor's Save As the script window lies under {covering}")
+    d.screenshot("script-after-save-as")
+    d.close(script)
+
+
+def legend_clear_of_post_edge(d, margin=4):
+    """The post-processor's material legend, painted right of its field: no label runs into the
+    window's right edge (the last pixel columns inside the frame stay the panel's colour)."""
+    canvas = d.control("filler", "Field", window=POST)
+    post = d.window(starts=POST)
+    cx, cy, cw, ch = canvas.extents
+    right = post.x + post.width  # just past the window's inside
+    legend = (cx + cw + 25, cy, right, cy + ch)
+    if legend[2] - legend[0] < 2 * margin:
+        raise FlowFailure(f"the post-processor shows no legend right of its field ({post!r}, field {canvas.extents})")
+
+    def painted():
+        crop = d.grab().crop(legend).convert("RGB")
+        colours = crop.getcolors(crop.width * crop.height)
+        return crop if len(colours) > 2 else None
+
+    crop = wait_until("the legend's labels", painted, 5)
+    background = crop.getpixel((crop.width - 1, 0))
+    edge = crop.crop((crop.width - margin, 0, crop.width, crop.height))
+    touching = [(crop.width - margin + x, y) for x in range(edge.width) for y in range(edge.height)
+                if edge.getpixel((x, y)) != background]
+    if touching:
+        d.screenshot("legend-at-edge")
+        x, y = touching[0]
+        raise FlowFailure(f"a legend label runs into the post-processor's right edge: {len(touching)} pixels of "
+                          f"text in the last {margin} columns inside the window (first at "
+                          f"{legend[0] + x}, {legend[1] + y}; window {post!r})")
+
+
+def preview_print_on_screen(d):
+    """Options > Preview print... of the post-processor: the page-shaped window, frame and title
+    bar included, lies wholly on the screen."""
+    before = d.window(starts=POST)
+    d.menu("Options", "Preview print...", window=POST)
+
+    def placed():
+        w = d.window(starts=POST)
+        return w if w is not None and w.outer != before.outer and d.on_screen(w) else None
+
+    try:
+        after = wait_until("the print preview wholly on the screen", placed, 3)
+    except FlowFailure:
+        d.screenshot("preview-off-screen")
+        now = d.window(starts=POST)
+        raise FlowFailure(f"after Preview print... the post-processor lies {frame_text(now)} on the "
+                          f"{d.width}x{d.height} screen (before: {frame_text(before)})")
+    d.log(f"print preview: {frame_text(after)}")
+
+
+def chart_clear_of_record_buttons(d, record="Record"):
+    """The Record window's Draw: the chart opens on the screen without covering any of the
+    Record window's buttons."""
+    buttons = [c for c in d.a11y.find_all("push button", None, record) if c.extents[2] > 0]
+    if not buttons:
+        raise FlowFailure("the Record window shows no buttons")
+    d.click_control("push button", "Draw", window=record)
+    d.wait_window("the recorder chart", starts="Chart for record")
+
+    def clear():
+        chart, rec = d.window(starts="Chart for record"), d.window(starts=record)
+        if chart is None or rec is None or not d.on_screen(chart):
+            return None
+        over = [b for b in buttons if overlap(chart.outer, b.extents)]
+        return None if over else chart
+
+    try:
+        chart = wait_until("the chart clear of the Record window's buttons", clear, 3)
+    except FlowFailure:
+        d.screenshot("chart-over-buttons")
+        chart = d.window(starts="Chart for record")
+        over = [b.name for b in buttons if chart and overlap(chart.outer, b.extents)]
+        raise FlowFailure(f"the recorder chart at {frame_text(chart) if chart else '?'} covers the Record "
+                          f"window's buttons {over} (Record window {d.window(starts=record)!r})")
+    d.screenshot("recorder-chart")
+    d.log(f"recorder chart {frame_text(chart)} beside {d.window(starts=record)!r}")
+    return chart

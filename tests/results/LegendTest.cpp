@@ -180,8 +180,8 @@ TEST(Legend, ColumnWidensForTheLongestNameUpToItsLimit) {
     rows[1].label = "Mineral wool insulation";  // 23 characters: 161 pixels
     rows[2].label = "Air";
     const TextMeasure m = SevenPerByte();
-    // The label column starts at 25 and keeps two pixels spare: 25 + 161 + 2.
-    EXPECT_EQ(LegendWidthFor(rows, m, 110, 400), 188);
+    // The label column starts at 25 and ends 8 pixels before the edge: 25 + 161 + 8.
+    EXPECT_EQ(LegendWidthFor(rows, m, 110, 400), 194);
     EXPECT_EQ(LegendWidthFor(rows, m, 200, 400), 200);  // never narrower than asked
     EXPECT_EQ(LegendWidthFor(rows, m, 110, 150), 150);  // at most the limit: the rest wraps
 }

@@ -10,6 +10,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QLabel>
+#include <QWindow>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -295,6 +296,22 @@ TEST(CadViewer, ScriptDrawsAMaterialRectangleAndOneUndoTakesItBack) {
     EXPECT_EQ(CountColor(r.editor().Picture(), kWhiteRgb), 500 * 500);
     r.editor().Undo();
     EXPECT_EQ(r.editor().Picture(), before);
+}
+
+// Edit > Script opens a tool window of the editor: the window manager keeps a window that
+// is transient for the editor over it, also after the editor came forward with a dialog of
+// its own (Save As). An ordinary window is not announced to the window manager as transient,
+// whatever its parent, and fell behind the editor then.
+TEST(CadViewer, ScriptWindowStaysWithTheEditor) {
+    Rig r;
+    r.w->findChild<QAction*>(QStringLiteral("Script1"))->trigger();
+    auto* script = r.w->findChild<ScriptWindow*>();
+    ASSERT_NE(script, nullptr);
+    ASSERT_TRUE(script->isVisible());
+    ASSERT_NE(script->windowHandle(), nullptr);
+    EXPECT_EQ(script->windowHandle()->transientParent(), r.w->windowHandle());
+    EXPECT_EQ(script->windowType(), Qt::Tool);
+    EXPECT_TRUE(script->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 }
 
 TEST(CadViewer, ScriptStoppedAtTheMaxPointsStillUndoesInOneStep) {

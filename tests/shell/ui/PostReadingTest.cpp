@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QMenu>
 #include <QPainter>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
@@ -138,18 +139,18 @@ TEST_F(PostReadingTest, LongMaterialNamesAreNotCut) {
     for (const LegendRow& r : legend->layoutData().items) listed = listed || r.label == name;
     ASSERT_TRUE(listed);
     const int textWidth = legend->fontMetrics().horizontalAdvance(QString::fromStdString(name));
-    ASSERT_LT(25 + textWidth + 2, post->width() / 2);
+    ASSERT_LT(kLegendLabelLeft + textWidth + kLegendLabelRightMargin, post->width() / 2);
     EXPECT_GE(legend->width(), 25 + textWidth);
-    EXPECT_EQ(WrapLabel(name, legend->width() - 27, legend->measure()).size(), 1u);
+    EXPECT_EQ(WrapLabel(name, LegendLabelWidth(legend->width()), legend->measure()).size(), 1u);
 
     // Narrow: the column stops at half the window and the name takes more lines, each whole.
     post->resize(360, 600);
     QApplication::processEvents();
     ASSERT_LT(legend->width(), 25 + textWidth);
-    const std::vector<std::string> lines = WrapLabel(name, legend->width() - 27, legend->measure());
+    const std::vector<std::string> lines = WrapLabel(name, LegendLabelWidth(legend->width()), legend->measure());
     EXPECT_GT(lines.size(), 1u);
     for (const std::string& l : lines)
-        EXPECT_LE(legend->fontMetrics().horizontalAdvance(QString::fromStdString(l)), legend->width() - 27) << l;
+        EXPECT_LE(legend->fontMetrics().horizontalAdvance(QString::fromStdString(l)), LegendLabelWidth(legend->width())) << l;
     // Nothing is painted in the panel's last two pixel columns: no text runs into its edge.
     const QImage panel = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = panel.pixel(panel.width() - 1, 0);
@@ -158,6 +159,59 @@ TEST_F(PostReadingTest, LongMaterialNamesAreNotCut) {
         for (int x = panel.width() - 2; x < panel.width(); ++x)
             if (panel.pixel(x, y) != background) ++touching;
     EXPECT_EQ(touching, 0);
+}
+
+// The legend's labels end a margin before the window's edge, measured in the font they are
+// painted in: also an italic face, whose last letter leans past its advance, stays clear of
+// the edge instead of running into it.
+TEST_F(PostReadingTest, LegendLabelsEndClearOfTheWindowEdge) {
+    open("corner.DAT");
+    const std::string name = "Concrete, medium density 2000 kg/m3";
+    ASSERT_GE(P->NumThermRects, 1);
+    for (int k = 1; k <= P->NumThermRects; ++k) P->ThermProps[k].name = name;
+    openPost();
+    ASSERT_EQ(post->state().s.mode, FieldMode::Mat);
+    MatLegendPanel* legend = post->matLegend();
+    for (const bool italic : {false, true}) {
+        SCOPED_TRACE(italic ? "italic" : "upright");
+        QWidget* column = post->findChild<QWidget*>(QStringLiteral("LegendColumn"));
+        ASSERT_NE(column, nullptr);
+        QFont f = column->font();
+        f.setItalic(italic);
+        f.setPointSize(14);
+        column->setFont(f);
+        // A new size lays the legend out again.
+        post->resize(post->width() + 2, post->height());
+        QApplication::processEvents();
+        ASSERT_TRUE(legend->isVisible());
+        // Wide enough for the name on one line.
+        ASSERT_EQ(WrapLabel(name, LegendLabelWidth(legend->width()), legend->measure()).size(), 1u);
+        const QImage panel = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QRgb background = panel.pixel(panel.width() - 1, 0);
+        int inkRight = -1;
+        for (int y = 30; y < panel.height() - 30; ++y)
+            for (int x = kLegendLabelLeft; x < panel.width(); ++x)
+                if (panel.pixel(x, y) != background) inkRight = std::max(inkRight, x);
+        ASSERT_GT(inkRight, kLegendLabelLeft);  // the label is painted
+        // At least five pixel columns at the edge stay clear, where a person sees the gap.
+        EXPECT_LE(inkRight, panel.width() - 1 - 5) << "panel " << panel.width();
+    }
+    // The temperatures' band values keep the margin as well, in a font large enough for them
+    // to need more than the column's own width.
+    QWidget* column = post->findChild<QWidget*>(QStringLiteral("LegendColumn"));
+    QFont large = column->font();
+    large.setPointSize(28);
+    column->setFont(large);
+    solve();
+    QTest::keyClick(post, Qt::Key_T);
+    QApplication::processEvents();
+    TempLegendPanel* bands = post->tempLegend();
+    ASSERT_TRUE(bands->isVisible());
+    ASSERT_GE(bands->layoutData().bands.size(), 2u);
+    // A value wider than its room is cut by the panel's clip: every value fits in it.
+    const TextMeasure m = post->matLegend()->measure();
+    for (const LegendRow& b : bands->layoutData().bands)
+        EXPECT_LE(m.width(b.label), LegendLabelWidth(bands->width())) << b.label;
 }
 
 // On a printed page the isotherm labels stand clear of the legend and of each other, where

@@ -1,0 +1,91 @@
+#include "results/ui/WindowPlaces.h"
+
+#include <QWidget>
+#include <QWindow>
+#include <algorithm>
+#include <cmath>
+
+namespace nodra {
+
+namespace {
+
+// The frame moved, and shrunk where it is larger, until it lies inside `available`.
+QRect Fit(const QRect& frame, const QRect& available) {
+    QRect r = frame;
+    r.setWidth(std::min(r.width(), available.width()));
+    r.setHeight(std::min(r.height(), available.height()));
+    if (r.right() > available.right()) r.moveRight(available.right());
+    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
+    if (r.left() < available.left()) r.moveLeft(available.left());
+    if (r.top() < available.top()) r.moveTop(available.top());
+    return r;
+}
+
+}  // namespace
+
+QRect PreviewPrintFrame(const QRect& available, int mainClientHeight) {
+    const int h = std::clamp(mainClientHeight, 1, available.height());
+    const int w = static_cast<int>(std::lround(h * 0.8));
+    QRect frame(0, 0, w, h);
+    frame.moveCenter(available.center());
+    return Fit(frame, available);
+}
+
+QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int headBottom, const QSize& chart) {
+    // Narrower than this the chart's axes and legend leave no room for the curves.
+    constexpr int kMinWidth = 400, kMinHeight = 240;
+    const QRect whole[] = {
+        QRect(QPoint(recorder.right() + 1, recorder.top()), chart),
+        QRect(QPoint(recorder.left() - chart.width(), recorder.top()), chart),
+        QRect(QPoint(recorder.left(), recorder.bottom() + 1), chart),
+        QRect(QPoint(recorder.left(), recorder.top() - chart.height()), chart),
+    };
+    for (const QRect& r : whole)
+        if (available.contains(r)) return r;
+    // Beside it on the side with more room, as wide as that room.
+    const int right = available.right() - recorder.right(), left = recorder.left() - available.left();
+    const int room = std::max(right, left);
+    const int height = std::min(chart.height(), available.height());
+    if (room >= kMinWidth) {
+        const int width = std::min(room, chart.width());
+        const int x = right >= left ? recorder.right() + 1 : recorder.left() - width;
+        return Fit(QRect(x, recorder.top(), width, height), available);
+    }
+    // Below the button row: the chart covers the recorded rows, which it draws anyway.
+    const int top = std::max(headBottom + 1, available.top());
+    if (available.bottom() - top + 1 >= kMinHeight) {
+        const QRect r(recorder.left(), top, chart.width(), std::min(height, available.bottom() - top + 1));
+        return Fit(r, available);
+    }
+    return Fit(QRect(QPoint(recorder.left(), recorder.top()), chart), available);
+}
+
+QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed) {
+    if (!w || !w->isVisible()) return assumed;
+    // The window system's own answer: the widget's copy is brought up to date only when the
+    // window moves or changes its size.
+    QMargins m;
+    if (const QWindow* handle = w->windowHandle(); handle && handle->handle()) {
+        m = handle->frameMargins();
+    } else {
+        const QRect f = w->frameGeometry(), g = w->geometry();
+        m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
+    }
+    // Not framed yet: none, or for a moment after mapping made of the window's own size.
+    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return assumed;
+    return m;
+}
+
+void SetWindowFrame(QWidget* w, const QRect& frame, const QMargins& margins) {
+    if (!w) return;
+    const QRect client = frame.marginsRemoved(margins);
+    if (w->isVisible()) {
+        // A shown window: its size, then its frame's corner.
+        w->resize(client.size());
+        w->move(frame.topLeft());
+    } else {
+        w->setGeometry(client);
+    }
+}
+
+}  // namespace nodra

@@ -1,0 +1,33 @@
+#pragma once
+// Where result windows open that a command places itself: the post-processor's print preview
+// (a portrait page in the middle of the screen) and the recorder's chart (beside the Record
+// window, never over its buttons). The places are frames, title bar and borders included, on
+// a screen's available area; the windows take them through `SetWindowFrame`.
+
+#include <QMargins>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace nodra {
+
+// The preview's frame: as high as the main window's client area (at most the available
+// height), 0.8 of that wide, centred on the available area and wholly on it.
+QRect PreviewPrintFrame(const QRect& available, int mainClientHeight);
+
+// The chart's frame of size `chart` near the Record window's frame `recorder`, whose title
+// bar, menus and button row end at y = `headBottom`: right of it, left of it, below or above
+// it where the whole chart fits on the available area; else narrowed beside it where a
+// readable chart fits; else below the button row over the rest of the Record window. Only
+// where none of these fits does it cover the head of the Record window.
+QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int headBottom, const QSize& chart);
+
+// The margins the window manager has drawn around a shown window; `assumed` when it has not
+// framed it (yet).
+QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed);
+
+// Gives a window the frame rectangle `frame`: its client area inside the margins.
+void SetWindowFrame(QWidget* w, const QRect& frame, const QMargins& margins);
+
+}  // namespace nodra
