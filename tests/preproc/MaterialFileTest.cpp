@@ -115,7 +115,7 @@ TEST_F(MaterialFileTest, TheLargestFileTheEditorWritesReadsBackWhole) {
     const int reserved = static_cast<int>(ReservedMaterials().size());
     generated.reserve(static_cast<std::size_t>(kMost));
     for (int k = 0; k < kMost - reserved; ++k) {
-        char digits[8];
+        char digits[12];
         std::snprintf(digits, sizeof digits, "%06d", k);
         std::string name = std::string("Layer ") + digits + " ";
         name += std::string(50 - name.size(), 'q');  // the whole 50 characters

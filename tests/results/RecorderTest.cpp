@@ -704,7 +704,12 @@ TEST(Recorder, DataFileLineOutsideTheMeshIsRefused) {
                      std::to_string(c.j2));
         Lines edited(lines.begin(), kindLine);
         edited.push_back("&5 Recorder column kind");
-        for (const int v : {c.i1, c.j1, c.i2, c.j2}) edited.push_back("&" + std::to_string(v) + " Line");
+        for (const int v : {c.i1, c.j1, c.i2, c.j2}) {
+            std::string line = "&";
+            line += std::to_string(v);
+            line += " Line";
+            edited.push_back(line);
+        }
         // The point lines of the kind-2 column give way to the line's four.
         edited.insert(edited.end(), kindLine + 3, lines.end());
         std::string error;

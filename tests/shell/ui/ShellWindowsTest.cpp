@@ -382,8 +382,12 @@ TEST_F(ShellWindowsTest, StartAndCloseGiveBackTheDesktopFileTheyRead) {
         QWidget* w = desktop->window(d.name);
         if (!w || !applied[k]) continue;
         SCOPED_TRACE(d.name);
-        if (d.appliesVisibility) EXPECT_EQ(w->isVisible(), p.Visible);
-        if (w->isVisible()) EXPECT_EQ(w->pos(), QPoint(p.Left, p.Top));
+        if (d.appliesVisibility) {
+            EXPECT_EQ(w->isVisible(), p.Visible);
+        }
+        if (w->isVisible()) {
+            EXPECT_EQ(w->pos(), QPoint(p.Left, p.Top));
+        }
     }
     P->DataSaved = true;
     ASSERT_TRUE(window->close());
