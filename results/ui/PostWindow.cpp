@@ -95,19 +95,6 @@ QString T(int index) { return QString::fromStdString(LangMenuText(index)); }
 // The report's picture of a post-processor never shown: about the proportions of its frame.
 constexpr int kReportPictureWidth = 1000, kReportPictureHeight = 600;
 
-// The frame moved left and up, and shrunk where it is larger, until it lies inside
-// `available`; a frame that lies inside already stays where it is.
-QRect FrameOnScreen(const QRect& frame, const QRect& available) {
-    QRect r = frame;
-    r.setWidth(std::min(r.width(), available.width()));
-    r.setHeight(std::min(r.height(), available.height()));
-    if (r.right() > available.right()) r.moveRight(available.right());
-    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
-    if (r.left() < available.left()) r.moveLeft(available.left());
-    if (r.top() < available.top()) r.moveTop(available.top());
-    return r;
-}
-
 // The command code of a key: letters and digits as they are, Esc 27, the arrows 37 .. 40,
 // F1 .. F12 from 112; −1 for keys without a code.
 int KeyCode(int key) {

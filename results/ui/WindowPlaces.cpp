@@ -7,10 +7,7 @@
 
 namespace nodra {
 
-namespace {
-
-// The frame moved, and shrunk where it is larger, until it lies inside `available`.
-QRect Fit(const QRect& frame, const QRect& available) {
+QRect FrameOnScreen(const QRect& frame, const QRect& available) {
     QRect r = frame;
     r.setWidth(std::min(r.width(), available.width()));
     r.setHeight(std::min(r.height(), available.height()));
@@ -21,14 +18,12 @@ QRect Fit(const QRect& frame, const QRect& available) {
     return r;
 }
 
-}  // namespace
-
 QRect PreviewPrintFrame(const QRect& available, int mainClientHeight) {
     const int h = std::clamp(mainClientHeight, 1, available.height());
     const int w = static_cast<int>(std::lround(h * 0.8));
     QRect frame(0, 0, w, h);
     frame.moveCenter(available.center());
-    return Fit(frame, available);
+    return FrameOnScreen(frame, available);
 }
 
 QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int headBottom, const QSize& chart) {
@@ -49,15 +44,15 @@ QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int hea
     if (room >= kMinWidth) {
         const int width = std::min(room, chart.width());
         const int x = right >= left ? recorder.right() + 1 : recorder.left() - width;
-        return Fit(QRect(x, recorder.top(), width, height), available);
+        return FrameOnScreen(QRect(x, recorder.top(), width, height), available);
     }
     // Below the button row: the chart covers the recorded rows, which it draws anyway.
     const int top = std::max(headBottom + 1, available.top());
     if (available.bottom() - top + 1 >= kMinHeight) {
         const QRect r(recorder.left(), top, chart.width(), std::min(height, available.bottom() - top + 1));
-        return Fit(r, available);
+        return FrameOnScreen(r, available);
     }
-    return Fit(QRect(QPoint(recorder.left(), recorder.top()), chart), available);
+    return FrameOnScreen(QRect(QPoint(recorder.left(), recorder.top()), chart), available);
 }
 
 QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed) {
