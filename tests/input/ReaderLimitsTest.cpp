@@ -24,6 +24,7 @@
 
 using namespace nodra;
 using nodra::testing::AppendEmptyLines;
+using nodra::testing::ExampleCopy;
 using nodra::testing::MakePipe;
 using nodra::testing::MakeSparseFile;
 using nodra::testing::kReaderMemoryBudget;
@@ -34,11 +35,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned kSeconds = 20;
-
-std::string Example(const TempFolder& dir, const std::string& name) {
-    fs::copy_file(fs::path(NODRA_EXAMPLES_DIR) / name, dir / name);
-    return dir / name;
-}
 
 // What a reader said: "ok" or "refused", then every message it gave, one per line.
 std::string Said(bool ok, const ScriptedHost& h, const std::string& error = {}) {
@@ -99,14 +95,14 @@ std::string ReadDataWithStepFile(const std::string& path) {
 const ReaderCase kCases[] = {
     {"data file padded with empty lines up to its limit",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "wall.DAT");
+         const std::string p = ExampleCopy(d, "wall.DAT");
          AppendEmptyLines(p, kDataFileKind.maxBytes - fs::file_size(p) - 1);
          return p;
      },
      ReadData, true, {}},
     {"data file padded past its limit",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "wall.DAT");
+         const std::string p = ExampleCopy(d, "wall.DAT");
          AppendEmptyLines(p, 64u << 20);
          return p;
      },
@@ -125,7 +121,7 @@ const ReaderCase kCases[] = {
      ReadData, false, {"pipe.DAT", "a pipe"}},
     {"pause file padded past its limit",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "wall.DAT");
+         const std::string p = ExampleCopy(d, "wall.DAT");
          fs::rename(p, d / "wall.PSE");
          AppendEmptyLines(d / "wall.PSE", 64u << 20);
          return d / "wall.PSE";
@@ -139,28 +135,28 @@ const ReaderCase kCases[] = {
      ReadPause, false, {"pipe.PSE", "a pipe"}},
     {"function file padded past its limit",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "transient.fun");
+         const std::string p = ExampleCopy(d, "transient.fun");
          AppendEmptyLines(p, 80u << 20);
          return p;
      },
      LoadFunction, false, {"transient.fun", "64 MiB"}},
     {"function file of more lines than a step table holds",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "transient.fun");
+         const std::string p = ExampleCopy(d, "transient.fun");
          AppendEmptyLines(p, kMaxStepTableLines);
          return p;
      },
      LoadFunction, false, {"transient.fun", "2000000"}},
     {"function file padded with empty lines up to its line limit",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "transient.fun");
+         const std::string p = ExampleCopy(d, "transient.fun");
          AppendEmptyLines(p, kMaxStepTableLines - 10);
          return p;
      },
      LoadFunction, true, {}},
     {"function file of one line of 60 MiB",
      [](const TempFolder& d) {
-         const std::string p = Example(d, "transient.fun");
+         const std::string p = ExampleCopy(d, "transient.fun");
          std::ofstream(p, std::ios::app | std::ios::binary) << "% " << std::string(std::size_t{60} << 20, 'x') << "\r\n";
          return p;
      },
@@ -173,14 +169,14 @@ const ReaderCase kCases[] = {
      LoadFunction, false, {"pipe.fun", "a pipe"}},
     {"step file of a data file padded past its limit",
      [](const TempFolder& d) {
-         AppendEmptyLines(Example(d, "transient.fun"), 80u << 20);
-         return Example(d, "transient.DAT");
+         AppendEmptyLines(ExampleCopy(d, "transient.fun"), 80u << 20);
+         return ExampleCopy(d, "transient.DAT");
      },
      ReadDataWithStepFile, false, {"transient.fun", "64 MiB"}},
     {"step file of a data file that is a named pipe",
      [](const TempFolder& d) {
          MakePipe(d / "transient.fun");
-         return Example(d, "transient.DAT");
+         return ExampleCopy(d, "transient.DAT");
      },
      ReadDataWithStepFile, false, {"transient.fun", "a pipe"}},
 };

@@ -21,6 +21,7 @@
 #include "input/StepFile.h"
 
 using namespace nodra;
+using nodra::testing::ExampleCopy;
 using nodra::testing::kReaderMemoryBudget;
 using nodra::testing::ReadBytes;
 using nodra::testing::RunBounded;
@@ -30,12 +31,6 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr unsigned kSeconds = 90;
-
-// transient.DAT in `dir`, naming transient.fun for its function 1 (a step-wise constant one).
-std::string TransientData(const TempFolder& dir) {
-    fs::copy_file(fs::path(NODRA_EXAMPLES_DIR) / "transient.DAT", dir / "transient.DAT");
-    return dir / "transient.DAT";
-}
 
 // The first difference between the lines and what `expected(k)` says line k is; empty when
 // they agree in count and text.
@@ -61,7 +56,7 @@ std::string ReadBackByEveryReader(const TempFolder& dir, std::size_t count, cons
         if (const std::string d = Difference(opened.lines, count, expected); !d.empty()) return "Open: " + d;
     }
     auto P = std::make_unique<Problem>();
-    if (!ReadDatFile(*P, TransientData(dir))) return "data file: " + P->DatReadReason;
+    if (!ReadDatFile(*P, ExampleCopy(dir, "transient.DAT"))) return "data file: " + P->DatReadReason;
     if (!h.infos.empty()) return "data file: " + h.infos.front();
     if (const std::string d = Difference(P->StepTables[1].lines, count, expected); !d.empty()) return "data file: " + d;
     if (!ValidateSteps(*P, 1)) return "validation: " + StepTableFault(*P, 1);
@@ -202,7 +197,7 @@ TEST(StepFiles, ALineLongerThanATableHoldsRefusesTheFileNamingTheLine) {
     ScopedHost scope(h);
     auto P = std::make_unique<Problem>();
     fs::remove(dir / "transient.DAT");
-    ASSERT_TRUE(ReadDatFile(*P, TransientData(dir)));
+    ASSERT_TRUE(ReadDatFile(*P, ExampleCopy(dir, "transient.DAT")));
     EXPECT_EQ(h.infos, std::vector<std::string>{"Function steps file (transient.fun) could not be read: " + why});
     EXPECT_TRUE(P->StepTables[1].lines.empty());
 }

@@ -27,6 +27,7 @@
 
 using namespace nodra;
 using nodra::testing::AppendEmptyLines;
+using nodra::testing::ExampleCopy;
 using nodra::testing::MakePipe;
 using nodra::testing::MakeSparseFile;
 using nodra::testing::kReaderMemoryBudget;
@@ -50,9 +51,8 @@ std::string Said(bool ok, const ScriptedHost& h, const std::string& error = {}) 
 
 // The model of wall.DAT, read in `dir`.
 std::unique_ptr<Problem> Wall(const TempFolder& dir) {
-    fs::copy_file(fs::path(NODRA_EXAMPLES_DIR) / "wall.DAT", dir / "wall.DAT", fs::copy_options::overwrite_existing);
     auto P = std::make_unique<Problem>();
-    if (!ReadDatFile(*P, dir / "wall.DAT")) return nullptr;
+    if (!ReadDatFile(*P, ExampleCopy(dir, "wall.DAT"))) return nullptr;
     return P;
 }
 
