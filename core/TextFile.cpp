@@ -422,6 +422,11 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
 }
 
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
+    return WriteFileAtomicInPieces(path, [bytes](const PutBytes& put) { return put(bytes); }, error);
+}
+
+bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
+                             std::string& error) {
     error.clear();
     const fs::path target(path);
     if (target.filename().empty()) {
@@ -455,9 +460,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
         return false;
     };
 
-    errno = 0;
-    if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size())
-        return fail(errno);
+    int writeErrno = 0;
+    const PutBytes put = [&](std::string_view piece) {
+        errno = 0;
+        if (piece.empty() || std::fwrite(piece.data(), 1, piece.size(), f) == piece.size()) return true;
+        writeErrno = errno;
+        return false;
+    };
+    if (!write(put)) return fail(writeErrno);
     errno = 0;
     if (std::fflush(f) != 0) return fail(errno);
 #if defined(__unix__) || defined(__APPLE__)

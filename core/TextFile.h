@@ -3,6 +3,7 @@
 // memory; reading accepts LF line ends as well.
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -68,6 +69,11 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
                           std::string& error);
 // The same for raw bytes.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+// The same with the bytes handed over in pieces, for a file too large to be built whole first:
+// `write` gives each piece to `put`; a false from either leaves the target as it was.
+using PutBytes = std::function<bool(std::string_view)>;
+bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
+                             std::string& error);
 // Reads a whole regular file as bytes. False when it is not a regular file or a read fails.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Appends the UTF-8 form of one code point.

@@ -454,7 +454,7 @@ bool IsAscii(const std::string& s) {
 
 bool FitsCp1252(const std::string& s) { return IsAscii(s) || Cp1252ToUtf8(Utf8ToCp1252(s)) == s; }
 
-bool WriteAll(int fd, const std::string& bytes, std::uintmax_t offset) {
+bool WriteAll(int fd, std::string_view bytes, std::uintmax_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n =
@@ -470,11 +470,12 @@ bool WriteAll(int fd, const std::string& bytes, std::uintmax_t offset) {
 }
 
 // The bytes of lines of a recorder file, each after a line end, in Windows-1252 or UTF-8;
-// characters below code 9 are written as blanks, as a save writes them. With a file to write
-// to, the bytes go there in pieces, so a run of any length needs no copy of its text.
+// characters below code 9 are written as blanks, as a save writes them. With somewhere to put
+// them, the bytes go there in pieces, so a run of any length needs no copy of its text;
+// without, they are kept in bytes().
 class RecordLineWriter {
 public:
-    RecordLineWriter(bool cp1252, int fd, std::uintmax_t offset) : cp1252_(cp1252), fd_(fd), offset_(offset) {}
+    RecordLineWriter(bool cp1252, PutBytes put) : cp1252_(cp1252), put_(std::move(put)) {}
     bool add(const std::string& line) {
         bytes_ += "\r\n";
         const std::size_t start = bytes_.size();
@@ -484,11 +485,11 @@ public:
             bytes_ += line;
         for (std::size_t k = start; k < bytes_.size(); ++k)
             if (static_cast<unsigned char>(bytes_[k]) < 9) bytes_[k] = ' ';
-        return fd_ < 0 || bytes_.size() < kPiece || flush();
+        return !put_ || bytes_.size() < kPiece || flush();
     }
     bool flush() {
-        if (!WriteAll(fd_, bytes_, offset_)) return false;
-        offset_ += bytes_.size();
+        if (!put_ || bytes_.empty()) return true;
+        if (!put_(bytes_)) return false;
         bytes_.clear();
         return true;
     }
@@ -497,8 +498,7 @@ public:
 private:
     static constexpr std::size_t kPiece = 1 << 20;
     bool cp1252_;
-    int fd_;
-    std::uintmax_t offset_;
+    PutBytes put_;
     std::string bytes_;
 };
 
@@ -508,8 +508,6 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
                         RecordFileMark& found, std::string& error) {
     error.clear();
     found = MarkOfRecordFile(path);
-    struct stat st0 {};
-    if (found.exists) ::stat(path.c_str(), &st0);
     // What InsertZero made of the line it started depends on the text before it: the name of
     // the data file when that text is a single line, a blank line otherwise.
     std::string first;
@@ -529,41 +527,18 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         // Nothing to keep: the file (an empty first line and the run's lines) is written whole,
         // in Windows-1252, or UTF-8 with its byte-order mark when the code page lacks a
         // character, as a save writes it.
-        // The text goes to a temporary file beside it in pieces, which is then renamed over it.
         joint(true);
         const bool cp1252 = fitCp1252();
-        const fs::path target(path);
-        std::string temp;
-        int fd = -1;
-        for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-            temp = (target.parent_path() / (target.filename().string() + "." + std::to_string(::getpid()) + "-" +
-                                            std::to_string(attempt) + ".tmp"))
-                       .string();
-            fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (fd < 0 && errno != EEXIST) break;
-        }
-        if (fd < 0) {
-            error = "Cannot write " + path + ": " + std::strerror(errno) + ".";
-            return false;
-        }
-        RecordLineWriter out(cp1252, fd, 0);
-        if (!cp1252) out.bytes() = "\xEF\xBB\xBF";
-        bool ok = true;
-        for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
-        ok = ok && out.flush() && ::fsync(fd) == 0;
-        int err = ok ? 0 : errno;
-        if (::close(fd) != 0 && ok) ok = false, err = errno;
-        if (ok) {
-            // An empty file keeps its permissions.
-            if (found.exists) ::chmod(temp.c_str(), st0.st_mode & 07777);
-            if (::rename(temp.c_str(), path.c_str()) != 0) ok = false, err = errno;
-        }
-        if (!ok) {
-            error = "Cannot write " + path + ": " + std::strerror(err) + ".";
-            ::unlink(temp.c_str());
-            return false;
-        }
-        return true;
+        return WriteFileAtomicInPieces(
+            path,
+            [&](const PutBytes& put) {
+                RecordLineWriter out(cp1252, put);
+                if (!cp1252) out.bytes() = "\xEF\xBB\xBF";
+                for (std::size_t k = 0; k < block.size(); ++k)
+                    if (!out.add(lineAt(k))) return false;
+                return out.flush();
+            },
+            error);
     }
 
     // Unlike every other save, this one adds to the file in place instead of writing a
@@ -612,12 +587,17 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
             error = "Cannot add the rows to " + path + ": they need UTF-8 and the file is in Windows-1252. " + why;
             return false;
         }
-        RecordLineWriter text(false, -1, 0);
+        RecordLineWriter text(false, nullptr);
         text.bytes() = "\xEF\xBB\xBF" + Cp1252ToUtf8(old);
         for (std::size_t k = 0; k < block.size(); ++k) text.add(lineAt(k));
         return WriteFileAtomic(path, text.bytes(), error);
     }
-    RecordLineWriter out(!utf8, fd, size);
+    std::uintmax_t end = size;
+    RecordLineWriter out(!utf8, [&](std::string_view piece) {
+        if (!WriteAll(fd, piece, end)) return false;
+        end += piece.size();
+        return true;
+    });
     bool ok = true;
     for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
     if (!ok || !out.flush() || ::fsync(fd) != 0) {
