@@ -100,10 +100,7 @@ MaterialPickListWindow::MaterialPickListWindow(Problem& P, Materials& M, Materia
         // Only the texts change: the material picked stays the current one.
         const int keep = selectedIndex();
         FillComboList();
-        if (keep < 0 || keep >= ListBox1->count()) return;
-        selectItem(keep);
-        FindTopMatch();
-        takeMaterial(keep, false);
+        showMaterialOf(keep);
     });
     // Every change of the material list refills the list.
     listener_ = M_.AddListener([this] { FillComboList(); });
