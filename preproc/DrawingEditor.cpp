@@ -99,7 +99,7 @@ std::optional<ObjectRef> DrawingEditor::AddRectangle(int32_t x1, int32_t y1, int
     o.Y = std::min(y1, y2);
     o.X2 = std::max(x1, x2);
     o.Y2 = std::max(y1, y2);
-    TakeMaterial(o, M_.DataList, M_.CurrentMaterialIndex);
+    TakeMaterial(o, M_.DataList, M_.PickedIndex);
     return create(kLayerMaterials, std::move(o));
 }
 

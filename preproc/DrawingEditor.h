@@ -79,6 +79,8 @@ public:
     void MouseMoved(int32_t x, int32_t y);
 
     // ---- Creation (each an undoable step; returns where the object went) ----
+    // A rectangle takes the pick list's selected entry (PickedIndex), a polygon the pen's
+    // material (CurrentMaterialIndex).
     std::optional<ObjectRef> AddRectangle(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     std::optional<ObjectRef> AddPolygon(const std::vector<DrawPoint>& points);
     ObjectRef SetReferencePoint(int32_t x, int32_t y);

@@ -246,6 +246,7 @@ bool ReadMaterialFile(Problem& P, Materials& M, const std::string& path, bool me
     if (!bad.empty()) InfoBox(P, BadRecordsText(failure, bad, records.size()));
     if (merge) InfoBox(P, std::to_string(M.LastAdded) + " valid items added.");
     M.CurrentMaterialIndex = std::min(M.CurrentMaterialIndex, M.DataList.count() - 1);
+    M.PickedIndex = std::min(M.PickedIndex, M.DataList.count() - 1);
     M.NotifyChanged();
     return true;
 }

@@ -134,8 +134,13 @@ struct Materials {
     // made without one): the file a Save writes, and one that must not be replaced by other
     // output while the list stands for it.
     std::string ReadFrom;
-    // The material of the bitmap editor's pen (a DataList index, −1 none).
+    // The material of the bitmap editor's pen (a DataList index, −1 none); a new polygon
+    // takes it too.
     int32_t CurrentMaterialIndex = 0;
+    // The pick list's selected entry (a DataList index, −1 none): the material of a new
+    // rectangle. Unlike the pen it may be a modification, an initial-temperature area or
+    // BITMAP, which only rectangles can stand for.
+    int32_t PickedIndex = 0;
     // What the last read found: names not entered because they were present, and the
     // number entered.
     std::vector<std::string> LastDuplicates;

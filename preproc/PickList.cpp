@@ -4,6 +4,7 @@
 #include <filesystem>
 
 #include "core/Format.h"
+#include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -60,7 +61,9 @@ PickListFill FillPickList(Problem& P, const MaterialList& list, const std::strin
     f.MatDatabaseFile = f.MatDatabaseName + ".txt";
     const std::string path = FindFileNoCase(dataDir, f.MatDatabaseFile);
     std::error_code ec;
-    if (!fs::is_regular_file(path, ec)) {
+    // Only an index that is not there at all turns database mode off; one that is there but
+    // cannot be read (a folder of that name, a file too large) is said to be unreadable.
+    if (!fs::exists(path, ec)) {
         f.DatabaseMode = false;
         const std::string folder = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
         const std::string t = LangMenuText(460);
@@ -72,7 +75,8 @@ PickListFill FillPickList(Problem& P, const MaterialList& list, const std::strin
     TextLines lines;
     std::string error;
     if (!ReadTextFile(path, kMaterialFileKind, lines, error)) {
-        InfoBox(P, Text(352, "Error reading file") + ": " + f.MatDatabaseFile + "\r\n" + error);
+        host().log(error);
+        InfoBox(P, Text(352, "Error reading file") + ": " + f.MatDatabaseFile);
         return f;
     }
     for (std::size_t k = 0; k < lines.size(); ++k)

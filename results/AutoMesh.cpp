@@ -454,21 +454,33 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         addLine(std::string(44, '_'));
     }
 
-    // The field and flows are those of the last run, with its 1 °C and 0 °C: evaluated with
-    // the user's temperatures they would be no result. The job's log takes them as they are.
-    std::vector<std::string> lastRunFlows;
-    if (P.BatchMode && BatchAutoMesh && hooks.batchFlowLines) lastRunFlows = hooks.batchFlowLines();
     restore = false;
     for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k)
         if (P.BCTypes[static_cast<std::size_t>(k)].isflux == 0)
             P.BCTypes[static_cast<std::size_t>(k)].value = L2DTemps[static_cast<std::size_t>(k)];
     setActive(true);
-    P.MeshCellsMax = remembered;
     P.L2DActive = true;
     if (hooks.bcValuesChanged) hooks.bcValuesChanged();
+    // The field and the flows are still those of the last row's run, with its 1 °C and 0 °C:
+    // shown under the user's temperatures they would be no result (a flow of 1 K read as one
+    // of 20 K). Solved once more on the finest mesh with the temperatures in force, the flows,
+    // the thermal-bridge figures and the post-processor belong to the problem as it stands.
+    P.IterCount = 0;
+    P.ErrorReported = false;
+    const LevelRun last = hooks.solve ? hooks.solve() : LevelRun{};
+    P.MeshCellsMax = remembered;
     setActive(false);
     DoExample();
-    CENBatchEnd(&lastRunFlows);
+    if (last.end != RunEnd::Finished) {
+        if (!P.StopRequested) {
+            addLine("");
+            // Said as a level's failure is: the run is on the last level's mesh.
+            addLine(T(252) + " " + I(CENLevel) + ": " +
+                    (last.reason.empty() ? std::string("the calculation did not finish.") : last.reason));
+        }
+        return false;
+    }
+    CENBatchEnd();
     return true;
 }
 
@@ -586,11 +598,11 @@ void AutoMesh::ResetBtnClick() {
     CENSkipUpdate = false;
 }
 
-void AutoMesh::CENBatchEnd(const std::vector<std::string>* flowLines) {
+void AutoMesh::CENBatchEnd() {
     if (!P_->BatchMode || !BatchAutoMesh) return;
     for (; flushed_ < lines.size(); ++flushed_) host().batchLog("     " + lines[flushed_]);
-    const std::vector<std::string> now = flowLines || !hooks.batchFlowLines ? std::vector<std::string>{} : hooks.batchFlowLines();
-    for (const std::string& line : flowLines ? *flowLines : now) host().batchLog("     " + line);
+    if (!hooks.batchFlowLines) return;
+    for (const std::string& line : hooks.batchFlowLines()) host().batchLog("     " + line);
 }
 
 AutoMesh& TheAutoMesh() {

@@ -10,7 +10,8 @@
 // With "Calculate L2D" the refinement runs once per constant temperature type in use, with
 // that type at 1 °C and the others at 0 °C; the flows of each run form one row of the matrix
 // L2D [W/(m·K)], from which heat flows for any set of boundary temperatures follow by
-// superposition.
+// superposition. The finest mesh is then solved once more with the user's temperatures, so
+// that the field and the flows shown afterwards belong to them.
 //
 // The refinement is model code: the Update and the steady run come in through hooks (the
 // pre-processor window and the calculation driver in the program, the drawing conversion and
@@ -157,8 +158,8 @@ private:
     void setActive(bool on);
     bool runUpdate();
     // The end of a batch job that ran here: the lines not yet logged, then the boundary flows
-    // of the last run (`flowLines` when given, otherwise as they are now).
-    void CENBatchEnd(const std::vector<std::string>* flowLines = nullptr);
+    // of the last run.
+    void CENBatchEnd();
     void enableStart(bool on) {
         if (hooks.startEnabled) hooks.startEnabled(on);
     }

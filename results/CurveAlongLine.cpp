@@ -1,5 +1,6 @@
 #include "results/CurveAlongLine.h"
 
+#include <algorithm>
 #include <cmath>
 #include <sstream>
 
@@ -34,6 +35,44 @@ void AddTemperature(CurveResult& r, double& value, double& sum) {
     sum += value;
     if (value > r.maxT) r.maxT = value;
     if (value < r.minT) r.minT = value;
+}
+
+// The cell a sample at (x, y) plots without interpolation: a cell the point lies in (on a
+// face, either side) that is inside the model, and of those preferably one whose centre is not
+// beyond an end of the line. A point on the model's surface touches an outside cell whose
+// temperature is no result, and a line's end on a face touches the cell past the end. False
+// when the point lies in no inside cell.
+bool PlottedCell(const Problem& P, const CurveLine& line, float x, float y, int& i, int& j) {
+    FindCell(P, i, j, x, y);
+    const float f = std::min(0.1f * static_cast<float>(P.CellDX[static_cast<std::size_t>(i)]) / 2,
+                             0.1f * static_cast<float>(P.CellDY[static_cast<std::size_t>(j)]) / 2);
+    const float cx[5] = {x, x - f, x + f, x + f, x - f};
+    const float cy[5] = {y, y - f, y - f, y + f, y + f};
+    const double lx = static_cast<double>(line.x2) - line.x1, ly = static_cast<double>(line.y2) - line.y1;
+    const double length2 = lx * lx + ly * ly;
+    int insideI = 0, insideJ = 0;
+    for (int k = 0; k < 5; ++k) {
+        int ci = i, cj = j;
+        FindCell(P, ci, cj, cx[k], cy[k]);
+        if (P.CellCode(ci, cj) == 0) continue;
+        const double t = length2 > 0 ? ((P.CellXc[static_cast<std::size_t>(ci)] - line.x1) * lx +
+                                        (P.CellYc[static_cast<std::size_t>(cj)] - line.y1) * ly) /
+                                           length2
+                                     : 0;
+        if (t >= -1e-9 && t <= 1 + 1e-9) {
+            i = ci;
+            j = cj;
+            return true;
+        }
+        if (insideI == 0) {
+            insideI = ci;
+            insideJ = cj;
+        }
+    }
+    if (insideI == 0) return false;
+    i = insideI;
+    j = insideJ;
+    return true;
 }
 
 }  // namespace
@@ -91,6 +130,7 @@ CurveResult LineCurve(const Problem& P, const CurveLine& line, int steps, CurveM
 
         double px = x, py = y, T = v.T;
         if (noInterpolation) {
+            if (!PlottedCell(P, line, x, y, i, j)) continue;
             px = P.CellXc[static_cast<std::size_t>(i)];
             py = P.CellYc[static_cast<std::size_t>(j)];
             T = P.CellTemp(i, j);

@@ -502,6 +502,9 @@ bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {
     if (!ok) return false;
     refreshList();
     select(0);
+    // The Edit page still holds a record of the list before: leaving it would store that
+    // record over the entry now selected.
+    if (Notebook->currentIndex() == 1) enterEditPage(M_.DataList.empty());
     showTotal();
     if (!merge) updateCaption();
     showReplaced();

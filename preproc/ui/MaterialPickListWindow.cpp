@@ -97,11 +97,14 @@ MaterialPickListWindow::MaterialPickListWindow(Problem& P, Materials& M, Materia
             [this] { search(SearchNext(M_.DataList, Edit1->text().toStdString(), SearchPos)); });
     connect(SpeedButton2, &QToolButton::clicked, this, [this] { editMaterials(); });
     connect(ShowTC, &QCheckBox::toggled, this, [this] {
-        // Only the texts change: the material picked stays the current one.
+        // Only the texts change: the entry picked and the pen's material stay as they were.
         const int keep = selectedIndex();
+        const std::string pen = penMaterial();
         FillComboList();
-        showMaterialOf(keep);
+        keepPick(keep, pen);
     });
+    // Clicks and keys move the selection without selectItem: the rectangle tool follows.
+    connect(ListBox1, &QListWidget::currentRowChanged, this, [this](int row) { M_.PickedIndex = row; });
     // Every change of the material list refills the list.
     listener_ = M_.AddListener([this] { FillComboList(); });
     // Just below the main window's caption and a third of the screen high; the pre-processor
@@ -121,6 +124,7 @@ void MaterialPickListWindow::selectItem(int index) {
     const QSignalBlocker block(ListBox1);
     ListBox1->setCurrentRow(index);
     ListBox1->scrollToItem(ListBox1->currentItem());
+    M_.PickedIndex = index;
 }
 
 void MaterialPickListWindow::FillComboList() {
@@ -137,6 +141,7 @@ void MaterialPickListWindow::FillComboList() {
         for (const std::string& line : fill_.List2) ListBox2->addItem(Q(line));
     }
     ListBox2->setVisible(fill_.DatabaseMode);
+    M_.PickedIndex = fill_.selected;
     selectItem(fill_.selected);
     FindTopMatch();
     // One index rule: the current material is the selected item.
@@ -223,8 +228,26 @@ void MaterialPickListWindow::search(int hit) {
 }
 
 void MaterialPickListWindow::editMaterials() {
+    const std::string pen = penMaterial();
+    // Closing the editor refills the list, which starts again at its first entry.
     const int chosen = editor_.EditThis(selectedIndex());
-    selectItem(chosen);
+    keepPick(chosen, pen);
+}
+
+std::string MaterialPickListWindow::penMaterial() const {
+    const int at = M_.CurrentMaterialIndex;
+    return at >= 0 && at < M_.DataList.count() ? M_.DataList.at(at).MatName : std::string();
+}
+
+void MaterialPickListWindow::keepPick(int index, const std::string& penName) {
+    showMaterialOf(index);
+    // An entry the pen does not take (a modification, BITMAP) leaves the pen its material,
+    // found by name since the entries may have moved.
+    if (M_.CurrentMaterialIndex == index) return;
+    const int pen = M_.DataList.IndexOf(penName);
+    if (pen < 0) return;
+    M_.CurrentMaterialIndex = pen;
+    if (pickListHooks().setBitmapMaterial) pickListHooks().setBitmapMaterial(pen);
 }
 
 void MaterialPickListWindow::FormDeactivate() {

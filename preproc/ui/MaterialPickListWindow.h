@@ -65,6 +65,11 @@ private:
     void search(int hit);
     void showPanelmat(int index);
     void FormDeactivate();
+    // The name of the pen's material ("" none).
+    std::string penMaterial() const;
+    // After a refill that was no pick ("Show data", the editor closed): entry `index` is
+    // highlighted and current again, and the pen keeps material `penName`.
+    void keepPick(int index, const std::string& penName);
 
     Problem& P_;
     Materials& M_;

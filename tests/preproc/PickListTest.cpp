@@ -2,6 +2,7 @@
 // pick does and which selection survives leaving the window.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 
@@ -14,6 +15,7 @@ namespace nodra {
 namespace {
 
 using testing::TempFolder;
+namespace fs = std::filesystem;
 
 TRec Rec(const std::string& name, const std::string& lx = "1", const std::string& ly = "1", const std::string& c = "1") {
     TRec r;
@@ -97,6 +99,18 @@ TEST_F(PickListFillTest, DatabaseModeNeedsItsIndexFile) {
     // The item after the database name is selected, and it is the current material too.
     EXPECT_EQ(f.selected, 1);
     EXPECT_EQ(f.indexSelected, 0);
+}
+
+// An index that is there but cannot be read is not "not found": the box names the file as
+// unreadable, and the reason goes to the log.
+TEST_F(PickListFillTest, AnIndexThatCannotBeReadIsNotReportedMissing) {
+    const MaterialList list = ListOf({"_DB", "101A Concrete", "202A Timber"});
+    fs::create_directory(dir / "_DB.txt");
+    const PickListFill f = FillPickList(*P, list, "", false, dir.str());
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_EQ(host.infos[0], "Error reading file: _DB.txt");
+    EXPECT_FALSE(host.logs.empty());
+    EXPECT_TRUE(f.List2.empty());
 }
 
 TEST(PickList, WhatAPickDoes) {

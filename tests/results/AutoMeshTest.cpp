@@ -6,6 +6,8 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "core/Host.h"
 #include "core/LangMenuText.h"
@@ -101,6 +103,7 @@ protected:
         a.hooks.drawingEmpty = [] { return false; };
         a.hooks.update = [this] {
             ++updates;
+            meshCells = P.MeshCellsMax;  // the model converted with the level's count
             activeAtUpdate = settings.CENActive;
             return true;
         };
@@ -117,7 +120,8 @@ protected:
             P.StopRequested = true;
             return LevelRun{RunEnd::Stopped, 0, ""};
         }
-        const int n = P.MeshCellsMax;
+        const int n = meshCells;
+        temps.emplace_back(P.BCTypes[2].value, P.BCTypes[3].value);
         P.NumCellsX = n;
         P.NumCellsY = n;
         P.NumActiveCells = n * n;
@@ -136,9 +140,10 @@ protected:
     ConversionSettings settings;
     AutoMesh a{P};
     double Linf = 0.5, A = 0.3;
-    int updates = 0, runs = 0, refuseAt = -1, stopAt = -1;
+    int updates = 0, runs = 0, refuseAt = -1, stopAt = -1, meshCells = 0;
     bool activeAtUpdate = false;
     std::vector<int> cells;
+    std::vector<std::pair<double, double>> temps;  // types 2 and 3 at each run, °C
 };
 
 TEST_F(AutoMeshTest, RefinesUntilTheFlowsSettleButSolvesAtLeastThreeLevels) {
@@ -226,7 +231,8 @@ TEST_F(AutoMeshTest, L2DOfTwoTemperaturesIsSymmetricAndGivesTheExampleFlows) {
     EXPECT_NEAR(a.L2DMatrix[1][2], -Linf, 1e-6);
     EXPECT_NEAR(a.L2DMatrix[2][1], -Linf, 1e-6);
     EXPECT_NEAR(a.L2DMatrix[2][2], Linf, 1e-6);
-    EXPECT_EQ(runs, 3);
+    // Three levels for row 1, then the finest mesh once more at the user's temperatures.
+    EXPECT_EQ(runs, 4);
     EXPECT_TRUE(P.L2DActive);
     EXPECT_EQ(P.BCTypes[2].value, 20);
     EXPECT_EQ(P.BCTypes[3].value, 0);
@@ -319,6 +325,52 @@ TEST_F(AutoMeshTest, ResetGoesBackToTheStartMesh) {
     ASSERT_EQ(a.lines.size(), 1u);
     EXPECT_EQ(a.lines[0], LangMenuText(251) + ": [10]");
     EXPECT_FALSE(a.CENActive);
+}
+
+// After the matrix, the field shown is that of the user's temperatures: the last run solves
+// the finest mesh of the rows with them, and its flows are the matrix's flows for those
+// temperatures (superposition). A last run that fails is said and the procedure reports it;
+// the matrix stays.
+TEST_F(AutoMeshTest, AfterL2DTheFinestMeshIsSolvedWithTheUsersTemperatures) {
+    a.CalculateL2D = true;
+    a.ComboBox1Change(2);
+    a.ComboBox2Change(1);
+    P.BCTypes[2].value = 21.5;
+    P.BCTypes[3].value = -3;
+    const int32_t start = P.MeshCellsMax;
+    ASSERT_TRUE(a.AnalyzeBtnClick());
+    ASSERT_GE(cells.size(), 4u);
+    // Row 1 refines to 320 cells at 1 °C and 0 °C (see the refinement's cases above).
+    EXPECT_EQ(std::vector<int>(cells.begin(), cells.end() - 1), (std::vector<int>{10, 20, 40, 80, 160, 320}));
+    for (std::size_t k = 0; k + 1 < temps.size(); ++k) EXPECT_EQ(temps[k], std::make_pair(1.0, 0.0)) << k;
+    EXPECT_EQ(temps.back(), std::make_pair(21.5, -3.0));
+    EXPECT_EQ(cells.back(), 320);
+    const double q2 = a.L2DMatrix[1][1] * 21.5 + a.L2DMatrix[1][2] * -3.0;
+    EXPECT_NEAR(q2, L(320) * 24.5, 1e-5 * q2);
+    EXPECT_NEAR(P.BCTypes[2].sumq, q2, 1e-5 * q2);
+    EXPECT_NEAR(P.BCTypes[3].sumq, -q2, 1e-5 * q2);
+    EXPECT_EQ(P.MeshCellsMax, start);
+    EXPECT_TRUE(P.L2DActive);
+    EXPECT_FALSE(a.CENActive);
+
+    // The same procedure with its last run refused.
+    const int all = runs;
+    runs = 0;
+    cells.clear();
+    temps.clear();
+    a.clearLines();
+    a.CENStartCells = 0;
+    P.L2DActive = false;
+    refuseAt = all;
+    EXPECT_FALSE(a.AnalyzeBtnClick());
+    EXPECT_EQ(runs, all);
+    EXPECT_EQ(Count(a.lines, "Error in input data"), 1);
+    EXPECT_TRUE(P.L2DActive);
+    EXPECT_EQ(P.BCTypes[2].value, 21.5);
+    EXPECT_EQ(P.BCTypes[3].value, -3);
+    EXPECT_EQ(P.MeshCellsMax, start);
+    EXPECT_FALSE(a.CENActive);
+    EXPECT_FALSE(settings.CENActive);
 }
 
 }  // namespace

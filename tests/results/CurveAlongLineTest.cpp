@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunLoop.h"
@@ -131,6 +133,70 @@ TEST(CurveAlongLine, ALineStartingOutsideBeginsAtItsFirstInsideSampleAndIntegrat
     const double inside = r.points.back().d - r.points.front().d;
     EXPECT_GE(inside, kH - ds - 1e-6);
     EXPECT_NEAR(r.netFlow, -kQ * inside, 0.005 * kQ * inside);
+}
+
+// An L-shaped section 1 m × 0.6 m (λ = 1) without its upper right quarter: 20 cells of 0.05 m
+// across, 12 of 0.05 m up. The notch's floor at y = 0.3 and its wall at x = 0.5 are inside
+// at 20 °C behind 0.13 m²·K/W, the bottom and the left side outside at 0 °C behind 0.04.
+Problem& Corner() {
+    static std::unique_ptr<Problem> P = [] {
+        auto c = std::make_unique<Problem>();
+        c->NumMeshPointsX = c->NumMeshPointsY = 2;
+        for (int k = 1; k <= 2; ++k) {
+            c->SegLenX[k] = 0.5;
+            c->SegCellsX[k] = 10;
+            c->SegLenY[k] = 0.3;
+            c->SegCellsY[k] = 6;
+            c->SegExpX[k] = c->SegExpY[k] = 1.0;
+        }
+        c->NumThermRects = 1;
+        c->ThermRects[1] = MeshRect{0, 0, 2, 2, 2};
+        c->ThermProps[2].lx = c->ThermProps[2].ly = 1;
+        c->ThermProps[2].c = 1;
+        c->NumBounds = 6;
+        const int corners[6][2] = {{0, 0}, {2, 0}, {2, 1}, {1, 1}, {1, 2}, {0, 2}};
+        for (int k = 0; k < 6; ++k) c->BoundPtI[k] = corners[k][0], c->BoundPtJ[k] = corners[k][1];
+        const int types[7] = {0, 3, 1, 2, 2, 1, 3};
+        for (int k = 1; k <= 6; ++k) c->bound[k].bctype = types[k];
+        c->BCTypes[2].value = 20;
+        c->BCTypes[2].r = 0.13f;
+        c->BCTypes[3].value = 0;
+        c->BCTypes[3].r = 0.04f;
+        RebuildModel(*c);
+        EXPECT_TRUE(nodra::testing::SolveSteady(*c, 1e-7f));
+        return c;
+    }();
+    return *P;
+}
+
+// Without interpolation a line from the outer surface up to the notch's floor plots the cells
+// it crosses, at their centres with their temperatures: nothing past its end at y = 0.3,
+// where the cell above the floor lies outside the model.
+TEST(CurveAlongLine, CellsWithoutInterpolationAreThoseOfTheModelOnTheLine) {
+    Problem& P = Corner();
+    ASSERT_EQ(P.NumCellsX, 20);
+    ASSERT_EQ(P.NumCellsY, 12);
+    // x = 0.77 m lies in column 16 (0.75 … 0.80 m); the model holds its rows 1 … 6 only.
+    ASSERT_NE(P.CellCode(16, 6), 0);
+    ASSERT_EQ(P.CellCode(16, 7), 0);
+    for (int steps : {50, 60, 7}) {
+        SCOPED_TRACE(steps);
+        const CurveResult r = LineCurve(P, Line(0, 0.77, 0, 0.77, 0.3), steps, CurveMode::T, true);
+        ASSERT_EQ(r.points.size(), 6u);
+        double lowest = 1e9;
+        for (int j = 1; j <= 6; ++j) {
+            const CurvePoint& p = r.points[static_cast<std::size_t>(j - 1)];
+            EXPECT_NEAR(p.d, std::hypot(0.775 - 0.77, 0.05 * j - 0.025), 1e-6) << j;
+            EXPECT_NEAR(p.v, P.CellTemp(16, j), 1e-5) << j;
+            lowest = std::min(lowest, P.CellTemp(16, j));
+        }
+        // Heat flows from the floor at 20 °C to the bottom at 0 °C: every cell lies between.
+        EXPECT_GT(lowest, 0.5);
+        EXPECT_NEAR(r.minT, lowest, 1e-5);
+        EXPECT_LT(r.maxT, 20.0);
+        ASSERT_EQ(r.title.size(), 2u);
+        EXPECT_EQ(r.title[1].rfind(LangMenuText(542) + ": " + FormatReal(5, true, lowest), 0), 0u) << r.title[1];
+    }
 }
 
 TEST(CurveAlongLine, FluxAlongTheLineOrAZeroLengthLine) {

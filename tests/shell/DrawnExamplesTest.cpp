@@ -253,21 +253,27 @@ TEST(DrawnExamples, FrameSolvesWithL2DAndItsRowsBalance) {
     EXPECT_LT(a, 0.29 / (0.13 + 0.07 / 0.13 + 0.04));
 }
 
-// The job's log ends with the thermal-bridge block of the last run: the L2D procedure's last
-// run has the inside at 1 °C and the outside at 0 °C, and its flow over that 1 K is the
-// corner's L2D, the same as the automatic mesh at 20 K gives (within the corner's bounds).
-TEST(DrawnExamples, CornerWithL2DEndsWithTheBridgeOfItsLastRun) {
+// The job's log ends with the thermal-bridge block of the problem as it stands: after the L2D
+// rows (each at 1 °C and 0 °C) the finest mesh is solved again at the data file's 20 °C and
+// 0 °C, so the last block takes its flow over 20 K, and by superposition that flow is 20 K
+// times the matrix's L2D of the 1 K row (within the corner's bounds).
+TEST(DrawnExamples, CornerWithL2DEndsWithTheBridgeOfTheUsersTemperatures) {
     Job job("wallcorner", {"l2d", "cen", "nowait"});
     ASSERT_EQ(job.status, kBatchOk) << job.log;
-    EXPECT_NE(job.log.find("Thermal coupling matrix L2D"), std::string::npos) << job.log;
+    std::smatch matrix;
+    ASSERT_TRUE(std::regex_search(job.log, matrix,
+                                  std::regex(R"(Thermal coupling matrix L2D[^\n]*\n(?:[^\n]*\n){2} +2: +([-0-9.eE]+))")))
+        << job.log;
+    const double row = std::stod(matrix[1]);
     const std::regex line(R"(L\^2D=q_in/dT=([-0-9.]+)/([-0-9.]+)= *([-0-9.]+))");
     std::smatch last;
     for (auto it = std::sregex_iterator(job.log.begin(), job.log.end(), line); it != std::sregex_iterator(); ++it)
         last = *it;
     ASSERT_FALSE(last.empty()) << job.log;
     const double q = std::stod(last[1]), dT = std::stod(last[2]), l2d = std::stod(last[3]);
-    EXPECT_NEAR(dT, 1.0, 1e-9) << last[0];
+    EXPECT_NEAR(dT, 20.0, 1e-9) << last[0];
     EXPECT_NEAR(l2d, q / dT, 1e-3 * l2d) << last[0];
+    EXPECT_NEAR(q, 20 * row, 2e-3 * q) << last[0];
     EXPECT_GT(l2d, kWallU * 2.0) << last[0];
     EXPECT_LT(l2d, kWallU * 2.6) << last[0];
 }

@@ -305,6 +305,48 @@ TEST_F(MaterialWindowsTest, OpeningAFileWithDuplicatesShowsThem) {
     editor->close();
 }
 
+// File > Open on the Edit page shows the opened list's entry: turning to the List page
+// afterwards stores nothing, neither the previous list's record over the new selection nor a
+// warning that its name is taken.
+TEST_F(MaterialWindowsTest, OpenOnTheEditPageLoadsTheFieldsAfresh) {
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(M.DataList, dir / "MINE.MTL", error)) << error;
+    MaterialList other;
+    other.Add(Rec("Aluminium", "160", "160", "2.4"));
+    other.Add(Rec("Brick", "0.8", "0.8", "1.5"));
+    other.Add(Rec("Glass", "1", "1", "1.875"));
+    ASSERT_TRUE(WriteMaterialFile(other, dir / "OTHER.MTL", error)) << error;
+    Materials expected;
+    ASSERT_TRUE(ReadMaterialFile(*P, expected, dir / "OTHER.MTL", false, dir.str()));
+    editor->setFileChooser([this](bool, std::string& name) {
+        name = dir / "OTHER.MTL";
+        return true;
+    });
+    // Editing Brick (a name the opened file has at another place) or Concrete (a name it
+    // lacks) when the file is opened.
+    for (const char* name : {"Brick", "Concrete"}) {
+        SCOPED_TRACE(name);
+        ASSERT_TRUE(editor->ReadFile(dir / "MINE.MTL", false));
+        editor->show();
+        ClickTab(editor->notebook(), 0);
+        editor->list()->setCurrentRow(M.DataList.IndexOf(name));
+        ClickTab(editor->notebook(), 1);
+        ASSERT_EQ(editor->nameField()->text().toStdString(), name);
+        host.infos.clear();
+        editor->action("Open1")->trigger();
+        ASSERT_EQ(editor->notebook()->currentIndex(), 1);
+        const int row = editor->list()->currentRow();
+        ASSERT_GE(row, 0);
+        EXPECT_EQ(editor->nameField()->text().toStdString(), M.DataList.at(row).MatName);
+        EXPECT_EQ(editor->lxField()->text().toStdString(), M.DataList.at(row).LxName);
+        ClickTab(editor->notebook(), 0);
+        EXPECT_TRUE(host.infos.empty()) << host.infos.front();
+        EXPECT_EQ(M.DataList.entries(), expected.DataList.entries());
+        host.answers = {Answer::No};
+        editor->close();
+    }
+}
+
 TEST_F(MaterialWindowsTest, EditorScreenshotWithTheDefaultFile) {
     ASSERT_TRUE(editor->ReadFile(kDefaultMtl, false));
     editor->show();

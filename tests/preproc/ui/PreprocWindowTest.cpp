@@ -74,7 +74,7 @@ protected:
         QTest::mouseRelease(view, Qt::LeftButton, {}, px(b.x, b.y));
     }
     void rectangle(int material, DrawPoint a, DrawPoint b) {
-        M.CurrentMaterialIndex = material;  // what a pick in the pick list does
+        M.PickedIndex = M.CurrentMaterialIndex = material;  // what a pick in the pick list does
         tool(PreprocTool::Rectangle);
         drag(a, b);
     }
@@ -510,7 +510,7 @@ TEST_F(PreprocWindowTest, NewDrawingAtOneToTenAndTheWheelZoomsByFactors) {
 // While a rectangle or polygon is drawn the status labels and the fields follow the mouse;
 // the unit's pop-up menu changes the unit and the fields' mask.
 TEST_F(PreprocWindowTest, LengthsFollowTheShapeBeingDrawn) {
-    M.CurrentMaterialIndex = brick;
+    M.PickedIndex = M.CurrentMaterialIndex = brick;
     tool(PreprocTool::Rectangle);
     QTest::mousePress(view, Qt::LeftButton, {}, px(0, 0));
     QTest::mouseMove(view, px(150, -100));

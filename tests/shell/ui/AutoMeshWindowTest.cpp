@@ -13,6 +13,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolButton>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 
@@ -23,6 +24,8 @@
 #include "core/RunClock.h"
 #include "fixtures/Screenshot.h"
 #include "results/AutoMesh.h"
+#include "results/BoundaryFlows.h"
+#include "results/ui/BoundaryFlowWindow.h"
 #include "input/ui/NumericalMeshWindow.h"
 #include "results/ui/AutoMeshWindow.h"
 #include "shell/Folders.h"
@@ -82,6 +85,7 @@ TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) 
     EXPECT_LT(P->BCTypes[2].qstar, 20 * 2.6 * kWallU);
     // Heat entering inside leaves outside.
     EXPECT_NEAR(P->BCTypes[2].sumq, -P->BCTypes[3].sumq, 1e-3 * P->BCTypes[2].sumq);
+    const double refinedQ = P->BCTypes[2].sumq;  // W/m at 20 K on the finest mesh
 
     // L2D: the corner has two temperatures; row 2 is row 1 negated, and the user's 20 °C and
     // 0 °C are back afterwards.
@@ -98,6 +102,27 @@ TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) 
     EXPECT_NEAR(am.L2DMatrix[1][2], -am.L2DMatrix[1][1], 1e-3 * am.L2DMatrix[1][1]);
     EXPECT_EQ(am.L2DMatrix[2][1], -am.L2DMatrix[1][1]);
     EXPECT_TRUE(cen->memo()->toPlainText().contains(QString::fromStdString(LangMenuText(263))));
+
+    // What the windows show afterwards belongs to 20 °C and 0 °C again: the inside flow is
+    // that of the refinement above (the same finest mesh at 20 K) and 20 K times the matrix's
+    // L2D of the 1 K row; the boundary-flow window's bridge takes it over 20 K, and the field
+    // reaches up to the inside surface's temperature, not 1 °C.
+    EXPECT_NEAR(P->BCTypes[2].sumq, refinedQ, 2e-3 * refinedQ);
+    EXPECT_NEAR(P->BCTypes[2].sumq, 20 * am.L2DMatrix[1][1], 2e-3 * refinedQ);
+    if (!P->Opt.CalculatethermalbridgesISO1021111) action("CalculatethermalbridgesISO1021111")->trigger();
+    if (!window->boundaryFlowWindow()->isVisible()) action("Boundaryflows1")->trigger();
+    ASSERT_TRUE(window->boundaryFlowWindow()->isVisible());
+    const BoundaryFlowText shown = Myshowsets(*P);
+    EXPECT_EQ(window->boundaryFlowWindow()->lines(), shown.lines);
+    EXPECT_NEAR(shown.QInSum, refinedQ, 2e-3 * refinedQ);
+    EXPECT_NEAR(shown.bridge.deltaT, 20, 1e-6);
+    EXPECT_NEAR(shown.bridge.L2D, am.L2DMatrix[1][1], 2e-3 * am.L2DMatrix[1][1]);
+    double warmest = -1e9;
+    for (int i = 1; i <= P->NumCellsX; ++i)
+        for (int j = 1; j <= P->NumCellsY; ++j)
+            if (P->CellCode(i, j) != 0) warmest = std::max(warmest, P->CellTemp(i, j));
+    EXPECT_GT(warmest, 18.0);
+    EXPECT_LT(warmest, 20.0);
     cen->resize(640, 520);
     nodra::testing::SaveScreenshot(cen, "automesh-window.png");
     cen->calculateL2D()->trigger();

@@ -283,7 +283,7 @@ TEST(CurveWindowTest, LineDrawnAfterFitMapsOntoTheWall) {
         QTest::mouseMove(view, px(b.x, b.y));
         QTest::mouseRelease(view, Qt::LeftButton, {}, px(b.x, b.y));
     };
-    M.CurrentMaterialIndex = M.DataList.IndexOf("Curve layer A");
+    M.PickedIndex = M.CurrentMaterialIndex = M.DataList.IndexOf("Curve layer A");
     QTest::mouseClick(pre->toolButton(PreprocTool::Rectangle), Qt::LeftButton);
     drag({0, -1000}, {300, 0});
     pre->findChild<QAction*>(QStringLiteral("UpdatenowandguessBCs1"))->trigger();

@@ -4,12 +4,15 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QFrame>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <memory>
@@ -26,6 +29,7 @@
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
+#include "preproc/ui/MaterialEditorWindow.h"
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/MaterialPropertiesWindow.h"
 #include "preproc/ui/DrawingView.h"
@@ -87,11 +91,28 @@ protected:
     // A rectangle of material `layer` drawn and left selected alone.
     ObjectRef selectedRectangle(int layer) {
         DrawingEditor& ed = preproc->editor();
-        TheMaterials().CurrentMaterialIndex = indexOf(layer);
+        TheMaterials().PickedIndex = TheMaterials().CurrentMaterialIndex = indexOf(layer);
         const std::optional<ObjectRef> r = ed.AddRectangle(0, 0, 1000, 500);
         EXPECT_TRUE(r.has_value());
         ed.SelectAll();
         return r.value_or(ObjectRef{});
+    }
+    // A click on the line of the material named `name`.
+    void pickNamed(const std::string& name) {
+        activate(pickList);
+        const int index = TheMaterials().DataList.IndexOf(name);
+        ASSERT_GE(index, 0) << name;
+        QListWidget* l = pickList->list();
+        l->scrollToItem(l->item(index));
+        QTest::mouseClick(l->viewport(), Qt::LeftButton, {}, l->visualItemRect(l->item(index)).center());
+    }
+    // The material names a new rectangle and a new polygon take.
+    std::pair<std::string, std::string> drawnWith() {
+        DrawingEditor& ed = preproc->editor();
+        const std::optional<ObjectRef> r = ed.AddRectangle(0, -500, 1000, 0);
+        const std::optional<ObjectRef> p = ed.AddPolygon({{2000, 0}, {3000, 0}, {2000, -500}});
+        EXPECT_TRUE(r && p);
+        return {r ? object(*r).MyMaterial : std::string(), p ? object(*p).MyMaterial : std::string()};
     }
     const DrawObject& object(ObjectRef r) const { return preproc->editor().drawing().object(r); }
     QRgb pen() const { return bitmap->cntImageEditor()->ForeColor(); }
@@ -221,9 +242,9 @@ TEST_F(PickListRouting, TheListFollowsARectangleClickedAndKeysPick) {
     ASSERT_TRUE(preproc && pickList);
     Mynew(TheDrawing());
     DrawingEditor& ed = preproc->editor();
-    TheMaterials().CurrentMaterialIndex = indexOf(0);
+    TheMaterials().PickedIndex = TheMaterials().CurrentMaterialIndex = indexOf(0);
     const std::optional<ObjectRef> a = ed.AddRectangle(0, -500, 1000, 0);
-    TheMaterials().CurrentMaterialIndex = indexOf(2);
+    TheMaterials().PickedIndex = TheMaterials().CurrentMaterialIndex = indexOf(2);
     ASSERT_TRUE(a && ed.AddRectangle(1000, -500, 2000, 0));
     pick(2);
     ASSERT_EQ(pickList->selectedIndex(), indexOf(2));
@@ -263,4 +284,109 @@ TEST_F(PickListRouting, TheListFollowsARectangleClickedAndKeysPick) {
     const std::optional<ObjectRef> last = ed.AddRectangle(3000, -500, 4000, 0);
     ASSERT_TRUE(last);
     EXPECT_EQ(object(*last).MyMaterial, kLayers[1].name);
+}
+
+// A modification, an initial-temperature area or BITMAP picked after a material: the list and
+// the next rectangle take the entry picked, while the pen (and a polygon) keep the material,
+// which the bitmap cannot draw those entries with. The Update turns the modification
+// rectangle into a modification area of its type.
+TEST_F(PickListRouting, ARectangleTakesThePickedEntryAndAPolygonThePensMaterial) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    for (const char* entry : {"MOD: A Heat source - Constant", "Initial temperature area", "BITMAP"}) {
+        SCOPED_TRACE(entry);
+        Mynew(TheDrawing());
+        activate(preproc);
+        pick(0);
+        pickNamed(entry);
+        EXPECT_EQ(pickList->selectedIndex(), TheMaterials().DataList.IndexOf(entry));
+        EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(0));
+        EXPECT_EQ(pen(), colour(0));
+        const auto [rectangle, polygon] = drawnWith();
+        EXPECT_EQ(rectangle, entry);
+        EXPECT_EQ(polygon, kLayers[0].name);
+    }
+
+    // A wall of layer A with a heat source drawn inside it, then the Update.
+    Mynew(TheDrawing());
+    activate(preproc);
+    pick(0);
+    DrawingEditor& ed = preproc->editor();
+    ASSERT_TRUE(ed.AddRectangle(0, -1000, 300, 0));
+    pickNamed("MOD: A Heat source - Constant");
+    ASSERT_TRUE(ed.AddRectangle(100, -600, 200, -400));
+    h.answers = {Answer::Yes, Answer::Yes, Answer::Yes};
+    preproc->findChild<QAction*>(QStringLiteral("export1"))->trigger();
+    ASSERT_TRUE(P->PreprocUpdated) << (h.infos.empty() ? "" : h.infos.back());
+    ASSERT_EQ(P->NumModAreas, 1);
+    EXPECT_EQ(P->ModTypes[static_cast<std::size_t>(P->ModAreas[1].modtype)].letter, 'A');
+    EXPECT_EQ(P->NumThermRects, 1);
+}
+
+// "Show data" ticked and unticked after a modification was picked: the list keeps that entry,
+// the next rectangle takes it, and the pen keeps its material.
+TEST_F(PickListRouting, ShowDataKeepsTheEntryPickedAndThePen) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    const std::string mod = "MOD: C Area with given temp - Constant";
+    Mynew(TheDrawing());
+    activate(preproc);
+    pick(1);
+    pickNamed(mod);
+    for (int click = 0; click < 2; ++click) {
+        SCOPED_TRACE(click);
+        QTest::mouseClick(pickList->showData(), Qt::LeftButton);
+        EXPECT_EQ(pickList->selectedIndex(), TheMaterials().DataList.IndexOf(mod));
+        EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(1));
+        EXPECT_EQ(pen(), colour(1));
+        const auto [rectangle, polygon] = drawnWith();
+        EXPECT_EQ(rectangle, mod);
+        EXPECT_EQ(polygon, kLayers[1].name);
+    }
+}
+
+// The material editor opened from the pick list or from the pre-processor's "Edit materials"
+// and closed, with the list unchanged or with an entry added before the one highlighted: the
+// highlighted entry is the material the next rectangle, the polygon and the pen take.
+TEST_F(PickListRouting, TheEntryHighlightedAfterTheEditorIsTheCurrentOne) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    auto* editor = window->findChild<MaterialEditorWindow*>();
+    ASSERT_NE(editor, nullptr);
+    const std::string added = "0 Added before the layers";
+    struct Case {
+        bool fromPreproc;
+        bool addEntry;
+    };
+    for (const Case c : {Case{false, false}, Case{false, true}, Case{true, false}, Case{true, true}}) {
+        SCOPED_TRACE(std::to_string(c.fromPreproc) + std::to_string(c.addEntry));
+        Mynew(TheDrawing());
+        activate(preproc);
+        pick(2);
+        ASSERT_NE(indexOf(2), 0);
+        QTimer::singleShot(0, editor, [&] {
+            if (c.addEntry) {
+                editor->action("InsertRecord1")->trigger();
+                QTest::keyClicks(editor->nameField(), QString::fromStdString(added));
+                QTest::mouseClick(editor->updateButton(), Qt::LeftButton);
+                // Back on the material that was highlighted, now one place further down.
+                editor->list()->setCurrentRow(indexOf(2));
+            }
+            h.answers = {Answer::No};
+            editor->close();
+        });
+        if (c.fromPreproc)
+            preproc->findChild<QAction*>(QStringLiteral("Editmaterials1"))->trigger();
+        else
+            QTest::mouseClick(pickList->editButton(), Qt::LeftButton);
+        ASSERT_FALSE(editor->isVisible());
+        EXPECT_EQ(TheMaterials().DataList.IndexOf(added) >= 0, c.addEntry);
+        EXPECT_EQ(pickList->selectedIndex(), indexOf(2));
+        EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(2));
+        EXPECT_EQ(pen(), colour(2));
+        const auto [rectangle, polygon] = drawnWith();
+        EXPECT_EQ(rectangle, kLayers[2].name);
+        EXPECT_EQ(polygon, kLayers[2].name);
+        if (c.addEntry) {
+            TheMaterials().DataList.Delete(TheMaterials().DataList.IndexOf(added));
+            TheMaterials().NotifyChanged();
+        }
+    }
 }
