@@ -475,7 +475,7 @@ void CadViewerWindow::ExportToBitmap() {
         }
         // The picture is new and untitled: saving must not overwrite the drawing's name.
         bitmap_->FFileName.clear();
-        bitmap_->MySetCaption();
+        bitmap_->ShowPictureSize();
         if (auto* wh = bitmap_->findChild<QLabel*>(QStringLiteral("LabelWH")))
             wh->setText(QStringLiteral("%1*%2").arg(picture.width()).arg(picture.height()));
         canvas_->update();

@@ -9,6 +9,7 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QWindow>
 #include <QPushButton>
@@ -151,7 +152,7 @@ TEST(CadViewer, ExportFillsTheEditorAtTheChosenSizeUntitled) {
     EXPECT_EQ(nodra::testing::Colors(pic), (std::set<QRgb>{kWhiteRgb, kRed, kBlue}));
     EXPECT_EQ(r.editor().Scale(), 100);
     EXPECT_TRUE(r.w->FFileName.isEmpty());
-    EXPECT_FALSE(r.w->windowTitle().contains("picture.bmp"));
+    EXPECT_EQ(r.w->windowTitle().toStdString(), "Bitmap editor (" + std::to_string(pic.width()) + "x" + std::to_string(pic.height()) + ")");
     EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text(), QStringLiteral("%1*%2").arg(pic.width()).arg(pic.height()));
 }
 
@@ -193,6 +194,31 @@ TEST(CadViewer, LayersDialogCancelRestoresApplyKeeps) {
     EXPECT_EQ(CountColor(r.editor().Picture(), kBlue), 0);
     EXPECT_EQ(CountColor(r.editor().Picture(), kRed), 0);
     EXPECT_GT(CountColor(r.editor().Picture(), concrete), 0);
+}
+
+// At its start size (461 x 359) the layers dialog shows every column whole: the names in
+// their 150 pixels, and On, Freeze, Color and Plot beside them, none cut at the list's edge
+// and none narrower than its title or its texts.
+TEST(CadViewer, LayersDialogShowsEveryColumnAtItsStartSize) {
+    Rig r;
+    r.open("two-layers.dxf");
+    r.layers([&](CadLayersDialog& d) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.size(), QSize(461, 359));
+        QTableWidget* t = d.list();
+        QAbstractItemView* view = t;
+        const int room = t->viewport()->width();
+        EXPECT_EQ(t->columnWidth(CadLayersDialog::ColName), 150);
+        for (int c = 0; c < t->columnCount(); ++c) {
+            SCOPED_TRACE(t->horizontalHeaderItem(c)->text().toStdString());
+            EXPECT_GE(t->columnViewportPosition(c), 0);
+            EXPECT_LE(t->columnViewportPosition(c) + t->columnWidth(c), room);
+            if (c == CadLayersDialog::ColName) continue;
+            EXPECT_GE(t->columnWidth(c), t->horizontalHeader()->sectionSizeHint(c));
+            EXPECT_GE(t->columnWidth(c), view->sizeHintForColumn(c));
+        }
+        d.reject();
+    });
 }
 
 TEST(CadViewer, ExportWithNothingShownOnlyBringsUpTheEditor) {
