@@ -12,6 +12,9 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QWindow>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -219,6 +222,27 @@ TEST(CadViewer, LayersDialogShowsEveryColumnAtItsStartSize) {
         }
         d.reject();
     });
+}
+
+// The Structure page lists the entities; choosing one shows its own text of the file, one
+// line of the file a line of the list, from its "0" to the last pair before the next entity.
+TEST(CadViewer, StructurePageShowsTheEntitysOwnText) {
+    Rig r;
+    r.open("two-layers.dxf");
+    auto* pages = r.viewer->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentIndex(1);
+    auto* tree = r.viewer->findChild<QTreeWidget*>(QStringLiteral("tvEntities"));
+    auto* source = r.viewer->findChild<QPlainTextEdit*>(QStringLiteral("EntitySource"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(source, nullptr);
+    const QList<QTreeWidgetItem*> arcs = tree->findItems(QStringLiteral("ARC"), Qt::MatchExactly);
+    ASSERT_EQ(arcs.size(), 1);
+    tree->setCurrentItem(arcs[0]);
+    EXPECT_EQ(source->toPlainText().toStdString(),
+              "0\nARC\n8\nINSUL\n10\n50.0\n20\n25.0\n30\n0.0\n40\n20.0\n50\n0.0\n51\n180.0\n");
+    tree->setCurrentItem(nullptr);
+    EXPECT_TRUE(source->toPlainText().isEmpty());
 }
 
 TEST(CadViewer, ExportWithNothingShownOnlyBringsUpTheEditor) {
