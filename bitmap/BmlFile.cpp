@@ -90,8 +90,10 @@ BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const Material
         for (long long& v : rgb) ok = ok && rd.next(v);
         if (!ok) {
             // A colour line that is not three numbers: the row is left out, reading goes on.
-            out.missingLog.push_back("No colour for " + s + "!");
-            out.missingLog.push_back("RGB: " + (i < lines.size() ? lines[i] : std::string()));
+            // The material is there: this is not a name the material list lacks.
+            out.noColourLog.push_back("No colour for " + s + "!");
+            out.noColourLog.push_back("RGB: " + (i < lines.size() ? lines[i] : std::string()));
+            out.noColourNames.push_back(list.at(k).MatName);
             i = rd.line + 1;
             continue;
         }
@@ -113,14 +115,30 @@ BmlReadResult ReadBmlFile(const std::string& path, const MaterialList& list) {
 
 std::string BmlMissingMessage() { return LangMenuText(404) + ". " + LangMenuText(405) + "."; }
 
+std::string BmlNoColourMessage(const std::vector<std::string>& names) {
+    std::string text = "No colour for ";
+    for (size_t k = 0; k < names.size(); ++k) text += (k ? ", " : "") + names[k];
+    return text + (names.size() == 1 ? "! Its row is" : "! Their rows are") +
+           " left out of the bitmap material list.";
+}
+
 void ReportBmlRead(Problem& P, const BmlReadResult& r) {
     if (!r.error.empty()) InfoBox(P, r.error);
-    if (!r.missing()) return;
+    if (!r.leftOut()) return;
     for (const std::string& line : r.missingLog) host().log(line);
-    host().log(LangMenuText(404) + ".");
-    host().log(LangMenuText(405) + ".");
+    for (const std::string& line : r.noColourLog) host().log(line);
+    if (r.missing()) {
+        host().log(LangMenuText(404) + ".");
+        host().log(LangMenuText(405) + ".");
+    }
     host().showLog();
-    InfoBox(P, BmlMissingMessage());
+    std::string text;
+    if (r.missing()) text = BmlMissingMessage();
+    if (!r.noColourNames.empty()) {
+        if (!text.empty()) text += '\n';
+        text += BmlNoColourMessage(r.noColourNames);
+    }
+    InfoBox(P, text);
 }
 
 }  // namespace nodra

@@ -26,10 +26,14 @@ struct BmlReadResult {
     bool opened = false;
     std::string error;  // why a file that is there could not be read
     std::vector<BitmapMaterialRow> rows;
-    // The info-log lines of names the material list lacks, or of rows without a colour (two
-    // per row).
+    // The info-log lines of names the material list lacks (two per row).
     std::vector<std::string> missingLog;
+    // The info-log lines of rows whose material is there but whose colour line is not three
+    // numbers (two per row), and those materials' names.
+    std::vector<std::string> noColourLog;
+    std::vector<std::string> noColourNames;
     bool missing() const { return !missingLog.empty(); }
+    bool leftOut() const { return missing() || !noColourLog.empty(); }
 };
 
 // Reads the rows, each name looked up in `list` (rows of missing names are left out).
@@ -37,9 +41,12 @@ BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const Material
 BmlReadResult ReadBmlFile(const std::string& path, const MaterialList& list);
 // The information box after a read with missing names.
 std::string BmlMissingMessage();
+// The information box after a read that left out rows of known materials for want of a colour.
+std::string BmlNoColourMessage(const std::vector<std::string>& names);
 // Tells the person what a read left out: a file that could not be read by its reason; names
-// the material list lacks line by line in the info log, which is put on the screen, then the
-// information box. Nothing for a read that left nothing out.
+// the material list lacks, and rows without a colour, line by line in the info log, which is
+// put on the screen, then one information box that says which of the two happened. Nothing
+// for a read that left nothing out.
 void ReportBmlRead(Problem& P, const BmlReadResult& r);
 
 }  // namespace nodra

@@ -27,6 +27,12 @@ bool CadDocument::isDrawn(const CadEntity& e) const {
     return l.visible && !l.frozen;
 }
 
+QByteArray CadDocument::sourceOf(const CadEntity& e) const {
+    const size_t size = static_cast<size_t>(text.size());
+    if (e.sourceBegin >= e.sourceEnd || e.sourceEnd > size) return {};
+    return text.mid(static_cast<qsizetype>(e.sourceBegin), static_cast<qsizetype>(e.sourceEnd - e.sourceBegin));
+}
+
 int32_t CadDocument::colorOf(const CadEntity& e) const {
     if (e.color != kCadByLayer) return e.color;
     if (e.layer < 0 || e.layer >= static_cast<int>(layers.size())) return kCadBlack;

@@ -47,9 +47,12 @@ struct CadEntity {
     QRectF box;
     // Dash pattern in drawing units (empty: solid).
     std::vector<double> dashes;
-    // The entity's source text in the file, for the structure page.
+    // The entity's name (its DXF type, the HPGL instruction), for the structure page.
     std::string name;
-    std::string source;
+    // Where the entity's own text lies in the file (`CadDocument::text`), from its start to its
+    // end; an empty range for an entity without text of its own (a binary STL facet). An
+    // entity drawn through a block insertion has the text of the block's entity.
+    size_t sourceBegin = 0, sourceEnd = 0;
 };
 
 struct CadLayer {
@@ -69,6 +72,10 @@ public:
     int defaultLayout = 0;
     // The SVG text when the drawing came from an SVG file.
     QByteArray svg;
+    // The file the drawing was read from, as it was read: the entities' own texts lie in it.
+    QByteArray text;
+    // An entity's own text in the file (empty when it has none).
+    QByteArray sourceOf(const CadEntity& e) const;
 
     int currentLayout() const { return current_; }
     // Chooses a layout; an index out of range takes the first.

@@ -27,8 +27,48 @@ constexpr double kDegPerRad = 180.0 / std::numbers::pi;
 
 // ------------------------------------------------------------------ DXF
 
+// Where the records of a DXF file begin: a record is a group-code line "0" with the line
+// after it (the record's type) and every pair up to the next such line. The file is read in
+// pairs of lines from its start, as dxflib reads it. The last entry is the file's end.
+struct DxfRecords {
+    enum Type : uint8_t { Other, Polyline, Vertex, SeqEnd };
+    std::vector<size_t> starts;
+    std::vector<Type> types;
+};
+
+DxfRecords FindDxfRecords(const QByteArray& bytes) {
+    DxfRecords r;
+    const qsizetype n = bytes.size();
+    qsizetype pos = 0;
+    auto nextLine = [&](QByteArray& out) {
+        if (pos >= n) return false;
+        qsizetype end = bytes.indexOf('\n', pos);
+        if (end < 0) end = n;
+        out = bytes.mid(pos, end - pos).trimmed();
+        pos = end + 1;
+        return true;
+    };
+    QByteArray code, value;
+    for (;;) {
+        const qsizetype at = pos;
+        if (!nextLine(code) || !nextLine(value)) break;
+        if (code != "0") continue;
+        r.starts.push_back(static_cast<size_t>(at));
+        r.types.push_back(value == "POLYLINE" ? DxfRecords::Polyline
+                          : value == "VERTEX" ? DxfRecords::Vertex
+                          : value == "SEQEND" ? DxfRecords::SeqEnd
+                                              : DxfRecords::Other);
+    }
+    r.starts.push_back(static_cast<size_t>(n));
+    r.types.push_back(DxfRecords::Other);
+    return r;
+}
+
 class DxfBuilder : public DL_CreationAdapter {
 public:
+    DxfBuilder(const DxfRecords& records, std::istream& in, size_t fileSize)
+        : records_(records), in_(in), fileSize_(fileSize) {}
+
     CadDocument doc;
     bool tooMany = false;
 
@@ -51,7 +91,11 @@ public:
         flush();
         inBlock_ = false;
     }
-    void endSection() override { flush(); }
+    // dxflib reports the end of a section at every code "0", also between a POLYLINE and its
+    // VERTEX records: such a polyline ends with its SEQEND.
+    void endSection() override {
+        if (!inSequence_) flush();
+    }
     void endSequence() override { flush(); }
 
     void addPoint(const DL_PointData& d) override {
@@ -104,6 +148,9 @@ public:
         poly_.closed = (d.flags & 1) != 0;
         bulges_.clear();
         inPoly_ = true;
+        // An LWPOLYLINE brings its vertices at once; a POLYLINE in the VERTEX records after it.
+        const size_t self = currentRecord();
+        inSequence_ = self != kNoRecord && records_.types[self] == DxfRecords::Polyline;
     }
     void addVertex(const DL_VertexData& d) override {
         if (!inPoly_) return;
@@ -170,6 +217,7 @@ private:
         if (!inPoly_ || std::strcmp(name, "POLYLINE") != 0) flush();
         CadEntity e;
         e.name = name;
+        markSource(e);
         e.layer = doc.layerIndex(attributes.getLayer().empty() ? "0" : attributes.getLayer());
         const int aci = attributes.getColor();
         const int rgb = attributes.getColor24();
@@ -215,8 +263,34 @@ private:
 
     size_t count() const { return doc.entities.size() + blockEntities_; }
 
+    // dxflib hands an entity over once it has read the code "0" and the type of the record
+    // after it: the entity is the record before the one the stream stands in. A POLYLINE runs
+    // on over its VERTEX records to its SEQEND.
+    static constexpr size_t kNoRecord = static_cast<size_t>(-1);
+    size_t currentRecord() const {
+        const std::streampos at = in_.tellg();
+        const size_t p = at < 0 ? fileSize_ : static_cast<size_t>(at);
+        const std::vector<size_t>& starts = records_.starts;
+        // The record that holds the stream's position, and the one before it.
+        const size_t holding = static_cast<size_t>(std::lower_bound(starts.begin(), starts.end(), p) - starts.begin());
+        return holding < 2 ? kNoRecord : holding - 2;
+    }
+    void markSource(CadEntity& e) const {
+        const size_t self = currentRecord();
+        if (self == kNoRecord) return;
+        const std::vector<size_t>& starts = records_.starts;
+        size_t next = self + 1;
+        if (records_.types[self] == DxfRecords::Polyline) {
+            while (next + 1 < starts.size() && records_.types[next] == DxfRecords::Vertex) ++next;
+            if (next + 1 < starts.size() && records_.types[next] == DxfRecords::SeqEnd) ++next;
+        }
+        e.sourceBegin = starts[self];
+        e.sourceEnd = starts[next];
+    }
+
     // Ends the polyline being read: bulged segments become arcs of short chords.
     void flush() {
+        inSequence_ = false;
         if (!inPoly_) return;
         inPoly_ = false;
         CadEntity e = std::move(poly_);
@@ -283,12 +357,16 @@ private:
         for (const Insert& inner : it->second.inserts) expand(inner, all, depth + 1);
     }
 
+    const DxfRecords& records_;
+    std::istream& in_;
+    size_t fileSize_;
     bool inBlock_ = false;
     std::string block_;
     std::map<std::string, Block> blocks_;
     std::vector<Insert> inserts_;
     size_t blockEntities_ = 0;
     bool inPoly_ = false;
+    bool inSequence_ = false;
     CadEntity poly_;
     std::vector<double> bulges_;
 };
@@ -351,8 +429,9 @@ CadReadResult ReadDxf(const QByteArray& bytes) {
                   " characters or a count too large for its size.";
         return r;
     }
-    DxfBuilder b;
+    const DxfRecords records = FindDxfRecords(bytes);
     std::istringstream in(std::string(bytes.constData(), static_cast<size_t>(bytes.size())));
+    DxfBuilder b(records, in, static_cast<size_t>(bytes.size()));
     try {
         DL_Dxf dxf;
         if (!dxf.in(in, &b)) {
@@ -373,6 +452,7 @@ CadReadResult ReadDxf(const QByteArray& bytes) {
         return r;
     }
     r.doc = std::move(b.doc);
+    r.doc.text = bytes;
     r.ok = true;
     return r;
 }
@@ -390,6 +470,8 @@ CadReadResult ReadHpgl(const QByteArray& bytes) {
     std::vector<double> dashes;
     CadEntity line;
     bool anyCommand = false;
+    // An entity's own text: the instructions that drew it, each with its numbers and its ";".
+    size_t cmdStart = 0, cmdEnd = 0;
 
     auto layerOf = [&](int p) { return doc.layerIndex("Pen " + std::to_string(p)); };
     auto flushLine = [&] {
@@ -401,11 +483,13 @@ CadReadResult ReadHpgl(const QByteArray& bytes) {
             if (line.points.empty()) {
                 line.kind = CadKind::Polyline;
                 line.name = "PD";
+                line.sourceBegin = cmdStart;
                 line.layer = layerOf(pen);
                 line.dashes = dashes;
                 line.points.push_back(pos * kMmPerUnit);
             }
             if (line.points.size() < kMaxCadEntities) line.points.push_back(to * kMmPerUnit);
+            line.sourceEnd = cmdEnd;
         }
         pos = to;
     };
@@ -427,6 +511,11 @@ CadReadResult ReadHpgl(const QByteArray& bytes) {
         }
     };
     std::vector<double> num;
+    auto endOfInstruction = [&] {
+        size_t e = i;
+        while (e < n && (s[e] == ' ' || s[e] == '\t')) ++e;
+        return e < n && s[e] == ';' ? e + 1 : i;
+    };
     while (i < n) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (!std::isalpha(c)) {
@@ -438,12 +527,14 @@ CadReadResult ReadHpgl(const QByteArray& bytes) {
             continue;
         }
         const std::string cmd{static_cast<char>(std::toupper(c)), static_cast<char>(std::toupper(static_cast<unsigned char>(s[i + 1])))};
+        cmdStart = i;
         i += 2;
         if (cmd == "LB") {  // a label runs to the end-of-text character
             while (i < n && s[i] != '\x03') ++i;
             continue;
         }
         readNumbers(num);
+        cmdEnd = endOfInstruction();
         if (doc.entities.size() >= kMaxCadEntities) break;
         if (cmd == "IN") {
             flushLine();
@@ -475,6 +566,8 @@ CadReadResult ReadHpgl(const QByteArray& bytes) {
                 e.center = pos * kMmPerUnit;
                 e.radiusX = e.radiusY = std::abs(num[0]) * kMmPerUnit;
                 e.dashes = dashes;
+                e.sourceBegin = cmdStart;
+                e.sourceEnd = cmdEnd;
                 if (pen > 0) doc.entities.push_back(e);
             }
             anyCommand = true;
@@ -499,6 +592,7 @@ CadReadResult ReadHpgl(const QByteArray& bytes) {
     std::erase_if(doc.entities, [&](const CadEntity& e) { return doc.layers[static_cast<size_t>(e.layer)].name == "Pen 0"; });
     for (CadLayer& l : doc.layers) l.color = PenColor(std::atoi(l.name.c_str() + 4));
     doc.setCurrentLayout(0);
+    doc.text = bytes;
     r.ok = true;
     return r;
 }
@@ -529,8 +623,18 @@ CadReadResult ReadStl(const QByteArray& bytes) {
         std::istringstream in(std::string(bytes.constData(), static_cast<size_t>(size)));
         std::string tok;
         std::vector<QPointF> v;
+        // A facet's own text runs from its "facet" to the end of its "endfacet".
+        size_t facetStart = 0, facets = doc.entities.size();
         while (in >> tok) {
-            if (tok == "vertex") {
+            if (tok == "facet") {
+                const std::streampos at = in.tellg();
+                facetStart = at < 0 ? static_cast<size_t>(size) : static_cast<size_t>(at) - tok.size();
+                facets = doc.entities.size();
+            } else if (tok == "endfacet" && doc.entities.size() > facets) {
+                const std::streampos at = in.tellg();
+                doc.entities.back().sourceBegin = facetStart;
+                doc.entities.back().sourceEnd = at < 0 ? static_cast<size_t>(size) : static_cast<size_t>(at);
+            } else if (tok == "vertex") {
                 double x = 0, y = 0, z = 0;
                 if (!(in >> x >> y >> z)) {
                     r.error = "A vertex of the STL file has no three numbers.";
@@ -567,6 +671,7 @@ CadReadResult ReadStl(const QByteArray& bytes) {
         return r;
     }
     doc.setCurrentLayout(0);
+    doc.text = bytes;
     r.ok = true;
     return r;
 }
@@ -590,8 +695,11 @@ CadReadResult ReadSvg(const QByteArray& bytes) {
     e.layer = r.doc.layerIndex("0");
     // SVG's y runs downward: its box in drawing units (y upward) is mirrored.
     e.box = QRectF(vb.left(), -vb.bottom(), vb.width(), vb.height());
+    // The one entity is the whole picture: its text is the file's.
+    e.sourceEnd = static_cast<size_t>(bytes.size());
     r.doc.entities.push_back(e);
     r.doc.svg = bytes;
+    r.doc.text = bytes;
     r.doc.setCurrentLayout(0);
     r.ok = true;
     return r;

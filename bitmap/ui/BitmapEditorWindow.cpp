@@ -207,9 +207,11 @@ void BitmapEditorWindow::buildMenus() {
     add(image, QStringLiteral("Adjust..."), "Adjust1", [this] { ImageAdjustDialog(*editor_, this); });
     add(image, QStringLiteral("Resize..."), "Resize1", [this] {
         setDrawColors(kWhiteRgb, kWhiteRgb);
-        editor_->ResizeDialog();
+        if (editor_->ResizeDialog()) ShowPictureSize();
     });
-    add(image, QStringLiteral("Resample..."), "Resample1", [this] { editor_->ResampleDialog(); });
+    add(image, QStringLiteral("Resample..."), "Resample1", [this] {
+        if (editor_->ResampleDialog()) ShowPictureSize();
+    });
 
     QAction* list = menuBar()->addAction(QStringLiteral("Material list"));
     list->setObjectName(QStringLiteral("Materiallist1"));
@@ -242,7 +244,9 @@ void BitmapEditorWindow::buildToolbars() {
         remap_->RemapToColor = ColorValueFromRgb(editor_->BackColor());
         remap_->UpdateColors();
         if (!remap_->isVisible()) remap_->move(frameGeometry().right() + 10, frameGeometry().top());
+        // Also a window shown already comes forward, over whatever lies on it.
         remap_->show();
+        remap_->raise();
     });
     tools->setObjectName(QStringLiteral("BtnTools"));
     toleranceBar_ = new QSlider(Qt::Horizontal, this);
@@ -415,11 +419,7 @@ void BitmapEditorWindow::onToolChange() {
 }
 
 void BitmapEditorWindow::applyCaptions() {
-    // The caption keeps the picture's file name and size.
-    if (FFileName.isEmpty())
-        setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
-    else
-        MySetCaption();
+    ShowPictureSize();
     // New opens the size dialog: the entry with dots.
     action("New1")->setText(Text(1) + QStringLiteral("..."));
     onUndoChange();
@@ -516,6 +516,7 @@ void BitmapEditorWindow::BtnUpdateClick() {
     if (bml_.rows.empty()) {
         InfoBox(P_, LangMenuText(394));
         listWindow_->show();
+        listWindow_->raise();
         return;
     }
     if (!preprocessorUpdate) {
@@ -536,6 +537,14 @@ void BitmapEditorWindow::BtnUpdateClick() {
 void BitmapEditorWindow::MySetCaption() {
     const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
     setWindowTitle(QStringLiteral("%1 [%2] (%3x%4)").arg(Text(354), QFileInfo(FFileName).fileName()).arg(w).arg(h));
+    LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+}
+
+void BitmapEditorWindow::ShowPictureSize() {
+    // A picture without a file (new, pasted, from the CAD viewer) has no name to show.
+    if (!FFileName.isEmpty()) return MySetCaption();
+    const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
+    setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(w).arg(h));
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
 }
 

@@ -75,6 +75,9 @@ public:
     // data file. A picture without a file, or an empty list, writes nothing.
     void SaveListBesidePicture();
     void MySetCaption();
+    // The caption and the size label for the picture now in the editor: with its file's name
+    // (`MySetCaption`), or "Bitmap editor (WxH)" for a picture without a file.
+    void ShowPictureSize();
     void MyPrint();
     void MyFill(QPoint at);
 

@@ -16,8 +16,10 @@ namespace nodra {
 
 static QString Text(int i) { return QString::fromStdString(LangMenuText(i)); }
 
+// A tool window of the bitmap editor: the window manager keeps it over the editor, also after
+// the editor came forward with a dialog of its own (Save As, Open) or a box.
 BitmapMaterialListWindow::BitmapMaterialListWindow(BitmapMaterialList& list, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint), list_(list) {
+    : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint), list_(list) {
     setObjectName(QStringLiteral("BitMapScanForm"));
     setWindowTitle(QStringLiteral("Bitmap material list"));
     auto* menu = new QMenuBar(this);

@@ -41,6 +41,11 @@ CadLayersDialog::CadLayersDialog(CadDocument& image, QWidget* navigator, QWidget
         list_->item(r, ColName)->setText(QString::fromStdString(image.layers[static_cast<size_t>(r)].name));
         refreshRow(r);
     }
+    // The state columns as wide as their titles and texts, the last one to the list's edge:
+    // at the start size every column shows beside the 150 pixels of the names.
+    QHeaderView* header = list_->horizontalHeader();
+    for (int c : {ColOn, ColFreeze, ColColor, ColPlot}) header->setSectionResizeMode(c, QHeaderView::ResizeToContents);
+    header->setStretchLastSection(true);
     connect(list_, &QTableWidget::cellClicked, this, [this](int r, int c) { clickCell(r, c); });
     auto* buttons = new QDialogButtonBox(this);
     QPushButton* apply = buttons->addButton(Text(319), QDialogButtonBox::AcceptRole);

@@ -197,6 +197,7 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
     tree_->setObjectName(QStringLiteral("tvEntities"));
     tree_->setHeaderHidden(true);
     source_ = new QPlainTextEdit(structure);
+    source_->setObjectName(QStringLiteral("EntitySource"));
     source_->setReadOnly(true);
     pages_->addTab(structure, Text(879));
     pages_->setTabVisible(1, false);
@@ -308,13 +309,10 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
         if (!item || !img_) return;
         const int k = item->data(0, Qt::UserRole).toInt();
         if (k < 0 || k >= static_cast<int>(img_->entities.size())) return;
-        const CadEntity& e = img_->entities[static_cast<size_t>(k)];
-        QString text = QStringLiteral("%1\nlayer %2\n").arg(QString::fromStdString(e.name),
-                                                            QString::fromStdString(img_->layers[static_cast<size_t>(e.layer)].name));
-        for (const QPointF& p : e.points) text += QStringLiteral("%1; %2\n").arg(p.x(), 0, 'f', 3).arg(p.y(), 0, 'f', 3);
-        if (e.kind == CadKind::Circle || e.kind == CadKind::Arc || e.kind == CadKind::Ellipse)
-            text += QStringLiteral("centre %1; %2  radius %3\n").arg(e.center.x()).arg(e.center.y()).arg(e.radiusX);
-        if (!e.text.empty()) text += QString::fromStdString(e.text);
+        // The entity as the file writes it, from its start to its end, a line of the file a
+        // line of the list.
+        QString text = QString::fromUtf8(img_->sourceOf(img_->entities[static_cast<size_t>(k)]));
+        text.remove(QLatin1Char('\r'));
         source_->setPlainText(text);
     });
 
@@ -475,7 +473,7 @@ void CadViewerWindow::ExportToBitmap() {
         }
         // The picture is new and untitled: saving must not overwrite the drawing's name.
         bitmap_->FFileName.clear();
-        bitmap_->MySetCaption();
+        bitmap_->ShowPictureSize();
         if (auto* wh = bitmap_->findChild<QLabel*>(QStringLiteral("LabelWH")))
             wh->setText(QStringLiteral("%1*%2").arg(picture.width()).arg(picture.height()));
         canvas_->update();

@@ -24,7 +24,9 @@ void Paint(QLabel* swatch, int32_t c) {
 
 }  // namespace
 
-RemapWindow::RemapWindow(QWidget* parent) : QWidget(parent, Qt::Window | Qt::WindowStaysOnTopHint) {
+// A tool window of the bitmap editor, kept over it by the window manager like the material
+// list and the script window.
+RemapWindow::RemapWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
     setObjectName(QStringLiteral("RemapForm"));
     setWindowTitle(QStringLiteral("Tools"));
     auto button = [this](const QString& text, const char* name, std::function<void()>* slot) {

@@ -162,7 +162,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     };
 
     // A data file names its picture, possibly as a path of another computer: the file of that
-    // name in the data file's folder is taken then.
+    // name in the data file's folder is taken then. The editor is shown with it.
     datFileHooks().openPicture = [bitmap](Problem& problem, const std::string& path) {
         const std::string folder = std::filesystem::path(problem.CurrentFileName).parent_path().string();
         const std::string found = ResolvePicturePath(path, folder);
@@ -170,7 +170,11 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
             InfoBox(problem, LangMenuText(406) + ": " + path);
             return false;
         }
-        return bitmap && bitmap->GoOpenPic(QString::fromStdString(found));
+        if (!bitmap || !bitmap->GoOpenPic(QString::fromStdString(found))) return false;
+        // The person sees the picture the data file brought, with its material list.
+        bitmap->show();
+        bitmap->raise();
+        return true;
     };
     // The picture in the editor travels with the problem: the data file's picture line names
     // it, and a backup packs it with its material list.

@@ -64,24 +64,27 @@ TEST(BmlFile, ReaderTable) {
         const char* what;
         std::vector<std::string> lines;
         std::vector<std::string> rows;  // as BmlLines writes them
-        size_t logLines;
+        size_t missingLines, noColourLines;
     };
     const std::vector<Case> cases = {
-        {"no flag: checked", {"Brick", "12 34 56"}, {"Brick", "12 34 56 1"}, 0},
-        {"empty lines anywhere", {"", "Brick", "", "255 0 0 0", ""}, {"Brick", "255 0 0 0"}, 0},
+        {"no flag: checked", {"Brick", "12 34 56"}, {"Brick", "12 34 56 1"}, 0, 0},
+        {"empty lines anywhere", {"", "Brick", "", "255 0 0 0", ""}, {"Brick", "255 0 0 0"}, 0, 0},
         {"numbers over several lines", {"Brick", "1", "2", "3 0", "Concrete", "4 5 6"},
-         {"Brick", "1 2 3 0", "Concrete", "4 5 6 1"}, 0},
-        {"only the low byte", {"Brick", "256 257 511 1"}, {"Brick", "0 1 255 1"}, 0},
-        {"name in another case", {"brick", "1 1 1 1"}, {"Brick", "1 1 1 1"}, 0},
-        {"missing material logged, others kept", {"Wood", "9 9 9 1", "Brick", "1 2 3 1"}, {"Brick", "1 2 3 1"}, 2},
-        {"text for a colour", {"Brick", "red", "Concrete", "4 5 6 1"}, {"Concrete", "4 5 6 1"}, 2},
-        {"name at the end without colour", {"Concrete", "4 5 6 1", "Brick"}, {"Concrete", "4 5 6 1"}, 2},
-        {"flag other than 1", {"Brick", "1 2 3 7"}, {"Brick", "1 2 3 0"}, 0},
+         {"Brick", "1 2 3 0", "Concrete", "4 5 6 1"}, 0, 0},
+        {"only the low byte", {"Brick", "256 257 511 1"}, {"Brick", "0 1 255 1"}, 0, 0},
+        {"name in another case", {"brick", "1 1 1 1"}, {"Brick", "1 1 1 1"}, 0, 0},
+        {"missing material logged, others kept", {"Wood", "9 9 9 1", "Brick", "1 2 3 1"}, {"Brick", "1 2 3 1"}, 2, 0},
+        // A known material without a colour is not a missing material.
+        {"text for a colour", {"Brick", "red", "Concrete", "4 5 6 1"}, {"Concrete", "4 5 6 1"}, 0, 2},
+        {"name at the end without colour", {"Concrete", "4 5 6 1", "Brick"}, {"Concrete", "4 5 6 1"}, 0, 2},
+        {"flag other than 1", {"Brick", "1 2 3 7"}, {"Brick", "1 2 3 0"}, 0, 0},
     };
     for (const Case& c : cases) {
         const BmlReadResult r = ReadBmlLines(c.lines, list);
         EXPECT_EQ(BmlLines(r.rows), c.rows) << c.what;
-        EXPECT_EQ(r.missingLog.size(), c.logLines) << c.what;
+        EXPECT_EQ(r.missingLog.size(), c.missingLines) << c.what;
+        EXPECT_EQ(r.noColourLog.size(), c.noColourLines) << c.what;
+        EXPECT_EQ(r.missing(), c.missingLines > 0) << c.what;
     }
     const BmlReadResult missing = ReadBmlLines({"Wood", "9 9 9 1"}, list);
     EXPECT_EQ(missing.missingLog[0], LangMenuText(403) + ": Wood!");
@@ -97,8 +100,10 @@ TEST(BmlFile, FailedWriteIsReported) {
 }
 
 // A list naming materials the material list lacks: each missing name and its colour line go
-// to the info log, which is put on the screen, then the information box; a file that cannot
-// be read says why. A read that left nothing out says nothing.
+// to the info log, which is put on the screen, then the information box; a row of a known
+// material whose colour line is not three numbers is told as that, not as a missing
+// material, in the one box; a file that cannot be read says why. A read that left nothing
+// out says nothing.
 TEST(BmlFile, WhatAReadLeftOutIsReportedWithTheLogShown) {
     const MaterialList list = MakeMaterials();
     nodra::testing::TempFolder dir;
@@ -117,6 +122,17 @@ TEST(BmlFile, WhatAReadLeftOutIsReportedWithTheLogShown) {
          {missing + ": Wood!", "RGB: 9 9 9 1", missing + ": Glass!", "RGB: 1 2 3 0", LangMenuText(404) + ".",
           LangMenuText(405) + "."},
          {BmlMissingMessage()},
+         1},
+        {"a known material with text for its colour",
+         "Brick\r\nred\r\nConcrete\r\n4 5 6 1\r\n",
+         {"No colour for Brick!", "RGB: red"},
+         {"No colour for Brick! Its row is left out of the bitmap material list."},
+         1},
+        {"a missing name and two rows without colour",
+         "Wood\r\n9 9 9 1\r\nBrick\r\nred\r\nInsulation\r\n1 2 x\r\n",
+         {missing + ": Wood!", "RGB: 9 9 9 1", "No colour for Brick!", "RGB: red", "No colour for Insulation!",
+          "RGB: 1 2 x", LangMenuText(404) + ".", LangMenuText(405) + "."},
+         {BmlMissingMessage() + "\nNo colour for Brick, Insulation! Their rows are left out of the bitmap material list."},
          1},
     };
     for (const Case& c : cases) {

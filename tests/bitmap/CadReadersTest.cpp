@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <algorithm>
 #include <cmath>
 #include <set>
 #include <string>
@@ -325,6 +326,70 @@ TEST(CadReaders, DxfBlocksInsertedScaledAndTurnedAndPaperSpace) {
     CadDocument paper = d;
     paper.setCurrentLayout(1);
     EXPECT_EQ(paper.extents(), QRectF(4, 4, 2, 2));
+}
+
+// Each entity keeps its own text of the file, from its start to its end: a DXF entity's
+// record (a POLYLINE with its VERTEX records and its SEQEND), the HPGL instructions that drew
+// a line, an STL facet from "facet" to "endfacet", the whole file for an SVG picture.
+TEST(CadReaders, EveryEntityKeepsItsOwnTextOfTheFile) {
+    const std::string crlf = "\r\n";
+    auto lines = [&](std::initializer_list<const char*> ls) {
+        std::string out;
+        for (const char* l : ls) out += std::string(l) + crlf;
+        return out;
+    };
+    struct Case {
+        const char* file;
+        const char* name;  // the first entity of that name
+        std::string text;
+    };
+    const Case cases[] = {
+        {"two-layers.dxf", "LINE",
+         lines({"0", "LINE", "8", "WALL", "10", "0.0", "20", "10.0", "30", "0.0", "11", "100.0", "21", "10.0", "31", "0.0"})},
+        {"two-layers.dxf", "ARC",
+         lines({"0", "ARC", "8", "INSUL", "10", "50.0", "20", "25.0", "30", "0.0", "40", "20.0", "50", "0.0", "51", "180.0"})},
+        {"two-layers.dxf", "POLYLINE",
+         lines({"0", "LWPOLYLINE", "8", "WALL", "62", "256", "90", "4", "70", "1", "10", "0.0", "20", "0.0", "10",
+                "100.0", "20", "0.0", "10", "100.0", "20", "50.0", "10", "0.0", "20", "50.0"})},
+        {"square.plt", "PD", "PD400,0,400,400,0,400,0,0;"},
+        {"cube-ascii.stl", "FACET",
+         "facet normal 0 0 0\n    outer loop\n      vertex 0 0 0\n      vertex 0 10 0\n      vertex 10 10 0\n"
+         "    endloop\n  endfacet"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        const CadReadResult r = ReadCadFile(kDir + QLatin1String(c.file));
+        ASSERT_TRUE(r.ok) << r.error;
+        const auto e = std::find_if(r.doc.entities.begin(), r.doc.entities.end(),
+                                    [&](const CadEntity& x) { return x.name == c.name; });
+        ASSERT_NE(e, r.doc.entities.end()) << c.name;
+        EXPECT_EQ(r.doc.sourceOf(*e).toStdString(), c.text);
+    }
+    const QByteArray svg = Bytes("rect.svg");
+    const CadReadResult picture = ReadSvg(svg);
+    ASSERT_TRUE(picture.ok);
+    EXPECT_EQ(picture.doc.sourceOf(picture.doc.entities.at(0)), svg);
+
+    // An old-style polyline, read whole (its vertices come in records of their own, after
+    // dxflib has reported a section end): its text is its header, its vertices and its
+    // SEQEND; the line after it has its own record alone.
+    const QByteArray dxf = Dxf({{0, "SECTION"}, {2, "ENTITIES"},
+                                {0, "POLYLINE"}, {8, "0"}, {66, "1"}, {70, "1"},
+                                {0, "VERTEX"}, {8, "0"}, {10, "0"}, {20, "0"},
+                                {0, "VERTEX"}, {8, "0"}, {10, "5"}, {20, "0"},
+                                {0, "VERTEX"}, {8, "0"}, {10, "5"}, {20, "5"},
+                                {0, "SEQEND"}, {8, "0"},
+                                {0, "LINE"}, {8, "0"}, {10, "0"}, {20, "9"}, {11, "5"}, {21, "9"},
+                                {0, "ENDSEC"}, {0, "EOF"}});
+    const CadReadResult old = ReadDxf(dxf);
+    ASSERT_TRUE(old.ok) << old.error;
+    ASSERT_EQ(old.doc.entities.size(), 2u);
+    EXPECT_EQ(old.doc.entities[0].points, (std::vector<QPointF>{{0, 0}, {5, 0}, {5, 5}}));
+    EXPECT_TRUE(old.doc.entities[0].closed);
+    EXPECT_EQ(old.doc.sourceOf(old.doc.entities[0]).toStdString(),
+              "0\nPOLYLINE\n8\n0\n66\n1\n70\n1\n0\nVERTEX\n8\n0\n10\n0\n20\n0\n0\nVERTEX\n8\n0\n10\n5\n20\n0\n"
+              "0\nVERTEX\n8\n0\n10\n5\n20\n5\n0\nSEQEND\n8\n0\n");
+    EXPECT_EQ(old.doc.sourceOf(old.doc.entities[1]).toStdString(), "0\nLINE\n8\n0\n10\n0\n20\n9\n11\n5\n21\n9\n");
 }
 
 }  // namespace

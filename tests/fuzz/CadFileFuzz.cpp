@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 
 #include "bitmap/CadReaders.h"
 #include "bitmap/CadRender.h"
@@ -21,9 +22,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!r.ok) return 0;
     for (std::size_t k = 0; k < r.doc.layers.size(); ++k) r.doc.layers[k].visible = k % 2 == 0;
     r.doc.recomputeExtents();
-    for (const nodra::CadEntity& e : r.doc.entities)
+    for (const nodra::CadEntity& e : r.doc.entities) {
+        // An entity's own text lies within the file.
+        if (e.sourceBegin > e.sourceEnd || e.sourceEnd > static_cast<std::size_t>(bytes.size())) std::abort();
         if (e.kind == nodra::CadKind::Arc || e.kind == nodra::CadKind::Ellipse || e.kind == nodra::CadKind::Circle)
             (void)nodra::CurvePoints(e, 5.0);
+    }
     // Drawn small as the export draws it (text needs a window system's fonts: left out).
     std::erase_if(r.doc.entities, [](const nodra::CadEntity& e) { return e.kind == nodra::CadKind::Text; });
     r.doc.recomputeExtents();

@@ -4,15 +4,21 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QApplication>
 #include <QFile>
 #include <QImageReader>
+#include <QLabel>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QSpinBox>
+#include <QCheckBox>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QTreeWidget>
+#include <QWindow>
 #include <filesystem>
 
 #include "bitmap/BitmapColor.h"
@@ -23,6 +29,7 @@
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
+#include "bitmap/ui/ImageSizeForm.h"
 #include "bitmap/ui/RemapWindow.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
@@ -413,4 +420,73 @@ TEST(BitmapEditorWindow, MaterialListDeleteRowAndClear) {
     const size_t asked = r.host.questions.size();
     button("btnClear");  // an empty list asks nothing
     EXPECT_EQ(r.host.questions.size(), asked);
+}
+
+// The material list and the Tools window are tool windows of the editor: the window manager
+// keeps a window that is transient for the editor over it, also after the editor came
+// forward with a dialog or a box of its own (an ordinary window, whatever its parent, is not
+// announced as transient and falls behind the editor then). Update with an empty list says
+// so and shows the list window.
+TEST(BitmapEditorWindow, ListAndToolsWindowsStayWithTheEditor) {
+    WindowRig r;
+    const std::pair<const char*, QWidget*> cases[] = {{"BtnBitmapList", r.w->BitMapScanForm()},
+                                                      {"BtnTools", r.w->RemapForm()}};
+    for (const auto& [button, window] : cases) {
+        SCOPED_TRACE(button);
+        r.trigger(button);
+        ASSERT_TRUE(window->isVisible());
+        ASSERT_NE(window->windowHandle(), nullptr);
+        EXPECT_EQ(window->windowHandle()->transientParent(), r.w->windowHandle());
+        EXPECT_EQ(window->windowType(), Qt::Tool);
+        EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+    }
+    r.w->BitMapScanForm()->close();
+    ASSERT_FALSE(r.w->BitMapScanForm()->isVisible());
+    r.trigger("BtnUpdate");
+    EXPECT_EQ(r.host.infos, std::vector<std::string>{LangMenuText(394)});
+    EXPECT_TRUE(r.w->BitMapScanForm()->isVisible());
+}
+
+// Image > Resize and Resample: the caption and the size label give the new size, with the
+// picture's file name, or without a name for a picture that has no file.
+TEST(BitmapEditorWindow, CaptionAndSizeLabelFollowResizeAndResample) {
+    struct Case {
+        const char* action;
+        bool fromFile;
+        int width, height;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {"Resize1", false, 60, 40, "Bitmap editor (60x40)"},
+        {"Resample1", false, 250, 100, "Bitmap editor (250x100)"},
+        {"Resize1", true, 40, 20, "Bitmap editor [bands.bmp] (40x20)"},
+        {"Resample1", true, 15, 6, "Bitmap editor [bands.bmp] (15x6)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.caption);
+        WindowRig r;
+        if (c.fromFile) {
+            r.nextOpen = r.threeBands();
+            r.trigger("Open1");
+            ASSERT_EQ(r.w->windowTitle().toStdString(), "Bitmap editor [bands.bmp] (30x12)");
+        } else {
+            ASSERT_EQ(r.w->windowTitle().toStdString(), "Bitmap editor (500x500)");
+        }
+        bool answered = false;
+        QTimer::singleShot(0, [&] {
+            auto* form = qobject_cast<ImageSizeForm*>(QApplication::activeModalWidget());
+            if (!form) return;
+            form->proportionsBox()->setChecked(false);
+            form->widthBox()->setValue(c.width);
+            form->heightBox()->setValue(c.height);
+            form->accept();
+            answered = true;
+        });
+        r.trigger(c.action);
+        ASSERT_TRUE(answered);
+        ASSERT_EQ(r.editor().Picture().size(), QSize(c.width, c.height));
+        EXPECT_EQ(r.w->windowTitle().toStdString(), c.caption);
+        EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text().toStdString(),
+                  std::to_string(c.width) + "x" + std::to_string(c.height));
+    }
 }

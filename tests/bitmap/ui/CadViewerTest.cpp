@@ -9,8 +9,12 @@
 #include <QDesktopServices>
 #include <QDialog>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QWindow>
+#include <QTabWidget>
+#include <QTreeWidget>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTableWidget>
@@ -151,7 +155,7 @@ TEST(CadViewer, ExportFillsTheEditorAtTheChosenSizeUntitled) {
     EXPECT_EQ(nodra::testing::Colors(pic), (std::set<QRgb>{kWhiteRgb, kRed, kBlue}));
     EXPECT_EQ(r.editor().Scale(), 100);
     EXPECT_TRUE(r.w->FFileName.isEmpty());
-    EXPECT_FALSE(r.w->windowTitle().contains("picture.bmp"));
+    EXPECT_EQ(r.w->windowTitle().toStdString(), "Bitmap editor (" + std::to_string(pic.width()) + "x" + std::to_string(pic.height()) + ")");
     EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text(), QStringLiteral("%1*%2").arg(pic.width()).arg(pic.height()));
 }
 
@@ -193,6 +197,52 @@ TEST(CadViewer, LayersDialogCancelRestoresApplyKeeps) {
     EXPECT_EQ(CountColor(r.editor().Picture(), kBlue), 0);
     EXPECT_EQ(CountColor(r.editor().Picture(), kRed), 0);
     EXPECT_GT(CountColor(r.editor().Picture(), concrete), 0);
+}
+
+// At its start size (461 x 359) the layers dialog shows every column whole: the names in
+// their 150 pixels, and On, Freeze, Color and Plot beside them, none cut at the list's edge
+// and none narrower than its title or its texts.
+TEST(CadViewer, LayersDialogShowsEveryColumnAtItsStartSize) {
+    Rig r;
+    r.open("two-layers.dxf");
+    r.layers([&](CadLayersDialog& d) {
+        QCoreApplication::processEvents();
+        EXPECT_EQ(d.size(), QSize(461, 359));
+        QTableWidget* t = d.list();
+        QAbstractItemView* view = t;
+        const int room = t->viewport()->width();
+        EXPECT_EQ(t->columnWidth(CadLayersDialog::ColName), 150);
+        for (int c = 0; c < t->columnCount(); ++c) {
+            SCOPED_TRACE(t->horizontalHeaderItem(c)->text().toStdString());
+            EXPECT_GE(t->columnViewportPosition(c), 0);
+            EXPECT_LE(t->columnViewportPosition(c) + t->columnWidth(c), room);
+            if (c == CadLayersDialog::ColName) continue;
+            EXPECT_GE(t->columnWidth(c), t->horizontalHeader()->sectionSizeHint(c));
+            EXPECT_GE(t->columnWidth(c), view->sizeHintForColumn(c));
+        }
+        d.reject();
+    });
+}
+
+// The Structure page lists the entities; choosing one shows its own text of the file, one
+// line of the file a line of the list, from its "0" to the last pair before the next entity.
+TEST(CadViewer, StructurePageShowsTheEntitysOwnText) {
+    Rig r;
+    r.open("two-layers.dxf");
+    auto* pages = r.viewer->findChild<QTabWidget*>(QStringLiteral("PageControl1"));
+    ASSERT_NE(pages, nullptr);
+    pages->setCurrentIndex(1);
+    auto* tree = r.viewer->findChild<QTreeWidget*>(QStringLiteral("tvEntities"));
+    auto* source = r.viewer->findChild<QPlainTextEdit*>(QStringLiteral("EntitySource"));
+    ASSERT_NE(tree, nullptr);
+    ASSERT_NE(source, nullptr);
+    const QList<QTreeWidgetItem*> arcs = tree->findItems(QStringLiteral("ARC"), Qt::MatchExactly);
+    ASSERT_EQ(arcs.size(), 1);
+    tree->setCurrentItem(arcs[0]);
+    EXPECT_EQ(source->toPlainText().toStdString(),
+              "0\nARC\n8\nINSUL\n10\n50.0\n20\n25.0\n30\n0.0\n40\n20.0\n50\n0.0\n51\n180.0\n");
+    tree->setCurrentItem(nullptr);
+    EXPECT_TRUE(source->toPlainText().isEmpty());
 }
 
 TEST(CadViewer, ExportWithNothingShownOnlyBringsUpTheEditor) {

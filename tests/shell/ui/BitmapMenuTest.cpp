@@ -97,8 +97,10 @@ TEST_F(BitmapMenuTest, DataFilePictureFromAnotherComputersPath) {
     img.fill(qRgb(10, 20, 30));
     ASSERT_TRUE(img.save(QString::fromStdString(files / "wall.bmp"), "BMP"));
     P->CurrentFileName = files / "WALL.DAT";
+    ASSERT_FALSE(bitmap->isVisible());
     ASSERT_TRUE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\wall.bmp"));
     EXPECT_EQ(bitmap->cntImageEditor()->Picture().size(), QSize(8, 6));
+    EXPECT_TRUE(bitmap->isVisible());
     EXPECT_FALSE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\gone.bmp"));
     ASSERT_FALSE(h.infos.empty());
     EXPECT_EQ(h.infos.back(), LangMenuText(406) + ": C:\\Projects\\old\\gone.bmp");
