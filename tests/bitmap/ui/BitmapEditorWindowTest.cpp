@@ -19,6 +19,7 @@
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/BmlFile.h"
 #include "bitmap/DrawTools.h"
+#include "bitmap/DrawingScript.h"
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
@@ -162,6 +163,70 @@ TEST(BitmapEditorWindow, DrawWithTheMaterialAndSaveTheList) {
     r.trigger("Open1");
     EXPECT_EQ(r.w->materialList().rows.size(), 2u);
     EXPECT_EQ(r.w->BmlFileName, QString::fromStdString(r.dir / "Wall.bml"));
+}
+
+// A shape dragged 30 × 90 pixels on the editor, as the status bar reads it, covers 30 × 90
+// pixels: the rectangle all of them, the ellipse the pixels of the script's ellipse with the
+// same corners, the rounded rectangle all but its corners, which are rounded by 10 × 10
+// ellipses (so only the 5 × 5 corner squares lose pixels).
+TEST(BitmapEditorWindow, DraggedShapesCoverWhatTheStatusBarReads) {
+    for (int tool : {kToolRectangle, kToolRoundRect, kToolEllipse}) {
+        SCOPED_TRACE(tool);
+        WindowRig r;
+        QTest::mouseClick(r.w->toolButton(tool), Qt::LeftButton);
+        ASSERT_EQ(r.editor().Tool(), tool);
+        r.editor().SetScale(100);
+        QWidget* view = r.editor().viewport();
+        const QPoint from(20, 20), to(50, 110);
+        ASSERT_TRUE(view->rect().contains(to));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view, {35, 60});
+        QTest::mouseMove(view, to);
+        EXPECT_TRUE(r.w->statusText().contains("dx:30p")) << r.w->statusText().toStdString();
+        EXPECT_TRUE(r.w->statusText().contains("dy:90p")) << r.w->statusText().toStdString();
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+
+        const QImage& pic = r.editor().Picture();
+        const QRgb pen = RgbFromColorValue(kBlue);
+        const QPoint o = r.editor().AbsolutePosition(from);
+        EXPECT_EQ(nodra::testing::BoxOf(pic, pen), QRect(o, QSize(30, 90)));
+        // Pixels outside the four 5 × 5 corner squares, and those left white inside them.
+        int body = 0, cornerWhite = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const bool corner = (x < 5 || x >= 25) && (y < 5 || y >= 85);
+                const bool painted = pic.pixel(o + QPoint(x, y)) == pen;
+                if (!corner) body += painted;
+                if (corner) cornerWhite += !painted;
+            }
+        // The rectangle and the ellipse cover the pixels of the script figure with the same
+        // corners, which covers x1 … x2 − 1 and y1 … y2 − 1.
+        QImage scripted = CreateFilledImage(pic.width(), pic.height(), kWhiteRgb);
+        ScriptEnvironment env;
+        env.list = &r.M.DataList;
+        const std::string corners = std::to_string(o.x()) + " " + std::to_string(o.y()) + " " +
+                                    std::to_string(o.x() + 30) + " " + std::to_string(o.y() + 90) + " Glass";
+        switch (tool) {
+            case kToolRectangle:
+                EXPECT_EQ(CountColor(pic, pen), 30 * 90);
+                RunDrawingScript("R " + corners, scripted, env);
+                EXPECT_EQ(pic.convertToFormat(QImage::Format_RGB32), scripted.convertToFormat(QImage::Format_RGB32));
+                break;
+            case kToolRoundRect:
+                EXPECT_EQ(body, 30 * 90 - 4 * 25);
+                // An exact quarter disc of radius 5 would leave 25 − 25π/4 ≈ 5.4 pixels of each
+                // corner square white; the painter's curve leaves a few more, never most of it.
+                EXPECT_GE(cornerWhite, 4 * 3);
+                EXPECT_LE(cornerWhite, 4 * 10);
+                for (QPoint corner : {QPoint(0, 0), QPoint(29, 0), QPoint(0, 89), QPoint(29, 89)})
+                    EXPECT_EQ(pic.pixel(o + corner), kWhiteRgb) << corner.x() << "," << corner.y();
+                break;
+            case kToolEllipse:
+                RunDrawingScript("E " + corners, scripted, env);
+                EXPECT_EQ(pic.convertToFormat(QImage::Format_RGB32), scripted.convertToFormat(QImage::Format_RGB32));
+                break;
+        }
+    }
 }
 
 TEST(BitmapEditorWindow, StatusTextNamesTheMaterialUnderTheMouse) {
