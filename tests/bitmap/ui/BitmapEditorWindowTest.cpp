@@ -5,6 +5,8 @@
 
 #include <QAction>
 #include <QFile>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QImageReader>
 #include <QPlainTextEdit>
 #include <QPushButton>
@@ -332,6 +334,52 @@ TEST(BitmapEditorWindow, SaveProposesTheDataFileNameAsWritten) {
 }
 
 
+// A picture pasted over an opened one is not that file any more: the caption drops the name,
+// and Save asks, starting from the name, instead of writing the paste over the file.
+TEST(BitmapEditorWindow, SaveAfterAPasteAsksBeforeWritingOverTheOpenedPicture) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    const std::filesystem::path opened = r.nextOpen.toStdString();
+    QFile file(r.nextOpen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+
+    // Copy an 18 × 10 selection and paste it, answering No to saving the changed picture.
+    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+    r.editor().SetScale(100);
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({2, 1}));
+    QTest::mouseMove(view, r.editor().RelativePosition({20, 11}));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({20, 11}));
+    r.trigger("Copy1");
+    ASSERT_EQ(QGuiApplication::clipboard()->image().size(), QSize(18, 10));
+    r.host.answers = {Answer::No};
+    r.trigger("Paste1");
+    ASSERT_EQ(r.host.questions, std::vector<std::string>{LangMenuText(402)});
+    ASSERT_EQ(r.editor().Picture().size(), QSize(18, 10));
+    EXPECT_EQ(r.w->windowTitle(), QString::fromStdString(LangMenuText(354)) + QStringLiteral(" (18x10)"));
+
+    std::vector<QString> proposals;
+    QString answer;
+    r.w->chooseSaveName = [&](const QString& p) {
+        proposals.push_back(p);
+        return answer;
+    };
+    r.trigger("Save1");  // the dialog cancelled
+    EXPECT_EQ(proposals, std::vector<QString>{r.nextOpen});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
+    file.close();
+    // Confirmed in the dialog, the paste is written under that name.
+    answer = r.nextOpen;
+    r.trigger("Save1");
+    EXPECT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(QImage(r.nextOpen).size(), QSize(18, 10));
+    EXPECT_TRUE(r.w->windowTitle().contains(QString::fromStdString(opened.filename().string())));
+}
+
 // Save keeps a picture in the format its name says: an opened PNG is written back as a PNG
 // with the drawing in it; a JPEG is not written over (its .bmp is asked for); a name without
 // a format a picture is saved in is answered and its .bmp proposed.
@@ -367,8 +415,11 @@ TEST(BitmapEditorWindow, SaveWritesTheFormatTheNameSays) {
     r.nextOpen = QString::fromStdString(r.dir / "wall.png");
     r.trigger("Open1");
     drawOn();
+    answers = {QString::fromStdString(r.dir / "wall.png")};
     r.trigger("Save1");
-    EXPECT_TRUE(proposals.empty());  // saved under its own name without a dialog
+    // The save dialog starts from the picture's own name.
+    EXPECT_EQ(proposals, std::vector<QString>{QString::fromStdString(r.dir / "wall.png")});
+    proposals.clear();
     EXPECT_EQ(formatOf(r.dir / "wall.png"), QByteArray("png"));
     EXPECT_EQ(QImage(QString::fromStdString(r.dir / "wall.png")).convertToFormat(QImage::Format_RGB32),
               r.editor().Picture().convertToFormat(QImage::Format_RGB32));
