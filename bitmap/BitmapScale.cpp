@@ -30,7 +30,7 @@ ScaleResult SetCadScale(const QImage& picture, int32_t scaleColor, ScaleLengthTy
         return r;
     }
     if (!(lengthMetres > 0) || !std::isfinite(lengthMetres)) {
-        r.memo.push_back("The length of the marking must be greater than 0.");
+        r.memo.push_back(kScaleLengthNotPositive);
         return r;
     }
     r.found = true;

@@ -21,6 +21,9 @@ struct ScaleResult {
     std::vector<std::string> memo;  // the result lines
 };
 
+// What a length of the marking that is not above zero is refused with.
+inline constexpr const char* kScaleLengthNotPositive = "The length of the marking must be greater than 0.";
+
 // Measures the box of every pixel of `scaleColor` and divides the chosen extent by the
 // marking's length in metres (> 0). Not found: the line "Scale color not found.".
 ScaleResult SetCadScale(const QImage& picture, int32_t scaleColor, ScaleLengthType type, double lengthMetres);

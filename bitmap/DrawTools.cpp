@@ -143,8 +143,7 @@ void DrawPolyline(QImage& image, const std::vector<QPoint>& points, bool close, 
 }
 
 QRect ShapeRect(QPoint a, QPoint b) {
-    return QRect(QPoint(std::min(a.x(), b.x()), std::min(a.y(), b.y())),
-                 QPoint(std::max(a.x(), b.x()), std::max(a.y(), b.y())));
+    return QRect(std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::abs(b.x() - a.x()), std::abs(b.y() - a.y()));
 }
 
 int RoundCornerSize(QPoint a, QPoint b) {
@@ -152,8 +151,16 @@ int RoundCornerSize(QPoint a, QPoint b) {
 }
 
 void DrawShapeOutline(QPainter& painter, int tool, QPoint a, QPoint b) {
-    // QRect(x, y, w, h) with a pen outlines x … x + w: the shape spans a … b inclusive.
+    // A shape dragged over dx × dy pixels covers exactly dx × dy pixels, as the status bar
+    // reads and as a script's figure does: the far corner's row and column stay outside.
+    // QRect(x, y, w, h) with a pen outlines x … x + w, hence one less.
     const QRect r = ShapeRect(a, b);
+    if (r.isEmpty()) return;
+    if (r.width() == 1 || r.height() == 1) {
+        // The painter outlines a rectangle of no width with nothing: the one row or column.
+        painter.drawLine(r.topLeft(), r.bottomRight());
+        return;
+    }
     const QRect outline(r.topLeft(), QSize(r.width() - 1, r.height() - 1));
     switch (tool) {
         case kToolRectangle: painter.drawRect(outline); break;

@@ -61,12 +61,13 @@ void DrawPenLine(QImage& image, QPoint a, QPoint b, int width, QRgb color);
 // and there are more than two points. Nothing for fewer than two points.
 void DrawPolyline(QImage& image, const std::vector<QPoint>& points, bool close, int width, QRgb color);
 
-// The rectangle a shape spans from a to b (corners in any order).
+// The pixels a shape dragged from a to b covers (corners in any order): from the smaller
+// corner on, |dx| × |dy| pixels; empty when a and b share a row or a column.
 QRect ShapeRect(QPoint a, QPoint b);
 // The corner ellipse of a rounded rectangle: c × c with c = min(|dx|, |dy|) div 3.
 int RoundCornerSize(QPoint a, QPoint b);
-// Draws shape tool 9 (rectangle), 10 (rounded rectangle) or 11 (ellipse) from a to b with the
-// painter's current pen and brush.
+// Draws shape tool 9 (rectangle), 10 (rounded rectangle) or 11 (ellipse) over ShapeRect(a, b)
+// with the painter's current pen and brush; nothing when that is empty.
 void DrawShapeOutline(QPainter& painter, int tool, QPoint a, QPoint b);
 // The finished shape: pen of `penColor` and width `penWidth`, inside of `brushColor` in the
 // brush style `brushMode` (the hatch gaps keep what lies below).

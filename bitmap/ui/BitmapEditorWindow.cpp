@@ -172,13 +172,10 @@ void BitmapEditorWindow::buildMenus() {
         editor_->SetTool(kToolRectangle);
     });
     add(file, QStringLiteral("Open..."), "Open1", [this] { openCommand(); });
-    add(file, QStringLiteral("Save"), "Save1", [this] {
-        // A picture opened from a JPEG or GIF is not written back under that name.
-        if (FFileName.isEmpty() || PictureSaveFormat(FFileName).isEmpty())
-            saveAsCommand();
-        else
-            SaveTo(FFileName);
-    });
+    // Save asks as Save As does, starting from the picture's name, with the overwrite prompt:
+    // after a paste the picture is no longer the file its name came from, and a picture opened
+    // from a JPEG or GIF is not written back under that name.
+    add(file, QStringLiteral("Save"), "Save1", [this] { saveAsCommand(); });
     add(file, QStringLiteral("Save As..."), "SaveAs1", [this] { saveAsCommand(); });
     add(file, QStringLiteral("Print"), "Print1", [this] { MyPrint(); });
     add(file, QStringLiteral("Exit"), "Exit1", [this] { close(); }, QKeySequence(Qt::ALT | Qt::Key_F4));

@@ -26,7 +26,9 @@
 #include <QToolBar>
 #include <QTreeWidget>
 #include <QWheelEvent>
+#include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/CadReaders.h"
@@ -42,6 +44,32 @@ namespace nodra {
 
 namespace {
 QString Text(int i) { return QString::fromStdString(LangMenuText(i)); }
+
+// The longer side of the exported picture: up to four digits may be typed, so that 1000 to
+// 2000 can be, and an entry outside 100 … 2000 is brought into that range when the field is
+// left, Return pressed or the picture exported; `outOfRange` then shows the hint with the range.
+class ExportSizeBox : public QSpinBox {
+public:
+    using QSpinBox::QSpinBox;
+    std::function<void()> outOfRange;
+
+    QValidator::State validate(QString& text, int&) const override {
+        const QString t = text.trimmed();
+        if (t.size() > 4) return QValidator::Invalid;
+        for (QChar c : t)
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) return QValidator::Invalid;
+        if (t.isEmpty()) return QValidator::Intermediate;
+        const int v = t.toInt();
+        return v >= minimum() && v <= maximum() ? QValidator::Acceptable : QValidator::Intermediate;
+    }
+    void fixup(QString& text) const override {
+        // An empty field keeps the value it had.
+        bool ok = false;
+        const int v = text.trimmed().toInt(&ok);
+        if (ok) text = QString::number(std::clamp(v, minimum(), maximum()));
+        if (outOfRange) outOfRange();
+    }
+};
 }  // namespace
 
 // ------------------------------------------------------------------ navigator
@@ -262,15 +290,19 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
     export_->setObjectName(QStringLiteral("btnExport"));
     connect(export_, &QPushButton::clicked, this, [this] { ExportToBitmap(); });
     bar->addWidget(export_);
-    size_ = new QSpinBox(this);
+    auto* sizeBox = new ExportSizeBox(this);
+    size_ = sizeBox;
     size_->setObjectName(QStringLiteral("edSize"));
     size_->setRange(kCadExportMin, kCadExportMax);
     size_->setSingleStep(100);
     size_->setValue(kCadExportDefault);
     bar->addWidget(size_);
     sizeLabel_ = new QLabel(QStringLiteral("(100-%1)").arg(kCadExportMax), this);
-    sizeLabel_->setVisible(false);
-    bar->addWidget(sizeLabel_);
+    sizeLabel_->setObjectName(QStringLiteral("lblSizeRange"));
+    // Hidden until an entry is out of range; a tool bar item is shown and hidden by its action.
+    QAction* sizeHint = bar->addWidget(sizeLabel_);
+    sizeHint->setVisible(false);
+    sizeBox->outOfRange = [sizeHint] { sizeHint->setVisible(true); };
     layouts_ = new QComboBox(this);
     layouts_->setObjectName(QStringLiteral("cbLayouts"));
     layouts_->setVisible(false);
@@ -444,6 +476,7 @@ void CadViewerWindow::ExportToBitmap() {
         if (canvas_->clipOn && !canvas_->clipRect.isEmpty())
             area = canvas_->toDevice().inverted().mapRect(QRectF(canvas_->clipRect));
         const double aspect = area.height() > 0 ? area.width() / area.height() : 1;
+        size_->interpretText();  // the size as typed, not the last one taken
         size_->setValue(ClampExportSide(size_->value()));
         const QSize size = CadExportSize(aspect, size_->value());
         QImage picture;

@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QCheckBox>
 #include <QDoubleValidator>
+#include <QFocusEvent>
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,6 +18,7 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
+#include "bitmap/BitmapScale.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -115,6 +117,7 @@ ScaleCadWindow::ScaleCadWindow(Problem& P, BitmapEditorWindow& editor, QWidget* 
     connect(BtnErase, &QPushButton::clicked, this, [this] { editor_.CleanScaleMarking(); });
     connect(BtnUpdate, &QPushButton::clicked, this, [this] { calculate(); });
     L_ScalePixPerm->installEventFilter(this);
+    L_scale->installEventFilter(this);
     loadValues();
     editor_.L_ScalePixPerm = P_.Opt.L_ScalePixPerm;
 }
@@ -122,7 +125,31 @@ ScaleCadWindow::ScaleCadWindow(Problem& P, BitmapEditorWindow& editor, QWidget* 
 bool ScaleCadWindow::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the field, or the dialog, checks the scale.
     if (watched == L_ScalePixPerm && event->type() == QEvent::FocusOut) checkScale();
+    // Moving on from the length within the dialog checks it; "Calculate scale factor" checks
+    // it itself, and switching to another window leaves it to the close query.
+    if (watched == L_scale && event->type() == QEvent::FocusOut && !checkingLength_) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        const bool withinDialog = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
+                                  reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
+                                  reason == Qt::OtherFocusReason;
+        if (withinDialog && QApplication::focusWidget() != BtnUpdate) checkLength();
+    }
     return QDialog::eventFilter(watched, event);
+}
+
+bool ScaleCadWindow::checkLength() {
+    bool ok = false;
+    const double v = QLocale::c().toDouble(L_scale->text().trimmed(), &ok);
+    if (ok && v >= kMinValue && v <= kMaxValue) {
+        P_.Opt.L_scale = v;
+        return true;
+    }
+    checkingLength_ = true;
+    InfoBox(P_, kScaleLengthNotPositive);
+    L_scale->setFocus();
+    L_scale->selectAll();
+    checkingLength_ = false;
+    return false;
 }
 
 void ScaleCadWindow::checkScale() {
@@ -170,6 +197,8 @@ void ScaleCadWindow::loadValues() {
 }
 
 void ScaleCadWindow::calculate() {
+    // The length the field shows, never one typed before it.
+    if (!checkLength()) return;
     QApplication::setOverrideCursor(Qt::WaitCursor);
     std::vector<std::string> lines;
     const auto type = static_cast<ScaleLengthType>(std::clamp(RGBMScale->checkedId(), 0, 2));

@@ -41,6 +41,9 @@ protected:
 private:
     // A scale of zero or below, or none at all, becomes 1 pixel per metre with a message.
     void checkScale();
+    // Takes the marking's length from its field into the options; a length that is not above
+    // zero (or none) is refused with a message and the focus goes back to the field.
+    bool checkLength();
     // Closing is allowed only with a valid value in every field; the first bad one gets the focus.
     bool canClose();
 
@@ -54,6 +57,7 @@ private:
     QPushButton* BtnUpdate = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QCheckBox* CBUseScale = nullptr;
+    bool checkingLength_ = false;
 };
 
 }  // namespace nodra

@@ -8,7 +8,9 @@
 #include <string>
 #include <vector>
 
+#include "bitmap/BitmapColor.h"
 #include "bitmap/DrawTools.h"
+#include "bitmap/DrawingScript.h"
 #include "bitmap/ImageOps.h"
 
 using namespace nodra;
@@ -122,20 +124,81 @@ TEST(DrawTools, SprayAtTheEdgeStaysInside) {
     EXPECT_EQ(img.pixel(1, 2), kPen);
 }
 
-TEST(DrawTools, ShapesSpanBothCorners) {
-    // A rectangle from (4, 6) to (20, 15) with a 1-pixel pen: outline on x 4 and 20, y 6 and 15.
+TEST(DrawTools, ShapesCoverTheDraggedSpanOnly) {
+    // A rectangle dragged from (20, 15) to (4, 6) with a 1-pixel pen covers x 4 … 19 and
+    // y 6 … 14: 16 × 9 pixels, the far corner's column and row left out.
     QImage img = CreateFilledImage(30, 30, kWhite);
     DrawShape(img, kToolRectangle, {20, 15}, {4, 6}, 1, 0, kPen, kFill);
     EXPECT_EQ(img.pixel(4, 6), kPen);
-    EXPECT_EQ(img.pixel(20, 15), kPen);
+    EXPECT_EQ(img.pixel(19, 14), kPen);
     EXPECT_EQ(img.pixel(12, 10), kFill);
-    EXPECT_EQ(img.pixel(21, 15), kWhite);
-    EXPECT_EQ(img.pixel(3, 6), kWhite);
-    EXPECT_EQ(Count(img, kPen), 2 * 17 + 2 * 8);
-    EXPECT_EQ(Count(img, kFill), 15 * 8);
+    for (QPoint outside : {QPoint(20, 15), QPoint(20, 14), QPoint(19, 15), QPoint(3, 6), QPoint(4, 5)})
+        EXPECT_EQ(img.pixel(outside), kWhite) << outside.x() << "," << outside.y();
+    EXPECT_EQ(Count(img, kPen), 2 * 16 + 2 * 7);
+    EXPECT_EQ(Count(img, kFill), 14 * 7);
     // A rounded rectangle dragged 30 × 90 has corner ellipses of 10 × 10.
     EXPECT_EQ(RoundCornerSize({0, 0}, {30, 90}), 10);
     EXPECT_EQ(RoundCornerSize({30, 0}, {0, -7}), 2);
+
+    // Each shape dragged over dx × dy lies in exactly that box, whichever way it was dragged;
+    // a drag along one row or column draws nothing.
+    struct Case {
+        int tool;
+        QPoint a, b;
+        QRect box;
+    } cases[] = {
+        {kToolRectangle, {20, 20}, {50, 110}, QRect(20, 20, 30, 90)},
+        {kToolRoundRect, {50, 110}, {20, 20}, QRect(20, 20, 30, 90)},
+        {kToolEllipse, {20, 110}, {50, 20}, QRect(20, 20, 30, 90)},
+        {kToolRectangle, {5, 5}, {6, 6}, QRect(5, 5, 1, 1)},
+        {kToolEllipse, {5, 40}, {6, 5}, QRect(5, 5, 1, 35)},
+        {kToolRectangle, {5, 5}, {40, 5}, QRect()},
+        {kToolEllipse, {5, 5}, {5, 40}, QRect()},
+    };
+    for (const Case& c : cases) {
+        QImage pic = CreateFilledImage(60, 120, kWhite);
+        DrawShape(pic, c.tool, c.a, c.b, 1, 0, kPen, kPen);
+        QRect box;
+        for (int y = 0; y < pic.height(); ++y)
+            for (int x = 0; x < pic.width(); ++x)
+                if (pic.pixel(x, y) == kPen) box |= QRect(x, y, 1, 1);
+        EXPECT_EQ(box, c.box) << c.tool << " (" << c.a.x() << "," << c.a.y() << ")";
+    }
+}
+
+// A drawn rectangle or ellipse covers the very pixels of the script figure with the same
+// corners.
+TEST(DrawTools, DrawnShapesMatchScriptFigures) {
+    MaterialList list;
+    TRec brick;
+    brick.MatName = "brick";
+    brick.MyColor = 0x123456;
+    list.Add(brick);
+    ScriptEnvironment env;
+    env.list = &list;
+    const QRgb colour = RgbFromColorValue(brick.MyColor);
+    struct Case {
+        int tool;
+        const char* script;
+        QPoint a, b;
+    } cases[] = {
+        {kToolRectangle, "R 20 20 50 110 brick", {20, 20}, {50, 110}},
+        {kToolEllipse, "E 20 20 50 110 brick", {20, 20}, {50, 110}},
+        {kToolEllipse, "E 3 7 60 18 brick", {60, 18}, {3, 7}},
+        {kToolRectangle, "R 10 20 110 70 brick", {110, 70}, {10, 20}},
+    };
+    for (const Case& c : cases) {
+        QImage scripted = CreateFilledImage(120, 120, kWhite);
+        RunDrawingScript(c.script, scripted, env);
+        QImage drawn = CreateFilledImage(120, 120, kWhite);
+        DrawShape(drawn, c.tool, c.a, c.b, 1, 0, colour, colour);
+        EXPECT_GT(Count(drawn, colour), 0) << c.script;
+        EXPECT_EQ(drawn, scripted) << c.script;
+    }
+    // "R 10 20 110 70" covers 100 × 50 pixels.
+    QImage wall = CreateFilledImage(120, 120, kWhite);
+    DrawShape(wall, kToolRectangle, {10, 20}, {110, 70}, 1, 0, colour, colour);
+    EXPECT_EQ(Count(wall, colour), 100 * 50);
 }
 
 TEST(DrawTools, PolylineClosesOnlyWithMoreThanTwoPoints) {

@@ -6,6 +6,8 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGuiApplication>
+#include <QClipboard>
 #include <QImageReader>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -25,6 +27,7 @@
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/BmlFile.h"
 #include "bitmap/DrawTools.h"
+#include "bitmap/DrawingScript.h"
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
@@ -171,6 +174,70 @@ TEST(BitmapEditorWindow, DrawWithTheMaterialAndSaveTheList) {
     EXPECT_EQ(r.w->BmlFileName, QString::fromStdString(r.dir / "Wall.bml"));
 }
 
+// A shape dragged 30 × 90 pixels on the editor, as the status bar reads it, covers 30 × 90
+// pixels: the rectangle all of them, the ellipse the pixels of the script's ellipse with the
+// same corners, the rounded rectangle all but its corners, which are rounded by 10 × 10
+// ellipses (so only the 5 × 5 corner squares lose pixels).
+TEST(BitmapEditorWindow, DraggedShapesCoverWhatTheStatusBarReads) {
+    for (int tool : {kToolRectangle, kToolRoundRect, kToolEllipse}) {
+        SCOPED_TRACE(tool);
+        WindowRig r;
+        QTest::mouseClick(r.w->toolButton(tool), Qt::LeftButton);
+        ASSERT_EQ(r.editor().Tool(), tool);
+        r.editor().SetScale(100);
+        QWidget* view = r.editor().viewport();
+        const QPoint from(20, 20), to(50, 110);
+        ASSERT_TRUE(view->rect().contains(to));
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view, {35, 60});
+        QTest::mouseMove(view, to);
+        EXPECT_TRUE(r.w->statusText().contains("dx:30p")) << r.w->statusText().toStdString();
+        EXPECT_TRUE(r.w->statusText().contains("dy:90p")) << r.w->statusText().toStdString();
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+
+        const QImage& pic = r.editor().Picture();
+        const QRgb pen = RgbFromColorValue(kBlue);
+        const QPoint o = r.editor().AbsolutePosition(from);
+        EXPECT_EQ(nodra::testing::BoxOf(pic, pen), QRect(o, QSize(30, 90)));
+        // Pixels outside the four 5 × 5 corner squares, and those left white inside them.
+        int body = 0, cornerWhite = 0;
+        for (int y = 0; y < 90; ++y)
+            for (int x = 0; x < 30; ++x) {
+                const bool corner = (x < 5 || x >= 25) && (y < 5 || y >= 85);
+                const bool painted = pic.pixel(o + QPoint(x, y)) == pen;
+                if (!corner) body += painted;
+                if (corner) cornerWhite += !painted;
+            }
+        // The rectangle and the ellipse cover the pixels of the script figure with the same
+        // corners, which covers x1 … x2 − 1 and y1 … y2 − 1.
+        QImage scripted = CreateFilledImage(pic.width(), pic.height(), kWhiteRgb);
+        ScriptEnvironment env;
+        env.list = &r.M.DataList;
+        const std::string corners = std::to_string(o.x()) + " " + std::to_string(o.y()) + " " +
+                                    std::to_string(o.x() + 30) + " " + std::to_string(o.y() + 90) + " Glass";
+        switch (tool) {
+            case kToolRectangle:
+                EXPECT_EQ(CountColor(pic, pen), 30 * 90);
+                RunDrawingScript("R " + corners, scripted, env);
+                EXPECT_EQ(pic.convertToFormat(QImage::Format_RGB32), scripted.convertToFormat(QImage::Format_RGB32));
+                break;
+            case kToolRoundRect:
+                EXPECT_EQ(body, 30 * 90 - 4 * 25);
+                // An exact quarter disc of radius 5 would leave 25 − 25π/4 ≈ 5.4 pixels of each
+                // corner square white; the painter's curve leaves a few more, never most of it.
+                EXPECT_GE(cornerWhite, 4 * 3);
+                EXPECT_LE(cornerWhite, 4 * 10);
+                for (QPoint corner : {QPoint(0, 0), QPoint(29, 0), QPoint(0, 89), QPoint(29, 89)})
+                    EXPECT_EQ(pic.pixel(o + corner), kWhiteRgb) << corner.x() << "," << corner.y();
+                break;
+            case kToolEllipse:
+                RunDrawingScript("E " + corners, scripted, env);
+                EXPECT_EQ(pic.convertToFormat(QImage::Format_RGB32), scripted.convertToFormat(QImage::Format_RGB32));
+                break;
+        }
+    }
+}
+
 TEST(BitmapEditorWindow, StatusTextNamesTheMaterialUnderTheMouse) {
     WindowRig r;
     r.nextOpen = r.threeBands();
@@ -274,6 +341,52 @@ TEST(BitmapEditorWindow, SaveProposesTheDataFileNameAsWritten) {
 }
 
 
+// A picture pasted over an opened one is not that file any more: the caption drops the name,
+// and Save asks, starting from the name, instead of writing the paste over the file.
+TEST(BitmapEditorWindow, SaveAfterAPasteAsksBeforeWritingOverTheOpenedPicture) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    const std::filesystem::path opened = r.nextOpen.toStdString();
+    QFile file(r.nextOpen);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray original = file.readAll();
+    file.close();
+
+    // Copy an 18 × 10 selection and paste it, answering No to saving the changed picture.
+    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+    r.editor().SetScale(100);
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({2, 1}));
+    QTest::mouseMove(view, r.editor().RelativePosition({20, 11}));
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({20, 11}));
+    r.trigger("Copy1");
+    ASSERT_EQ(QGuiApplication::clipboard()->image().size(), QSize(18, 10));
+    r.host.answers = {Answer::No};
+    r.trigger("Paste1");
+    ASSERT_EQ(r.host.questions, std::vector<std::string>{LangMenuText(402)});
+    ASSERT_EQ(r.editor().Picture().size(), QSize(18, 10));
+    EXPECT_EQ(r.w->windowTitle(), QString::fromStdString(LangMenuText(354)) + QStringLiteral(" (18x10)"));
+
+    std::vector<QString> proposals;
+    QString answer;
+    r.w->chooseSaveName = [&](const QString& p) {
+        proposals.push_back(p);
+        return answer;
+    };
+    r.trigger("Save1");  // the dialog cancelled
+    EXPECT_EQ(proposals, std::vector<QString>{r.nextOpen});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), original);
+    file.close();
+    // Confirmed in the dialog, the paste is written under that name.
+    answer = r.nextOpen;
+    r.trigger("Save1");
+    EXPECT_EQ(proposals.size(), 2u);
+    EXPECT_EQ(QImage(r.nextOpen).size(), QSize(18, 10));
+    EXPECT_TRUE(r.w->windowTitle().contains(QString::fromStdString(opened.filename().string())));
+}
+
 // Save keeps a picture in the format its name says: an opened PNG is written back as a PNG
 // with the drawing in it; a JPEG is not written over (its .bmp is asked for); a name without
 // a format a picture is saved in is answered and its .bmp proposed.
@@ -309,8 +422,11 @@ TEST(BitmapEditorWindow, SaveWritesTheFormatTheNameSays) {
     r.nextOpen = QString::fromStdString(r.dir / "wall.png");
     r.trigger("Open1");
     drawOn();
+    answers = {QString::fromStdString(r.dir / "wall.png")};
     r.trigger("Save1");
-    EXPECT_TRUE(proposals.empty());  // saved under its own name without a dialog
+    // The save dialog starts from the picture's own name.
+    EXPECT_EQ(proposals, std::vector<QString>{QString::fromStdString(r.dir / "wall.png")});
+    proposals.clear();
     EXPECT_EQ(formatOf(r.dir / "wall.png"), QByteArray("png"));
     EXPECT_EQ(QImage(QString::fromStdString(r.dir / "wall.png")).convertToFormat(QImage::Format_RGB32),
               r.editor().Picture().convertToFormat(QImage::Format_RGB32));

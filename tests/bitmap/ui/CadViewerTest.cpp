@@ -159,6 +159,47 @@ TEST(CadViewer, ExportFillsTheEditorAtTheChosenSizeUntitled) {
     EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text(), QStringLiteral("%1*%2").arg(pic.width()).arg(pic.height()));
 }
 
+// The size field as a person types into it: four digits are taken, and an entry outside
+// 100 … 2000 is brought into that range before the export, with the hint "(100-2000)" shown.
+TEST(CadViewer, SizeFieldTakesFourDigitsAndExportsWithinTheRange) {
+    struct Case {
+        const char* typed;
+        bool pressReturn;  // Return before the export, else straight to "Export to bitmap"
+        int exported;      // the picture's longer side, and the field's value after
+        bool hint;
+    } cases[] = {
+        {"1500", false, 1500, false}, {"2000", true, 2000, false}, {"5000", false, 2000, true},
+        {"3000", true, 2000, true},   {"50", false, 100, true},     {"12345", false, 1234, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Rig r;
+        r.open("two-layers.dxf");
+        QSpinBox* size = r.viewer->sizeField();
+        QLabel* hint = nullptr;
+        for (QLabel* l : r.viewer->findChildren<QLabel*>())
+            if (l->text() == QStringLiteral("(100-2000)")) hint = l;
+        ASSERT_NE(hint, nullptr);
+        EXPECT_FALSE(hint->isVisible());
+        size->setFocus();
+        QTest::keyClick(size, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(size, QString::fromLatin1(c.typed));
+        // Four digits at most stay in the field.
+        EXPECT_EQ(size->text(), QString::fromLatin1(c.typed).left(4));
+        if (c.pressReturn) {
+            QTest::keyClick(size, Qt::Key_Return);
+            EXPECT_EQ(size->value(), c.exported);
+        }
+        r.exportNow();
+        const QSize pic = r.editor().Picture().size();
+        EXPECT_EQ(std::max(pic.width(), pic.height()), c.exported);
+        EXPECT_EQ(size->value(), c.exported);
+        EXPECT_EQ(size->text(), QString::number(c.exported));
+        QCoreApplication::processEvents();  // the tool bar lays the hint out
+        EXPECT_EQ(hint->isVisible(), c.hint);
+    }
+}
+
 TEST(CadViewer, LayersDialogCancelRestoresApplyKeeps) {
     Rig r;
     r.open("two-layers.dxf");

@@ -8,9 +8,12 @@
 #include <QRadioButton>
 #include <QTest>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
+#include "bitmap/BitmapScale.h"
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/ImageEditor.h"
@@ -139,6 +142,50 @@ TEST(ScaleCadWindow, ClosesOnlyWithValidValuesInEveryField) {
             EXPECT_TRUE(bad->hasFocus()) << c.scale << " " << c.length;
             QTest::keyClick(r.dialog.get(), Qt::Key_Escape);
             EXPECT_TRUE(r.dialog->isVisible()) << "Escape";
+        }
+    }
+}
+
+// A length that is not above zero is refused with a message, moving on from the field and at
+// "Calculate scale factor" alike, and the focus stays in the field; the scale is never measured
+// with a length typed before it.
+TEST(ScaleCadWindow, LengthNotAboveZeroIsRefusedAndNeverReplacedByTheOldOne) {
+    struct Case {
+        const char* typed;
+        bool refused;
+        double pixPerMetre;  // after Calculate, with a marking 100 pixels wide
+    } cases[] = {{"0", true, 1000}, {"", true, 1000}, {"0.000", true, 1000}, {"0.25", false, 400}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        Rig r;
+        QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
+        for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
+        r.editor->cntImageEditor()->SetImage(img);
+        r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+        QApplication::setActiveWindow(r.dialog.get());
+        // An earlier length, taken.
+        r.dialog->lengthField()->setFocus();
+        r.type(r.dialog->lengthField(), "0.5");
+        r.dialog->pixPerMetreField()->setFocus();
+        ASSERT_TRUE(r.host.infos.empty());
+        ASSERT_DOUBLE_EQ(r.P->Opt.L_scale, 0.5);
+
+        r.dialog->lengthField()->setFocus();
+        r.type(r.dialog->lengthField(), c.typed);
+        r.dialog->pixPerMetreField()->setFocus();
+        EXPECT_EQ(r.dialog->lengthField()->hasFocus(), c.refused);
+        EXPECT_EQ(r.host.infos, c.refused ? std::vector<std::string>{kScaleLengthNotPositive} : std::vector<std::string>{});
+        r.host.infos.clear();
+
+        QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
+        EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, c.pixPerMetre);
+        EXPECT_EQ(r.dialog->memo()->toPlainText().isEmpty(), c.refused);
+        EXPECT_EQ(r.host.infos, c.refused ? std::vector<std::string>{kScaleLengthNotPositive} : std::vector<std::string>{});
+        if (c.refused) {
+            EXPECT_TRUE(r.dialog->lengthField()->hasFocus());
+            EXPECT_EQ(r.dialog->lengthField()->text(), QString::fromLatin1(c.typed));
+        } else {
+            EXPECT_DOUBLE_EQ(r.P->Opt.L_scale, 0.25);
         }
     }
 }

@@ -57,11 +57,11 @@ TEST(StandardDrawer, ToolsDrawExactPixels) {
         {"spray pattern 3", kToolSpray, 3, 0, [](EditorRig& r) { r.click({10, 10}); }, kRed, QRect(7, 7, 7, 7), 28,
          370},
         {"rectangle", kToolRectangle, 0, 1, [](EditorRig& r) { r.stroke({{5, 5}, {12, 9}, {20, 15}}); }, kRed,
-         QRect(5, 5, 16, 11), 2 * 16 + 2 * 9, 372},
+         QRect(5, 5, 15, 10), 2 * 15 + 2 * 8, 372},
         {"ellipse", kToolEllipse, 1, 1, [](EditorRig& r) { r.stroke({{30, 5}, {50, 25}}); }, kRed,
-         QRect(30, 5, 21, 21), -1, 374},
+         QRect(30, 5, 20, 20), -1, 374},
         {"rounded rectangle", kToolRoundRect, 1, 3, [](EditorRig& r) { r.stroke({{4, 4}, {40, 30}}); }, kRed,
-         QRect(3, 3, 39, 29), -1, 373},
+         QRect(3, 3, 38, 28), -1, 373},
     };
     for (const Case& c : cases) {
         EditorRig r;

@@ -8,6 +8,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QToolBar>
+#include <QToolButton>
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
@@ -17,6 +18,7 @@
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/BmlFile.h"
+#include "bitmap/DrawTools.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
@@ -192,6 +194,68 @@ TEST_F(BitmapMenuTest, UpdateHandsThePictureToThePreprocessor) {
     window->menuItem("Startsteadystatecalculation1")->trigger();
     EXPECT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
     EXPECT_GT(P->SumPosQ, 0.0);
+    EXPECT_LT(std::fabs(P->SumQ), 1e-3 * P->SumPosQ);  // what enters leaves
+}
+
+// A wall drawn by hand with the rectangle tool, 20 pixels of one material and 10 of another
+// side by side, 50 pixels high, at the scale of 1000 pixels a metre: the model is that wall and
+// no pixel more, and its steady flow is the one of the drawn layers in series between the
+// guessed boundaries, 1 °C with 0.13 m²K/W and 0 °C with 0.04 m²K/W.
+TEST_F(BitmapMenuTest, HandDrawnWallSolvesToTheDrawnFigure) {
+    // Two plain materials in colours no other material has.
+    Materials& M = TheMaterials();
+    const double lambda[2] = {0.5, 0.05};
+    const int32_t colours[2] = {0x1188CC, 0x66CC22};
+    if (M.DataList.IndexOf("Drawn wall masonry") < 0) {  // the program's list lives on between tests
+        for (int32_t c : colours)
+            for (int k = 0; k < M.DataList.count(); ++k) ASSERT_NE(M.DataList.at(k).MyColor, c);
+        M.DataList.Add(TRec{"Drawn wall masonry", "0.5", "0.5", "1.5", colours[0], 0});
+        M.DataList.Add(TRec{"Drawn wall insulation", "0.05", "0.05", "0.05", colours[1], 0});
+        M.NotifyChanged();
+    }
+    const std::vector<int> picks = {M.DataList.IndexOf("Drawn wall masonry"), M.DataList.IndexOf("Drawn wall insulation")};
+    ASSERT_DOUBLE_EQ(P->Opt.L_ScalePixPerm, 1000);
+
+    window->menuItem("Bitmapeditor1")->trigger();
+    ImageEditor& editor = *bitmap->cntImageEditor();
+    editor.SetScale(100);
+    QWidget* view = editor.viewport();
+    auto drag = [&](int pick, QPoint from, QPoint to) {
+        M.CurrentMaterialIndex = picks[static_cast<size_t>(pick)];
+        QTest::mouseClick(bitmap->toolButton(kToolRectangle), Qt::LeftButton);
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, from);
+        QTest::mouseMove(view, to);
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, to);
+    };
+    drag(0, {20, 20}, {40, 70});  // 20 × 50
+    drag(1, {40, 20}, {50, 70});  // 10 × 50, beside it
+    bitmap->GetMaterials();
+    ASSERT_EQ(bitmap->materialList().rows.size(), 2u);
+    TheConversion().settings.GuessBCsAtUpdate = true;
+    bitmap->BtnUpdateClick();
+    TheConversion().settings.GuessBCsAtUpdate = false;
+    ASSERT_GT(P->NumThermRects, 0) << (h.infos.empty() ? "" : h.infos.back());
+
+    // The mapped pixels: 20 + 10 columns by 50 rows.
+    const BitmapMaterialGrid& g = TheBitmapMaterialGrid();
+    EXPECT_EQ(g.BitmapMaxX - g.BitmapMinX + 1, 30);
+    EXPECT_EQ(g.BitmapMaxY - g.BitmapMinY + 1, 50);
+    int columns[2] = {0, 0};
+    for (int x = g.BitmapMinX; x <= g.BitmapMaxX; ++x)
+        for (int k = 0; k < 2; ++k) columns[k] += g.at(x, g.BitmapMinY + 25) == picks[static_cast<size_t>(k)];
+    EXPECT_EQ(columns[0], 20);
+    EXPECT_EQ(columns[1], 10);
+
+    h.answers = {Answer::Yes, Answer::Yes};
+    window->menuItem("Startsteadystatecalculation1")->trigger();
+    h.answers.clear();
+    ASSERT_EQ(window->driver().LastRunEnd, RunEnd::Finished);
+    // Layers in series, per metre of wall: q = ΔT · H / (Rsi + d1/λ1 + d2/λ2 + Rse)
+    // = 1 · 0.05 / (0.13 + 0.04 + 0.2 + 0.04) = 0.12195 W/m. Drawn one pixel too large,
+    // 20 + 11 by 51 pixels, it would be 0.051 / 0.43 = 0.1186 W/m.
+    const double H = 0.050, d1 = 0.020, d2 = 0.010;
+    const double q = 1.0 * H / (0.13 + d1 / lambda[0] + d2 / lambda[1] + 0.04);
+    EXPECT_NEAR(P->SumPosQ, q, 1e-3 * q);
     EXPECT_LT(std::fabs(P->SumQ), 1e-3 * P->SumPosQ);  // what enters leaves
 }
 
