@@ -176,6 +176,9 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     syncOptionChecks();
     updateMenuStates();
     resize(760, 120);
+    // The windows filled their controls from the new problem while they were made; nobody has
+    // changed it yet, so there is nothing to offer for saving.
+    P_.DataSaved = true;
 }
 
 MainWindow::~MainWindow() {
