@@ -236,7 +236,9 @@ TEST_F(BatchJobWindowTest, AJobThatFailsAfterItsFileIsReadSaysWhyAndStaysOpen) {
          "Cannot start steady-state simulation. A boundary condition depends on time."},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.args[0] + " " + c.args[1] + " " + c.args[2]);
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        SCOPED_TRACE(line);
         window.reset();
         P = std::make_unique<Problem>();
         window = std::make_unique<MainWindow>(*P, clock);
