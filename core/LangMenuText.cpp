@@ -207,6 +207,7 @@ constexpr DefaultText kDefaults[] = {
     {323, "BC"},  // boundary-condition type heading
     {324, "Acc. flows"},
     {325, "Function type"},
+    {326, "Time"},  // step window status: the time of the step in force
     {338, "Time should be positive"},
     {339, "Time should be greater than previous step time"},
     {340, "First step"},

@@ -1,5 +1,6 @@
 #include "core/RunPreparation.h"
 
+#include "core/RunCheckWindows.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/RecorderLists.h"
+#include "core/RunCheckWindows.h"
 #include "core/Report.h"
 #include "core/StepTable.h"
 #include "core/TDep.h"
@@ -108,6 +110,7 @@ void ValidateFunctions(Problem& P) {
         if (!f.used || (f.kind != 2 && f.kind != 3)) continue;
         if (!ValidateSteps(P, n)) {
             P.InputError = true;
+            if (runCheckWindows().steps) runCheckWindows().steps(P, n);
             ReportMessage(P, "Invalid steps for function " + std::to_string(n) + ". " + StepTableFault(P, n));
             return;
         }

@@ -12,6 +12,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/RunCheckWindows.h"
 #include "core/RunPreparation.h"
 #include "core/TextFile.h"
 
@@ -515,6 +516,7 @@ bool CheckTDepMaterials(Problem& P, bool interactive) {
         for (int t = 1; t <= nmats && !defined; ++t)
             defined = UpperCase(Trim(P.TDepMats[static_cast<std::size_t>(t)].name)) == name;
         if (!defined) {
+            if (runCheckWindows().tdep) runCheckWindows().tdep(P);
             ReportMessage(P, LangMenuText(502) + " (" + Trim(P.ThermProps[static_cast<std::size_t>(prop)].name) + ")." +
                                  "\r\n" + LangMenuText(503) + " (" + kTDepListFile + ")");
             return false;

@@ -174,9 +174,54 @@ std::string MissingStepFile(Problem& P, const BatchSettings& s) {
 
 // A failure of a job: in the log for the record, and on standard error for whoever started
 // it, as a script sees nothing else (and the log itself may be what failed).
+// The host of the program while a job runs: everything goes on to it, and what the job
+// reports is kept, so that a job that fails can say why where a person looks, not only in
+// its log.
+class JobHost final : public Host {
+public:
+    explicit JobHost(Host& inner) : inner_(inner) {}
+    void info(const std::string& text) override { inner_.info(text); }
+    Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) override {
+        return inner_.ask(text, buttons, defaultAnswer);
+    }
+    void log(const std::string& line) override {
+        lastLog_ = line;
+        inner_.log(line);
+    }
+    void showLog() override { inner_.showLog(); }
+    void message(const std::string& line) override { inner_.message(line); }
+    void status(const std::string& text) override { inner_.status(text); }
+    void batchLog(const std::string& line) override {
+        // A message reported in batch mode goes to the info log and then, as it stands, to
+        // the batch log (ReportMessage); the log's other lines are the job's account.
+        if (!lastLog_.empty() && line == lastLog_) {
+            reported.push_back(line);
+            reasons.push_back(line);
+        }
+        lastLog_.clear();
+        inner_.batchLog(line);
+    }
+    void pumpEvents() override { inner_.pumpEvents(); }
+    double monotonicSeconds() override { return inner_.monotonicSeconds(); }
+    std::string timeText() override { return inner_.timeText(); }
+    std::string dateText() override { return inner_.dateText(); }
+    void beep() override { inner_.beep(); }
+
+    std::vector<std::string> reported;  // the messages reported
+    std::vector<std::string> reasons;   // those and the job's failure lines, in order
+
+private:
+    Host& inner_;
+    std::string lastLog_;
+};
+
+// The job now running (one at a time: the program has one problem).
+JobHost* runningJob = nullptr;
+
 void JobFailure(const std::string& line) {
     host().batchLog("    " + line);
     std::cerr << line << std::endl;
+    if (runningJob) runningJob->reasons.push_back(line);
 }
 
 // Saves the job's record. Jobs started together may record into the same file: each, in its
@@ -587,9 +632,36 @@ void BatchHost::batchLog(const std::string& line) {
     FlushBatchLogOrStandardError(folder_, line);
 }
 
+namespace {
+
+BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const BatchSettings& s,
+                             const BatchJobHooks& hooks);
+
+}  // namespace
+
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, const BatchJobHooks& hooks) {
+    if (s.start != BatchStart::Job && s.start != BatchStart::Refused) return {};
+    Host& programHost = host();
+    JobHost job(programHost);
+    setHost(&job);
+    runningJob = &job;
+    struct Restore {
+        Host& programHost;
+        ~Restore() {
+            runningJob = nullptr;
+            setHost(&programHost);
+        }
+    } restore{programHost};
+    BatchJobResult result = RunBatchJobAs(job, P, clock, s, hooks);
+    if (result.status != kBatchOk) result.reasons = job.reasons;
+    return result;
+}
+
+namespace {
+
+BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const BatchSettings& s,
+                             const BatchJobHooks& hooks) {
     BatchJobResult result;
-    if (s.start != BatchStart::Job && s.start != BatchStart::Refused) return result;
 
     P.BatchMode = true;
     // The log lies in the data file's folder, which also becomes the current folder when
@@ -663,6 +735,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
 
     if (s.start == BatchStart::Refused) {
         InfoBox(P, s.error);
+        job.reasons.push_back(s.error);
         result.status = kBatchRefused;
         return result;
     }
@@ -711,6 +784,7 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     HeadlessFrontEnd headless(flows);
     DriverFrontEnd& frontEnd = hooks.frontEnd ? *hooks.frontEnd : headless;
     CalculationDriver driver(P, frontEnd, clock);
+    const std::size_t reportedBeforeRun = job.reported.size();
     driver.BatchStopTime = s.BatchStopTime;
     if (s.kind == BatchJobKind::Transient) {
         driver.StartTransientcalculation1Click();
@@ -737,6 +811,8 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     case RunEnd::Finished:
         break;
     case RunEnd::Running:
+        // Why the run refused to start is in the log; whoever started the job reads it here.
+        for (std::size_t k = reportedBeforeRun; k < job.reported.size(); ++k) std::cerr << job.reported[k] << std::endl;
         JobFailure("Batch job failed: the calculation did not start" + MissingStepFile(P, s) + ".");
         break;
     case RunEnd::Stopped:
@@ -769,6 +845,8 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     }
     return result;
 }
+
+}  // namespace
 
 int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDefault) {
     Problem& P = TheProblem();

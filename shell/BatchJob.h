@@ -183,6 +183,9 @@ struct BatchJobResult {
     RunEnd end = RunEnd::Running;  // Running: the run did not start
     bool fieldWritten = false;     // the "y" file was written
     bool recordWritten = false;    // the "r" file was written
+    // Why a job that did not end well failed, in the order it was found: the messages the
+    // program reported meanwhile (a refused run says why) and the job's own failure lines.
+    std::vector<std::string> reasons;
 };
 
 // Runs a parsed job: enters the data file's folder, opens the file, reads the "x" field,

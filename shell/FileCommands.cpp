@@ -136,6 +136,9 @@ void FileCommands::NewClick() {
     if (!FormCloseQuery()) return;
     MakeNewProblem();
     fe_.newDrawings();
+    // Clearing the recorder and the drawings edits nothing of the person's: the new problem
+    // is as saved until something is changed.
+    P_.DataSaved = true;
 }
 
 bool FileCommands::writeFile(FileKind kind, const std::string& name) {

@@ -39,20 +39,36 @@ std::string Value(double T) {
 }
 const char* const kNoValue = " NAN ";
 
-// The folder of the chosen path and its file name cut to the length the program keeps.
-void SplitChosen(const std::string& chosenPath, fs::path& folder, std::string& name) {
+// `text` cut to `maxChars` characters. Characters, not bytes: a name in UTF-8 is never cut
+// inside a character.
+std::string CutToChars(const std::string& text, size_t maxChars) {
+    size_t chars = 0;
+    for (size_t k = 0; k < text.size(); ++k) {
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
+        if (chars++ == maxChars) return text.substr(0, k);
+    }
+    return text;
+}
+
+size_t CharCount(const std::string& text) {
+    size_t chars = 0;
+    for (const char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return chars;
+}
+
+// The folder of the chosen path and its file name cut to the length the program keeps. With
+// `keepExtension` the cut takes its characters from the name before the extension, so that a
+// MATLAB script keeps the ".M" it is run by.
+void SplitChosen(const std::string& chosenPath, fs::path& folder, std::string& name, bool keepExtension = false) {
     const fs::path p(chosenPath);
     folder = p.parent_path();
     name = p.filename().string();
-    // Characters, not bytes: a name in UTF-8 is never cut inside a character.
-    size_t chars = 0;
-    for (size_t k = 0; k < name.size(); ++k) {
-        if ((static_cast<unsigned char>(name[k]) & 0xC0) == 0x80) continue;
-        if (chars++ == kMaxExportName) {
-            name.resize(k);
-            break;
-        }
+    const std::string ext = p.extension().string();
+    if (keepExtension && !ext.empty() && CharCount(ext) < kMaxExportName && CharCount(name) > kMaxExportName) {
+        name = CutToChars(name.substr(0, name.size() - ext.size()), kMaxExportName - CharCount(ext)) + ext;
+        return;
     }
+    name = CutToChars(name, kMaxExportName);
 }
 
 std::string InFolder(const fs::path& folder, const std::string& name) { return (folder / name).string(); }
@@ -96,7 +112,7 @@ bool Write(const std::string& path, const std::vector<std::string>& lines, std::
 MatlabFiles MatlabFileNames(const std::string& chosenPath) {
     fs::path folder;
     std::string name;
-    SplitChosen(chosenPath, folder, name);
+    SplitChosen(chosenPath, folder, name, true);
     MatlabFiles f;
     f.base = name.substr(0, name.find('.'));
     f.script = InFolder(folder, name);
@@ -190,14 +206,17 @@ bool WriteMatlabFiles(const Problem& P, const std::string& chosenPath, bool corn
 
 bool ExportMatlab(Problem& P, const std::string& chosenPath) {
     const MatlabFiles f = MatlabFileNames(chosenPath);
-    host().status(" Writing temperatures (Matlab) to " + f.base + ".M (and .Z .X .Y) ");
+    // The status names the script as written, which a cut name or a name of several dots
+    // makes other than base + ".M".
+    const std::string script = fs::path(f.script).filename().string();
+    host().status(" Writing temperatures (Matlab) to " + script + " (and .Z .X .Y) ");
     const bool corners = Ask(P, kMatlabCornerQuestion, Buttons::YesNo, Answer::Yes) == Answer::Yes;
     std::string error;
     if (!WriteMatlabFiles(P, chosenPath, corners, error)) {
         ReportMessage(P, error);
         return false;
     }
-    host().status(" Temperatures (Matlab) to " + f.base + ".M (and .Z .X .Y) have been written.");
+    host().status(" Temperatures (Matlab) to " + script + " (and .Z .X .Y) have been written.");
     return true;
 }
 

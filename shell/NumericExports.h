@@ -14,7 +14,7 @@ namespace nodra {
 struct Problem;
 
 // The four files of a MATLAB export chosen as `chosenPath`: the script under the chosen
-// (cut) name, and the matrices base + ".Z", ".X", ".Y" beside it, base being the script's
+// name (a name over 35 characters cut before its extension, which it keeps), and the matrices base + ".Z", ".X", ".Y" beside it, base being the script's
 // name up to its first ".". MATLAB loads a text matrix into a variable named after the file
 // without its extension, so the matrices' base is exactly the variable the script reads.
 struct MatlabFiles {

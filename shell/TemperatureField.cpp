@@ -122,6 +122,14 @@ bool WriteTemperatureField(const Problem& P, const std::string& path, std::strin
         error = "There is no cell model whose temperatures could be written to " + path + ".";
         return false;
     }
+    // A diverged run leaves infinities or NaN in the field: their text is no number the reader
+    // takes, so such a file would be refused when loaded and would replace a good one.
+    for (int j = 1; j <= P.NumCellsY; ++j)
+        for (int i = 1; i <= P.NumCellsX; ++i)
+            if (P.CellCode(i, j) != 0 && !std::isfinite(P.CellTemp(i, j))) {
+                error = "The problem holds a value that is not a number; " + path + " was not written.";
+                return false;
+            }
     FieldBuffer text;
     const std::size_t length = FormatTemperatureField(P, text);
     return WriteFileAtomic(path, std::string_view(text.data(), length), error);

@@ -16,7 +16,8 @@ struct Problem;
 std::string TemperatureFieldText(const Problem& P);
 
 // Writes the field of the current model to `path` (temporary file, then renamed). False with
-// a reason when there is no cell model or the file cannot be written.
+// a reason when there is no cell model, an inside cell holds no finite temperature (a diverged
+// run) or the file cannot be written; the file on disk is then left as it was.
 bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error);
 // The same for the menu command, the close question and the batch job: a failure is reported
 // to the user.

@@ -264,7 +264,8 @@ bool StepsWindow::saveTo(const std::string& path) {
     StepTable& t = P_.StepTables[n_];
     std::string error;
     if (!SaveFunctionFile(path, t, error)) {
-        InfoBox(P_, LangMenuText(352) + " " + path + ": " + error);
+        // The saver's text names the file and says it was not written, and why.
+        InfoBox(P_, error);
         return false;
     }
     return true;

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopedValueRollback>
 #include <QSignalBlocker>
 #include <QSpinBox>
 #include <QVBoxLayout>
@@ -199,6 +200,9 @@ void TDepWindow::ReloadbtnClick() {
 }
 
 bool TDepWindow::ValidateColdSpell() {
+    // The box of a fault takes the activation from this window; that deactivation must not
+    // check again and stack a second box on the first.
+    const QScopedValueRollback<bool> guard(checking_, true);
     const std::string start = Trim(StartCSTimeStr->text().toStdString());
     const std::string stop = Trim(StopCSTimeStr->text().toStdString());
     QLineEdit* bad = !ValidTimeStr(start) ? StartCSTimeStr : !ValidTimeStr(stop) ? StopCSTimeStr : nullptr;
@@ -225,10 +229,7 @@ void TDepWindow::changeEvent(QEvent* event) {
     // Leaving the window shows what is wrong with the period; it may stay wrong until closing.
     if (event->type() != QEvent::ActivationChange || isActiveWindow() || !isVisible() || P_.Solving || checking_)
         return;
-    // The message box of a fault takes the activation itself: no second check from that.
-    checking_ = true;
     ValidateColdSpell();
-    checking_ = false;
 }
 
 void TDepWindow::done(int result) {

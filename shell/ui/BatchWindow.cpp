@@ -67,6 +67,11 @@ void BatchWindow::setJob(const BatchSettings& settings) {
 
 void BatchWindow::setCountdownText(const QString& text) { L2->setText(text); }
 
+void BatchWindow::showFailure(const std::vector<std::string>& reasons) {
+    for (const std::string& line : reasons) Memo1->appendPlainText(QString::fromStdString(line));
+    L2->setText(QStringLiteral("Batch job failed - the program stays open."));
+}
+
 QString BatchWindow::paramsText() const { return L1->text(); }
 QString BatchWindow::countdownText() const { return L2->text(); }
 QString BatchWindow::listText() const { return Memo1->toPlainText(); }

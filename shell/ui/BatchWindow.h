@@ -5,6 +5,8 @@
 
 #include <QDialog>
 #include <QString>
+#include <string>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -31,6 +33,8 @@ public:
     // A job starts: the joined command line, the caption and one line per option.
     void setJob(const BatchSettings& settings);
     void setCountdownText(const QString& text);
+    // The job failed: `reasons` join the list and L2 says so instead of a countdown.
+    void showFailure(const std::vector<std::string>& reasons);
 
     QString paramsText() const;
     QString countdownText() const;

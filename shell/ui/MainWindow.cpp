@@ -176,6 +176,9 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     syncOptionChecks();
     updateMenuStates();
     resize(760, 120);
+    // The windows filled their controls from the new problem while they were made; nobody has
+    // changed it yet, so there is nothing to offer for saving.
+    P_.DataSaved = true;
 }
 
 MainWindow::~MainWindow() {
@@ -764,6 +767,10 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
     // The job opened its file without the windows: they follow the new problem now.
     problemReplaced();
     SetTitle();
+    if (result.status != kBatchOk) {
+        showBatchFailure(result.reasons);
+        return;
+    }
     // A job that ended before its run could end it (the file could not be read, the run was
     // refused before it started) still ends: nobody may be there to close the program. Its
     // failure is in the log, and the shutdown does not wait for a solve window that never
@@ -772,6 +779,21 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
         if (result.status != kBatchOk) P_.ErrorReported = true;
         endBatchJob();
     }
+}
+
+void MainWindow::showBatchFailure(const std::vector<std::string>& reasons) {
+    // A run that ended badly may have started the countdown already: nothing here is finished
+    // and nothing closes the program before the person has read why.
+    solvefm->cancelBatchCountdown();
+    batchEnding_ = true;
+    P_.ErrorReported = true;
+    P_.BatchMode = false;
+    std::string text;
+    for (const std::string& line : reasons) text += (text.empty() ? "" : "\r\n") + line;
+    if (text.empty()) text = "Batch job failed.";
+    if (BatchForm) BatchForm->showFailure(reasons);
+    setStatusText(Q(" " + (reasons.empty() ? text : reasons.back())));
+    InfoBox(P_, text);
 }
 
 void MainWindow::batchRunEnded(Problem& P) {

@@ -161,6 +161,9 @@ private:
     void refreshResultWindows() override;
     // The end of a batch job: the close, or the countdown to it.
     void endBatchJob();
+    // A job that failed or was refused after its file was read: its reasons join the batch
+    // window's list, the status line and a box, and the program stays open.
+    void showBatchFailure(const std::vector<std::string>& reasons);
 
     // FileFrontEnd.
     // A file dialog of the kind; `name` comes in as the proposal and goes out as the choice.

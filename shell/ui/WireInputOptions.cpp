@@ -6,6 +6,7 @@
 
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/RunCheckWindows.h"
 #include "core/ui/SolveWindow.h"
 #include "input/DatFile.h"
 #include "input/ui/FrameCavityWindow.h"
@@ -92,6 +93,14 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
     driverWindows.checkNumericalMesh = [MeshFm] {
         if (MeshFm->isVisible()) MeshFm->CheckIt();
     };
+    // A run refused for a fault in the steps or the temperature dependency shows the window
+    // of the fault before the message, the bad step line current.
+    runCheckWindows().steps = [StepsForm](Problem&, int n) {
+        if (n < 1 || n > 3) return;
+        Present(StepsForm[n]);
+        StepsForm[n]->showRunState();
+    };
+    runCheckWindows().tdep = [TDepForm](Problem&) { Present(TDepForm); };
 
     // Old data files carried their steps: the step window offers to save them in a file.
     datFileHooks().stepTableSaveQuery = [StepsForm](Problem&, int n) {
@@ -120,6 +129,7 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
     QObject::connect(&main, &QObject::destroyed, [listener] {
         RemoveModelListener(listener);
         datFileHooks().stepTableSaveQuery = nullptr;
+        runCheckWindows() = RunCheckWindows{};
     });
 
     main.addInputLock([=](bool locked) {

@@ -31,6 +31,7 @@
 #include "shell/ui/WarningWindow.h"
 #include "shell/BatchJob.h"
 #include "shell/Folders.h"
+#include "shell/ZipBackup.h"
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowStacking.h"
@@ -80,6 +81,11 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     auto* editor = new MaterialEditorWindow(P, M, dataDir, &main);
     auto* pickList = new MaterialPickListWindow(P, M, *editor, dataDir, &main);
     auto* defaultChoice = new DefaultMaterialWindow(P, M, dataDir, &main);
+
+    // In database mode the pick list's index file (in the data folder) travels with a backup.
+    zipBackupHooks().materialDatabase = [pickList = QPointer<MaterialPickListWindow>(pickList)] {
+        return pickList ? pickList->fill().MatDatabaseFile : std::string();
+    };
 
     // A data file that names a material file loads it into the list; the pick list follows.
     // Without the window (it closes with the main window) the list is read all the same.

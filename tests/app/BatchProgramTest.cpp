@@ -375,6 +375,13 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
          }},
         {"transient.DAT t 1h nowait", 1, {"the step file transient.fun of function 1 cannot be read."},
          "the step file transient.fun of function 1 cannot be read.", "", examples({"transient.DAT"})},
+        // A steady run refused at its start: standard error says why, not only that it did not start.
+        {"transient.DAT nowait", 1,
+         {"Cannot start steady-state simulation. A boundary condition depends on time.",
+          "    Batch job failed: the calculation did not start."},
+         "Cannot start steady-state simulation. A boundary condition depends on time.\n"
+         "Batch job failed: the calculation did not start.",
+         "", examples({"transient.DAT", "transient.fun"})},
         {"wall.DAT nowait r", 1, {"the record could not be written to WALL.REC"}, "the record could not be written to WALL.REC",
          "", [](const TempFolder& f) { fs::create_directory(f / "WALL.REC"); }},
     };

@@ -122,6 +122,20 @@ TEST(TimeFunction, StepwiseConstantWalksItsTable) {
     EXPECT_DOUBLE_EQ(TimeFunctionIntegral(*P, 1, 50, 250), 0 * 50 + 1 * 100 + 2 * 50);
 }
 
+// The status line names each part of the step in force: the step, its time as a time string and
+// its value.
+TEST(TimeFunction, StatusOfTheStepWalkNamesTimeAndValue) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = WithFunction(2, "0 1\n1d 2\n");
+    ValidateFunctions(*P);
+    ASSERT_FALSE(P->InputError);
+    At(*P, 0);
+    EXPECT_EQ(P->StepTables[1].status, " First step=1, Time=0s, Value=1");
+    At(*P, 2 * 86400.0);
+    EXPECT_EQ(P->StepTables[1].status, " Last step=2, Time=1d, Value=2");
+}
+
 TEST(TimeFunction, StepwiseLinearInterpolatesAndRamps) {
     ScriptedHost h;
     ScopedHost scope(h);

@@ -4,7 +4,7 @@ import os
 import time
 
 from desktop import FlowFailure, wait_until
-from flows import flow
+from flows import MAIN_TITLE, flow
 
 BATCH_TITLE = "BATCH JOB STARTED"
 BOX_TITLE = "Information"
@@ -39,15 +39,63 @@ def job_ends(d, what, status, within, since="its start"):
         raise FlowFailure(f"{what} ended with status {d.app.returncode}, not {status}")
 
 
+# Jobs refused or failed once their data file is read: the arguments, the exit status once the
+# person has closed the program, and a line of the reason.
+FAILED_JOBS = (
+    (("wallcorner.DAT", "s", "y", "wallcorner.QDP"), 2,
+     "y - Refused: the output temperature field wallcorner.QDP would overwrite"),
+    (("wall.DAT", "s", "y", "WALL.dat", "nowait"), 2,
+     "y - Refused: the output temperature field WALL.dat would overwrite"),
+    (("transient.DAT", "t", "1h", "y", "transient.fun", "nowait"), 2,
+     "y - Refused: the output temperature field transient.fun would overwrite"),
+    (("wall.DAT", "s", "x", "nothere.Tij", "nowait"), 1,
+     "Batch job not started: the temperature field nothere.Tij was refused"),
+    (("broken.DAT", "s", "nowait"), 1, "Batch job not started: the file BROKEN.DAT could not be read."),
+    # A steady run of a model with a time function is refused at the start of its run.
+    (("transient.DAT", "nowait"), 1, "Cannot start steady-state simulation. A boundary condition depends on time."),
+)
+
+
+def failed_job_says_why(d, label, args, status, reason):
+    """A failed job on the display: a box a person sees on top says why, the batch window lists
+    the reason and counts nothing down as finished, the program stays open once the box is
+    closed, and ends with the job's status when the person closes it."""
+    what = "nodra " + " ".join(args)
+    d.start_program(*args)
+    box = d.wait_on_top(f"the box of {what}", timeout=20, title=BOX_TITLE)
+    d.control("label", lambda n: reason in n, window=BOX_TITLE, timeout=5)
+    d.wait_window("the batch window", timeout=5, title=BATCH_TITLE)
+    d.control("label", lambda n: n.startswith("Batch job failed"), window=BATCH_TITLE, timeout=5)
+    if d.a11y.find("label", lambda n: "finished" in n, BATCH_TITLE):
+        d.screenshot("failed-job-finished")
+        raise FlowFailure(f"the batch window of {what} says the job finished")
+    d.screenshot(label)
+    d.activate(box)
+    d.key("Return")
+    d.wait_no_window(title=BOX_TITLE, timeout=5)
+    time.sleep(0.5)
+    if not d.program_running():
+        raise FlowFailure(f"{what} ended after its box; it should stay open for the person to read why")
+    # The pointer leaves the title bar the last close clicked: a move onto the spot it is on
+    # would wait for ever.
+    d.xdotool("mousemove", d.width // 2, d.height - 3)
+    d.close(d.window(starts=MAIN_TITLE))
+    job_ends(d, what, status, 5, since="the main window closed")
+
+
 @flow("8-batch-on-display")
 def batch_on_display(d):
-    """Three jobs on the display: a steady job with "nowait" writes its field and ends at once
-    with status 0; a steady job on a model with a time function is refused at the start of its
-    run and ends at once with status 1; a job without "nowait" counts down in the batch window
-    beside the finished solve window and ends ten seconds after its run with status 0. Then a
-    command line with an option that is no number: its box says why, the same reason is on
-    standard error while the box is still up, and the program stays open."""
-    d.copy_in("wall.DAT", "transient.DAT", "transient.fun")
+    """Jobs on the display: a steady job with "nowait" writes its field and ends at once with
+    status 0; a table of jobs refused or failed after their data file is read (an output field
+    that would overwrite a file of the job, a field to start from that is not there, a file that
+    is no data file, a steady run of a model with a time function) each says why in a box and in
+    the batch window, counts nothing down and stays open; a job without "nowait" counts down in
+    the batch window beside the finished solve window and ends ten seconds after its run with
+    status 0. Then a command line with an option that is no number: its box says why, the same
+    reason is on standard error while the box is still up, and the program stays open."""
+    d.copy_in("wall.DAT", "transient.DAT", "transient.fun", "wallcorner.DAT", "wallcorner.QDP")
+    with open(os.path.join(d.work, "broken.DAT"), "w") as f:
+        f.write("not a data file of this program\n")
 
     d.start_program("wall.DAT", "s", "nowait", "y", "wall.Tij")
     job_ends(d, "the nowait job", 0, 15)
@@ -55,9 +103,11 @@ def batch_on_display(d):
         raise FlowFailure("the nowait job ended without writing wall.Tij")
     if "Calculation stopped at" not in read_log(d):
         raise FlowFailure("the nowait job's log has no end of the run:\n" + read_log(d))
+    # Closing after a failed job would offer to rewrite the field beside the data file.
+    os.remove(os.path.join(d.work, "wall.Tij"))
 
-    d.start_program("transient.DAT", "nowait")
-    job_ends(d, "the refused job", 1, 15)
+    for k, (args, status, reason) in enumerate(FAILED_JOBS, 1):
+        failed_job_says_why(d, f"failed-job-{k}", args, status, reason)
     log = read_log(d)
     if "Cannot start steady-state simulation" not in log:
         raise FlowFailure("the refused job's log does not say why:\n" + log)

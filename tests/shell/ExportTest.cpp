@@ -110,7 +110,7 @@ TEST(TemperatureField, FileLayout) {
 // notation wrote them cell by cell (FixedText, six decimals, width six): every inside cell
 // between blanks, " 000 " outside, CR LF after each line. Values far beyond any temperature
 // (written through the library, and longer than the buffer's first size) and values that are
-// no number are written the same way.
+// no number are formatted the same way, though a file refuses a value that is no number.
 TEST(TemperatureField, TextIsTheFixedTextOfEveryCell) {
     auto reference = [](const Problem& P) {
         std::vector<std::string> lines{std::to_string(P.NumCellsX), std::to_string(P.NumCellsY)};
@@ -140,8 +140,12 @@ TEST(TemperatureField, TextIsTheFixedTextOfEveryCell) {
     const std::string text = TemperatureFieldText(*L);
     EXPECT_EQ(text, reference(*L));
     EXPECT_EQ(text.substr(0, 46), "2\r\n2\r\n -10000000000000000000000.000000  000 \r\n");
+    EXPECT_FALSE(WriteTemperatureField(*L, dir / "L.Tij", error));
+    L->CellTemp(1, 2) = 0.5;
+    const std::string finite = TemperatureFieldText(*L);
+    EXPECT_EQ(finite, reference(*L));
     ASSERT_TRUE(WriteTemperatureField(*L, dir / "L.Tij", error)) << error;
-    EXPECT_EQ(ReadBytes(dir / "L.Tij"), text);
+    EXPECT_EQ(ReadBytes(dir / "L.Tij"), finite);
 
     // 300 × 200 cells of a wall: temperatures spread over ±60 °C, among them values exactly
     // halfway between two six-decimal texts ((2k + 1)/128) and singles widened to doubles.
@@ -316,8 +320,13 @@ TEST(MatlabExport, FileNamesInTheChosenFolder) {
     const Case cases[] = {
         {"/data/out/wall.M", "wall", "/data/out/wall.M", "/data/out/wall.Z"},
         {"/data/out/my.wall.m", "my", "/data/out/my.wall.m", "/data/out/my.Z"},
-        {"/data/out/" + longName, "abcdefghijklmnopqrstuvwxyz012345678", "/data/out/abcdefghijklmnopqrstuvwxyz012345678",
-         "/data/out/abcdefghijklmnopqrstuvwxyz012345678.Z"},
+        // Cut to 35 characters before the extension, which the script keeps.
+        {"/data/out/" + longName, "abcdefghijklmnopqrstuvwxyz0123456", "/data/out/abcdefghijklmnopqrstuvwxyz0123456.M",
+         "/data/out/abcdefghijklmnopqrstuvwxyz0123456.Z"},
+        {"/data/out/\u00e9" + longName, "\u00e9abcdefghijklmnopqrstuvwxyz012345",
+         "/data/out/\u00e9abcdefghijklmnopqrstuvwxyz012345.M", "/data/out/\u00e9abcdefghijklmnopqrstuvwxyz012345.Z"},
+        {"/data/out/abcdefghijklmnopqrstuvwxyz0123456789", "abcdefghijklmnopqrstuvwxyz012345678",
+         "/data/out/abcdefghijklmnopqrstuvwxyz012345678", "/data/out/abcdefghijklmnopqrstuvwxyz012345678.Z"},
         {"wall.M", "wall", "wall.M", "wall.Z"},
     };
     for (const Case& c : cases) {
@@ -387,11 +396,17 @@ TEST(MatlabExport, ScriptLoadsTheFilesWrittenBesideIt) {
     EXPECT_EQ(ReadBytes(dir / "chosen/wall.Y"), CrLf(MatlabCentreYLines(*P)));
     EXPECT_FALSE(fs::exists(fs::current_path() / "wall.M"));
 
-    // A cut name: every "load" names a file that exists beside the script.
+    // A cut name: the script keeps its ".M", the status names what was written, and every
+    // "load" names a file that exists beside the script.
     const std::string cut = dir / "chosen/abcdefghijklmnopqrstuvwxyz0123456789ABCD.M";
-    std::string error;
-    ASSERT_TRUE(WriteMatlabFiles(*P, cut, true, error)) << error;
+    host.statuses.clear();
+    host.answers.push_back(Answer::Yes);  // nodes at the corners
+    ASSERT_TRUE(ExportMatlab(*P, cut));
+    const std::string scriptName = "abcdefghijklmnopqrstuvwxyz0123456.M";  // 35 characters
+    EXPECT_TRUE(fs::is_regular_file(dir.path() / "chosen" / scriptName));
+    EXPECT_EQ(host.statuses.back(), " Temperatures (Matlab) to " + scriptName + " (and .Z .X .Y) have been written.");
     const MatlabFiles f = MatlabFileNames(cut);
+    EXPECT_EQ(f.script, dir / ("chosen/" + scriptName));
     std::istringstream script(ReadBytes(f.script));
     int loads = 0;
     for (std::string line; std::getline(script, line);) {
@@ -437,6 +452,35 @@ TEST(ConductanceExport, LinesPerInsideCell) {
     // Without outside cells every cell has its line.
     auto square = nodra::testing::MakeSquare(3);
     EXPECT_EQ(ConductanceLines(*square).size(), 1u + 9u);
+}
+
+// A field that holds an infinity or NaN (a diverged run) is not written, by the menu, the close
+// question or a batch job alike: the reader would refuse the file, and a good field already
+// there must not be replaced by it.
+TEST(TemperatureField, ANonFiniteFieldIsNotWritten) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = SolvedWall(true);
+    TempFolder dir;
+    const std::string path = dir / "wall.Tij";
+    std::string error;
+    ASSERT_TRUE(WriteTemperatureField(*P, path, error)) << error;
+    const std::string good = ReadBytes(path);
+    const double values[] = {HUGE_VAL, -HUGE_VAL, std::nan("")};
+    for (const double v : values) {
+        SCOPED_TRACE(v);
+        auto Q = SolvedWall(true);
+        Q->CellTemp(Q->NumCellsX, Q->NumCellsY) = v;
+        host.infos.clear();
+        EXPECT_FALSE(SaveTemperatureField(*Q, path));
+        EXPECT_EQ(host.infos,
+                  std::vector<std::string>{"The problem holds a value that is not a number; " + path + " was not written."});
+        EXPECT_EQ(ReadBytes(path), good);
+    }
+    // Only the cells of the model count: a value outside it is never written.
+    auto L = MakeTinyL();
+    L->CellTemp(2, 1) = HUGE_VAL;
+    EXPECT_TRUE(WriteTemperatureField(*L, dir / "L.Tij", error)) << error;
 }
 
 TEST(NumericExports, NoCellModelWritesNothing) {

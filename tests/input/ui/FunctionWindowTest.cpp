@@ -229,7 +229,8 @@ TEST_F(FunctionWindowTest, SaveAsThenOpenGivesTheSameTableAndNamesTheWindow) {
     steps->action("Validate1")->trigger();
     EXPECT_EQ(P->TimeFuncs[1].nsteps, 2);
 
-    // Save writes to the step file again; a save into a missing folder reports and keeps it.
+    // Save writes to the step file again; a save into a missing folder says the file was not
+    // written (never that one could not be read) and keeps the table modified.
     TypeInto(steps->editor(), QStringLiteral("0 2"));
     steps->action("Save1")->trigger();
     EXPECT_EQ(ReadBytes(saveName), "0 2\r\n");
@@ -238,7 +239,8 @@ TEST_F(FunctionWindowTest, SaveAsThenOpenGivesTheSameTableAndNamesTheWindow) {
     h.infos.clear();
     steps->action("Save1")->trigger();
     ASSERT_EQ(h.infos.size(), 1u);
-    EXPECT_EQ(h.infos[0].rfind(T(352) + " ", 0), 0u);
+    EXPECT_EQ(h.infos[0].rfind("Cannot write \"" + P->TimeFuncs[1].stepfile + "\": ", 0), 0u) << h.infos[0];
+    EXPECT_EQ(h.infos[0].find(T(352)), std::string::npos) << h.infos[0];
     EXPECT_TRUE(P->StepTables[1].modified);
     EXPECT_EQ(ReadBytes(saveName), "0 2\r\n");
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QLabel>
@@ -14,6 +15,7 @@
 #include <QSpinBox>
 #include <QTest>
 #include <QToolButton>
+#include <QWidget>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -362,6 +364,51 @@ TEST_F(TDepWindowTest, ColdSpellPeriodIsCheckedBeforeTheWindowCloses) {
     EXPECT_TRUE(back->Opt.CBUseColdSpell);
     EXPECT_TRUE(back->Opt.CBTempDep);
     EXPECT_EQ(back->Opt.O_TDepInterval, 250);
+}
+
+// An information box is a window of its own: showing it takes the activation from the window
+// that asked, as a modal box at a display does.
+class BoxTakesActivationHost : public ScriptedHost {
+public:
+    void info(const std::string& text) override {
+        ScriptedHost::info(text);
+        QWidget box;
+        box.setWindowTitle(QStringLiteral("Information"));
+        box.show();
+        box.activateWindow();
+        for (int k = 0; k < 200 && !box.isActiveWindow(); ++k) QTest::qWait(10);
+        QApplication::processEvents();
+    }
+};
+
+// A wrong cold-spell period shows one box, whether the window checks it on Close or on leaving
+// it; the box taking the activation away does not check the period a second time.
+TEST_F(TDepWindowTest, AWrongColdSpellPeriodShowsOneBox) {
+    BoxTakesActivationHost boxes;
+    ScopedHost boxScope(boxes);
+    struct Case {
+        const char* start;
+        const char* stop;
+        int message;
+    };
+    const Case cases[] = {{"30d", "25d", 860}, {"2y", "30d", 858}};
+    for (const Case& c : cases) {
+        w.show();
+        w.activateWindow();
+        for (int k = 0; k < 200 && !w.isActiveWindow(); ++k) QTest::qWait(10);
+        ASSERT_TRUE(w.isActiveWindow());
+        TypeInto(w.field("StartCSTimeStr"), QString::fromLatin1(c.start));
+        TypeInto(w.field("StopCSTimeStr"), QString::fromLatin1(c.stop));
+        boxes.infos.clear();
+        Click(w.button("Close"));
+        QApplication::processEvents();
+        EXPECT_EQ(boxes.infos, std::vector<std::string>{T(c.message)}) << c.start << " " << c.stop;
+        EXPECT_TRUE(w.isVisible());
+    }
+    TypeInto(w.field("StartCSTimeStr"), QStringLiteral("25d"));
+    TypeInto(w.field("StopCSTimeStr"), QStringLiteral("30d"));
+    Click(w.button("Close"));
+    EXPECT_FALSE(w.isVisible());
 }
 
 TEST_F(TDepWindowTest, GraphDrawsTheCurvesOfTheChosenMaterial) {

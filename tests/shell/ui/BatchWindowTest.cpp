@@ -8,6 +8,7 @@
 #include <QTest>
 #include <QTimer>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -142,9 +143,12 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
     };
     const Case cases[] = {
         {{"wall.DAT", "noshowflows", "nowait"}, kBatchOk, true, true, false, true, "", true},
-        {{"broken.DAT", "nowait"}, kBatchFailed, true, true, false, false, "", false},
+        // A job that fails says why and leaves the program open, though "nowait" was given.
+        {{"broken.DAT", "nowait"}, kBatchFailed, false, true, false, false,
+         "Batch job not started: the file BROKEN.DAT could not be read.", false},
         // A diverged field is no result: it does not replace the one beside the data file.
-        {{"wall.DAT", "noopt", "nowait"}, kBatchFailed, true, true, false, false, "", true, true},
+        {{"wall.DAT", "noopt", "nowait"}, kBatchFailed, false, true, false, false,
+         "Batch job failed: the calculation diverged.", true, true},
         // A relaxation factor the sweep cannot work with starts nothing.
         {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchRefused, false, false, false, false,
          "w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2.", true},
@@ -187,10 +191,77 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
         EXPECT_EQ(P->NumCellsX > 0, c.wallOpen);
         if (*c.box) {
             ASSERT_FALSE(h.infos.empty());
-            EXPECT_EQ(h.infos.back(), c.box);
+            // The box ends with the job's last word on it.
+            const std::string& box = h.infos.back();
+            EXPECT_EQ(box.substr(box.size() - std::min(box.size(), std::strlen(c.box))), c.box) << box;
             // Nothing runs: the program is in interactive use.
             EXPECT_FALSE(P->BatchMode);
         }
+    }
+}
+
+// A job refused or failed after its data file was read is no finished run: the reason is in
+// the batch window's list, on the status line and in a box, the batch window shows no
+// countdown, and the program stays open for the person to read it.
+TEST_F(BatchJobWindowTest, AJobThatFailsAfterItsFileIsReadSaysWhyAndStaysOpen) {
+    for (const char* f : {"wallcorner.DAT", "wallcorner.QDP", "transient.DAT", "transient.fun"})
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + f, files / f);
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", files / "Default.mtl");
+    {
+        std::string text = ReadBytes(files / "wall.DAT");
+        const std::string none = "Material file:NONE";
+        ASSERT_NE(text.find(none), std::string::npos);
+        text.replace(text.find(none), none.size(), "Material file:Default.mtl");
+        std::ofstream(files / "walldb.DAT", std::ios::binary) << text;
+    }
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* reason;  // a line of the box, the list and the status line
+    };
+    const Case cases[] = {
+        {{"wallcorner.DAT", "s", "y", "wallcorner.QDP"}, kBatchRefused,
+         "y - Refused: the output temperature field wallcorner.QDP would overwrite"},
+        {{"wall.DAT", "s", "y", "WALL.dat", "nowait"}, kBatchRefused,
+         "y - Refused: the output temperature field WALL.dat would overwrite"},
+        {{"walldb.DAT", "s", "y", "Default.mtl", "nowait"}, kBatchRefused,
+         "y - Refused: the output temperature field Default.mtl would overwrite"},
+        {{"transient.DAT", "t", "1h", "y", "transient.fun", "nowait"}, kBatchRefused,
+         "y - Refused: the output temperature field transient.fun would overwrite"},
+        {{"wall.DAT", "s", "x", "nothere.Tij", "nowait"}, kBatchFailed,
+         "Batch job not started: the temperature field nothere.Tij was refused"},
+        {{"broken.DAT", "s"}, kBatchFailed, "Batch job not started: the file BROKEN.DAT could not be read."},
+        // Refused at the start of its run: the reason, then that the run did not start.
+        {{"transient.DAT", "nowait"}, kBatchFailed,
+         "Cannot start steady-state simulation. A boundary condition depends on time."},
+    };
+    for (const Case& c : cases) {
+        std::string line;
+        for (const std::string& a : c.args) line += " " + a;
+        SCOPED_TRACE(line);
+        window.reset();
+        P = std::make_unique<Problem>();
+        window = std::make_unique<MainWindow>(*P, clock);
+        window->show();
+        h.infos.clear();
+        window->runBatchJob(parse(c.args));
+        EXPECT_EQ(window->batchExitStatus(), c.status);
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_NE(h.infos[0].find(c.reason), std::string::npos) << h.infos[0];
+        ASSERT_NE(batch(), nullptr);
+        EXPECT_TRUE(batch()->isVisible());
+        EXPECT_TRUE(batch()->listText().contains(QString::fromStdString(c.reason))) << batch()->listText().toStdString();
+        EXPECT_FALSE(batch()->countdownText().contains(QStringLiteral("finished"))) << batch()->countdownText().toStdString();
+        const std::string status = window->statusLine().toStdString();
+        EXPECT_EQ(status.find("Status OK"), std::string::npos) << status;
+        // The status line gives the job's last word, one of the lines of the list.
+        ASSERT_GT(status.size(), 1u);
+        EXPECT_TRUE(batch()->listText().endsWith(QString::fromStdString(status.substr(1)))) << status;
+        // Nothing counts down or closes: the person reads the reason and closes the program.
+        QTest::qWait(1200);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_FALSE(batch()->countdownText().contains(QStringLiteral("finished")));
+        EXPECT_FALSE(P->BatchMode);
     }
 }
 
@@ -275,17 +346,19 @@ TEST_F(BatchJobWindowTest, TheEndOfAJobEndsTheProgramWithItsStatus) {
     struct Case {
         std::vector<std::string> args;
         int status;
-        bool batchWindow;  // the job showed the batch window (else the program stays open)
+        bool batchWindow;  // the job showed the batch window
+        bool staysOpen;    // the program stays open until the person closes it
     };
     const Case cases[] = {
-        {{"wall.DAT", "s", "nowait"}, kBatchOk, true},
-        // A steady run of a model whose boundary follows a time function does not start.
-        {{"transient.DAT", "nowait"}, kBatchFailed, true},
+        {{"wall.DAT", "s", "nowait"}, kBatchOk, true, false},
+        // A steady run of a model whose boundary follows a time function does not start: the
+        // program stays open with the reason until the person closes it.
+        {{"transient.DAT", "nowait"}, kBatchFailed, true, true},
         // Without "nowait" the end comes with the shutdown after the countdown.
-        {{"wall.DAT", "s"}, kBatchOk, true},
+        {{"wall.DAT", "s"}, kBatchOk, true, false},
         // No job: the program stays open until the person closes it, and then ends with the
         // status of the refused command line.
-        {{"missing.DAT", "nowait"}, kBatchRefused, false},
+        {{"missing.DAT", "nowait"}, kBatchRefused, false, true},
     };
     constexpr int kStillRunning = -100;
     for (const Case& c : cases) {
@@ -315,7 +388,7 @@ TEST_F(BatchJobWindowTest, TheEndOfAJobEndsTheProgramWithItsStatus) {
             EXPECT_TRUE(window->isVisible());
             window->close();
         });
-        if (!c.batchWindow) person.start(300);
+        if (c.staysOpen) person.start(300);
         QTimer watchdog;
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(kStillRunning); });

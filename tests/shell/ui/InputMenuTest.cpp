@@ -402,6 +402,50 @@ TEST_F(InputMenuTest, RunWithTheBoundaryWindowOpenUsesWhatItShows) {
 // the step window's own question. Cancel keeps the problem and the table; Yes saves the table
 // through its dialog; No lets it go, and the step window's caption names the new file's table.
 // New asks the same.
+// Records, at each information box, which of two windows were showing.
+class WindowsAtBoxHost : public ScriptedHost {
+public:
+    QWidget* watched = nullptr;
+    std::vector<bool> shown;
+    void info(const std::string& text) override {
+        ScriptedHost::info(text);
+        shown.push_back(watched && watched->isVisible());
+    }
+};
+
+// A run refused for a fault in a window's data shows that window before the message: the step
+// window with the bad step line current, the temperature-dependency window for a material it
+// does not define.
+TEST_F(InputMenuTest, ARunRefusedForItsStepsOrItsTemperatureDependencyShowsTheWindowOfTheFault) {
+    nodra::testing::Touch(files / "transient.fun", "% steps\r\n0 1\r\n10 2\r\n5 3\r\n6 4\r\n");
+    open("transient.DAT");
+    auto* steps = find<StepsWindow>("StepsForm1");
+    steps->hide();
+    WindowsAtBoxHost boxes;
+    ScopedHost boxScope(boxes);
+    boxes.watched = steps;
+    action("StartTransientcalculation1")->trigger();  // F10
+    ASSERT_EQ(boxes.infos.size(), 1u);
+    EXPECT_EQ(boxes.infos[0].rfind("Invalid steps for function 1. transient.fun, line 4: ", 0), 0u) << boxes.infos[0];
+    EXPECT_EQ(boxes.shown, std::vector<bool>{true});
+    EXPECT_TRUE(steps->isVisible());
+    EXPECT_EQ(steps->editor()->textCursor().blockNumber() + 1, 4);
+
+    open("wall.DAT");
+    auto* tdep = find<QWidget>("TDepForm");
+    tdep->hide();
+    boxes.watched = tdep;
+    boxes.infos.clear();
+    boxes.shown.clear();
+    P->ThermProps[2].name = "TDEP_NOWHERE";
+    P->Opt.CBTempDep = true;
+    action("Startsteadystatecalculation1")->trigger();  // F9
+    ASSERT_FALSE(boxes.infos.empty());
+    EXPECT_EQ(boxes.infos[0], LangMenuText(502) + " (TDEP_NOWHERE).\r\n" + LangMenuText(503) + " (TDep_List.txt)");
+    EXPECT_EQ(boxes.shown.front(), true);
+    EXPECT_TRUE(tdep->isVisible());
+}
+
 TEST_F(InputMenuTest, AChangedStepTableIsOfferedForSavingBeforeAnotherFileReplacesIt) {
     fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", files / "transient.fun");
     open("transient.DAT");

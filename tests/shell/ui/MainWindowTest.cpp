@@ -35,6 +35,7 @@
 #include "shell/ui/MessageWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "tests/shell/ui/ProgramApplication.h"
+#include "shell/ui/ShellStartup.h"
 #include "shell/ui/UpdateIntervalWindow.h"
 #include "tests/shell/ShellTestSupport.h"
 
@@ -424,6 +425,38 @@ TEST_F(MainWindowTest, ClearWindowsClosesTheBoundaryFlowsAndHidesTheInputWindows
     EXPECT_FALSE(P->Opt.CheckBoxShowsets);  // the solve window's "Bound flows" follows
     EXPECT_FALSE(window->boundaryWindow()->isVisible());
     EXPECT_FALSE(window->updateIntervalWindow()->isVisible());
+}
+
+// A problem nobody has changed (right after the start, or after New) is as saved: Open and
+// Exit ask nothing about saving it.
+TEST_F(MainWindowTest, AnUntouchedProblemIsNotOfferedForSaving) {
+    ShellStartUp(*window);
+    QApplication::processEvents();
+    EXPECT_TRUE(P->DataSaved);
+    const std::string wall = copyExample("wall.DAT");
+    openName = wall;
+    h.questions.clear();
+    action("OpenDAT1")->trigger();
+    EXPECT_EQ(P->CurrentFileName, wall);
+    EXPECT_TRUE(h.questions.empty()) << h.questions.front();
+
+    // New asks whether to start a new problem, and nothing about saving the one opened.
+    h.questions.clear();
+    h.answers = {Answer::Yes};
+    action("New1")->trigger();
+    EXPECT_EQ(h.questions, std::vector<std::string>{T(691)});
+    QApplication::processEvents();
+    EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
+    EXPECT_TRUE(P->DataSaved);
+    h.questions.clear();
+    action("OpenDAT1")->trigger();
+    EXPECT_TRUE(h.questions.empty()) << h.questions.front();
+    h.answers = {Answer::Yes};
+    action("New1")->trigger();
+    QApplication::processEvents();
+    h.questions.clear();
+    EXPECT_TRUE(window->close());
+    for (const std::string& q : h.questions) EXPECT_EQ(q.find("save"), std::string::npos) << q;
 }
 
 TEST_F(MainWindowTest, ClosingWithChangesAsksAndCancelKeepsTheWindow) {

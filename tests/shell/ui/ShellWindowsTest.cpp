@@ -32,6 +32,8 @@
 #include "core/ui/SolveWindow.h"
 #include "fixtures/QtTestApplication.h"
 #include "results/ui/BoundaryFlowWindow.h"
+#include "preproc/MaterialFile.h"
+#include "preproc/MaterialList.h"
 #include "shell/DesktopFile.h"
 #include "shell/Folders.h"
 #include "shell/ui/DesktopCommands.h"
@@ -495,6 +497,41 @@ TEST_F(ShellWindowsTest, ZipBackupFromTheFileMenu) {
     unzClose(z);
     ASSERT_FALSE(h.infos.empty());
     EXPECT_EQ(h.infos.back().rfind(LangMenuText(896), 0), 0u);
+}
+
+// In database mode the pick list's index file, from the data folder, travels with the data
+// file and its material file.
+TEST_F(ShellWindowsTest, ZipBackupPacksTheMaterialDatabaseList) {
+    MaterialList list;
+    for (const char* name : {"_Bricks", "101A Clay brick", "202A Lime brick"}) {
+        TRec r;
+        r.MatName = name;
+        r.LxName = r.LyName = "0.6";
+        r.CapName = "1.4";
+        list.Add(r);
+    }
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(list, files / "bricks.mtl", error)) << error;
+    Touch(dataDir / "_Bricks.txt", "101 Clay\r\n202 Lime\r\n");
+    std::string text = ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT");
+    const std::string none = "Material file:NONE";
+    ASSERT_NE(text.find(none), std::string::npos);
+    text.replace(text.find(none), none.size(), "Material file:" + (files / "bricks.mtl"));
+    const std::string dat = files / "corner.DAT";
+    Touch(dat, text);
+    ASSERT_TRUE(window->files().OpenByExtension(dat));
+    ASSERT_EQ(P->MtlFileName, files / "bricks.mtl");
+
+    action("Savetozipfile1")->trigger();
+    const std::string archive =
+        files / ("CORNER_" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".zip");
+    ASSERT_TRUE(fs::exists(archive));
+    unzFile z = unzOpen64(archive.c_str());
+    ASSERT_NE(z, nullptr);
+    for (const char* entry : {"corner.DAT", "bricks.mtl", "_Bricks.txt", "ZippedFiles.txt"})
+        EXPECT_EQ(unzLocateFile(z, entry, 1), UNZ_OK) << entry;
+    unzClose(z);
+    EXPECT_NE(ReadBytes(files / "ZippedFiles.txt").find(dataDir / "_Bricks.txt"), std::string::npos);
 }
 
 // The backup asks the whole close question first: with a temperature field beside the data
