@@ -3,9 +3,11 @@
 // it with the release notes the server sends, and downloads the named update file on
 // request. The server's base address is a setting; without one nothing is asked.
 //
-// What arrives from the server is not trusted: the update file's name must be a plain file
-// name of a known archive kind, it is saved into the user's download folder only after the
-// user agrees to replace a file of that name, and it is never run or unpacked.
+// What arrives from the server is not trusted: every request is bounded in size and time and
+// can be cancelled; the update file's name must be a plain, printable file name of a known
+// archive kind; the file is written beside its target as it arrives and put in place only
+// when whole and after the user agrees to replace a file of that name; it is never run or
+// unpacked.
 
 #include <QByteArray>
 #include <QObject>
