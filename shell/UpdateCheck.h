@@ -3,19 +3,26 @@
 // it with the release notes the server sends, and downloads the named update file on
 // request. The server's base address is a setting; without one nothing is asked.
 //
-// What arrives from the server is not trusted: the update file's name must be a plain file
-// name of a known archive kind, it is saved into the user's download folder only after the
-// user agrees to replace a file of that name, and it is never run or unpacked.
+// What arrives from the server is not trusted: every request is bounded in size and time and
+// can be cancelled; the update file's name must be a plain, printable file name of a known
+// archive kind; the file is written beside its target as it arrives and put in place only
+// when whole and after the user agrees to replace a file of that name; it is never run or
+// unpacked.
 
 #include <QByteArray>
 #include <QObject>
+#include <QPointer>
 #include <QString>
+#include <QTimer>
 #include <QUrl>
+#include <QtGlobal>
 #include <functional>
 #include <string>
 #include <vector>
 
+class QIODevice;
 class QNetworkAccessManager;
+class QNetworkReply;
 
 namespace nodra {
 
@@ -41,13 +48,16 @@ struct UpdateServer {
 UpdateServer ParseUpdateServer(const std::string& setting);
 QUrl UpdateUrl(const UpdateServer& server, const std::string& path);
 
-// Whether a name from the server may be saved: a plain file name (no folder parts, no
-// leading dot, no control characters) with the extension of an archive.
+// Why a name from the server (UTF-8) may not be saved, or empty when it may: a plain file
+// name (no folder parts, no leading dot) of printable characters only (no control characters,
+// no soft hyphen, no-break or other unusual space, no invisible format character), with the
+// extension of an archive.
+std::string UpdateFileNameProblem(const std::string& name);
 bool AcceptableUpdateFileName(const std::string& name);
 
 // The verdict on a version file and the report that shows it.
 struct VersionCheck {
-    bool numeric = false;  // line 2 is a number
+    bool numeric = false;  // line 2 is a number that single precision holds
     bool newer = false;
     float version = 0;  // rounded to single precision, as compared
     std::string updateFile;
@@ -61,25 +71,80 @@ std::vector<std::string> ConnectingReport(const std::string& host);
 std::vector<std::string> DownloadingReport(const std::string& host, const std::string& file);
 std::vector<std::string> DownloadedReport(const std::string& file, const std::string& folder);
 
-// Saves a received update file as `folder`/`name`: refused when fewer than 101 bytes came
-// (kWrongVersionFile) or the name is not acceptable; asks before replacing a file (No keeps
-// it). Written through a temporary file. The saved path, or empty with `error` set (empty
-// error: the user kept the old file).
-std::string SaveUpdateFile(Problem& P, const QByteArray& data, const std::string& name, const std::string& folder,
-                           std::string& error);
+// Puts a whole received update file, written to `received` in the same folder, in place as
+// `folder`/`name`: refused when fewer than 101 bytes came (kWrongVersionFile) or the name is
+// not acceptable; asks before replacing a file (No keeps it). The received file is renamed
+// over the target, never copied. The saved path, or empty with `error` set (empty error: the
+// user kept the old file); whatever is not saved leaves `received` to its owner.
+std::string SaveUpdateFile(Problem& P, const std::string& received, const std::string& name,
+                           const std::string& folder, std::string& error);
 
-// One GET request at a time; `done` gets the body, or an error code and text.
+// What a request may take. A version file holds a few lines of notes; an update file is an
+// archive of the program.
+struct UpdateLimits {
+    qint64 versionBytes = 64 * 1024;
+    qint64 downloadBytes = qint64(512) * 1024 * 1024;
+    int silenceMs = 30000;                 // no byte for this long: the server does not answer
+    int checkMs = 60000;                   // the whole version request
+    int downloadMs = 30 * 60 * 1000;       // the whole download
+};
+
+// How a request ended.
+struct UpdateReply {
+    enum class Outcome { Ok, Failed, Canceled };
+    Outcome outcome = Outcome::Failed;
+    QByteArray body;   // a version request's answer
+    qint64 bytes = 0;  // the bytes received (a download: the bytes written to its file)
+    int code = 0;      // the network error code, 0 for a refusal of our own
+    QString error;     // why it failed, in words
+    QUrl url;          // the address last asked, after any redirect
+};
+
+// One GET request at a time, bounded in size and time and cancellable. A redirect is
+// followed (never from HTTPS to plain HTTP) and reported, so the report can name the host
+// that was actually asked.
 class UpdateClient : public QObject {
 public:
     explicit UpdateClient(QObject* parent = nullptr);
     ~UpdateClient() override;
-    using Done = std::function<void(bool ok, const QByteArray& body, int code, const QString& error)>;
-    void get(const QUrl& url, Done done);
-    bool busy() const { return busy_; }
+    using Done = std::function<void(const UpdateReply& reply)>;
+    using Redirected = std::function<void(const QUrl& url)>;
+    using Progress = std::function<void(qint64 received, qint64 total)>;
+
+    void setLimits(const UpdateLimits& limits) { limits_ = limits; }
+    const UpdateLimits& limits() const { return limits_; }
+    // A version file, into memory: refused at once when it says, or turns out, to be larger
+    // than `versionBytes`.
+    void get(const QUrl& url, Done done, Redirected redirected = {});
+    // An update file, written to `sink` as it arrives (nothing is kept in memory), at most
+    // `downloadBytes`; `progress` sees the bytes so far and the announced total (−1: unknown).
+    void download(const QUrl& url, QIODevice* sink, Done done, Redirected redirected = {}, Progress progress = {});
+    // Ends the request under way; its `done` hears Canceled.
+    void cancel();
+    bool busy() const;
 
 private:
+    void start(const QUrl& url, QIODevice* sink, qint64 maxBytes, int totalMs, Done done, Redirected redirected,
+               Progress progress);
+    void take();
+    void stop(const QString& why);
+    void finish();
+
     QNetworkAccessManager* manager_;
-    bool busy_ = false;
+    UpdateLimits limits_;
+    QPointer<QNetworkReply> reply_;
+    QIODevice* sink_ = nullptr;
+    qint64 maxBytes_ = 0;
+    int totalMs_ = 0;
+    QByteArray body_;
+    qint64 received_ = 0;
+    bool answered_ = false;  // the server has sent anything at all
+    bool canceled_ = false;
+    QString stopped_;  // our own reason for ending the request
+    Done done_;
+    Redirected redirected_;
+    Progress progress_;
+    QTimer silence_, total_;
 };
 
 }  // namespace nodra

@@ -116,6 +116,7 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
     };
 
     LabelName = new QLabel(this);
+    LabelName->setTextFormat(Qt::PlainText);
     LabelName->setObjectName(QStringLiteral("LabelName"));
     LabelWH = new QLabel(this);
     LabelWH->setObjectName(QStringLiteral("LabelWH"));

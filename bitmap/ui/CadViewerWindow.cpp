@@ -317,6 +317,7 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
     progress_->setMaximumWidth(120);
     progress_->setValue(0);
     fileLabel_ = new QLabel(this);
+    fileLabel_->setTextFormat(Qt::PlainText);
     fileLabel_->setObjectName(QStringLiteral("pnlFile"));
     timeLabel_ = new QLabel(this);
     coordLabel_ = new QLabel(this);

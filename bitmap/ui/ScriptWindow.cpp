@@ -43,6 +43,7 @@ ScriptWindow::ScriptWindow(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::Win
     CBEmpty = new QCheckBox(QStringLiteral("Empty bitmap before running script"), this);
     CBEmpty->setObjectName(QStringLiteral("CBEmpty"));
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName(QStringLiteral("Label1"));
     Button2->setEnabled(false);
     Button3->setEnabled(false);

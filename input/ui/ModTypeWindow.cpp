@@ -16,6 +16,7 @@ ModTypeWindow::ModTypeWindow(Problem& P, QWidget* parent)
     : TableWindow(P, "ModTypeForm", QStringLiteral("Number of types     >"), false, parent) {
     setWindowTitle(QStringLiteral("Types of internal modifications"));
     Label1 = new QLabel(topPanel);
+    Label1->setTextFormat(Qt::PlainText);
     Label1->setObjectName(QStringLiteral("Label1"));
     topLayout->insertWidget(2, Label1);
     values_ = new ValuesDialog(this);

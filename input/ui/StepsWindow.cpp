@@ -83,6 +83,7 @@ StepsWindow::StepsWindow(Problem& P, int n, QWidget* parent) : QDialog(parent), 
     EditSteps->setTabChangesFocus(false);
     EditSteps->setLineWrapMode(QPlainTextEdit::NoWrap);
     MessBar = new QLabel(QStringLiteral(" Not validated"), this);
+    MessBar->setTextFormat(Qt::PlainText);
     MessBar->setObjectName(QStringLiteral("MessBar"));
     MessBar->setFrameShape(QFrame::StyledPanel);
 

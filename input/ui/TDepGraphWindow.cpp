@@ -206,7 +206,7 @@ void TDepGraphWindow::DrawCurves() {
 }
 
 void TDepGraphWindow::applyChoices() {
-    view_->chart()->setTitle(Q(TextShown(choices_.title, programTitle_)));
+    view_->chart()->setTitle(Q(TextShown(choices_.title, programTitle_)).toHtmlEscaped());
     QValueAxis* axes[3] = {axisX_, axisY_, axisY2_};
     for (std::size_t k = 0; k < 3; ++k) {
         const ChartAxisChoice& a = AxisChoice(choices_, k);

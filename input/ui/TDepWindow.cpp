@@ -48,6 +48,7 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     Button4 = new QPushButton(QStringLiteral("Graph"), this);
     Button4->setObjectName(QStringLiteral("Button4"));
     LabelWarning = new QLabel(this);
+    LabelWarning->setTextFormat(Qt::PlainText);
     LabelWarning->setObjectName(QStringLiteral("LabelWarning"));
 
     auto* snow = new QGroupBox(QStringLiteral("Snow: "), this);

@@ -208,6 +208,7 @@ void MaterialEditorWindow::buildEditPage() {
     auto* page = new QWidget(Notebook);
     auto* grid = new QGridLayout(page);
     Label2 = new QLabel(page);
+    Label2->setTextFormat(Qt::PlainText);
     grid->addWidget(Label2, 0, 0, 1, 3);
     auto field = [page, grid](int row, const char* caption, const char* unit, int maxLength, QLineEdit*& edit) {
         grid->addWidget(new QLabel(QString::fromUtf8(caption), page), row, 0);

@@ -13,6 +13,7 @@ MaterialPropertiesWindow::MaterialPropertiesWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Material properties"));
     auto* g = new QGridLayout(this);
     title_ = new QLabel(this);
+    title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("TitleLabel"));
     g->addWidget(title_, 0, 0, 1, 3);
     const char* captions[3] = {"Thermal conductivity (x):", "Thermal conductivity (y):", "Volumetric heat capacity:"};

@@ -48,6 +48,7 @@ Graph3DWindow::Graph3DWindow(Problem& P, ColorState* scales, QWidget* parent)
     layout->setSpacing(0);
     // The graph has no title of its own: a chosen title stands above it.
     title_ = new QLabel(central);
+    title_->setTextFormat(Qt::PlainText);
     title_->setObjectName(QStringLiteral("ChartTitle"));
     title_->setAlignment(Qt::AlignCenter);
     title_->setWordWrap(true);

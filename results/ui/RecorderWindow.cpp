@@ -132,6 +132,7 @@ void RecorderWindow::buildPanels() {
     MaxRec->setObjectName(QStringLiteral("MaxRec"));
     th->addWidget(MaxRec);
     TempOkLabel = new QLabel(TablePanel);
+    TempOkLabel->setTextFormat(Qt::PlainText);
     TempOkLabel->setObjectName(QStringLiteral("TempOkLabel"));
     TempOkLabel->setStyleSheet(QStringLiteral("color: red"));
     th->addWidget(TempOkLabel);
@@ -162,6 +163,7 @@ void RecorderWindow::buildPanels() {
     v->addWidget(EditSteps, 1);
     setCentralWidget(central);
     MessBar = new QLabel(this);
+    MessBar->setTextFormat(Qt::PlainText);
     MessBar->setObjectName(QStringLiteral("MessBar"));
     statusBar()->addWidget(MessBar, 1);
 

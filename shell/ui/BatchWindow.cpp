@@ -27,6 +27,7 @@ BatchWindow::BatchWindow(QWidget* parent)
     auto* params = new QHBoxLayout;
     params->addWidget(new QLabel(QStringLiteral("Params:"), this));
     L1 = new QLabel(this);
+    L1->setTextFormat(Qt::PlainText);
     L1->setObjectName(QStringLiteral("L1"));
     L1->setTextInteractionFlags(Qt::TextSelectableByMouse);
     params->addWidget(L1, 1);

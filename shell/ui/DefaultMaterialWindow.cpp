@@ -24,6 +24,7 @@ DefaultMaterialWindow::DefaultMaterialWindow(Problem& P, Materials& M, std::func
     setObjectName(QStringLiteral("Defaultmtlform"));
     auto* v = new QVBoxLayout(this);
     Label1 = new QLabel(this);
+    Label1->setTextFormat(Qt::PlainText);
     v->addWidget(Label1);
     ListView1 = new QTreeWidget(this);
     ListView1->setRootIsDecorated(false);

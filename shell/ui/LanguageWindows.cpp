@@ -91,6 +91,7 @@ LangForm::LangForm(MainWindow& main, Problem& P) : QDialog(&main), main_(main), 
     auto* menuText = new QGroupBox(QStringLiteral("Menu text: "), this);
     auto* ml = new QVBoxLayout(menuText);
     Label2 = new QLabel(QStringLiteral("File: "), menuText);
+    Label2->setTextFormat(Qt::PlainText);
     Label2->setObjectName(QStringLiteral("Label2"));
     ml->addWidget(Label2);
     auto* fileButtons = new QHBoxLayout;

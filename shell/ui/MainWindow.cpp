@@ -480,6 +480,7 @@ bool MainWindow::resetChoices(bool& calc, bool& temps, bool& enthalpy, bool& ent
 void MainWindow::buildStatusBar() {
     MessBar = new QLabel(QStringLiteral("Status OK"), this);
     MessBar->setObjectName(QStringLiteral("MessBar"));
+    MessBar->setTextFormat(Qt::PlainText);
     StatusBar1 = new QLabel(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
     StatusBar1->hide();

@@ -28,6 +28,15 @@ QString BoxText(const std::string& text) {
     return s;
 }
 
+// A message often quotes a file name, a line of a file or a server's words: it is shown as
+// written. Left to guess, the box would take a first line with a tag for HTML and load the
+// pictures it names from wherever they point. The format is set before the text, so the
+// text is never parsed as anything else.
+void SetBoxText(QMessageBox& box, const std::string& text) {
+    box.setTextFormat(Qt::PlainText);
+    box.setText(BoxText(text));
+}
+
 // Button texts of the message table: Yes, No, OK, Cancel.
 constexpr int kYesText = 301, kNoText = 302, kOkText = 303, kCancelText = 304;
 // Captions of the standard boxes: Information, Confirm.
@@ -51,16 +60,18 @@ QWidget* QtHost::askingWindow() const {
 }
 
 void QtHost::info(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, Q(LangMenuText(kInformationCaption)), BoxText(text), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Information, Q(LangMenuText(kInformationCaption)), QString(), QMessageBox::NoButton,
                     askingWindow());
+    SetBoxText(box, text);
     QPushButton* ok = box.addButton(Q(LangMenuText(kOkText)), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.exec();
 }
 
 Answer QtHost::ask(const std::string& text, Buttons buttons, Answer defaultAnswer) {
-    QMessageBox box(QMessageBox::Question, Q(LangMenuText(kConfirmCaption)), BoxText(text), QMessageBox::NoButton,
+    QMessageBox box(QMessageBox::Question, Q(LangMenuText(kConfirmCaption)), QString(), QMessageBox::NoButton,
                     askingWindow());
+    SetBoxText(box, text);
     struct Choice {
         Answer answer;
         int textIndex;

@@ -14,6 +14,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QTabWidget>
+#include <QTextDocument>
 #include <QTableWidget>
 #include <QVariant>
 #include <QWidget>
@@ -46,6 +47,31 @@ int MnemonicAt(const QString& text) {
     }
     return -1;
 }
+
+// Tool tips and chart texts are taken for HTML when they look like it, so an entry of a
+// language file could draw in bold or load a picture from the disk. They are set as plain text
+// turned into HTML; the entry itself is kept beside it, so that the next language finds it.
+QString PlainOf(const QObject* o, const char* key, const QString& shown) {
+    const QByteArray shownKey = QByteArray(key) + "Shown", plainKey = QByteArray(key) + "Plain";
+    const QVariant was = o->property(shownKey.constData());
+    return was.isValid() && was.toString() == shown ? o->property(plainKey.constData()).toString() : shown;
+}
+
+QString Shown(QObject* o, const char* key, const QString& plain, const QString& asHtml) {
+    const QByteArray shownKey = QByteArray(key) + "Shown", plainKey = QByteArray(key) + "Plain";
+    o->setProperty(shownKey.constData(), asHtml);
+    o->setProperty(plainKey.constData(), plain);
+    return asHtml;
+}
+
+// A tool tip shows a plain text as written; one that Qt would take for HTML is escaped.
+QString TipShown(QObject* o, const char* key, const QString& plain) {
+    if (!Qt::mightBeRichText(plain)) return plain;
+    return Shown(o, key, plain, Qt::convertFromPlainText(plain, Qt::WhiteSpaceNormal));
+}
+
+// Chart titles, axis titles and series names are always HTML.
+QString ChartShown(QObject* o, const QString& plain) { return Shown(o, "nodraLangChart", plain, plain.toHtmlEscaped()); }
 
 }  // namespace
 
@@ -128,7 +154,8 @@ void Retranslator::retranslate() {
         });
     };
     const auto tips = [&follow](QObject* o, const QString& tip, const QString& status, auto setTip, auto setStatus) {
-        follow(o, "nodraLangTip", tip, setTip);
+        follow(o, "nodraLangTip", PlainOf(o, "nodraLangTip", tip),
+               [o, setTip](const QString& t) { setTip(TipShown(o, "nodraLangTip", t)); });
         follow(o, "nodraLangStatus", status, setStatus);
     };
 
@@ -139,7 +166,11 @@ void Retranslator::retranslate() {
         if (auto* b = qobject_cast<QAbstractButton*>(w))
             follow(b, "nodraLangText", b->text(), [b](const QString& t) { b->setText(t); });
         else if (auto* l = qobject_cast<QLabel*>(w))
-            follow(l, "nodraLangText", l->text(), [l](const QString& t) { l->setText(t); });
+            follow(l, "nodraLangText", l->text(), [l](const QString& t) {
+                // A label left to guess would take an entry with a tag for HTML.
+                if (l->textFormat() == Qt::AutoText) l->setTextFormat(Qt::PlainText);
+                l->setText(t);
+            });
         else if (auto* g = qobject_cast<QGroupBox*>(w))
             follow(g, "nodraLangText", g->title(), [g](const QString& t) { g->setTitle(t); });
         else if (auto* m = qobject_cast<QMenu*>(w))
@@ -155,9 +186,16 @@ void Retranslator::retranslate() {
         } else if (auto* view = qobject_cast<QChartView*>(w); view && view->chart()) {
             // Chart titles, axis titles and series names that are entries of the table.
             QChart* chart = view->chart();
-            chart->setTitle(translated(chart->title()));
-            for (QAbstractAxis* axis : chart->axes()) axis->setTitleText(translated(axis->titleText()));
-            for (QAbstractSeries* series : chart->series()) series->setName(translated(series->name()));
+            const auto chartText = [this](QObject* o, const QString& shown, const auto& set) {
+                const QString plain = PlainOf(o, "nodraLangChart", shown);
+                const QString next = translated(plain);
+                if (next != plain) set(ChartShown(o, next));
+            };
+            chartText(chart, chart->title(), [chart](const QString& t) { chart->setTitle(t); });
+            for (QAbstractAxis* axis : chart->axes())
+                chartText(axis, axis->titleText(), [axis](const QString& t) { axis->setTitleText(t); });
+            for (QAbstractSeries* series : chart->series())
+                chartText(series, series->name(), [series](const QString& t) { series->setName(t); });
         } else if (auto* table = qobject_cast<QTableWidget*>(w)) {
             for (int k = 0; k < table->columnCount(); ++k) {
                 QTableWidgetItem* h = table->horizontalHeaderItem(k);
@@ -166,9 +204,20 @@ void Retranslator::retranslate() {
             }
         }
         for (QAction* a : w->actions()) {
+            // A tip made here from the action's text goes, so that the tip follows the text again.
+            if (a->property("nodraLangTipOfText").toBool()) {
+                a->setProperty("nodraLangTipOfText", QVariant());
+                a->setToolTip(QString());
+            }
             follow(a, "nodraLangText", a->text(), [a](const QString& t) { a->setText(t); });
             tips(a, a->toolTip() == a->text() ? QString() : a->toolTip(), a->statusTip(),
                  [a](const QString& t) { a->setToolTip(t); }, [a](const QString& t) { a->setStatusTip(t); });
+            // An action without a tip of its own shows its text as the tip, which Qt would take
+            // for HTML as well.
+            if (const QString tip = a->toolTip(); Qt::mightBeRichText(tip) && PlainOf(a, "nodraLangTip", tip) == tip) {
+                a->setToolTip(Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal));
+                a->setProperty("nodraLangTipOfText", true);
+            }
         }
     }
     applied_ = Snapshot();

@@ -3,13 +3,20 @@
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QFormLayout>
+#include <QHideEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QSettings>
 #include <QStandardPaths>
+#include <QTemporaryFile>
 #include <QVBoxLayout>
+#include <algorithm>
+#include <climits>
+#include <filesystem>
+#include <system_error>
 
 #include "core/LangMenuText.h"
 #include "core/Report.h"
@@ -48,10 +55,18 @@ UpdateWindow::UpdateWindow(Problem& P, QWidget* parent)
     BtnDownLoad = new QPushButton(QStringLiteral("Download"), this);
     BtnDownLoad->setObjectName(QStringLiteral("BtnDownLoad"));
     BtnDownLoad->hide();
+    BtnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    BtnCancel->setObjectName(QStringLiteral("BtnCancel"));
+    BtnCancel->hide();
     row->addWidget(BtnCheck);
     row->addWidget(BtnDownLoad);
+    row->addWidget(BtnCancel);
     row->addStretch();
     layout->addLayout(row);
+    ProgressBar = new QProgressBar(this);
+    ProgressBar->setObjectName(QStringLiteral("ProgressBar"));
+    ProgressBar->hide();
+    layout->addWidget(ProgressBar);
     Memo1 = new QPlainTextEdit(this);
     Memo1->setObjectName(QStringLiteral("Memo1"));
     Memo1->setReadOnly(true);
@@ -61,12 +76,21 @@ UpdateWindow::UpdateWindow(Problem& P, QWidget* parent)
     connect(close, &QDialogButtonBox::rejected, this, &QDialog::reject);
     connect(BtnCheck, &QPushButton::clicked, this, &UpdateWindow::CheckForUpdate);
     connect(BtnDownLoad, &QPushButton::clicked, this, &UpdateWindow::DownLoad);
+    connect(BtnCancel, &QPushButton::clicked, this, &UpdateWindow::CancelRequest);
     resize(520, 400);
 }
 
 UpdateWindow::~UpdateWindow() {
     if (QApplication::overrideCursor() && client_->busy()) QApplication::restoreOverrideCursor();
 }
+
+void UpdateWindow::hideEvent(QHideEvent* event) {
+    // Closed (not minimized): nobody waits for the answer any more.
+    if (!event->spontaneous()) CancelRequest();
+    QDialog::hideEvent(event);
+}
+
+void UpdateWindow::CancelRequest() { client_->cancel(); }
 
 void UpdateWindow::applyCaptions() {
     setWindowTitle(QString::fromStdString(LangMenuText(68)));
@@ -94,10 +118,21 @@ void UpdateWindow::setReport(const std::vector<std::string>& lines) {
     Memo1->setPlainText(text.join(QLatin1Char('\n')));
 }
 
-void UpdateWindow::done() {
+void UpdateWindow::requestStarted() {
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    BtnCheck->setEnabled(false);
+    BtnDownLoad->setEnabled(false);
+    BtnCancel->show();
+}
+
+void UpdateWindow::requestEnded() {
     Memo1->show();
     QApplication::restoreOverrideCursor();
     BtnCheck->setEnabled(true);
+    BtnDownLoad->setEnabled(true);
+    BtnDownLoad->setVisible(!updateFile_.empty());
+    BtnCancel->hide();
+    ProgressBar->hide();
     emit finished();
 }
 
@@ -105,63 +140,96 @@ void UpdateWindow::CheckForUpdate() {
     if (client_->busy()) return;
     const UpdateServer s = server();
     Memo1->clear();
+    // Until the answer comes, nothing is offered: a file named by an earlier answer is not
+    // the one this answer may name.
+    updateFile_.clear();
+    BtnDownLoad->hide();
     if (!s.ok) {
         setReport({"", s.error});
         emit finished();
         return;
     }
-    BtnCheck->setEnabled(false);
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    requestStarted();
     setReport(ConnectingReport(s.host));
-    client_->get(UpdateUrl(s, kVersionFilePath), [this](bool ok, const QByteArray& body, int, const QString& error) {
-        if (!ok) {
-            Memo1->clear();
-            InfoBox(P_, error.toStdString());
-            done();
-            return;
-        }
-        // The received text replaces the report while it is sorted.
-        Memo1->hide();
-        const VersionCheck v = EvaluateVersionFile(Cp1252ToUtf8(body.toStdString()));
-        setReport(v.report);
-        if (v.numeric) {
-            updateFile_ = v.updateFile;
-            if (v.newer && v.fileAcceptable) {
-                BtnDownLoad->show();
+    client_->get(
+        UpdateUrl(s, kVersionFilePath),
+        [this](const UpdateReply& reply) {
+            if (reply.outcome == UpdateReply::Outcome::Canceled) {
+                setReport({"", " - Canceled."});
+                requestEnded();
+                return;
+            }
+            if (reply.outcome != UpdateReply::Outcome::Ok) {
+                Memo1->clear();
+                requestEnded();
+                InfoBox(P_, reply.error.toStdString());
+                return;
+            }
+            // The received text replaces the report while it is sorted.
+            Memo1->hide();
+            const VersionCheck v = EvaluateVersionFile(Cp1252ToUtf8(reply.body.toStdString()));
+            setReport(v.report);
+            if (v.numeric && v.newer && v.fileAcceptable) {
+                updateFile_ = v.updateFile;
                 if (!isVisible()) show();
                 raise();
             }
-        }
-        done();
-    });
+            requestEnded();
+        },
+        [this](const QUrl& next) { setReport(ConnectingReport(next.host().toStdString())); });
 }
 
 void UpdateWindow::DownLoad() {
     if (client_->busy()) return;
     const UpdateServer s = server();
     if (!s.ok || !AcceptableUpdateFileName(updateFile_)) return;
-    setReport(DownloadingReport(s.host, updateFile_));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const QUrl url = UpdateUrl(s, kUpdateFolderPath + updateFile_);
     const std::string file = updateFile_;
-    client_->get(url, [this, url, file](bool ok, const QByteArray& body, int code, const QString& error) {
-        if (!ok) {
-            InfoBox(P_, "Cannot download current version.\nError: " + std::to_string(code) + " " +
-                            url.toString().toStdString() + " " + error.toStdString());
-            done();
-            return;
-        }
-        std::string problem;
-        const std::string folder = downloadFolder();
-        const std::string saved = SaveUpdateFile(P_, body, file, folder, problem);
-        if (saved.empty()) {
+    const std::string folder = downloadFolder();
+    // Written as it arrives into a file beside the target, which it replaces only when whole.
+    std::error_code ec;
+    std::filesystem::create_directories(folder, ec);
+    received_ = std::make_unique<QTemporaryFile>(QString::fromStdString(folder) + QStringLiteral("/.nodra-XXXXXX.part"));
+    // Asking for its name gives the file one at once (it may otherwise stay nameless until the
+    // end): a download under way shows in the folder as the ".part" file it is.
+    if (!received_->open() || received_->fileName().isEmpty()) {
+        InfoBox(P_, "Cannot write into the folder " + folder + ": " + received_->errorString().toStdString());
+        received_.reset();
+        return;
+    }
+    setReport(DownloadingReport(s.host, file));
+    requestStarted();
+    ProgressBar->setRange(0, 0);
+    ProgressBar->show();
+    const QUrl url = UpdateUrl(s, kUpdateFolderPath + file);
+    client_->download(
+        url, received_.get(),
+        [this, file, folder](const UpdateReply& reply) {
+            std::string problem;
+            std::string saved;
+            if (reply.outcome == UpdateReply::Outcome::Canceled) {
+                setReport({"", " - Canceled."});
+            } else if (reply.outcome != UpdateReply::Outcome::Ok) {
+                problem = "Cannot download current version.\nError: " + std::to_string(reply.code) + " " +
+                          reply.url.toString().toStdString() + " " + reply.error.toStdString();
+            } else if (!received_->flush() || received_->size() != reply.bytes) {
+                problem = "Cannot write the downloaded file in " + folder + ": " +
+                          received_->errorString().toStdString();
+            } else {
+                received_->close();
+                saved = SaveUpdateFile(P_, received_->fileName().toStdString(), file, folder, problem);
+            }
+            // Whatever was not put in place goes with the temporary file.
+            received_.reset();
+            if (!saved.empty()) setReport(DownloadedReport(file, folder));
+            requestEnded();
             if (!problem.empty()) InfoBox(P_, problem);
-            done();
-            return;
-        }
-        setReport(DownloadedReport(file, folder));
-        done();
-    });
+        },
+        [this, file](const QUrl& next) { setReport(DownloadingReport(next.host().toStdString(), file)); },
+        [this](qint64 received, qint64 total) {
+            // In KiB, so that any size fits the bar's range.
+            if (total > 0) ProgressBar->setRange(0, static_cast<int>(std::min<qint64>(total / 1024, INT_MAX)));
+            ProgressBar->setValue(static_cast<int>(std::min<qint64>(received / 1024, ProgressBar->maximum())));
+        });
 }
 
 }  // namespace nodra

@@ -132,3 +132,17 @@ TEST(TDepGraphWindow, EditChartChoicesHoldForAnotherMaterialAndCurve) {
     EXPECT_TRUE(g.series(2)->isVisible());
     EXPECT_TRUE(h.infos.empty());
 }
+
+// A chart title is HTML; a material name from the list file is shown in it as written, so a
+// name with tags neither draws in bold nor loads the picture it names.
+TEST(TDepGraphWindow, AMaterialNameWithTagsIsTitledAsWritten) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    Problem P;
+    P.NumTDepMats = 1;
+    P.TDepMats[1].name = "TDEP_<img src=/x.png><b>&";
+    P.TDepMats[1].kind = kTDepSteel;
+    TDepGraphWindow g(P);
+    g.show();
+    EXPECT_EQ(g.chartView()->chart()->title(), QStringLiteral("TDEP_&lt;img src=/x.png&gt;&lt;b&gt;&amp;   Type: Steel"));
+}

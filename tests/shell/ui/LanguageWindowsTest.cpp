@@ -500,3 +500,71 @@ TEST_F(LanguageWindowsTest, DialogsShowTheGermanFilesTexts) {
     EXPECT_EQ(blackWhite->text(), blackWhiteText);
     for (const auto& [tool, entry] : tools) EXPECT_EQ(toolText(tool), english(entry)) << tool;
 }
+
+// A language file is text from outside: an entry that looks like HTML is shown as written in
+// labels, tool tips and chart titles, and the next language still finds every entry.
+TEST_F(LanguageWindowsTest, EntriesWithTagsAreShownAsWritten) {
+    // The German file with every entry in bold tags.
+    const std::string german = ReadBytes(dataDir / "Languages/Lang_menu_ger.txt");
+    const QString text = QString::fromUtf16(reinterpret_cast<const char16_t*>(german.data() + 2),
+                                            static_cast<qsizetype>((german.size() - 2) / 2));
+    QStringList lines = text.split(QStringLiteral("\r\n"));
+    for (qsizetype k = 2; k < lines.size(); ++k)
+        if (!lines[k].isEmpty()) lines[k] = QStringLiteral("<b>") + lines[k] + QStringLiteral("</b>");
+    const QString tagged = lines.join(QStringLiteral("\r\n"));
+    std::string bytes = "\xFF\xFE";
+    bytes.append(reinterpret_cast<const char*>(tagged.utf16()), static_cast<std::size_t>(tagged.size()) * 2);
+    Touch(dataDir / "tagged.txt", bytes);
+
+    auto* chartView = new QChartView(window.get());
+    chartView->chart()->setTitle(QString::fromStdString(LangMenuText(517)));
+    // Windows whose labels and tips carry entries, open while the language changes.
+    for (const char* item : {"Boundaryconditions1", "Bitmapeditor1"})
+        window->findChild<QAction*>(QString::fromLatin1(item))->trigger();
+
+    // Every label and tool tip of the program, and how it shows.
+    struct Seen {
+        int labels = 0, tips = 0;
+        std::string rich;  // texts that would be drawn as HTML, one a line
+    };
+    const auto look = [](const QString& mark) {
+        Seen s;
+        const auto tip = [&](const QString& t) {
+            if (!t.contains(mark)) return;
+            ++s.tips;
+            if (Qt::mightBeRichText(t)) s.rich += "tip " + t.toStdString() + "\n";
+        };
+        for (QWidget* w : QApplication::allWidgets()) {
+            if (auto* l = qobject_cast<QLabel*>(w); l && l->text().contains(mark)) {
+                ++s.labels;
+                if (l->textFormat() != Qt::PlainText) s.rich += "label " + l->text().toStdString() + "\n";
+            }
+            tip(w->toolTip());
+            for (QAction* a : w->actions()) tip(a->toolTip());
+        }
+        return s;
+    };
+
+    language->setFileChooser([&](bool, std::string& chosen) {
+        chosen = dataDir / "tagged.txt";
+        return true;
+    });
+    language->changeClick();
+    EXPECT_TRUE(h.infos.empty()) << (h.infos.empty() ? "" : h.infos[0]);
+    ASSERT_EQ(item("File1"), QStringLiteral("<b>Datei</b>"));
+    const Seen labelsAndTips = look(QStringLiteral("<b>"));
+    EXPECT_GT(labelsAndTips.labels, 0);
+    EXPECT_EQ(labelsAndTips.rich, "");
+    // A tip shows its entry through escaped HTML: the tags are text.
+    const Seen escapedTips = look(QStringLiteral("&lt;b&gt;"));
+    EXPECT_GT(escapedTips.tips, 0);
+    EXPECT_EQ(chartView->chart()->title(), QStringLiteral("&lt;b&gt;Temperaturfeld T(x,y)&lt;/b&gt;"));
+
+    // Back to English: every entry is found again, the escaped ones included.
+    pickLanguage("English");
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    EXPECT_EQ(look(QStringLiteral("&lt;b&gt;")).tips, 0);
+    const Seen left = look(QStringLiteral("<b>"));
+    EXPECT_EQ(left.labels + left.tips, 0) << left.rich;
+    EXPECT_EQ(chartView->chart()->title(), QStringLiteral("Temperature field T(x,y)"));
+}

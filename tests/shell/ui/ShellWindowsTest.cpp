@@ -21,6 +21,8 @@
 #include <QTimer>
 #include <QRegularExpression>
 #include <filesystem>
+#include <QElapsedTimer>
+#include <QProgressBar>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,14 +55,25 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Answers GET requests from a table of paths; anything else is a 404. Only 127.0.0.1.
+// Answers GET requests from a table of paths; anything else is a 404. Only on a loopback
+// address. A scripted answer may stay silent, or send its body in timed pieces; every answer
+// is finite and ends with its connection.
 class TinyHttpServer : public QObject {
 public:
+    struct Scripted {
+        QByteArray head;     // status line and headers, with the blank line
+        QByteArray body;
+        int piece = 0;       // bytes per piece; 0: all at once
+        int everyMs = 0;     // between pieces
+        bool silent = false; // reads the request and never answers
+        qsizetype closeAfter = -1;  // closes after this many body bytes (−1: after all)
+    };
     std::map<std::string, std::string> files;
+    std::map<std::string, Scripted> scripted;
     std::vector<std::string> requested;
 
-    TinyHttpServer() {
-        EXPECT_TRUE(server_.listen(QHostAddress::LocalHost, 0));
+    explicit TinyHttpServer(const QHostAddress& address = QHostAddress::LocalHost) : address_(address) {
+        EXPECT_TRUE(server_.listen(address_, 0)) << server_.errorString().toStdString();
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
@@ -68,7 +81,14 @@ public:
             }
         });
     }
-    std::string base() const { return "http://127.0.0.1:" + std::to_string(server_.serverPort()); }
+    std::string host() const { return address_.toString().toStdString(); }
+    std::string base() const { return "http://" + host() + ":" + std::to_string(server_.serverPort()); }
+
+    static QByteArray Head(qsizetype length, const char* status = "200 OK") {
+        QByteArray h = QByteArray("HTTP/1.1 ") + status + "\r\nContent-Type: application/octet-stream\r\n";
+        if (length >= 0) h += "Content-Length: " + QByteArray::number(length) + "\r\n";
+        return h + "Connection: close\r\n\r\n";
+    }
 
 private:
     void serve(QTcpSocket* s) {
@@ -79,6 +99,10 @@ private:
         const std::string path = first.size() > 1 ? first[1].toStdString() : std::string();
         pending_.erase(s);
         requested.push_back(path);
+        if (const auto sc = scripted.find(path); sc != scripted.end()) {
+            answer(s, sc->second);
+            return;
+        }
         const auto it = files.find(path);
         QByteArray reply;
         if (it == files.end()) {
@@ -91,7 +115,30 @@ private:
         s->write(reply);
         s->disconnectFromHost();
     }
+    void answer(QTcpSocket* s, const Scripted& a) {
+        if (a.silent) return;
+        const QByteArray body = a.closeAfter >= 0 ? a.body.left(a.closeAfter) : a.body;
+        s->write(a.head);
+        if (a.piece <= 0) {
+            s->write(body);
+            s->disconnectFromHost();
+            return;
+        }
+        // The pieces stop with the socket: the timer is the socket's own.
+        auto* timer = new QTimer(s);
+        auto sent = std::make_shared<qsizetype>(0);
+        connect(timer, &QTimer::timeout, s, [s, timer, body, sent, piece = a.piece] {
+            s->write(body.mid(*sent, piece));
+            *sent += piece;
+            if (*sent >= body.size()) {
+                timer->stop();
+                s->disconnectFromHost();
+            }
+        });
+        timer->start(a.everyMs);
+    }
 
+    QHostAddress address_;
     QTcpServer server_;
     std::map<QTcpSocket*, QByteArray> pending_;
 };
@@ -146,6 +193,23 @@ protected:
         QSignalSpy done(updates, &UpdateWindow::finished);
         QTest::mouseClick(updates->findChild<QPushButton*>(QStringLiteral("BtnDownLoad")), Qt::LeftButton);
         if (done.isEmpty()) { ASSERT_TRUE(done.wait(10000)); }
+    }
+    QPushButton* button(const char* name) const { return updates->findChild<QPushButton*>(QString::fromLatin1(name)); }
+    // Short limits, so that a test of a slow server takes a second, not a minute.
+    void shortLimits(int silenceMs, int totalMs, qint64 versionBytes = 64 * 1024, qint64 downloadBytes = 256 * 1024) {
+        UpdateLimits limits;
+        limits.silenceMs = silenceMs;
+        limits.checkMs = totalMs;
+        limits.downloadMs = totalMs;
+        limits.versionBytes = versionBytes;
+        limits.downloadBytes = downloadBytes;
+        updates->setLimits(limits);
+    }
+    // The file names in a folder.
+    static std::vector<std::string> Names(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& e : fs::directory_iterator(folder)) names.push_back(e.path().filename().string());
+        return names;
     }
     std::string report() const { return updates->report().toStdString(); }
 
@@ -651,4 +715,243 @@ TEST_F(ShellWindowsTest, UpdateCheckAgainstALocalServer) {
     // The address is kept as the setting.
     QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"), QStringLiteral("NODRA"));
     EXPECT_EQ(settings.value(QStringLiteral("UpdateServer")).toString().toStdString(), server.base());
+}
+
+TEST_F(ShellWindowsTest, UpdateCheckRefusesAnOversizedVersionFileAtOnce) {
+    TinyHttpServer server;
+    openUpdateWindow();
+    shortLimits(5000, 8000);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    const QByteArray line(1024 * 1024, '9');
+    const struct {
+        TinyHttpServer::Scripted answer;
+        const char* says;
+    } cases[] = {
+        // Announces 30 MB and sends it slowly: refused on the announcement.
+        {{TinyHttpServer::Head(30 * 1024 * 1024), line, 64 * 1024, 50},
+         " offers 30720 KiB, more than the 64 KiB this request may take."},
+        // Says nothing of its size and sends 1 MB on one line: refused after 64 KiB.
+        {{TinyHttpServer::Head(-1), "NODRA\r\n" + line, 0, 0}, " sent more than the 64 KiB this request may take."},
+    };
+    for (const auto& c : cases) {
+        server.scripted[versionPath] = c.answer;
+        h.infos.clear();
+        QElapsedTimer took;
+        took.start();
+        check(server.base());
+        EXPECT_LT(took.elapsed(), 2000);
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0], "127.0.0.1" + std::string(c.says));
+        EXPECT_FALSE(updates->downloadOffered());
+        EXPECT_TRUE(button("BtnCheck")->isEnabled());
+        EXPECT_FALSE(updates->busy());
+    }
+}
+
+TEST_F(ShellWindowsTest, UpdateCheckEndsASilentOrTricklingServerInTime) {
+    TinyHttpServer server;
+    openUpdateWindow();
+    shortLimits(300, 1200);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    const struct {
+        TinyHttpServer::Scripted answer;
+        const char* says;
+    } cases[] = {
+        {{QByteArray(), QByteArray(), 0, 0, true}, "127.0.0.1 did not answer within 0.3 s."},
+        // A byte every 100 ms: never silent for long, never done.
+        {{TinyHttpServer::Head(200), QByteArray(200, 'x'), 1, 100},
+         "127.0.0.1 did not send its whole answer within 1.2 s."},
+    };
+    for (const auto& c : cases) {
+        server.scripted[versionPath] = c.answer;
+        h.infos.clear();
+        QElapsedTimer took;
+        took.start();
+        check(server.base());
+        EXPECT_LT(took.elapsed(), 3000);
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0], c.says);
+        EXPECT_TRUE(button("BtnCheck")->isEnabled());
+        EXPECT_TRUE(button("BtnCancel")->isHidden());
+    }
+}
+
+TEST_F(ShellWindowsTest, UpdateRequestsEndOnCancelAndWhenTheWindowCloses) {
+    TinyHttpServer server;
+    TempFolder downloads;
+    updates->setDownloadFolder(downloads.str());
+    openUpdateWindow();
+    // Limits far beyond the test: only Cancel or closing ends the request.
+    shortLimits(60000, 60000);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    server.scripted[versionPath] = {QByteArray(), QByteArray(), 0, 0, true};
+
+    const auto start = [&](const char* which) {
+        QTest::mouseClick(button(which), Qt::LeftButton);
+        EXPECT_TRUE(updates->busy());
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.requested.size() > 0; }, 3000));
+        EXPECT_TRUE(button("BtnCancel")->isVisible());
+        EXPECT_FALSE(button("BtnCheck")->isEnabled());
+    };
+    auto* edit = updates->findChild<QLineEdit*>(QStringLiteral("EditServer"));
+    edit->setText(QString::fromStdString(server.base()));
+
+    // Cancel.
+    {
+        QSignalSpy done(updates, &UpdateWindow::finished);
+        start("BtnCheck");
+        QTest::mouseClick(button("BtnCancel"), Qt::LeftButton);
+        EXPECT_EQ(done.size(), 1);
+        EXPECT_FALSE(updates->busy());
+        EXPECT_EQ(report(), "\n - Canceled.");
+        EXPECT_TRUE(h.infos.empty());
+        EXPECT_TRUE(button("BtnCheck")->isEnabled());
+    }
+    // Closing the window.
+    {
+        server.requested.clear();
+        QSignalSpy done(updates, &UpdateWindow::finished);
+        start("BtnCheck");
+        updates->close();
+        EXPECT_EQ(done.size(), 1);
+        EXPECT_FALSE(updates->busy());
+        EXPECT_TRUE(h.infos.empty());
+    }
+    // A download: cancelled, it leaves nothing behind.
+    openUpdateWindow();
+    server.scripted.erase(versionPath);
+    server.files[versionPath] = "NODRA\r\n9.02\r\nnodra_902.zip\r\n";
+    server.scripted["/UpdateInfo/NODRA/9/nodra_902.zip"] = {QByteArray(), QByteArray(), 0, 0, true};
+    check(server.base());
+    ASSERT_TRUE(updates->downloadOffered());
+    server.requested.clear();
+    start("BtnDownLoad");
+    QTest::mouseClick(button("BtnCancel"), Qt::LeftButton);
+    EXPECT_FALSE(updates->busy());
+    EXPECT_EQ(report(), "\n - Canceled.");
+    EXPECT_TRUE(fs::is_empty(downloads.path()));
+    EXPECT_TRUE(h.infos.empty());
+}
+
+TEST_F(ShellWindowsTest, UpdateCheckNamesTheHostARedirectLeadsTo) {
+    TinyHttpServer first;
+    TinyHttpServer second{QHostAddress(QStringLiteral("127.0.0.2"))};
+    openUpdateWindow();
+    shortLimits(500, 5000);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    first.scripted[versionPath] = {"HTTP/1.1 302 Found\r\nLocation: " + QByteArray::fromStdString(second.base()) +
+                                       QByteArray::fromStdString(versionPath) +
+                                       "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n",
+                                   QByteArray()};
+    second.scripted[versionPath] = {QByteArray(), QByteArray(), 0, 0, true};
+    auto* edit = updates->findChild<QLineEdit*>(QStringLiteral("EditServer"));
+    edit->setText(QString::fromStdString(first.base()));
+    QSignalSpy done(updates, &UpdateWindow::finished);
+    QTest::mouseClick(button("BtnCheck"), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !second.requested.empty(); }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return report() == "\n - Connecting to 127.0.0.2..."; }, 1000)) << report();
+    ASSERT_TRUE(done.wait(5000));
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0], "127.0.0.2 did not answer within 0.5 s.");
+}
+
+TEST_F(ShellWindowsTest, UpdateDownloadIsWrittenAsItArrivesAndPutInPlaceOnlyWhole) {
+    TinyHttpServer server;
+    TempFolder downloads;
+    updates->setDownloadFolder(downloads.str());
+    openUpdateWindow();
+    shortLimits(3000, 8000, 64 * 1024, 256 * 1024);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    const std::string filePath = "/UpdateInfo/NODRA/9/nodra_902.zip";
+    server.files[versionPath] = "NODRA\r\n9.02\r\nnodra_902.zip\r\n";
+    check(server.base());
+    ASSERT_TRUE(updates->downloadOffered());
+
+    // 192 KiB in pieces of 16 KiB: while it arrives, it is in a file of its own beside the
+    // target, which appears only when all has come.
+    QByteArray body(192 * 1024, '\0');
+    for (qsizetype k = 0; k < body.size(); ++k) body[k] = static_cast<char>(k * 7 % 251);
+    server.scripted[filePath] = {TinyHttpServer::Head(body.size()), body, 16 * 1024, 40};
+    QSignalSpy done(updates, &UpdateWindow::finished);
+    QTest::mouseClick(button("BtnDownLoad"), Qt::LeftButton);
+    // Looked at in short steps: a wait that runs events until none are left would see only
+    // the end.
+    bool seenPart = false, cancelShown = false, progressShown = false;
+    for (int k = 0; k < 250 && !seenPart && done.isEmpty(); ++k) {
+        QTest::qWait(20);
+        for (const auto& e : fs::directory_iterator(downloads.path()))
+            if (e.path().filename().string().ends_with(".part") && fs::file_size(e.path()) > 0 &&
+                !fs::exists(downloads / "nodra_902.zip"))
+                seenPart = true;
+        cancelShown = cancelShown || button("BtnCancel")->isVisible();
+        progressShown = progressShown || updates->findChild<QProgressBar*>(QStringLiteral("ProgressBar"))->isVisible();
+    }
+    EXPECT_TRUE(seenPart);
+    EXPECT_TRUE(cancelShown);
+    EXPECT_TRUE(progressShown);
+    if (done.isEmpty()) { ASSERT_TRUE(done.wait(5000)); }
+    EXPECT_TRUE(h.infos.empty());
+    EXPECT_EQ(Names(downloads.path()), std::vector<std::string>{"nodra_902.zip"});
+    EXPECT_EQ(ReadBytes(downloads / "nodra_902.zip"), body.toStdString());
+    const auto* bar = updates->findChild<QProgressBar*>(QStringLiteral("ProgressBar"));
+    EXPECT_EQ(bar->maximum(), 192);  // KiB
+    EXPECT_EQ(bar->value(), 192);
+    EXPECT_TRUE(bar->isHidden());
+
+    // What is refused or cut short leaves the old file as it was and nothing beside it.
+    const QByteArray big(300 * 1024, 'b');
+    const struct {
+        TinyHttpServer::Scripted answer;
+        std::string says;
+    } refused[] = {
+        {{TinyHttpServer::Head(big.size()), big}, "127.0.0.1 offers 300 KiB, more than the 256 KiB this request may take."},
+        {{TinyHttpServer::Head(-1), big}, "127.0.0.1 sent more than the 256 KiB this request may take."},
+        {{TinyHttpServer::Head(200 * 1024), QByteArray(200 * 1024, 'c'), 0, 0, false, 100 * 1024}, ""},
+    };
+    for (const auto& r : refused) {
+        server.scripted[filePath] = r.answer;
+        h.infos.clear();
+        download();
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0].rfind("Cannot download current version.\nError: ", 0), 0u) << h.infos[0];
+        if (!r.says.empty()) {
+            EXPECT_TRUE(h.infos[0].ends_with(" " + r.says)) << h.infos[0];
+        }
+        EXPECT_EQ(Names(downloads.path()), std::vector<std::string>{"nodra_902.zip"});
+        EXPECT_EQ(ReadBytes(downloads / "nodra_902.zip"), body.toStdString());
+    }
+}
+
+TEST_F(ShellWindowsTest, DownloadIsOfferedOnlyWhileTheLastAnswerOffersAFile) {
+    TinyHttpServer server;
+    openUpdateWindow();
+    shortLimits(3000, 5000);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    const std::string newer = "NODRA\r\n9.02\r\nnodra_902.zip\r\n";
+    const struct {
+        std::string answer;  // empty: no version file (404)
+        bool offered;
+        std::string reportHas;
+    } steps[] = {
+        {newer, true, " - File to download: nodra_902.zip"},
+        {"NODRA\r\n9.01\r\nnodra_901.zip\r\n", false, " - You have the most recent version"},
+        {newer, true, ""},
+        {"", false, ""},
+        {newer, true, ""},
+        {"NODRA\r\n9.02\r\nnodra\xAD-9.02.zip\r\n", false,
+         " - The server names no file that can be downloaded: it holds the character U+00AD, which is not printable."},
+        {newer, true, ""},
+        {"NODRA\r\n1e40\r\nnodra_902.zip\r\n", false, "NODRA\n1e40\nnodra_902.zip"},
+    };
+    for (const auto& s : steps) {
+        if (s.answer.empty())
+            server.files.erase(versionPath);
+        else
+            server.files[versionPath] = s.answer;
+        h.infos.clear();
+        check(server.base());
+        EXPECT_EQ(updates->downloadOffered(), s.offered) << s.answer;
+        EXPECT_NE(report().find(s.reportHas), std::string::npos) << report();
+        EXPECT_EQ(h.infos.size(), s.answer.empty() ? 1u : 0u);
+    }
 }
