@@ -109,10 +109,11 @@ bool WritesTo(pid_t pid, const std::string& path) {
 }
 
 // The runs in the text of a record file after its first `from` bytes. A run is its heading
-// and its rows; `whole` counts those whose rows all read as a time and `columns` numbers and
-// whose last time is one of `stopTimes` (a run cut short ends elsewhere, or inside a number).
+// and its rows; `lastTimes` holds the last time of each run whose rows all read as a rising
+// time and `columns` numbers, and -1 for one with a row that does not (a run cut short ends
+// inside a number, or at a time before its end).
 struct RecordRuns {
-    int runs = 0, whole = 0;
+    int runs = 0;
     std::vector<double> lastTimes;
 };
 RecordRuns ReadRuns(const std::string& bytes, std::size_t from, int columns) {
