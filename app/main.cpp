@@ -7,6 +7,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -46,6 +47,10 @@ bool DisplayAvailable() {
 
 int main(int argc, char** argv) {
     using namespace nodra;
+    // A file-size limit (ulimit -f, as batch systems set one) would end the program at the
+    // write that crosses it, with a file half written and no word why. Ignored, the write fails
+    // as on a full disk, and the save that made it says so and keeps the older file.
+    std::signal(SIGXFSZ, SIG_IGN);
     // A batch job (a file name followed by options) shows its windows when there is a display
     // to show them on. Without one (a server, a script, the tests) it runs without any window:
     // it solves, writes its log and files and ends with its exit status.

@@ -69,11 +69,56 @@ bool FileLock::acquire(double waitSeconds, std::string& error) {
     }
 }
 
+bool FileLock::writeNote(const std::string& text, std::string& error) {
+    error.clear();
+    if (!clearNote(error)) return false;
+    std::size_t done = 0;
+    while (done < text.size()) {
+        const ssize_t n = ::pwrite(fd_, text.data() + done, text.size() - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            error = "Cannot write to the lock file " + lockPath_ + ": " + std::strerror(n == 0 ? EIO : errno);
+            return false;
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd_) != 0) {
+        error = "Cannot write to the lock file " + lockPath_ + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+bool FileLock::clearNote(std::string& error) {
+    error.clear();
+    if (fd_ < 0) {
+        error = "The turn on " + lockPath_ + " is not held";
+        return false;
+    }
+    if (::ftruncate(fd_, 0) != 0 || ::fsync(fd_) != 0) {
+        error = "Cannot clear the lock file " + lockPath_ + ": " + std::strerror(errno);
+        return false;
+    }
+    return true;
+}
+
+std::string FileLock::note() const {
+    if (fd_ < 0) return {};
+    // A note is a line or two; anything longer is no note of this program's.
+    char buffer[512];
+    ssize_t n;
+    do n = ::pread(fd_, buffer, sizeof buffer, 0);
+    while (n < 0 && errno == EINTR);
+    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+}
+
 void FileLock::release() {
     if (fd_ < 0) return;
     // Removed while still held, so that no other job can lock the name in between and
-    // think it holds the turn after the removal.
-    ::unlink(lockPath_.c_str());
+    // think it holds the turn after the removal. A note still in it is for the next holder,
+    // so the file then stays.
+    struct stat st {};
+    if (::fstat(fd_, &st) != 0 || st.st_size == 0) ::unlink(lockPath_.c_str());
     ::close(fd_);
     fd_ = -1;
 }

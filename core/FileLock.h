@@ -5,7 +5,8 @@
 //
 // The turn is an flock on NAME.lock: the kernel ends it when the holder ends, also when it
 // crashes, so a stale lock never blocks the next job. The lock file is removed when the turn
-// ends; a waiter that got hold of a file removed meanwhile opens the new one and waits again.
+// ends, unless it holds a note for the next holder; a waiter that got hold of a file removed
+// meanwhile opens the new one and waits again.
 
 #include <string>
 
@@ -28,6 +29,15 @@ public:
     // Ends the turn (also done by the destructor).
     void release();
     bool held() const { return fd_ >= 0; }
+
+    // A short text kept in the lock file while the turn is held, on disk when the call
+    // returns. The lock file outlives a holder that ends without removing it (killed, a power
+    // cut), so the next holder finds what the note says was under way. Writing replaces the
+    // note; clearing empties it. False with `error` set when the disk does not take it.
+    bool writeNote(const std::string& text, std::string& error);
+    bool clearNote(std::string& error);
+    // The note of the holder before, or of this one; empty when there is none.
+    std::string note() const;
     const std::string& lockPath() const { return lockPath_; }
 
 private:

@@ -15,6 +15,7 @@
 #include <span>
 
 #include "core/CellModel.h"
+#include "core/FileLock.h"
 #include "core/FileLimits.h"
 #include "core/Format.h"
 #include "core/Host.h"
@@ -502,10 +503,50 @@ private:
     std::string bytes_;
 };
 
+// The note a job keeps in the record file's lock while it adds its rows in place: which file
+// (device and inode, so that a file put in its place since is never cut) and the length the
+// rows are added from. A note without its line end was cut short while it was written, before
+// any row was: it says nothing.
+std::string AppendNoteText(const RecordFileMark& m) {
+    return "append " + std::to_string(m.device) + " " + std::to_string(m.inode) + " " + std::to_string(m.size) + "\n";
+}
+
+bool ParseAppendNote(const std::string& text, RecordFileMark& m) {
+    if (text.empty() || text.back() != '\n') return false;
+    unsigned long long device = 0, inode = 0, size = 0;
+    char end = 0;
+    if (std::sscanf(text.c_str(), "append %llu %llu %llu%c", &device, &inode, &size, &end) != 4 || end != '\n')
+        return false;
+    m = {true, device, inode, size};
+    return true;
+}
+
 }  // namespace
 
+bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair& repair, std::string& error) {
+    repair = {};
+    error.clear();
+    RecordFileMark noted;
+    if (!ParseAppendNote(turn.note(), noted)) return turn.note().empty() || turn.clearNote(error);
+    const RecordFileMark now = MarkOfRecordFile(path);
+    repair.keptBytes = now.size;
+    if (now.exists && now.device == noted.device && now.inode == noted.inode && now.size > noted.size) {
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(noted.size)) != 0 || ::fsync(fd) != 0) {
+            error = "Cannot cut " + path + " back to the " + std::to_string(noted.size) +
+                    " bytes it held before a job that ended while adding its rows: " + std::strerror(errno) + ".";
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        repair.cutBytes = now.size - noted.size;
+        repair.keptBytes = noted.size;
+    }
+    return turn.clearNote(error);
+}
+
 bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
-                        RecordFileMark& found, std::string& error) {
+                        RecordFileMark& found, std::string& error, FileLock* turn) {
     error.clear();
     found = MarkOfRecordFile(path);
     // What InsertZero made of the line it started depends on the text before it: the name of
@@ -546,7 +587,8 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
     // are, and a copy would rewrite all of them for each job (gigabytes over a long study).
     // The old bytes are never written to, so a failure cannot touch them; jobs take turns on
     // the file (the caller holds its lock), and a write that fails is cut off again, so the
-    // file never ends in a part of a run.
+    // file never ends in a part of a run. A job that ends before it can cut (killed, a power
+    // cut) leaves the note of the old length in the lock, and the next job cuts for it.
     const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
@@ -592,6 +634,12 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         for (std::size_t k = 0; k < block.size(); ++k) text.add(lineAt(k));
         return WriteFileAtomic(path, text.bytes(), error);
     }
+    std::string why;
+    if (turn && !turn->writeNote(AppendNoteText(found), why)) {
+        ::close(fd);
+        error = "Cannot add the rows to " + path + ": " + why + ".";
+        return false;
+    }
     std::uintmax_t end = size;
     RecordLineWriter out(!utf8, [&](std::string_view piece) {
         if (!WriteAll(fd, piece, end)) return false;
@@ -600,14 +648,22 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
     });
     bool ok = true;
     for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
-    if (!ok || !out.flush() || ::fsync(fd) != 0) {
-        const int err = errno;
+    if (ok) ok = out.flush();
+    if (ok) ok = ::fsync(fd) == 0;
+    if (!ok) why = std::strerror(errno);
+    // All of the rows are on disk: the note goes. A note that stays would have the next job
+    // cut them off again, so a job that cannot clear it takes its rows back itself.
+    if (ok && turn) ok = turn->clearNote(why);
+    if (!ok) {
         // Back to the old length: what the file held stays, and none of the run's lines.
-        const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0;
-        ::fsync(fd);
+        const bool cut = ::ftruncate(fd, static_cast<off_t>(size)) == 0 && ::fsync(fd) == 0;
         ::close(fd);
-        error = "Cannot add the rows to " + path + ": " + std::strerror(err) + "." +
-                (cut ? std::string() : " The end of the file may hold a part of them.");
+        std::string ignored;
+        if (cut && turn) turn->clearNote(ignored);
+        error = "Cannot add the rows to " + path + ": " + why + "." +
+                (cut ? std::string()
+                 : turn ? " The next job cuts off the part of them the file may hold."
+                        : " The end of the file may hold a part of them.");
         return false;
     }
     if (::close(fd) != 0) {

@@ -16,6 +16,7 @@
 
 namespace nodra {
 
+class FileLock;
 struct Problem;
 
 inline constexpr int kRecTabSize = 8;
@@ -140,8 +141,27 @@ RecordFileMark MarkOfRecordFile(const std::string& path);
 // the disk allows; its bytes stay as they are. A write that fails takes the file back to its
 // old length. A missing or empty file is written whole (through a temporary file). `found`
 // is the file as the call found it. False with a reason.
+//
+// With `turn` (the lock of the file, held by the caller), the length the rows are added from
+// is noted in the lock file, on disk, before the first of them is written, and the note is
+// cleared once all of them are on disk: a job that ends in between (killed, out of time on a
+// cluster node, a power cut) leaves the note for the next job, which cuts the file back to
+// that length (RepairRecordFile) before it adds its own rows.
 bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
-                        RecordFileMark& found, std::string& error);
+                        RecordFileMark& found, std::string& error, FileLock* turn = nullptr);
+
+// What RepairRecordFile did: the bytes of the part of a run it cut off the end of the file
+// (0 when there was none) and the length the file has again.
+struct RecordFileRepair {
+    std::uintmax_t cutBytes = 0;
+    std::uintmax_t keptBytes = 0;
+};
+// Run by a job that has just taken `turn`, the lock of the record file at `path`: when the
+// job before it ended while adding its rows, the file is cut back to the length it had
+// before them, and the note is cleared. A note about another file than the one now at `path`
+// (deleted, replaced), or a file no longer than the note says, is cleared without a cut.
+// False with a reason when the file cannot be cut back; the note then stays for the next job.
+bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair& repair, std::string& error);
 
 // The program's recorder.
 Recorder& TheRecorder();

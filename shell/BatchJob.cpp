@@ -234,10 +234,19 @@ bool SaveRecordInTurn(Recorder& rec, const std::string& path, std::size_t mark, 
                       const std::optional<RecordFileMark>& loaded, double waitSeconds, std::string& error) {
     FileLock turn(path);
     if (!turn.acquire(waitSeconds, error)) return false;
+    // A job before that ended while adding its rows left part of them at the end: they go
+    // before this job's rows follow, so the file holds whole runs only.
+    RecordFileRepair repair;
+    if (!RepairRecordFile(turn, path, repair, error)) return false;
+    if (repair.cutBytes > 0)
+        host().batchLog("    The record file " + UpperCase(fs::path(path).filename().string()) + " ended in " +
+                        std::to_string(repair.cutBytes) +
+                        " bytes of a job that stopped while adding its rows; they were cut off, back to its " +
+                        std::to_string(repair.keptBytes) + " bytes.");
     const std::span<const std::string> lines(rec.lines());
     const auto block = lines.subspan(std::min(mark, lines.size()));
     RecordFileMark found;
-    if (!AppendToRecordFile(path, block, nameLine, found, error)) return false;
+    if (!AppendToRecordFile(path, block, nameLine, found, error, &turn)) return false;
     rec.RecFileName = loaded && *loaded == found ? path : std::string();
     rec.modified = false;
     return true;

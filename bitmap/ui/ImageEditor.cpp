@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QSaveFile>
 #include <QScreen>
 #include <QScrollBar>
 #include <QStyleHints>
@@ -21,6 +20,7 @@
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/ImageSizeForm.h"
 #include "core/Host.h"
+#include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
 
@@ -252,7 +252,7 @@ bool ImageEditor::LoadImageFromFile(const QString& fileName, QString* error) {
 
 static bool SaveImageAs(const QImage& image, const QString& fileName, const char* format, int quality) {
     if (image.isNull()) return false;
-    QSaveFile file(fileName);
+    CheckedSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return false;
     QImageWriter writer(&file, format);
     if (quality >= 0) writer.setQuality(quality);
@@ -260,7 +260,7 @@ static bool SaveImageAs(const QImage& image, const QString& fileName, const char
         file.cancelWriting();
         return false;
     }
-    return file.commit();
+    return file.commitWhole();
 }
 
 bool ImageEditor::SaveImageToFile(const QString& fileName, const char* format) {

@@ -8,7 +8,6 @@
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPlainTextEdit>
-#include <QSaveFile>
 #include <QTextDocument>
 #include <algorithm>
 
@@ -19,6 +18,7 @@
 #include "bitmap/ui/EditorFill.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
+#include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
 
@@ -672,11 +672,11 @@ bool StandardDrawer::SaveClipToFile(ImageEditor& e, const QString& fileName) {
     if (CustomDrawer::SaveClipToFile(e, fileName)) return true;
     StandardDrawerObject* o = object(e);
     if (!o || o->clip.clip.isNull()) return false;
-    QSaveFile file(fileName);
+    CheckedSaveFile file(fileName);
     if (!file.open(QIODevice::WriteOnly)) return true;
     QImageWriter writer(&file, "BMP");
     if (writer.write(o->clip.clip.convertToFormat(QImage::Format_RGB888)))
-        file.commit();
+        file.commitWhole();
     else
         file.cancelWriting();
     return true;

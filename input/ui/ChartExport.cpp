@@ -9,9 +9,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QSaveFile>
 #include <QSvgGenerator>
 #include <QWidget>
+
+#include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
 
@@ -27,7 +28,7 @@ bool SaveChartPicture(QWidget* view, const QString& path, QString& error) {
         error = QStringLiteral("Unknown picture type: ") + path;
         return false;
     }
-    QSaveFile file(path);
+    CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
         error = file.errorString();
         return false;
@@ -59,8 +60,8 @@ bool SaveChartPicture(QWidget* view, const QString& path, QString& error) {
             return false;
         }
     }
-    if (!file.commit()) {
-        error = file.errorString();
+    if (!file.commitWhole()) {
+        error = file.whyNot();
         return false;
     }
     return true;

@@ -24,6 +24,7 @@
 
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
 
@@ -286,13 +287,17 @@ QImage Graph3DWindow::picture() {
 
 bool Graph3DWindow::savePicture(const QString& path, QString& error) {
     const QString ext = QFileInfo(path).suffix().toLower();
-    const QString temp = path + QStringLiteral(".part");
+    if (ext != QLatin1String("png") && ext != QLatin1String("pdf")) {
+        error = QStringLiteral("Unknown picture type: ") + path;
+        return false;
+    }
     const QImage image = picture();
-    bool ok = false;
-    if (ext == QLatin1String("png")) {
-        ok = image.save(temp, "PNG");
-    } else if (ext == QLatin1String("pdf")) {
-        QPdfWriter pdf(temp);
+    CheckedSaveFile file(path);
+    bool ok = !image.isNull() && file.open(QIODevice::WriteOnly);
+    if (ok && ext == QLatin1String("png")) {
+        ok = image.save(&file, "PNG");
+    } else if (ok) {
+        QPdfWriter pdf(&file);
         pdf.setPageOrientation(QPageLayout::Landscape);
         QPainter p;
         ok = p.begin(&pdf);
@@ -301,18 +306,12 @@ bool Graph3DWindow::savePicture(const QString& path, QString& error) {
             p.drawImage(QRect(page.topLeft(), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
             ok = p.end();
         }
-    } else {
-        error = QStringLiteral("Unknown picture type: ") + path;
-        return false;
     }
-    if (ok && !image.isNull()) {
-        QFile::remove(path);
-        ok = QFile::rename(temp, path);
+    if (ok) {
+        ok = file.commitWhole();
+        if (!ok) error = QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.whyNot();
     } else {
-        ok = false;
-    }
-    if (!ok) {
-        QFile::remove(temp);
+        file.cancelWriting();
         error = QStringLiteral("Could not write ") + path;
     }
     return ok;

@@ -10,7 +10,6 @@
 #include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QSaveFile>
 #include <QApplication>
 #include <QFontDialog>
 #include <QGridLayout>
@@ -40,6 +39,7 @@
 #include "core/PointQuery.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/ui/CheckedSaveFile.h"
 #include "results/Legend.h"
 #include "results/PostOptions.h"
 #include "results/PostPrint.h"
@@ -1486,8 +1486,8 @@ QImage PostWindow::windowImage() {
 
 bool PostWindow::saveImage(const QString& path, const char* format) {
     const QImage image = windowImage();
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commit()) {
+    CheckedSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commitWhole()) {
         InfoBox(P_, "Could not write " + path.toStdString());
         return false;
     }

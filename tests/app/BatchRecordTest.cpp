@@ -1,10 +1,23 @@
 // The built program's batch option "r": the recorder file beside the data file.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <optional>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/Format.h"
@@ -25,6 +38,137 @@ int RunProgram(const TempFolder& folder, const std::string& arguments) {
                                 kProgram + "' " + arguments + " > program.out 2>&1";
     const int status = std::system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+std::string Log(const TempFolder& folder) { return Cp1252ToUtf8(ReadBytes(folder / "BatchLog.txt")); }
+
+// A job of the program started in `folder` and left running: its standard output and error
+// go to `out` in the folder. With `fileLimit`, the job runs under that file-size limit as a
+// batch system sets one (ulimit -f), with the signal that limit sends at its default.
+pid_t StartJob(const TempFolder& folder, const std::vector<std::string>& arguments, const std::string& out,
+               std::optional<rlim_t> fileLimit = std::nullopt) {
+    // Everything the child needs is made before the fork: after it only calls that are safe
+    // in a child of a process with threads.
+    std::vector<std::string> args{kProgram};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> env{"XDG_CONFIG_HOME=" + folder.str(), "QT_QPA_PLATFORM=offscreen"};
+    for (char** e = environ; *e; ++e)
+        if (std::strncmp(*e, "XDG_CONFIG_HOME=", 16) != 0 && std::strncmp(*e, "QT_QPA_PLATFORM=", 16) != 0)
+            env.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    const std::string dir = folder.str(), outPath = folder / out;
+    const pid_t pid = fork();
+    if (pid != 0) return pid;
+    if (::chdir(dir.c_str()) != 0) _exit(126);
+    const int fd = ::open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || ::dup2(fd, 1) < 0 || ::dup2(fd, 2) < 0) _exit(126);
+    std::signal(SIGXFSZ, SIG_DFL);
+    if (fileLimit) {
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = *fileLimit;
+        if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(126);
+    }
+    ::execve(argv[0], argv.data(), envp.data());
+    _exit(127);
+}
+
+// The raw wait status of a job.
+int WaitJob(pid_t pid) {
+    int status = 0;
+    while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+std::uintmax_t SizeOf(const std::string& path) {
+    std::error_code ec;
+    const std::uintmax_t size = fs::file_size(path, ec);
+    return ec ? 0 : size;
+}
+
+// Whether process `pid` has the file at `path` open for writing.
+bool WritesTo(pid_t pid, const std::string& path) {
+    const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+    std::error_code ec;
+    for (const auto& entry : fs::directory_iterator(fds, ec)) {
+        std::error_code ec2;
+        if (fs::read_symlink(entry.path(), ec2) != path || ec2) continue;
+        std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" + entry.path().filename().string());
+        std::string key;
+        std::string flags;
+        while (info >> key >> flags)
+            if (key == "flags:") return (std::stoul(flags, nullptr, 8) & O_ACCMODE) != O_RDONLY;
+    }
+    return false;
+}
+
+// The runs in the text of a record file after its first `from` bytes. A run is its heading
+// and its rows; `lastTimes` holds the last time of each run whose rows all read as a rising
+// time and `columns` numbers, and -1 for one with a row that does not (a run cut short ends
+// inside a number, or at a time before its end).
+struct RecordRuns {
+    int runs = 0;
+    std::vector<double> lastTimes;
+};
+RecordRuns ReadRuns(const std::string& bytes, std::size_t from, int columns) {
+    RecordRuns r;
+    std::istringstream in(bytes.substr(from));
+    std::string line;
+    bool open = false, broken = false;
+    double last = -1;
+    const auto close = [&] {
+        if (!open) return;
+        r.lastTimes.push_back(broken ? -1 : last);
+        open = false;
+    };
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        if (line.rfind("% t", 0) == 0) {
+            close();
+            ++r.runs;
+            open = true;
+            broken = false;
+            last = -1;
+            continue;
+        }
+        if (Trim(line).empty() || line[0] == '%') continue;
+        std::istringstream row(line);
+        std::string time;
+        row >> time;
+        int values = 0;
+        for (std::string v; row >> v; ++values) {
+            double x = 0;
+            if (!ParseDouble(v, x)) broken = true;
+        }
+        if (!ValidTimeStr(time) || values != columns || TimeStrToSec(time) <= last) broken = true;
+        else last = TimeStrToSec(time);
+    }
+    close();
+    return r;
+}
+
+constexpr int kRowsColumns = 12;
+constexpr double kRowsStop = 20 * 86400.0, kShortStop = 3600;
+
+// The whole runs among `r`: those that end at the stop time of a long or a short job.
+int WholeRuns(const RecordRuns& r) {
+    return static_cast<int>(std::count_if(r.lastTimes.begin(), r.lastTimes.end(),
+                                          [](double t) { return t == kRowsStop || t == kShortStop; }));
+}
+
+// A folder with the data file of a long job (20 days, a row of twelve columns per time step:
+// about 13 MB of rows) and ROWS.REC holding the rows of one short job.
+void PrepareRows(const TempFolder& dir) {
+    fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/recorder/rows.DAT", dir / "rows.DAT");
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", dir / "transient.fun");
+    ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "first.out")), 0);
+    ASSERT_GT(SizeOf(dir / "ROWS.REC"), 0u);
 }
 
 }  // namespace
@@ -93,4 +237,114 @@ TEST(Program, JobsRecordingIntoOneFileKeepEveryBlock) {
     EXPECT_GE(rows, 2 * kJobs);
     EXPECT_FALSE(fs::exists(dir / "same.REC.lock"));
     EXPECT_FALSE(fs::exists(dir / "SAME.REC.lock"));
+}
+
+// A long job killed (SIGKILL: as a cluster node's time limit or a power cut ends it) at
+// once, 2 ms and 10 ms after its rows start to reach the record file, and a job after it:
+// the file holds every byte it held before and after them whole runs only, none or all of
+// the killed job's rows and all of the next job's, and the next job says in the log how
+// many bytes it cut off.
+TEST(Program, KilledJobLeavesNoneOrAllOfItsRowsInTheRecordFile) {
+    TempFolder dir;
+    PrepareRows(dir);
+    const std::string rec = dir / "ROWS.REC";
+    int cuts = 0;
+    for (const int delayMs : {0, 2, 10}) {
+        SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after its rows began");
+        const std::string before = ReadBytes(rec);
+        const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
+        bool ended = false;
+        while (SizeOf(rec) == before.size() && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
+        ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(job, SIGKILL);
+        WaitJob(job);
+        const std::uintmax_t left = SizeOf(rec) - before.size();
+
+        ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
+            << ReadBytes(dir / "next.out");
+        const std::string after = ReadBytes(rec);
+        ASSERT_EQ(after.compare(0, before.size(), before), 0) << "the rows of earlier jobs changed";
+        const RecordRuns runs = ReadRuns(after, before.size(), kRowsColumns);
+        EXPECT_EQ(WholeRuns(runs), runs.runs);
+        ASSERT_TRUE(runs.runs == 1 || runs.runs == 2) << runs.runs;
+        EXPECT_EQ(runs.lastTimes.back(), kShortStop);
+        const std::string cutLine = "    The record file ROWS.REC ended in " + std::to_string(left) + " bytes";
+        if (runs.runs == 1 && left > 0) {
+            ++cuts;
+            EXPECT_NE(Log(dir).find(cutLine), std::string::npos) << Log(dir);
+        }
+        EXPECT_FALSE(fs::exists(rec + ".lock"));
+    }
+    // The test is about jobs killed while they add their rows: at least one was.
+    EXPECT_GT(cuts, 0);
+}
+
+// Eight long jobs started at once into one record file, one of them killed while it adds
+// its rows: the seven others end 0, and the file holds the rows it held before and then
+// whole runs only, each of the seven and none or all of the killed one; no lock file stays.
+TEST(Program, EightJobsWithOneKilledLeaveWholeRunsOnly) {
+    TempFolder dir;
+    PrepareRows(dir);
+    const std::string rec = dir / "ROWS.REC";
+    const std::string before = ReadBytes(rec);
+    constexpr int kJobs = 8;
+    std::vector<pid_t> jobs;
+    for (int k = 0; k < kJobs; ++k)
+        jobs.push_back(StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "job" + std::to_string(k) + ".out"));
+
+    // The job that adds its rows when the file first grows, while it still does.
+    const std::string canonical = fs::canonical(rec).string();
+    pid_t killed = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(120);
+    while (!killed && std::chrono::steady_clock::now() < deadline) {
+        if (SizeOf(rec) == before.size()) continue;
+        for (const pid_t job : jobs)
+            if (WritesTo(job, canonical)) {
+                ::kill(job, SIGKILL);
+                killed = job;
+                break;
+            }
+    }
+    ASSERT_NE(killed, 0) << "no job was found adding its rows";
+    for (int k = 0; k < kJobs; ++k) {
+        const int status = WaitJob(jobs[static_cast<std::size_t>(k)]);
+        if (jobs[static_cast<std::size_t>(k)] == killed) {
+            EXPECT_TRUE(WIFSIGNALED(status));
+        } else {
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+                << "job " << k << ": " << ReadBytes(dir / ("job" + std::to_string(k) + ".out"));
+        }
+    }
+    const std::string after = ReadBytes(rec);
+    ASSERT_EQ(after.compare(0, before.size(), before), 0) << "the rows of earlier jobs changed";
+    const RecordRuns runs = ReadRuns(after, before.size(), kRowsColumns);
+    EXPECT_EQ(WholeRuns(runs), runs.runs);
+    EXPECT_TRUE(runs.runs == kJobs - 1 || runs.runs == kJobs) << runs.runs;
+    EXPECT_FALSE(fs::exists(rec + ".lock"));
+}
+
+// A job under a file-size limit that its rows cross: it ends 1 (not killed by the limit's
+// signal), says why on standard error and in the log, leaves the record file as it was and
+// no lock file. The limit falls inside the first piece of rows the job writes, and inside a
+// later one.
+TEST(Program, FileSizeLimitFailsTheJobAndKeepsTheRecordFile) {
+    for (const rlim_t limit : {rlim_t{64} << 10, rlim_t{5} << 19}) {
+        SCOPED_TRACE("limit " + std::to_string(limit) + " bytes");
+        TempFolder dir;
+        PrepareRows(dir);
+        const std::string rec = dir / "ROWS.REC";
+        const std::string before = ReadBytes(rec);
+        ASSERT_LT(before.size(), limit);
+        const int status = WaitJob(StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "job.out", limit));
+        const std::string said = "Batch job failed: the record could not be written to ROWS.REC: ";
+        const std::string out = ReadBytes(dir / "job.out");
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_NE(out.find(said), std::string::npos) << out;
+        EXPECT_NE(out.find(std::strerror(EFBIG)), std::string::npos) << out;
+        EXPECT_NE(Log(dir).find("    " + said), std::string::npos) << Log(dir);
+        EXPECT_EQ(ReadBytes(rec), before);
+        EXPECT_FALSE(fs::exists(rec + ".lock"));
+    }
 }

@@ -68,6 +68,40 @@ TEST(FileLock, TurnOfAKilledHolderIsFree) {
     EXPECT_TRUE(next.acquire(1, error)) << error;
 }
 
+// A note written during a turn reaches the next holder when its writer is killed; the lock
+// file stays at the end of a turn while it holds a note, and goes once the note is cleared.
+TEST(FileLock, NoteOfAKilledHolderReachesTheNext) {
+    TempFolder dir;
+    const std::string shared = dir / "SAME.REC";
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        FileLock lock(shared);
+        std::string error;
+        if (!lock.acquire(5, error) || !lock.writeNote("under way 42\n", error)) _exit(1);
+        raise(SIGKILL);
+        _exit(2);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+
+    std::string error;
+    {
+        FileLock next(shared);
+        ASSERT_TRUE(next.acquire(1, error)) << error;
+        EXPECT_EQ(next.note(), "under way 42\n");
+    }
+    EXPECT_TRUE(fs::exists(shared + ".lock"));
+    FileLock last(shared);
+    ASSERT_TRUE(last.acquire(1, error)) << error;
+    EXPECT_EQ(last.note(), "under way 42\n");
+    ASSERT_TRUE(last.clearNote(error)) << error;
+    EXPECT_EQ(last.note(), "");
+    last.release();
+    EXPECT_FALSE(fs::exists(shared + ".lock"));
+}
+
 // Many writers that each read a count, add one and rewrite the file atomically lose no
 // addition when they take turns.
 TEST(FileLock, TurnsKeepEveryAddition) {

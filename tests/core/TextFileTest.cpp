@@ -13,6 +13,7 @@
 #include "core/OutFile.h"
 #include "core/Problem.h"
 #include "core/TextFile.h"
+#include "fixtures/FullDiskSaves.h"
 
 using namespace nodra;
 namespace fs = std::filesystem;
@@ -174,6 +175,31 @@ TEST_F(TextFileTest, FailedSaveLeavesOldFileWhole) {
     error.clear();
     EXPECT_FALSE(WriteFileAtomic((dir / "nowhere" / "x.txt").string(), "x", error));
     EXPECT_FALSE(error.empty());
+}
+
+// The atomic save onto a disk that takes only part of the file, for files below and above
+// the C library's write buffer, handed over whole and in pieces: each save fails and the
+// older file stays byte for byte.
+TEST_F(TextFileTest, SaveOntoAFullDiskKeepsTheOlderFile) {
+    for (const std::size_t size : {std::size_t{7000}, std::size_t{60000}}) {
+        SCOPED_TRACE(std::to_string(size) + " bytes");
+        std::string bytes(size, '\0');
+        for (std::size_t k = 0; k < size; ++k) bytes[k] = static_cast<char>('a' + k % 23);
+        const std::string path = (dir / "whole.txt").string();
+        std::string error;
+        nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(path, [&] { return WriteFileAtomic(path, bytes, error); });
+        const std::string pieces = (dir / "pieces.txt").string();
+        nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(pieces, [&] {
+            return WriteFileAtomicInPieces(
+                pieces,
+                [&](const PutBytes& put) {
+                    for (std::size_t at = 0; at < bytes.size(); at += 1000)
+                        if (!put(std::string_view(bytes).substr(at, 1000))) return false;
+                    return true;
+                },
+                error);
+        });
+    }
 }
 
 TEST_F(TextFileTest, FailedSaveInReadOnlyFolder) {

@@ -1,6 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <cmath>
 #include <fstream>
@@ -9,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "core/FileLock.h"
 #include "core/Flows.h"
 #include "core/Format.h"
 #include "core/Host.h"
@@ -484,6 +490,87 @@ TEST(Recorder, FailedAppendLeavesTheFileAsItWas) {
     EXPECT_FALSE(std::filesystem::exists(fresh));
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), std::filesystem::directory_iterator()), 1);
     EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A job ended while it adds its rows in its turn (here by the signal of a file-size limit,
+// at the first write that meets the limit, as SIGKILL would end it): the next job to take
+// the turn cuts the file back to the bytes it held before that job, says how many it cut,
+// and adds its own rows after them. Nothing is cut from a file put in the place of the one
+// the job wrote to, nor from one that lost those rows otherwise.
+TEST(Recorder, NextTurnCutsOffTheRowsOfAJobThatEndedWhileAddingThem) {
+    struct Case {
+        const char* what;
+        std::size_t written;  // bytes of rows the ended job got into the file
+        int change;           // 0 none, 1 the file replaced, 2 the file removed
+        std::size_t cut;      // bytes the next turn cuts off
+    };
+    const Case cases[] = {
+        {"part of the rows written", 3000, 0, 3000},
+        {"ended before the first byte", 0, 0, 0},
+        {"file replaced since", 3000, 1, 0},
+        {"file removed since", 3000, 2, 0},
+    };
+    const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
+    Lines block = {"", "% t"};
+    for (int k = 0; k < 2000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "R.REC";
+        std::ofstream(path, std::ios::binary) << before;
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            FileLock turn(path);
+            std::string error;
+            if (!turn.acquire(5, error)) _exit(1);
+            rlimit limit{};
+            getrlimit(RLIMIT_FSIZE, &limit);
+            limit.rlim_cur = before.size() + c.written;
+            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(1);
+            RecordFileMark found;
+            AppendToRecordFile(path, block, "% name", found, error, &turn);
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        const std::string left = ReadBytes(path);
+        ASSERT_EQ(left.size(), before.size() + c.written);
+        if (c.change == 1) {
+            std::ofstream(dir / "other", std::ios::binary) << left;
+            std::filesystem::rename(dir / "other", path);
+        } else if (c.change == 2) {
+            std::filesystem::remove(path);
+        }
+
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        EXPECT_EQ(repair.cutBytes, c.cut);
+        if (c.change == 2) {
+            EXPECT_FALSE(std::filesystem::exists(path));
+        } else {
+            EXPECT_EQ(ReadBytes(path), c.cut ? before : left);
+            EXPECT_EQ(repair.keptBytes, c.cut ? before.size() : left.size());
+        }
+        EXPECT_EQ(turn.note(), "");
+
+        // The next job's rows follow whole, and its turn leaves no lock file.
+        RecordFileMark found;
+        ASSERT_TRUE(AppendToRecordFile(path, block, "% name", found, error, &turn)) << error;
+        EXPECT_EQ(turn.note(), "");
+        turn.release();
+        EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+        if (c.cut) {
+            std::string expected = before;
+            for (const std::string& line : block) expected += "\r\n" + line;
+            EXPECT_EQ(ReadBytes(path), expected);
+        }
+    }
 }
 
 // Past 1000 s with "Record with time string" the time is a time string (one hour: "1h");

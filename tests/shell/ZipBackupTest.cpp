@@ -15,6 +15,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/TempFolder.h"
 #include "input/DatFile.h"
 #include "shell/ZipBackup.h"
@@ -245,6 +246,24 @@ TEST_F(ZipBackupTest, AFailedWriteLeavesNoPartialArchive) {
     Touch(dir / "B.zip", "old");
     EXPECT_FALSE(WriteBackup(files, "B.zip", dir.str()).ok);
     EXPECT_EQ(ReadBytes(dir / "B.zip"), "old");
+}
+
+// An archive that the disk takes only part of (a file-size limit inside it, or one byte short
+// of it): the backup fails and an older archive of that name stays byte for byte. Packed
+// files of random bytes make an archive larger than the limits.
+TEST_F(ZipBackupTest, ArchiveOntoAFullDiskKeepsTheOlderOne) {
+    std::string noise(60000, '\0');
+    unsigned x = 7;
+    for (char& c : noise) c = static_cast<char>((x = x * 1103515245u + 12345u) >> 16);
+    Touch(dir / "corner.QDP", noise);
+    const std::vector<std::string> files{dir / "corner.DAT", dir / "corner.QDP"};
+    BackupResult r;
+    const std::uintmax_t size = nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(dir / "B.zip", [&] {
+        r = WriteBackup(files, "B.zip", dir.str());
+        EXPECT_EQ(r.error.empty(), r.ok) << r.error;
+        return r.ok;
+    });
+    EXPECT_GT(size, 60000u);
 }
 
 namespace {

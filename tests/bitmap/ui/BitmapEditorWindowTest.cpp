@@ -37,6 +37,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "fixtures/FileSizeLimit.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/TempFolder.h"
@@ -605,4 +606,36 @@ TEST(BitmapEditorWindow, CaptionAndSizeLabelFollowResizeAndResample) {
         EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text().toStdString(),
                   std::to_string(c.width) + "x" + std::to_string(c.height));
     }
+}
+
+// Save of a 60 x 40 picture (7 KiB as a BMP) onto a disk that takes 4 KiB: the window says
+// the picture could not be saved, the picture stays modified, and the file it was opened from
+// stays byte for byte.
+TEST(BitmapEditorWindow, SaveOntoAFullDiskSaysSoAndKeepsTheOlderFile) {
+    WindowRig r;
+    QImage img = CreateFilledImage(60, 40, 0xFFFFFFFF);
+    for (int y = 0; y < 40; ++y)
+        for (int x = 0; x < 60; ++x) img.setPixel(x, y, qRgb(4 * x, 6 * y, 100));
+    const std::string path = r.dir / "wall.bmp";
+    ASSERT_TRUE(img.save(QString::fromStdString(path), "BMP"));
+    const std::string older = nodra::testing::ReadBytes(path);
+    ASSERT_GT(older.size(), 4096u);
+    r.nextOpen = QString::fromStdString(path);
+    r.trigger("Open1");
+    QTest::mouseClick(r.w->toolButton(kToolRectangle), Qt::LeftButton);
+    r.editor().SetScale(100);
+    QWidget* view = r.editor().viewport();
+    QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, {1, 1});
+    QTest::mouseMove(view, {4, 4});
+    QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {4, 4});
+    ASSERT_TRUE(r.editor().Modified());
+    r.host.infos.clear();
+    {
+        const nodra::testing::FileSizeLimit full(4096);
+        r.nextSave = QString::fromStdString(path);
+        r.trigger("Save1");
+    }
+    EXPECT_EQ(r.host.infos, std::vector<std::string>{"The picture could not be saved as " + path + "."});
+    EXPECT_TRUE(r.editor().Modified());
+    EXPECT_EQ(nodra::testing::ReadBytes(path), older);
 }

@@ -13,6 +13,7 @@
 #include <QSpinBox>
 #include <QTimer>
 #include <QToolButton>
+#include <string>
 
 #include "bitmap/DrawTools.h"
 #include "bitmap/ImageOps.h"
@@ -20,8 +21,10 @@
 #include "bitmap/ui/ImageSizeForm.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
+#include "fixtures/TempFolder.h"
 #include "tests/bitmap/ui/BitmapUiSupport.h"
 
 using namespace nodra;
@@ -47,6 +50,19 @@ void OnNextModal(Fill fill) {
         }
         fill(w);
     });
+}
+
+// A picture of pseudo-random colours: it packs badly, so PNG and JPEG files of it are
+// about as large as its pixels.
+QImage Noise(int w, int h) {
+    QImage img(w, h, QImage::Format_RGB32);
+    quint32 x = 12345;
+    for (int y = 0; y < h; ++y)
+        for (int k = 0; k < w; ++k) {
+            x = x * 1664525u + 1013904223u;
+            img.setPixel(k, y, 0xFF000000u | (x >> 8));
+        }
+    return img;
 }
 
 }  // namespace
@@ -318,4 +334,37 @@ TEST(ImageEditor, Screenshot) {
         EXPECT_TRUE(c == qRgb(255, 255, 255) || c == qRgb(200, 60, 40) || c == qRgb(240, 200, 90) ||
                     c == qRgb(160, 160, 160) || c == qRgb(90, 140, 220) || c == qRgb(0, 0, 0))
             << std::hex << c;
+}
+
+// Save and Save as JPEG onto a disk that takes only part of the file, for pictures whose
+// files are below, just above and well above Qt's 16 KiB write buffer: the save fails, the
+// picture stays modified, and the older file stays byte for byte.
+TEST(ImageEditor, SaveOntoAFullDiskKeepsTheOlderFile) {
+    struct Case {
+        const char* what;
+        int w, h;
+        const char* format;
+    };
+    const Case cases[] = {
+        {"BMP 60 x 40, 7 KiB", 60, 40, "BMP"},
+        {"BMP 60 x 91, just over 16 KiB", 60, 91, "BMP"},
+        {"BMP 200 x 100, 59 KiB", 200, 100, "BMP"},
+        {"PNG 200 x 100", 200, 100, "PNG"},
+        {"JPEG 200 x 100", 200, 100, "JPEG"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRig r(c.w, c.h);
+        r.editor->SetImage(Noise(c.w, c.h));
+        r.editor->SetTool(kToolRectangle);
+        nodra::testing::TempFolder dir;
+        const QString path = QString::fromStdString(dir / "picture");
+        nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(path.toStdString(), [&] {
+            r.stroke({{1, 1}, {3, 3}});
+            const bool saved = std::string(c.format) == "JPEG" ? r.editor->SaveImageToJpeg(path, 90)
+                                                               : r.editor->SaveImageToFile(path, c.format);
+            EXPECT_EQ(r.editor->Modified(), !saved);
+            return saved;
+        });
+    }
 }

@@ -14,7 +14,9 @@
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/EditorFill.h"
 #include "core/LangMenuText.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/QtTestApplication.h"
+#include "fixtures/TempFolder.h"
 #include "tests/bitmap/ui/BitmapUiSupport.h"
 
 using namespace nodra;
@@ -289,4 +291,35 @@ TEST(StandardDrawer, CancelledFillKeepsWhatWasFilled) {
     EXPECT_LT(res.filled, 300 * 300);
     EXPECT_EQ(CountColor(r.editor->Picture(), kRed), res.filled);  // handed to the editor
     EXPECT_EQ(r.editor->UndoName(r.editor->UndoPosition()), Name(430));
+}
+
+// The selection saved to a file (a BMP) onto a disk that takes only part of it, for
+// selections whose files are below and above Qt's 16 KiB write buffer: the older file stays
+// byte for byte. The file written where there is room holds the selected pixels.
+TEST(StandardDrawer, SelectionSavedOntoAFullDiskKeepsTheOlderFile) {
+    struct Case {
+        const char* what;
+        QPoint from, to;
+    };
+    const Case cases[] = {{"60 x 40, 7 KiB", {10, 10}, {70, 50}}, {"180 x 90, 47 KiB", {5, 5}, {185, 95}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EditorRig r(200, 100);
+        QImage img = CreateFilledImage(200, 100, kWhite);
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x) img.setPixel(x, y, qRgb(x, 2 * y, (x * y) % 256));
+        r.editor->SetImage(img);
+        r.editor->SetTool(kToolSelection);
+        r.stroke({c.from, c.to});
+        nodra::testing::TempFolder dir;
+        const std::string path = dir / "selection.bmp";
+        // The drawer takes the request whatever the disk does; what it wrote says the rest.
+        const auto save = [&] {
+            r.editor->SaveClipToFile(QString::fromStdString(path));
+            return QImage(QString::fromStdString(path)).size() == QSize(c.to.x() - c.from.x(), c.to.y() - c.from.y());
+        };
+        nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(path, save);
+        ASSERT_TRUE(save());
+        EXPECT_EQ(QImage(QString::fromStdString(path)).pixel(0, 0), qRgb(c.from.x(), 2 * c.from.y(), (c.from.x() * c.from.y()) % 256));
+    }
 }

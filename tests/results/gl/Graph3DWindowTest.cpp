@@ -25,6 +25,7 @@
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "fixtures/SolverFixtures.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/TempFolder.h"
 #include "input/ui/ChartEditDialog.h"
 #include "results/FieldColors.h"
@@ -195,4 +196,29 @@ TEST(Graph3DWindow, EditChartKeepsTheChoicesOverARefresh) {
     expectChoices("10 by 10");
     EXPECT_FLOAT_EQ(w.graph()->axisX()->max(), 10);
     EXPECT_FLOAT_EQ(w.graph()->axisZ()->max(), 10);
+}
+
+// The surface's PNG and PDF onto a disk that takes only part of them: the save says it could
+// not write the file, and the older file stays byte for byte.
+TEST(Graph3DWindow, PicturesOntoADiskThatTakesPartOfThemKeepTheOldFile) {
+    if (!kHasDisplay) GTEST_SKIP() << "no display for OpenGL";
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedWall();
+    ColorState scales;
+    Graph3DWindow w(*P, &scales);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    TempFolder dir;
+    for (const char* name : {"s.png", "s.pdf"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        QString error;
+        nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(path, [&] {
+            error.clear();
+            const bool saved = w.savePicture(QString::fromStdString(path), error);
+            EXPECT_EQ(error.isEmpty(), saved) << error.toStdString();
+            return saved;
+        }, std::string(name) == "s.pdf" ? 3 : 1);
+    }
 }

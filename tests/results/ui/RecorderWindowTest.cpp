@@ -27,6 +27,7 @@
 #include "core/Problem.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/RecordFiles.h"
 #include "fixtures/Screenshot.h"
@@ -190,6 +191,31 @@ TEST(RecorderWindow, ChartExportsPictures) {
     }
     QString error;
     EXPECT_FALSE(w.chartWindow()->savePicture(QString::fromStdString(dir / "c.emf"), error));
+}
+
+// The chart's pictures onto a disk that takes only part of them: each save says it failed
+// and the older file stays byte for byte.
+TEST(RecorderWindow, ChartPicturesOntoAFullDiskKeepTheOlderFile) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    Problem P;
+    Recorder rec;
+    rec.setText(TwoColumnText());
+    RecorderWindow w(P, rec);
+    w.chartWindow()->resize(900, 700);
+    w.chartWindow()->show();
+    TempFolder dir;
+    for (const char* name : {"c.svg", "c.pdf", "c.png"}) {
+        SCOPED_TRACE(name);
+        const std::string path = dir / name;
+        QString error;
+        ExpectSavesOntoAFullDiskKeepTheOlderFile(path, [&] {
+            error.clear();
+            const bool saved = w.chartWindow()->savePicture(QString::fromStdString(path), error);
+            EXPECT_EQ(error.isEmpty(), saved) << error.toStdString();
+            return saved;
+        }, std::string(name) == "c.pdf" ? 3 : 1);
+    }
 }
 
 // A run records into the editor and, with the chart shown, point by point into the chart.

@@ -20,6 +20,7 @@
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "fixtures/FileSizeLimit.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/TempFolder.h"
@@ -85,6 +86,29 @@ TEST(ReportWindow, PdfOntoAFullDiskKeepsTheOldFile) {
     const std::string pdf = ReadBytes(path);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+}
+
+// The report's PDF onto a disk that takes 4, 16 or 20 KiB, or all but its last bytes, ten
+// times each (a PDF's bytes differ from save to save): every save says it failed and the
+// older file stays byte for byte.
+TEST(ReportWindow, PdfOntoADiskThatTakesPartOfItKeepsTheOldFile) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedCorner();
+    ReportWindow w(*P);
+    TempFolder dir;
+    const std::string path = dir / "corner.pdf";
+    QString error;
+    const std::uintmax_t size = nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(
+        path,
+        [&] {
+            error.clear();
+            const bool saved = w.savePdf(QString::fromStdString(path), error);
+            EXPECT_EQ(error.isEmpty(), saved) << error.toStdString();
+            return saved;
+        },
+        10);
+    EXPECT_GT(size, 20480u);  // the limits fall inside the file, past the write buffer too
 }
 
 // The preview's Save button writes the report the person sees into the file they name.

@@ -38,6 +38,7 @@
 #include "core/ui/SolveWindow.h"
 #include "core/Format.h"
 #include "fixtures/FileSizeLimit.h"
+#include "fixtures/FullDiskSaves.h"
 #include "fixtures/Screenshot.h"
 #include "results/PostOptions.h"
 #include "results/PostPrint.h"
@@ -593,6 +594,34 @@ TEST_F(PostProcessorTest, PdfOntoAFullDiskKeepsTheOldFile) {
     const std::string pdf = ReadBytes(path);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+}
+
+// The window's pictures (BMP, PNG) and its PDF onto a disk that takes only part of them:
+// each save says it could not write the file, and the older file stays byte for byte.
+TEST_F(PostProcessorTest, PicturesOntoADiskThatTakesPartOfThemKeepTheOldFile) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    fs::create_directories(files / "full");
+    for (const char* format : {"BMP", "PNG", "PDF"}) {
+        SCOPED_TRACE(format);
+        const std::string path = files / (std::string("full/corner.") + format);
+        const QString name = QString::fromStdString(path);
+        nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(path, [&] {
+            h.infos.clear();
+            const bool saved = std::string(format) == "PDF" ? post->savePdf(name) : post->saveImage(name, format);
+            if (saved) {
+                EXPECT_TRUE(h.infos.empty());
+            } else {
+                EXPECT_EQ(h.infos.size(), 1u);
+                if (!h.infos.empty()) {
+                    EXPECT_EQ(h.infos[0].rfind("Could not write " + path, 0), 0u) << h.infos[0];
+                }
+            }
+            return saved;
+        }, std::string(format) == "PDF" ? 3 : 1);
+    }
 }
 
 TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {
