@@ -50,9 +50,10 @@ QWidget* QtHost::askingWindow() const {
     return parent_;
 }
 
-void QtHost::info(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, Q(LangMenuText(kInformationCaption)), BoxText(text), QMessageBox::NoButton,
-                    askingWindow());
+void QtHost::info(const std::string& text) { captionedInfo(LangMenuText(kInformationCaption), text); }
+
+void QtHost::captionedInfo(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, Q(caption), BoxText(text), QMessageBox::NoButton, askingWindow());
     QPushButton* ok = box.addButton(Q(LangMenuText(kOkText)), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);
     box.exec();
