@@ -156,7 +156,9 @@ def tile_under_main_menus(d):
 def post_legends(d):
     """wall.DAT (concrete and mineral wool), F9, the post-processor in T: its legend at the
     window's place and after "Small win"; Tile window under the main menus with its legend;
-    Mat with colour-coded Qarr: the q legend and both materials, at both sizes."""
+    Mat with colour-coded Qarr: the q legend and both materials tiled, at the window's place
+    and small. (A small window on the smaller screen hides "Normal window" in its tool bar's
+    overflow: Tile window, which needs no tool bar button, takes it out of the small size.)"""
     start_with(d, "wall.DAT")
     solve_steady(d)
     d.menu(POST, window=MAIN_TITLE)
@@ -165,13 +167,13 @@ def post_legends(d):
     check_legends(d, "T at its place")
     d.click_control("push button", "Small win", window=POST)
     check_legends(d, "T small")
-    d.click_control("push button", "Normal window", window=POST)
-    d.control("push button", "Small win", window=POST, timeout=5)
     tile_under_main_menus(d)
     check_legends(d, "T tiled")
-    d.click_control("push button", "Normal window", window=POST)
     d.click_control("check box", "Mat", window=POST)
     d.click_control("check box", "Qarr", window=POST)
-    check_legends(d, "Mat and Qarr", materials=2)
+    check_legends(d, "Mat and Qarr tiled", materials=2)
+    d.click_control("push button", "Normal window", window=POST)
+    d.control("push button", "Small win", window=POST, timeout=5)
+    check_legends(d, "Mat and Qarr at its place", materials=2)
     d.click_control("push button", "Small win", window=POST)
     check_legends(d, "Mat and Qarr small", materials=2)
