@@ -5,6 +5,7 @@
 
 #include <deque>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace nodra {
@@ -17,6 +18,12 @@ public:
     virtual ~Host() = default;
     // An information box with an OK button.
     virtual void info(const std::string& text) = 0;
+    // The same box under a caption of its own instead of the usual one; a host without boxes
+    // takes it as plain information.
+    virtual void captionedInfo(const std::string& caption, const std::string& text) {
+        (void)caption;
+        info(text);
+    }
     // A question; `defaultAnswer` is what a batch job or an unattended run takes.
     virtual Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) = 0;
     // A line in the info log window.
@@ -50,12 +57,18 @@ void setHost(Host* h);
 class ScriptedHost : public Host {
 public:
     std::vector<std::string> infos, logs, messages, statuses, batch, questions;
+    // The boxes given a caption of their own, as (caption, text); their texts are in infos too.
+    std::vector<std::pair<std::string, std::string>> captionedInfos;
     std::deque<Answer> answers;  // taken in order; when empty the default answer is given
     double clock = 0;            // seconds returned by monotonicSeconds when fixedClock is set
     bool fixedClock = false;
     int pumps = 0, beeps = 0, logShows = 0;
 
     void info(const std::string& text) override { infos.push_back(text); }
+    void captionedInfo(const std::string& caption, const std::string& text) override {
+        infos.push_back(text);
+        captionedInfos.emplace_back(caption, text);
+    }
     Answer ask(const std::string& text, Buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override { logs.push_back(line); }
     void showLog() override { ++logShows; }

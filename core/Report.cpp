@@ -65,6 +65,13 @@ void InfoBox(Problem& P, const std::string& text) {
         host().info(text);
 }
 
+void InfoBox(Problem& P, const std::string& caption, const std::string& text) {
+    if (P.BatchMode)
+        host().batchLog(text);
+    else
+        host().captionedInfo(caption, text);
+}
+
 Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultAnswer) {
     if (!P.BatchMode) return host().ask(text, buttons, defaultAnswer);
     static const char* const names[] = {"OK", "Yes", "No", "Cancel"};

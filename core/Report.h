@@ -18,6 +18,8 @@ void ShowRunError(Problem& P, int code, const std::string& text);
 std::string RunErrorText(int code);
 // An information box; in batch mode a line in the batch log instead.
 void InfoBox(Problem& P, const std::string& text);
+// The same under a caption of its own.
+void InfoBox(Problem& P, const std::string& caption, const std::string& text);
 // A question. In batch mode it takes its default answer at once, and the question and the
 // answer go to the batch log.
 Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultAnswer);

@@ -17,7 +17,10 @@ TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int req
     // The title's height guards the division: a button of 10 pixels or less counts as a
     // one-pixel title, and the band count never falls below 2.
     const int h = std::max(buttonHeight - 10, 1);
-    const double room = std::max(panelHeight - 60, 0);
+    // The bands start 30 pixels down, under the title button; a title taller than that (a
+    // large legend font) pushes them down as far, so that none lies under the button.
+    const int top = std::max(30, buttonHeight);
+    const double room = std::max(panelHeight - 30 - top, 0);
     int n = std::clamp(requestedBands, 2, kMaxBands);
     if (room / (static_cast<double>(h) * n) < 0.8) n = static_cast<int>(room / (h * 0.8));
     n = std::clamp(n, 2, std::min(C.NumColors, kMaxBands));
@@ -42,9 +45,9 @@ TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int req
             k = static_cast<int>(std::nearbyint(static_cast<double>(i - 1) / (n - 1) * (C.NumColors + 1)));
         k = std::clamp(k, 1, C.NumColors);
         row.color = C.ColorPalette[static_cast<std::size_t>(k)];
-        row.top = (n - i) * b + 30;
+        row.top = (n - i) * b + top;
         row.height = b;
-        row.labelTop = b > h ? (b - h) / 2 + (n - i) * b + 30 : (n - i) * b + 28;
+        row.labelTop = b > h ? (b - h) / 2 + (n - i) * b + top : (n - i) * b + top - 2;
         row.label = FormatReal(4, true, lo + static_cast<double>(i - 1) / (n - 1) * (hi - lo));
         L.bands.push_back(row);
     }
@@ -99,6 +102,34 @@ MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panel
                 break;
         }
         L.items.push_back(row);
+    }
+    return L;
+}
+
+LegendColumnLayout LayoutLegendColumn(Problem& P, PostState& S, int columnHeight, const LegendMetrics& m) {
+    LegendColumnLayout L;
+    const PostSettings& s = S.s;
+    const bool tq = s.mode == FieldMode::T || s.mode == FieldMode::Q || (s.Qarr && S.arrows.ColorGroup == 0);
+    L.showTemp = tq && S.ShowTempScale;
+    L.showMat = s.mode == FieldMode::Mat && S.ShowMatScale;
+    const int column = std::max(columnHeight, 0);
+    if (L.showMat) {
+        L.matHeight = column;
+        if (L.showTemp) {
+            // Rows one and a half lines apart read easily; the T/q legend, whose bands need
+            // far more room, keeps whatever the materials do not need.
+            const int rows = std::clamp(S.colors.MatScaleMode == 2 ? P.NumThermRects : S.colors.NumMatRows, 1, MaxMatRows);
+            const int pitch = (std::max(m.labelHeight, 1) * 3 + 1) / 2;
+            const int need = 40 + rows * pitch + m.buttonRowHeight;
+            L.matHeight = std::min(need, column / 2);
+        }
+        L.matTop = column - L.matHeight;
+        L.mat = LayoutMatLegend(P, S.colors, std::max(L.matHeight - m.buttonRowHeight, 0), m.labelHeight);
+    }
+    if (L.showTemp) {
+        L.tempHeight = column - L.matHeight;
+        L.temp = LayoutTempLegend(P, S.colors, s.mode == FieldMode::T, S.RequestedBands,
+                                  std::max(L.tempHeight - m.buttonRowHeight, 0), m.titleButtonHeight);
     }
     return L;
 }

@@ -9,6 +9,7 @@
 
 #include "results/DrawList.h"
 #include "results/FieldColors.h"
+#include "results/PostState.h"
 
 namespace nodra {
 
@@ -43,6 +44,32 @@ TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int req
                                   int buttonHeight);
 // Lays the material legend out for a panel H pixels high with labels h pixels high.
 MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panelHeight, int labelHeight);
+
+// The fixed parts of the legend panels, in pixels, as the window's fonts and style make them.
+struct LegendMetrics {
+    int titleButtonHeight = 26;  // the T/q legend's title button
+    int buttonRowHeight = 20;    // the scale buttons under the T/q legend, "<" and ">" under the other
+    int labelHeight = 16;        // a line of the legend font
+};
+
+// The legend column at the post-processor's right edge: the T/q legend's panel on top, the
+// material legend's under it, each with its row of buttons at its foot. Tops and heights are
+// column pixels and take the button row in; each legend is laid out for the height its panel
+// actually gets above that row.
+struct LegendColumnLayout {
+    bool showTemp = false, showMat = false;
+    int tempTop = 0, tempHeight = 0;
+    int matTop = 0, matHeight = 0;
+    TempLegendLayout temp;
+    MatLegendLayout mat;
+};
+
+// Which legends the post-processor shows and where, in a column `columnHeight` pixels high:
+// the T/q legend in the T and Q modes and under colour-coded arrows, the material legend in
+// the Mat mode, each while its "Show scale" is on. Alone a legend takes the whole column;
+// together the material legend takes the height its rows need, at most half the column,
+// and the T/q legend the rest.
+LegendColumnLayout LayoutLegendColumn(Problem& P, PostState& S, int columnHeight, const LegendMetrics& m);
 
 // Labels start 25 pixels into a legend panel and end this far before its right edge, which
 // at the post-processor is the window's edge: a label up to the edge reads as cut off.

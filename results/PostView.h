@@ -76,6 +76,6 @@ void SetViewWindow(ViewGeometry& V);
 void FitView(ViewGeometry& V, double modelWidth, double modelHeight);
 void FrontView(ViewGeometry& V);
 
-inline constexpr const char* kZoomLimitText = "Zoom limit reached!";
+inline constexpr const char* kZoomLimitText = "Zoom limit reached!", *kZoomLimitCaption = "INFO";
 
 }  // namespace nodra

@@ -104,6 +104,8 @@ void InsertMeshWindow::InsertbtnClick() {
         Oklabel->show();
         Timer1.start();
     }
+    // A visible post-processor follows the rebuilt model by itself; a hidden one is shown.
+    if (result == InsertResult::Inserted && showPostProcessor) showPostProcessor();
 }
 
 void InsertMeshWindow::setLocked(bool locked) { Insertbtn->setEnabled(!locked); }

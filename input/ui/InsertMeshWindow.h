@@ -48,6 +48,8 @@ public:
     // Closes the segment tables and the windows of rectangles, areas and lines before an
     // insertion renumbers what they show.
     std::function<void()> closeWindows;
+    // Shows the post-processor when it is hidden, so the new mesh line is seen at once.
+    std::function<void()> showPostProcessor;
 
 protected:
     void showEvent(QShowEvent* event) override;

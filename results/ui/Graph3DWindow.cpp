@@ -32,6 +32,8 @@ namespace {
 
 // The view of the graph: turned 29° to the left and looking 19° down on it.
 constexpr float kCameraRotation = -29.0f, kCameraElevation = 19.0f, kCameraZoom = 90.0f;
+// The point size of the graph's labels and axis titles.
+constexpr double kLabelPointSize = 40;
 
 const char* const kSeriesKey = "Series1";
 
@@ -63,9 +65,13 @@ Graph3DWindow::Graph3DWindow(Problem& P, ColorState* scales, QWidget* parent)
     graph_->addSeries(Series1);
     graph_->axisX()->setLabelFormat(QString());
     graph_->axisZ()->setLabelFormat(QString());
-    graph_->axisX()->setTitleVisible(true);
-    graph_->axisY()->setTitleVisible(true);
-    graph_->axisZ()->setTitleVisible(true);
+    for (QValue3DAxis* axis : {graph_->axisX(), graph_->axisY(), graph_->axisZ()}) {
+        axis->setTitleVisible(true);
+        // Titles and labels turn towards the viewer: lying flat along the depth axis, they
+        // are seen edge-on.
+        axis->setLabelAutoRotation(90);
+        axis->setTitleFixed(false);
+    }
     // Colours by value: red for the lowest, blue for the highest.
     QLinearGradient g;
     g.setColorAt(0.0, Qt::red);
@@ -177,6 +183,11 @@ void Graph3DWindow::applyLook() {
     theme->setWindowColor(options_.bluePanel ? QColor(170, 190, 235) : Qt::white);
     theme->setBackgroundColor(options_.bluePanel ? QColor(225, 232, 250) : Qt::white);
     theme->setLabelBackgroundEnabled(false);
+    // The graph draws its labels and axis titles in its own space, at a size that follows the
+    // font's point size: the theme's own size makes the titles a few pixels high.
+    QFont f = theme->font();
+    f.setPointSizeF(kLabelPointSize);
+    theme->setFont(f);
 }
 
 void Graph3DWindow::showEvent(QShowEvent* event) {

@@ -19,7 +19,7 @@ QPushButton* SmallButton(const QString& text, const QString& name, QWidget* pare
     auto* b = new QPushButton(text, parent);
     b->setObjectName(name);
     b->setFocusPolicy(Qt::NoFocus);
-    b->setFixedSize(24, 20);
+    b->setFixedSize(kLegendButtonWidth, kLegendButtonHeight);
     return b;
 }
 
@@ -27,11 +27,13 @@ QPushButton* SmallButton(const QString& text, const QString& name, QWidget* pare
 
 TempLegendPanel::TempLegendPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("TempScalePanel"));
+    setAccessibleName(QStringLiteral("T/q legend"));
     setMinimumWidth(90);
     title_ = new QPushButton(this);
     title_->setObjectName(QStringLiteral("ScaleTitleButton"));
     title_->setFocusPolicy(Qt::NoFocus);
     title_->setToolTip(QStringLiteral("Pick current range"));
+    title_->setFixedHeight(titleHeight());
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);
     v->addWidget(title_);
@@ -53,6 +55,13 @@ void TempLegendPanel::setLayoutData(const TempLegendLayout& layout) {
     layout_ = layout;
     title_->setText(QString::fromStdString(layout.title));
     update();
+}
+
+int TempLegendPanel::titleHeight() const { return fontMetrics().height() + 10; }
+
+void TempLegendPanel::changeEvent(QEvent* e) {
+    QWidget::changeEvent(e);
+    if (e->type() == QEvent::FontChange) title_->setFixedHeight(titleHeight());
 }
 
 int TempLegendPanel::bandAt(const QPoint& p) const {
@@ -97,6 +106,7 @@ void TempLegendPanel::mouseReleaseEvent(QMouseEvent* e) {
 
 MatLegendPanel::MatLegendPanel(QWidget* parent) : QWidget(parent) {
     setObjectName(QStringLiteral("MatScalePanel"));
+    setAccessibleName(QStringLiteral("Material legend"));
     setMinimumWidth(90);
     auto* v = new QVBoxLayout(this);
     v->setContentsMargins(0, 0, 0, 0);

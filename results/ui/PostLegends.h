@@ -10,6 +10,9 @@ class QPushButton;
 
 namespace nodra {
 
+// The small buttons under the legends ("<>", "><", "+", "-", "<", ">").
+constexpr int kLegendButtonWidth = 24, kLegendButtonHeight = 20;
+
 class TempLegendPanel : public QWidget {
     Q_OBJECT
 public:
@@ -17,6 +20,11 @@ public:
     void setLayoutData(const TempLegendLayout& layout);
     const TempLegendLayout& layoutData() const { return layout_; }
     QPushButton* titleButton() const { return title_; }
+    // The title button's height: a line of the legend font and 10 pixels, so that the band
+    // spacing the layout derives from it (the height less 10) keeps the values apart.
+    int titleHeight() const;
+    // The row of scale buttons at the panel's foot.
+    int buttonRowHeight() const { return kLegendButtonHeight; }
     // Band 1 .. numBands under a point of the panel, 0 for none.
     int bandAt(const QPoint& p) const;
     void setFilterState(const ColorState* colors) { colors_ = colors; }
@@ -32,6 +40,7 @@ protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
     void mouseReleaseEvent(QMouseEvent*) override;
+    void changeEvent(QEvent*) override;
 
 private:
     TempLegendLayout layout_;

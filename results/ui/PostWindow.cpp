@@ -20,6 +20,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStatusBar>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QPainter>
@@ -174,13 +175,12 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
     legendColumn_->setFixedWidth(legendWidth_);
     // LegendFont: the legend labels' face ("Text font in right panel" replaces it).
     legendColumn_->setFont(QFont(QStringLiteral("Times New Roman"), 10));
-    auto* v = new QVBoxLayout(legendColumn_);
-    v->setContentsMargins(0, 0, 0, 0);
+    // The column places its two panels itself (layoutLegends), each at the height the legend
+    // model gives it, and lays them out again whenever its size changes.
     tempLegend_ = new TempLegendPanel(legendColumn_);
     tempLegend_->setFilterState(&S_.colors);
     matLegend_ = new MatLegendPanel(legendColumn_);
-    v->addWidget(tempLegend_, 1);
-    v->addWidget(matLegend_, 1);
+    legendColumn_->installEventFilter(this);
     h->addWidget(legendColumn_);
     setCentralWidget(central);
 
@@ -519,9 +519,16 @@ void PostWindow::buildMenus() {
     QAction* tile = tools->addAction(QStringLiteral("Tile window"));
     tile->setObjectName(QStringLiteral("Tilewindow1"));
     connect(tile, &QAction::triggered, this, [this] {
-        if (QWidget* main = parentWidget()) {
-            const QRect r = main->geometry();
-            setGeometry(r.left() + r.width() / 3, r.top(), r.width() * 2 / 3, r.height());
+        if (auto* main = qobject_cast<QMainWindow*>(parentWidget())) {
+            // The main window's menus lie inside its client area: the frame starts under them.
+            const QRect client = main->geometry();
+            const QMenuBar* menus = main->menuBar();
+            const int menuBottom = menus->mapToGlobal(QPoint(0, menus->height() - 1)).y();
+            const QWidget* status = main->statusBar();
+            const int statusTop = status->isVisible() ? status->mapToGlobal(QPoint(0, 0)).y() : client.bottom() + 1;
+            // The main window's frame, where this window has none yet.
+            const QMargins assumed = FrameMarginsOf(main, QMargins());
+            SetWindowFrame(this, TileFrame(client, menuBottom, statusTop), FrameMarginsOf(this, assumed));
         }
         S_.s.SmallWin = true;
         smallBtn_->setText(T(623));
@@ -722,7 +729,7 @@ void PostWindow::buildToolPanel() {
     scrolled(moveYBar_, moveYPos_, [this](int d) { MoveView(S_.view, 0, -d / 200.0); });
     scrolled(zoomBar_, zoomPos_, [this](int d) {
         const double f = ScrollZoomFactor(d);
-        if (ZoomView(S_.view, f, f)) InfoBox(P_, kZoomLimitText);
+        if (ZoomView(S_.view, f, f)) InfoBox(P_, kZoomLimitCaption, kZoomLimitText);
     });
     connect(plus90, &QPushButton::clicked, this, [this] {
         RotateView(S_.view, 90);
@@ -991,7 +998,7 @@ void PostWindow::afterRedraw(const CommandResult& r) {
     if (r.zoomLimit) {
         mouseDown_ = false;
         keyAbort_ = false;
-        InfoBox(P_, kZoomLimitText);
+        InfoBox(P_, kZoomLimitCaption, kZoomLimitText);
     }
     if (r.fontDialog) {
         bool ok = false;
@@ -1006,33 +1013,34 @@ void PostWindow::afterRedraw(const CommandResult& r) {
 }
 
 void PostWindow::layoutLegends() {
-    const PostSettings& s = S_.s;
-    const bool tq = s.mode == FieldMode::T || s.mode == FieldMode::Q || (s.Qarr && S_.arrows.ColorGroup == 0);
-    const bool showTemp = tq && S_.ShowTempScale;
-    const bool showMat = s.mode == FieldMode::Mat && S_.ShowMatScale;
-    tempLegend_->setVisible(showTemp);
-    matLegend_->setVisible(showMat);
-    legendColumn_->setVisible(showTemp || showMat);
-    if (showTemp) {
-        const int buttonHeight = tempLegend_->titleButton()->sizeHint().height();
-        const int panel = std::max(legendColumn_->height(), canvas_->height());
-        tempLegend_->setLayoutData(
-            LayoutTempLegend(P_, S_.colors, s.mode == FieldMode::T, S_.RequestedBands, panel, buttonHeight));
-    }
+    // Panels that are shown, hidden or resized here resize the column in turn.
+    if (layingOutLegends_) return;
+    layingOutLegends_ = true;
+    LegendMetrics m;
+    m.titleButtonHeight = tempLegend_->titleHeight();
+    m.buttonRowHeight = tempLegend_->buttonRowHeight();
+    m.labelHeight = matLegend_->labelHeight();
+    const LegendColumnLayout L = LayoutLegendColumn(P_, S_, legendColumn_->height(), m);
+    const int columnWidth = legendColumn_->width();
+    tempLegend_->setVisible(L.showTemp);
+    matLegend_->setVisible(L.showMat);
+    legendColumn_->setVisible(L.showTemp || L.showMat);
     int column = legendWidth_;
-    // The band values keep their margin too (both panels paint in the legend font).
-    if (showTemp)
-        column = LegendWidthFor(tempLegend_->layoutData().bands, matLegend_->measure(), legendWidth_,
-                                std::max(width() / 2, legendWidth_));
-    if (showMat) {
-        const int panel = std::max(legendColumn_->height(), canvas_->height());
-        const MatLegendLayout layout = LayoutMatLegend(P_, S_.colors, panel, matLegend_->labelHeight());
-        // The column widens for long material names, up to half the window; beyond that the
-        // panel wraps them.
-        column = LegendWidthFor(layout.items, matLegend_->measure(), legendWidth_, std::max(width() / 2, legendWidth_));
-        matLegend_->setLayoutData(layout);
+    const int widest = std::max(width() / 2, legendWidth_);
+    // The band values keep their margin too (both panels paint in the legend font). The column
+    // widens for long material names, up to half the window; beyond that the panel wraps them.
+    if (L.showTemp) {
+        tempLegend_->setGeometry(0, L.tempTop, columnWidth, L.tempHeight);
+        tempLegend_->setLayoutData(L.temp);
+        column = std::max(column, LegendWidthFor(L.temp.bands, matLegend_->measure(), legendWidth_, widest));
+    }
+    if (L.showMat) {
+        matLegend_->setGeometry(0, L.matTop, columnWidth, L.matHeight);
+        matLegend_->setLayoutData(L.mat);
+        column = std::max(column, LegendWidthFor(L.mat.items, matLegend_->measure(), legendWidth_, widest));
     }
     if (legendColumn_->minimumWidth() != column || legendColumn_->maximumWidth() != column) legendColumn_->setFixedWidth(column);
+    layingOutLegends_ = false;
 }
 
 void PostWindow::applyScaleButton(int which) {
@@ -1346,6 +1354,12 @@ void PostWindow::showArrowOptions() {
 }
 
 bool PostWindow::eventFilter(QObject* watched, QEvent* e) {
+    // Every change of the column's size (a frame drag, "Small win", "Tile window", a tool bar
+    // shown) lays both legends out again for the heights they now get.
+    if (watched == legendColumn_ && e->type() == QEvent::Resize) {
+        layoutLegends();
+        return false;
+    }
     // The window previews every key: whichever of its controls has the focus (a scroll bar of
     // the tool panel, a legend button), the key is the window's command. The application
     // delivers a key first to the focused control, so the look is taken there.

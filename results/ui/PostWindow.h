@@ -215,7 +215,7 @@ private:
 
     // Flags of the drawing: a button or key held, the image kept once, a run's refresh.
     bool mouseDown_ = false, mouseMoved_ = false, keyAbort_ = false, keepImageOnce_ = false, runRefresh_ = false;
-    bool windowSized_ = false, painting_ = false;
+    bool windowSized_ = false, painting_ = false, layingOutLegends_ = false;
     Qt::MouseButton button_ = Qt::NoButton;
     QPoint lastPos_, probePos_;
     int savedLeft_ = 0, savedTop_ = 0, savedWidth_ = 800, savedHeight_ = 600;

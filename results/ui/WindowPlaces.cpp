@@ -55,6 +55,13 @@ QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int hea
     return FrameOnScreen(QRect(QPoint(recorder.left(), recorder.top()), chart), available);
 }
 
+QRect TileFrame(const QRect& client, int menuBottom, int statusTop) {
+    const int top = std::max(menuBottom, client.top() - 1) + 3;
+    const int bottom = std::max(std::min(statusTop, client.bottom() + 1) - 3, top);
+    const int left = client.left() + client.width() / 3;
+    return QRect(QPoint(left, top), QPoint(client.right(), bottom));
+}
+
 QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed) {
     if (!w || !w->isVisible()) return assumed;
     // The window system's own answer: the widget's copy is brought up to date only when the

@@ -27,6 +27,12 @@ QRect PreviewPrintFrame(const QRect& available, int mainClientHeight);
 // where none of these fits does it cover the head of the Record window.
 QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int headBottom, const QSize& chart);
 
+// "Tile window": the post-processor's frame over the right two thirds of the main window's
+// client area `client`, from two pixels under its menus (which end at y = `menuBottom`) to
+// two pixels over its status line (which starts at y = `statusTop`), so that neither the
+// main window's title bar nor its menus lie under it.
+QRect TileFrame(const QRect& client, int menuBottom, int statusTop);
+
 // The margins the window manager has drawn around a shown window; `assumed` when it has not
 // framed it (yet).
 QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed);

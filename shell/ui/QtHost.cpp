@@ -59,9 +59,10 @@ QWidget* QtHost::askingWindow() const {
     return parent_;
 }
 
-void QtHost::info(const std::string& text) {
-    QMessageBox box(QMessageBox::Information, Q(LangMenuText(kInformationCaption)), QString(), QMessageBox::NoButton,
-                    askingWindow());
+void QtHost::info(const std::string& text) { captionedInfo(LangMenuText(kInformationCaption), text); }
+
+void QtHost::captionedInfo(const std::string& caption, const std::string& text) {
+    QMessageBox box(QMessageBox::Information, Q(caption), QString(), QMessageBox::NoButton, askingWindow());
     SetBoxText(box, text);
     QPushButton* ok = box.addButton(Q(LangMenuText(kOkText)), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);

@@ -32,6 +32,7 @@ public:
     void setStatusSink(std::function<void(const QString&)> sink) { status_ = std::move(sink); }
 
     void info(const std::string& text) override;
+    void captionedInfo(const std::string& caption, const std::string& text) override;
     Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override;
     void showLog() override;

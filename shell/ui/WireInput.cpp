@@ -117,6 +117,7 @@ void WireInputWindows(MainWindow& main, Problem& P) {
         CloseIfVisible(NumMeshyForm);
         closeRectWindows();
     };
+    insertmeshform->showPostProcessor = [&main] { ShowPostProcessor(main); };
     main.wire("Insertmeshpoint1", [&main, &P, insertmeshform] {
         P.DataSaved = false;
         // The mesh-point numbers are what the insertion asks for: a visible post-processor

@@ -221,3 +221,111 @@ TEST(Legend, LabelsWrapWithoutLosingACharacter) {
         EXPECT_EQ(joined, expected);
     }
 }
+
+// The legend column: a legend alone takes the column; with both, the material legend takes
+// what its rows need (40 + rows of one and a half lines + its button row), at most half,
+// and the T/q legend the rest. Each is laid out for its own panel above its button row, so
+// every band and row it shows lies inside that panel: under the title, over the buttons.
+// Metrics: a title button of 30 (h = 20 for the bands), button rows of 20, lines of 16
+// (rows 24 apart when they have room).
+TEST(Legend, ColumnGivesEachLegendItsOwnHeight) {
+    struct Case {
+        const char* what;
+        FieldMode mode;
+        bool qarr;
+        int matMode, matRows, column;
+        int tempTop, tempHeight, bands, bandHeight;
+        int matTop, matHeight, rows, rowHeight;
+    };
+    const Case cases[] = {
+        // T alone, H = 580: (520)/(20·21) ≥ 0.8, all 21 bands of int(520/21).
+        {"T tall", FieldMode::T, false, 4, 2, 600, 0, 600, 21, 24, 0, 0, 0, 0},
+        // H = 280: 220/420 < 0.8 → int(220/16) = 13 bands of int(220/13).
+        {"T short", FieldMode::T, false, 4, 2, 300, 0, 300, 13, 16, 0, 0, 0, 0},
+        // H = 240: int(180/16) = 11 bands.
+        {"T small", FieldMode::T, false, 4, 2, 260, 0, 260, 11, 16, 0, 0, 0, 0},
+        // Mat alone, H = 380: two rows of int(340/2).
+        {"Mat alone", FieldMode::Mat, false, 1, 2, 400, 0, 0, 0, 0, 0, 400, 2, 170},
+        // Mat and colour-coded arrows: materials 40 + 2·24 + 20 = 108 high at the foot; the
+        // q legend 492, H = 472: 412/420 ≥ 0.8, 21 bands of int(412/21); rows int(48/2).
+        {"Mat+Qarr tall", FieldMode::Mat, true, 1, 2, 600, 0, 492, 21, 19, 492, 108, 2, 24},
+        // 300: materials 108, q legend 192, H = 172: int(112/16) = 7 bands of 16.
+        {"Mat+Qarr short", FieldMode::Mat, true, 1, 2, 300, 0, 192, 7, 16, 192, 108, 2, 24},
+        // Twelve materials would need 348: half of 400. H = 180: 140/(16·12) < 0.8 → int(140/12.8)
+        // = 10 rows of 14; the q legend H = 180: int(120/16) = 7 bands of int(120/7).
+        {"Mat+Qarr many", FieldMode::Mat, true, 4, 12, 400, 0, 200, 7, 17, 200, 200, 10, 14},
+    };
+    LegendMetrics m;
+    m.titleButtonHeight = 30;
+    m.buttonRowHeight = 20;
+    m.labelHeight = 16;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Problem P;
+        P.TScaleSet = P.QScaleSet = true;
+        PostState S;
+        S.s.mode = c.mode;
+        S.s.Qarr = c.qarr;
+        S.arrows.ColorGroup = 0;
+        S.colors.MatScaleMode = c.matMode;
+        S.colors.NumMatRows = c.matRows;
+        const LegendColumnLayout L = LayoutLegendColumn(P, S, c.column, m);
+        EXPECT_EQ(L.showTemp, c.bands > 0);
+        EXPECT_EQ(L.showMat, c.rows > 0);
+        if (L.showTemp) {
+            EXPECT_EQ(L.tempTop, c.tempTop);
+            EXPECT_EQ(L.tempHeight, c.tempHeight);
+            EXPECT_EQ(L.temp.numBands, c.bands);
+            EXPECT_EQ(L.temp.bandHeight, c.bandHeight);
+            ASSERT_EQ(static_cast<int>(L.temp.bands.size()), c.bands);
+            for (const LegendRow& b : L.temp.bands) {
+                EXPECT_GE(b.top, m.titleButtonHeight) << b.label;
+                EXPECT_LE(b.top + b.height, c.tempHeight - m.buttonRowHeight) << b.label;
+                EXPECT_GE(b.labelTop, m.titleButtonHeight - 2) << b.label;
+                EXPECT_LE(b.labelTop + m.labelHeight, c.tempHeight - m.buttonRowHeight) << b.label;
+            }
+        }
+        if (L.showMat) {
+            EXPECT_EQ(L.matTop, c.matTop);
+            EXPECT_EQ(L.matHeight, c.matHeight);
+            EXPECT_EQ(L.mat.rows, c.rows);
+            EXPECT_EQ(L.mat.rowHeight, c.rowHeight);
+            ASSERT_EQ(static_cast<int>(L.mat.items.size()), c.rows);
+            for (const LegendRow& r : L.mat.items) {
+                EXPECT_GE(r.top, 30);
+                EXPECT_LE(r.top + r.height, c.matHeight - m.buttonRowHeight);
+            }
+        }
+        // The two panels share the column without overlapping.
+        if (L.showTemp && L.showMat) EXPECT_LE(L.tempTop + L.tempHeight, L.matTop);
+        EXPECT_LE(std::max(L.tempTop + L.tempHeight, L.matTop + L.matHeight), c.column);
+    }
+    // Neither legend when its "Show scale" is off, or in a mode without one.
+    Problem P;
+    PostState S;
+    S.s.mode = FieldMode::T;
+    S.ShowTempScale = false;
+    EXPECT_FALSE(LayoutLegendColumn(P, S, 600, m).showTemp);
+    S.s.mode = FieldMode::None;
+    S.ShowTempScale = true;
+    S.s.Qarr = true;
+    S.arrows.ColorGroup = 1;  // arrows in one colour explain nothing by it
+    const LegendColumnLayout none = LayoutLegendColumn(P, S, 600, m);
+    EXPECT_FALSE(none.showTemp || none.showMat);
+}
+
+// A title button taller than the 30 pixels the bands start at (a large legend font): the
+// bands start under it and keep their 30 pixels above the panel's foot. Panel 600, title 44:
+// h = 34, room 600 − 30 − 44 = 526; 526/(34·21) < 0.8 → int(526/27.2) = 19 bands of
+// int(526/19) = 27.
+TEST(Legend, BandsStartUnderATallTitle) {
+    Problem P;
+    P.TScaleSet = true;
+    ColorState C;
+    const TempLegendLayout L = LayoutTempLegend(P, C, true, 21, 600, 44);
+    EXPECT_EQ(L.numBands, 19);
+    EXPECT_EQ(L.bandHeight, 27);
+    EXPECT_EQ(L.bands.back().top, 44);
+    EXPECT_EQ(L.bands.front().top + L.bands.front().height, 44 + 19 * 27);
+    EXPECT_LE(L.bands.front().top + L.bands.front().height, 600 - 30);
+}

@@ -222,3 +222,95 @@ TEST(Graph3DWindow, PicturesOntoADiskThatTakesPartOfThemKeepTheOldFile) {
         }, std::string(name) == "s.pdf" ? 3 : 1);
     }
 }
+
+namespace {
+
+// The heights of the lines of text that `with` shows over `without` (the same view): the
+// changed pixels, joined into one cluster per line of text. A title runs along its axis,
+// upright, turned or slanted in perspective: its height is taken across the cluster's long
+// direction, where the ink of a line h high spreads evenly over h (a spread of h/sqrt(12)).
+std::vector<double> TextLineHeights(const QImage& with, const QImage& without) {
+    const int w = with.width(), h = with.height();
+    constexpr int kJoin = 6;  // letters of one line lie closer than this
+    std::vector<char> mask(static_cast<size_t>(w) * h, 0);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            const QRgb a = with.pixel(x, y), b = without.pixel(x, y);
+            const int d = std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+            if (d > 90) mask[static_cast<size_t>(y) * w + x] = 1;
+        }
+    std::vector<char> seen(mask.size(), 0);
+    std::vector<double> heights;
+    for (int y0 = 0; y0 < h; ++y0)
+        for (int x0 = 0; x0 < w; ++x0) {
+            const size_t i0 = static_cast<size_t>(y0) * w + x0;
+            if (!mask[i0] || seen[i0]) continue;
+            std::vector<QPoint> cluster, stack{QPoint(x0, y0)};
+            seen[i0] = 1;
+            while (!stack.empty()) {
+                const QPoint p = stack.back();
+                stack.pop_back();
+                cluster.push_back(p);
+                for (int dy = -kJoin; dy <= kJoin; ++dy)
+                    for (int dx = -kJoin; dx <= kJoin; ++dx) {
+                        const int x = p.x() + dx, y = p.y() + dy;
+                        if (x < 0 || y < 0 || x >= w || y >= h) continue;
+                        const size_t i = static_cast<size_t>(y) * w + x;
+                        if (mask[i] && !seen[i]) {
+                            seen[i] = 1;
+                            stack.emplace_back(x, y);
+                        }
+                    }
+            }
+            if (cluster.size() < 20) continue;  // a stray pixel of the surface's edge
+            double mx = 0, my = 0;
+            for (const QPoint& p : cluster) {
+                mx += p.x();
+                my += p.y();
+            }
+            const double n = static_cast<double>(cluster.size());
+            mx /= n;
+            my /= n;
+            double sxx = 0, syy = 0, sxy = 0;
+            for (const QPoint& p : cluster) {
+                sxx += (p.x() - mx) * (p.x() - mx);
+                syy += (p.y() - my) * (p.y() - my);
+                sxy += (p.x() - mx) * (p.y() - my);
+            }
+            sxx /= n;
+            syy /= n;
+            sxy /= n;
+            // The smaller eigenvalue of the covariance: the variance across the line.
+            const double across = (sxx + syy) / 2 - std::sqrt((sxx - syy) * (sxx - syy) / 4 + sxy * sxy);
+            heights.push_back(std::sqrt(12 * std::max(across, 0.0)));
+        }
+    return heights;
+}
+
+}  // namespace
+
+// The axis titles are read at the window's size: each is at least as high as a line of the
+// window's own text, where a title of a few pixels cannot be read.
+TEST(Graph3DWindow, AxisTitlesAreReadable) {
+    if (!kHasDisplay) GTEST_SKIP() << "no display for OpenGL";
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = SolvedWall();
+    ColorState scales;
+    Graph3DWindow w(*P, &scales);
+    w.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    QValue3DAxis* axes[] = {w.graph()->axisX(), w.graph()->axisY(), w.graph()->axisZ()};
+    const QImage with = w.picture().convertToFormat(QImage::Format_RGB32);
+    for (QValue3DAxis* a : axes) a->setTitleVisible(false);
+    const QImage without = w.picture().convertToFormat(QImage::Format_RGB32);
+    for (QValue3DAxis* a : axes) a->setTitleVisible(true);
+    ASSERT_EQ(with.size(), without.size());
+    const std::vector<double> lines = TextLineHeights(with, without);
+    SaveScreenshot(with, "graph3d-titles.png");
+    // Three titles, none lower than the capitals and digits of the window's own text, where
+    // the theme's own font size made them 5 to 8 pixels high on a 640 × 480 window.
+    ASSERT_EQ(lines.size(), 3u);
+    const int capHeight = w.menuBar()->fontMetrics().capHeight();
+    for (const double line : lines) EXPECT_GE(line, capHeight) << "a title " << line << " px high";
+}

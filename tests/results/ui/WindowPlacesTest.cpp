@@ -130,3 +130,28 @@ TEST(WindowPlaces, DrawOpensTheChartClearOfTheRecordButtons) {
         chart->hide();
     }
 }
+
+// "Tile window" over the main window of a 1600 × 1000 screen, its client area inside openbox's
+// frame from (1, 21) to (1598, 994): menus down to y = 44, the status line from y = 972. The
+// frame starts under the menus (two pixels of air), ends over the status line, and spans the
+// client area's right two thirds: left 1 + int(1598/3).
+TEST(WindowPlaces, TileFrameLiesBetweenTheMainMenusAndTheStatusLine) {
+    struct Case {
+        const char* what;
+        QRect client;
+        int menuBottom, statusTop;
+        QRect frame;
+    };
+    const Case cases[] = {
+        {"1600x1000", QRect(QPoint(1, 21), QPoint(1598, 994)), 44, 972, QRect(QPoint(533, 47), QPoint(1598, 969))},
+        {"no status line", QRect(QPoint(1, 21), QPoint(1598, 994)), 44, 995, QRect(QPoint(533, 47), QPoint(1598, 992))},
+        {"1280x800", QRect(QPoint(1, 21), QPoint(1278, 794)), 44, 772, QRect(QPoint(427, 47), QPoint(1278, 769))},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QRect f = TileFrame(c.client, c.menuBottom, c.statusTop);
+        EXPECT_EQ(Text(f), Text(c.frame));
+        EXPECT_GT(f.top(), c.menuBottom);
+        EXPECT_LT(f.bottom(), c.statusTop);
+    }
+}

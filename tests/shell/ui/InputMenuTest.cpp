@@ -250,6 +250,36 @@ TEST_F(InputMenuTest, InsertMeshPointShowsTheMeshCoordinatesOfAVisiblePostProces
     }
 }
 
+// An insertion rebuilds the model and shows it: a hidden post-processor comes up. A refused
+// insertion (a mesh point beyond the segments) changes nothing and shows nothing.
+TEST_F(InputMenuTest, InsertionShowsAHiddenPostProcessor) {
+    struct Case {
+        int before;
+        bool inserted;
+    };
+    open("corner.DAT");
+    auto* post = find<PostWindow>("PostForm");
+    ASSERT_NE(post, nullptr);
+    for (const Case c : {Case{99, false}, Case{3, true}}) {
+        SCOPED_TRACE(c.before);
+        post->hide();
+        h.infos.clear();
+        const int points = P->NumMeshPointsX;
+        action("Insertmeshpoint1")->trigger();
+        auto* ins = find<InsertMeshWindow>("insertmeshform");
+        ASSERT_TRUE(ins->isVisible());
+        EXPECT_FALSE(post->isVisible());  // the menu item alone leaves it hidden
+        ins->xButton()->click();
+        ins->insertbefore->setValue(c.before);
+        ins->Insertbtn->click();
+        QTest::qWait(20);
+        EXPECT_EQ(P->NumMeshPointsX, points + (c.inserted ? 1 : 0));
+        EXPECT_EQ(h.infos.empty(), c.inserted);
+        EXPECT_EQ(post->isVisible(), c.inserted);
+        ins->close();
+    }
+}
+
 // Once the boundary-condition window has been shown, an Update of the pre-processor keeps
 // the types chosen in it instead of guessing them.
 TEST_F(InputMenuTest, BoundaryConditionWindowStopsTheGuessAtTheNextUpdate) {

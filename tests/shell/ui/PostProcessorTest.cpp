@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
+#include <QStatusBar>
 #include <QPainter>
 #include <QTimer>
 #include <algorithm>
@@ -757,4 +759,166 @@ TEST_F(PostProcessorTest, ToolPanelScrollBarsAndSmallWindow) {
     EXPECT_EQ(small->text().toStdString(), LangMenuText(567));
     EXPECT_NEAR(reduced.width(), post->width() * 0.7, 2);
     EXPECT_NEAR(reduced.height(), post->height() * 0.7, 2);
+}
+
+namespace {
+
+// Checks one legend panel against the size it has on the screen: its bands or rows are the
+// ones its height has room for, each inside the panel, under the title and over the buttons
+// at the panel's foot.
+void CheckTempLegend(const TempLegendPanel* panel) {
+    SCOPED_TRACE("T/q legend " + std::to_string(panel->width()) + "x" + std::to_string(panel->height()));
+    const QRect title = panel->titleButton()->geometry();
+    const auto* widen = panel->findChild<QPushButton*>(QStringLiteral("ScaleWiden"));
+    ASSERT_NE(widen, nullptr);
+    const int buttonsTop = widen->geometry().top();
+    ASSERT_LE(widen->geometry().bottom(), panel->height() - 1);
+    // The band count, from the panel's height above its buttons: all 21 when they are at
+    // least 0.8 of a title height (the button's less 10) apart, else as many as are.
+    const double H = panel->height() - kLegendButtonHeight;
+    const double h = panel->titleButton()->height() - 10;
+    int n = 21;
+    if ((H - 60) / (h * n) < 0.8) n = static_cast<int>((H - 60) / (h * 0.8));
+    n = std::clamp(n, 2, 21);
+    const TempLegendLayout& L = panel->layoutData();
+    EXPECT_EQ(L.numBands, n);
+    ASSERT_EQ(static_cast<int>(L.bands.size()), n);
+    const int lineHeight = panel->fontMetrics().height();
+    for (const LegendRow& b : L.bands) {
+        SCOPED_TRACE(b.label);
+        EXPECT_GT(b.top, title.bottom());
+        EXPECT_LE(b.top + b.height, buttonsTop);
+        // The value's line, centred on its band, ends above the buttons too.
+        EXPECT_GE(b.labelTop, 0);
+        EXPECT_LE(b.labelTop + lineHeight, buttonsTop);
+    }
+}
+
+// `labels`: the rows of the legend where it has the room for all of them.
+void CheckMatLegend(const MatLegendPanel* panel, const std::vector<std::string>& labels) {
+    SCOPED_TRACE("material legend " + std::to_string(panel->width()) + "x" + std::to_string(panel->height()));
+    const auto* wider = panel->findChild<QPushButton*>(QStringLiteral("MatWider"));
+    ASSERT_NE(wider, nullptr);
+    const int buttonsTop = wider->geometry().top();
+    ASSERT_LE(wider->geometry().bottom(), panel->height() - 1);
+    // Every row while they are at least 0.8 of a line apart in the panel above its buttons,
+    // else as many as are, at least one.
+    const double H = panel->height() - kLegendButtonHeight;
+    const double h = panel->labelHeight();
+    int rows = static_cast<int>(labels.size());
+    if ((H - 40) / (h * rows) < 0.8) rows = static_cast<int>((H - 40) / (h * 0.8));
+    rows = std::clamp(rows, 1, static_cast<int>(labels.size()));
+    const MatLegendLayout& L = panel->layoutData();
+    EXPECT_EQ(L.rows, rows);
+    ASSERT_EQ(static_cast<int>(L.items.size()), L.rows);
+    for (int k = 0; k < L.rows; ++k) EXPECT_EQ(L.items[static_cast<size_t>(k)].label, labels[static_cast<size_t>(k)]);
+    for (const LegendRow& r : L.items) {
+        SCOPED_TRACE(r.label);
+        EXPECT_GE(r.top, 30);
+        EXPECT_LE(r.top + r.height, buttonsTop);
+        EXPECT_LE(r.labelTop + panel->labelHeight(), buttonsTop);
+    }
+}
+
+}  // namespace
+
+// The legends are laid out again at every size the window takes (a frame drag, "Small win")
+// and for every set of legends shown. wall.DAT: concrete (1.7 W/(m·K)) and mineral wool
+// (0.037); its two materials and the 21 bands of the q legend where they have the room.
+TEST_F(PostProcessorTest, LegendsFitEverySizeTheWindowTakes) {
+    open("wall.DAT");
+    openPost();
+    solve();
+    QWidget* column = post->findChild<QWidget*>(QStringLiteral("LegendColumn"));
+    ASSERT_NE(column, nullptr);
+    auto sizeTo = [&](const QSize& size) {
+        post->resize(size);
+        QApplication::processEvents();
+    };
+    struct Shown {
+        const char* what;
+        bool mat;  // else T
+        bool qarr;
+    };
+    for (const Shown& shown : {Shown{"T", false, false}, Shown{"Mat and Qarr", true, true}}) {
+        SCOPED_TRACE(shown.what);
+        if (post->state().s.Qarr != shown.qarr) click("QarrBtn");
+        click(shown.mat ? "MatBtn" : "TBtn");
+        if (shown.mat) {
+            // Lambda (x): one row per conductivity.
+            post->state().colors.MatScaleMode = 1;
+            post->UpDateSolidScale();
+        }
+        ASSERT_EQ(post->state().s.mode, shown.mat ? FieldMode::Mat : FieldMode::T);
+        // Frames dragged to a tall, a lower and a small window; a normal place, "Small win"
+        // and back.
+        struct Size {
+            QSize size;
+            bool smallWin;
+        };
+        post->setNormalPlace(QRect(100, 40, 720, 940));
+        for (const Size step : {Size{{760, 1000}, false}, Size{{700, 620}, false}, Size{{404, 355}, false},
+                                Size{{720, 940}, true}, Size{{720, 940}, false}}) {
+            if (step.smallWin)
+                click("SmallWinBtn");
+            else if (post->state().s.SmallWin)
+                click("SmallWinBtn");  // back to the normal place
+            else
+                sizeTo(step.size);
+            SCOPED_TRACE(std::to_string(post->width()) + "x" + std::to_string(post->height()));
+            const TempLegendPanel* temp = post->tempLegend();
+            const MatLegendPanel* mat = post->matLegend();
+            ASSERT_TRUE(temp->isVisible());
+            ASSERT_EQ(mat->isVisible(), shown.mat);
+            CheckTempLegend(temp);
+            // Both panels in the column, one under the other.
+            EXPECT_LE(temp->geometry().bottom(), column->height() - 1);
+            if (shown.mat) {
+                // Both materials of the wall, the concrete painted in the field too.
+                CheckMatLegend(mat, {" 1.7", " 0.037"});
+                EXPECT_LT(temp->geometry().bottom(), mat->geometry().top());
+                EXPECT_LE(mat->geometry().bottom(), column->height() - 1);
+            }
+        }
+    }
+}
+
+// "Tile window" lays the window over the right two thirds of the main window's client area,
+// from under its menus to over its status line: neither the main window's title bar nor its
+// menus lie under it.
+TEST_F(PostProcessorTest, TileWindowLiesUnderTheMainMenus) {
+    open("corner.DAT");
+    openPost();
+    window->setGeometry(40, 60, 1200, 800);
+    QApplication::processEvents();
+    post->action("Tilewindow1")->trigger();
+    QApplication::processEvents();
+    const QRect client = window->geometry();
+    const QMenuBar* menus = window->menuBar();
+    const int menuBottom = menus->mapToGlobal(QPoint(0, menus->height() - 1)).y();
+    const int statusTop = window->statusBar()->mapToGlobal(QPoint(0, 0)).y();
+    const QRect frame = post->frameGeometry();
+    EXPECT_GT(frame.top(), menuBottom);
+    EXPECT_LT(frame.bottom(), statusTop);
+    EXPECT_EQ(frame.left(), client.left() + client.width() / 3);
+    EXPECT_EQ(frame.right(), client.right());
+    // The frame keeps the height the main window leaves between its menus and status line.
+    EXPECT_GE(frame.height(), statusTop - menuBottom - 8);
+    EXPECT_EQ(post->findChild<QToolButton*>(QStringLiteral("SmallWinBtn"))->text().toStdString(), LangMenuText(623));
+}
+
+// A zoom past the limit halves the scale and says so in a box of its own caption.
+TEST_F(PostProcessorTest, ZoomLimitBoxHasItsOwnCaption) {
+    open("corner.DAT");
+    openPost();
+    const double scale = post->state().view.ViewMatrix[0][0];
+    post->state().view.ZoomLimitHit = true;
+    h.captionedInfos.clear();
+    QTest::keyClick(post->canvas(), Qt::Key_Z);
+    QTest::qWait(20);
+    ASSERT_EQ(h.captionedInfos.size(), 1u);
+    EXPECT_EQ(h.captionedInfos[0].first, "INFO");
+    EXPECT_EQ(h.captionedInfos[0].second, "Zoom limit reached!");
+    EXPECT_FALSE(post->state().view.ZoomLimitHit);
+    EXPECT_NEAR(post->state().view.ViewMatrix[0][0], scale * 0.5, 1e-12);
 }
