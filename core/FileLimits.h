@@ -33,10 +33,13 @@ inline constexpr FileReadLimit kDataFileKind{"data or pause file", 48 * kMiB};
 // or an hour count, a tab, a value of up to eight characters, CR LF), so a full table is
 // under 64 MiB.
 inline constexpr std::uintmax_t kMaxStepTableLines = 2000000;
-// A line of a step table has at most 1002 characters, as the tables were always read. A
-// longer line refuses the file, naming it, rather than being cut: the window would show and
-// save the cut line in its place.
-inline constexpr std::size_t kMaxStepLineChars = 1002;
+// A line of a step table is read from its first 1002 characters, as the tables always were:
+// a longer line (a pasted header, a note after the value) runs as it always did, and the
+// table, the window and Save keep it whole. Only a line so long that the step window could
+// not stay responsive on it is refused, naming the line, rather than being cut: the window
+// would show and save the cut line in its place.
+inline constexpr std::size_t kStepLineParsedChars = 1002;
+inline constexpr std::size_t kMaxStepLineChars = 64 * 1024;
 inline constexpr FileReadLimit kFunctionFileKind{"function file", 64 * kMiB};
 
 // Hourly climate files: a year is 8760 records of up to about 80 characters (a TMY2 or DOE

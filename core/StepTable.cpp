@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/FileLimits.h"
 #include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -16,13 +17,26 @@ bool IsComment(const std::string& line) {
     return t.empty() || t[0] == '%' || t[0] == ';';
 }
 
-// The next data line from the walk position; empty when the table runs out.
+// The part of a line that is parsed: its first kStepLineParsedChars characters (held in
+// UTF-8, one byte each in the file). What follows stays in the table and is never read.
+std::string ParsedPart(const std::string& line) {
+    if (line.size() <= kStepLineParsedChars) return line;
+    std::size_t chars = 0, k = 0;
+    for (; k < line.size(); ++k) {
+        if ((static_cast<unsigned char>(line[k]) & 0xC0) == 0x80) continue;
+        if (chars == kStepLineParsedChars) break;
+        ++chars;
+    }
+    return line.substr(0, k);
+}
+
+// The parsed part of the next data line from the walk position; empty when the table runs out.
 std::string NextDataLine(StepTable& t, int& lineNo) {
     while (t.nextLine <= static_cast<int>(t.lines.size())) {
         lineNo = t.nextLine;
         const std::string& line = t.lines[static_cast<std::size_t>(t.nextLine - 1)];
         ++t.nextLine;
-        if (!IsComment(line)) return line;
+        if (!IsComment(line)) return ParsedPart(line);
     }
     lineNo = 0;
     return {};

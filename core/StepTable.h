@@ -32,14 +32,15 @@ struct StepTable {
 // read.
 bool ReadFunctionFileLines(const std::string& path, std::vector<std::string>& lines, std::string& error);
 // Why the lines cannot be a step table: "its N lines are more than a step table holds
-// (LIMIT)." or "line L has N characters, more than a line of a step table holds (1002)."
+// (LIMIT)." or "line L has N characters, more than a line of a step table holds (65536)."
 // Empty when they can.
 std::string StepTableTooLarge(const std::vector<std::string>& lines);
 
 // Parses the text of a *.fun file or of the editor into lines.
 void SetStepText(StepTable& table, const std::string& text);
 
-// Validates the lines of function n's table, sets TimeFuncs[n].nsteps and the valid steps.
+// Validates the lines of function n's table (each read from its first kStepLineParsedChars
+// characters), sets TimeFuncs[n].nsteps and the valid steps.
 bool ValidateSteps(Problem& P, int n);
 // After ValidateSteps failed for function n: where and why, "FILE, line L: reason" (FILE the
 // step file, or "its step table" when the function has none; no line when no step was given).

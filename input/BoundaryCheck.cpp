@@ -74,6 +74,17 @@ uint8_t CheckBounds(Problem& P, int& row, bool showMessages) {
     };
     note(corner(0));
 
+    // A corner outside the input mesh (left behind when the mesh was made smaller) walks
+    // where no mesh line lies: the walk is no good, whatever the steps between the corners.
+    for (int c = 0; c < count && !invalid; ++c) {
+        const Corner at = corner(c);
+        if (at.i >= 0 && at.i <= P.NumMeshPointsX && at.j >= 0 && at.j <= P.NumMeshPointsY) continue;
+        invalid = true;
+        row = c + 1;
+        message = std::string(kNotOk) + "Error in bound " + std::to_string(c + 1) + ". The corner (i=" +
+                  std::to_string(at.i) + ", j=" + std::to_string(at.j) + ") lies outside the input mesh.";
+    }
+
     // Row n of the boundary table is the step from corner n−2 to corner n−1.
     for (int r = 2; r <= count && !invalid; ++r) {
         const Corner from = corner(r - 2), to = corner(r - 1);

@@ -180,6 +180,19 @@ ClimateImportResult Import(const Lines& fileLines, ClimateFormat format, const C
         res.lines.push_back(timeText + "\t" + FormatReal(8, true, tempC));
         return true;
     };
+    // A file without a single record (empty, a header alone, leap days alone) is no climate
+    // data: taking it would leave the step table empty, and a later save would write that
+    // empty table over the function file.
+    auto done = [&]() {
+        if (res.lines.empty()) {
+            res.ok = false;
+            res.message = LangMenuText(352) + "! " + (path.empty() ? std::string("The file") : path) +
+                          " holds no records.";
+            return res;
+        }
+        res.ok = true;
+        return res;
+    };
     auto full = [&](int lineNo) {
         return fail(lineNo, "more records than a step table holds (" + std::to_string(kMaxStepTableLines) + ")");
     };
@@ -223,8 +236,7 @@ ClimateImportResult Import(const Lines& fileLines, ClimateFormat format, const C
             }
         }
         if (!numbers.empty()) return fail(recordLine, "the file ends within a record");
-        res.ok = true;
-        return res;
+        return done();
     }
 
     int counted = 0;
@@ -262,8 +274,7 @@ ClimateImportResult Import(const Lines& fileLines, ClimateFormat format, const C
         ++counted;
         if (!emit(Celsius(r.temp, L.unit), TimeText(L.rule, day, hour))) return full(lineNo);
     }
-    res.ok = true;
-    return res;
+    return done();
 }
 
 }  // namespace

@@ -27,7 +27,7 @@ struct ClimateImportResult {
     std::vector<std::string> lines;  // the step lines, complete only when ok
     int records = 0;                 // records read (skipped ones included)
     int leapDaysSkipped = 0;         // records of 29 February left out
-    std::string message;             // why it failed, naming the line
+    std::string message;             // why it failed, naming the line or that there was no record
 };
 
 // Progress in percent of a year of hourly records; returning false cancels the import.
@@ -35,7 +35,8 @@ using ClimateProgress = std::function<bool(int percent)>;
 
 // Reads the lines of a climate file. Nothing is kept from a file that fails: the caller
 // takes `lines` only when `ok`. A file of more records than a step table holds
-// (core/FileLimits.h) fails at the first record too many.
+// (core/FileLimits.h) fails at the first record too many; a file without any record fails
+// too ("Error reading file! PATH holds no records.").
 ClimateImportResult ImportClimate(const std::vector<std::string>& fileLines, ClimateFormat format,
                                   const ClimateProgress& progress = {});
 // The same for the lines of the file at `path`, which the failure message names

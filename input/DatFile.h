@@ -32,9 +32,12 @@ struct DatFileHooks {
     // Opens a picture in the bitmap editor; false when it cannot be read.
     // Default: true when the file exists.
     std::function<bool(Problem&, const std::string& path)> openPicture;
-    // The picture the bitmap editor holds, which the picture line names ("" or "NONE" for
-    // none). Default: the picture the data file named (PicFileName).
+    // The picture the picture line names ("" or "NONE" for none): the bitmap editor's, once
+    // it holds another picture than it held when the data file was read, else the name the
+    // data file gave (PicFileName), found or not. Default: PicFileName.
     std::function<std::string(const Problem&)> pictureFile;
+    // Told before a data or pause file is read into the problem. Default: nothing.
+    std::function<void(Problem&)> readStarting;
     // The index of a material name in the pick list of the material-rectangle window.
     // Default: 0.
     std::function<int(Problem&, const std::string& name)> pickIndexOf;

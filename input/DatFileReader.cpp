@@ -49,6 +49,7 @@ constexpr int kScaleLengthItems = 3;
 // A file that is not good, and why.
 struct ReadFault {
     std::string reason;
+    int line = 0;  // the line the reason is about; 0: where reading stopped
 };
 // The end of the file inside the options: the remaining options keep their values.
 struct OptionsEnd {};
@@ -248,22 +249,59 @@ void DatReader::readHeader(std::vector<bool>& listed) {
                              "\r\n\r\n" + "(" + MessageText(763) + ")");
     }
     for (int k = 0; k < 4; ++k) line("the header");
+    const auto sectionOf = [](const std::string& text) {
+        for (int s = 0; s < 8; ++s)
+            if (text == kSectionNames[s]) return s;
+        return -1;
+    };
+    // The first line of the header that is not what stands there in a data file: a section
+    // name among the project notes (a note line too few), else a line of the list that names
+    // no section, else the list's first line.
+    int unexpectedLine = 0;
+    std::string unexpected;
+    const auto noteUnexpected = [&](const std::string& text) {
+        if (unexpectedLine > 0) return;
+        unexpectedLine = c.lineNumber() - 1;
+        unexpected = FirstChars(text, 80);
+    };
     for (auto& note : P.ProjectNotes) note.clear();
     if (atLeast(2.19))
-        for (auto& note : P.ProjectNotes) note = FirstChars(line("the project notes"), kMaxNoteLength);
+        for (auto& note : P.ProjectNotes) {
+            const std::string text = line("the project notes");
+            if (sectionOf(text) >= 0) noteUnexpected(text);
+            note = FirstChars(text, kMaxNoteLength);
+        }
 
     // The list of sections, up to an empty line.
+    int firstListLine = 0;
+    std::string firstListed;
     for (;;) {
         const std::string name = line("the list of sections");
+        if (firstListLine == 0) {
+            firstListLine = c.lineNumber() - 1;
+            firstListed = FirstChars(name, 80);
+        }
         if (Trim(name).empty()) break;
-        for (int s = 0; s < 8; ++s)
-            if (name == kSectionNames[s]) listed[s] = true;
+        const int s = sectionOf(name);
+        if (s >= 0)
+            listed[static_cast<std::size_t>(s)] = true;
+        else
+            noteUnexpected(name);
     }
     for (int s = 0; s < 8; ++s) P.DatSections[s] = listed[s];
-    // Every file this program writes lists its sections; a list without any of them means the
-    // header is not what it seems, and reading on would give a new problem in its place.
+    // Every file this program writes lists its sections, the meshes always among them; a list
+    // without them means the header is not what it seems, and reading on would solve a new
+    // problem's square in place of the file's model.
+    if (unexpectedLine == 0) {
+        unexpectedLine = firstListLine;
+        unexpected = firstListed;
+    }
+    const std::string where =
+        "; the first unexpected line is line " + std::to_string(unexpectedLine) + ": \"" + unexpected + "\"";
     if (std::none_of(listed.begin(), listed.end(), [](bool b) { return b; }))
-        fault("the header lists none of the eight sections");
+        throw ReadFault{"the header lists none of the eight sections" + where, unexpectedLine};
+    if (!listed[kMeshes])
+        throw ReadFault{"the header lists no section \"" + Trim(kSectionNames[kMeshes]) + "\"" + where, unexpectedLine};
 
     if (atLeast(3.43) && !above(3.45)) {
         const Answer a = Ask(P,
@@ -408,8 +446,9 @@ void DatReader::readFunctions() {
                 f.stepfile = name;
                 loadStepFile(k, name);
             } else {
-                // Old files carried the steps themselves; they now live in function files.
-                P.InputError = true;
+                // Old files carried the steps themselves; they now live in function files. The
+                // steps fill the function's step table, so the file reads and runs as it did;
+                // the person is offered to save them in a function file of their own.
                 if (!oldStepsShown) {
                     InfoBox(P, "This file contains stepwise function values. Each list of values should "
                                "be saved in a separate function file (*.fun). Please note that the values "
@@ -1039,6 +1078,7 @@ bool DatReadSession::open() {
 }
 
 bool DatReadSession::readData(bool pauseFile) {
+    if (datFileHooks().readStarting) datFileHooks().readStarting(P_);
     P_.CurrentFileName = path_;
     P_.DatReadReason.clear();
     InitProblemData(P_);
@@ -1057,7 +1097,7 @@ bool DatReadSession::readData(bool pauseFile) {
         DatReader reader(P_, cursor_, path_, pauseFile);
         reader.read();
     } catch (const ReadFault& f) {
-        setReason(f.reason, cursor_.lineNumber());
+        setReason(f.reason, f.line > 0 ? f.line : cursor_.lineNumber());
         return false;
     }
     return true;

@@ -40,18 +40,19 @@ std::string FileNameText(const std::string& text) {
 }
 
 
-// The picture line: the bitmap editor's picture. One in the data file's folder is named
-// without its folder, so that the data file and its picture still belong together when the
-// folder is copied, moved or unpacked elsewhere.
+// The picture line: the bitmap editor's picture. One inside the data file's folder is named
+// relative to that folder ("pic.bmp", "pics/pic.bmp"), so that the data file and its picture
+// still belong together when the folder is copied, moved or unpacked elsewhere.
 std::string PictureName(const Problem& P, const std::string& dataFile) {
     const std::string picture = datFileHooks().pictureFile ? datFileHooks().pictureFile(P) : P.PicFileName;
     if (picture.empty() || IsNone(picture)) return "NONE";
     const fs::path pic(picture);
     std::error_code ec;
     const fs::path dat = fs::absolute(fs::path(dataFile), ec);
-    if (pic.is_absolute() && !ec && pic.lexically_normal().parent_path() == dat.lexically_normal().parent_path())
-        return pic.filename().string();
-    return picture;
+    if (!pic.is_absolute() || ec) return picture;
+    const fs::path inside = pic.lexically_normal().lexically_relative(dat.lexically_normal().parent_path());
+    if (inside.empty() || *inside.begin() == "..") return picture;
+    return inside.generic_string();
 }
 
 class DatWriter {
@@ -71,6 +72,7 @@ public:
     std::vector<std::string> lines;
     bool finite = true;
     std::string picture;  // the name the picture line gives
+    std::string drawing;  // the name the drawing line gives
 
     void write(const std::string& path);
 
@@ -113,6 +115,11 @@ void DatWriter::write(const std::string& path) {
     initial();
     simulation();
     picture = PictureName(P, path);
+    // A drawing is saved beside the data file under the data file's name, whatever name it
+    // had before (UNTITLED.QDP for a drawing begun before the first save); the reader looks
+    // for it there.
+    drawing = IsNone(P.QdpFileName) ? std::string("NONE")
+                                    : fs::path(UpperFileName(path)).replace_extension(".QDP").string();
     options();
 }
 
@@ -328,7 +335,7 @@ void DatWriter::options() {
         }
     }
     L("Material file:" + FileNameText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
-    L("Drawing file:" + FileNameText(IsNone(P.QdpFileName) ? std::string("NONE") : P.QdpFileName));
+    L("Drawing file:" + FileNameText(drawing));
     opt(n(P.MeshCellsX), "Numerical cells in x");
     opt(n(P.MeshCellsY), "Numerical cells in y");
     opt(n(P.ScaleFactor), "Scale factor");
@@ -382,9 +389,40 @@ std::vector<std::string> DatFileLines(const Problem& P, const std::string& path)
     return DatFileLinesChecked(P, path, finite);
 }
 
+std::string UnreadableInput(const Problem& P) {
+    const int nx = P.NumMeshPointsX, ny = P.NumMeshPointsY;
+    const std::string mesh = " lies outside the input mesh of " + std::to_string(nx) + " x " + std::to_string(ny) +
+                             " segments";
+    const auto inX = [nx](int32_t i) { return i >= 0 && i <= nx; };
+    const auto inY = [ny](int32_t j) { return j >= 0 && j <= ny; };
+    for (int k = 0; k < std::clamp(P.NumBounds, 0, kMaxBounds); ++k)
+        if (!inX(P.BoundPtI[k]) || !inY(P.BoundPtJ[k]))
+            return "boundary corner " + std::to_string(k) + " (i=" + std::to_string(P.BoundPtI[k]) +
+                   ", j=" + std::to_string(P.BoundPtJ[k]) + ")" + mesh;
+    const auto outside = [&](const auto& table, int count, int capacity, const char* what) -> std::string {
+        for (int k = 1; k <= std::clamp(count, 0, capacity); ++k) {
+            const auto& r = table[static_cast<std::size_t>(k)];
+            if (!inX(r.i1) || !inY(r.j1) || !inX(r.i2) || !inY(r.j2)) return what + (" " + std::to_string(k)) + mesh;
+        }
+        return {};
+    };
+    for (const std::string& why :
+         {outside(P.ThermRects, P.NumThermRects, kMaxThermRects, "material rectangle"),
+          outside(P.ModAreas, P.NumModAreas, kMaxModAreas, "modification area"),
+          outside(P.ResLines, P.NumResLines, kMaxResLines, "resistance line"),
+          outside(P.InitAreas, P.NumInitAreas, kMaxInitAreas, "initial-temperature area")})
+        if (!why.empty()) return why;
+    if (P.BoundaryError) return "the boundary walk is not valid";
+    return {};
+}
+
 bool WriteDatFile(const Problem& P, const std::string& path, std::string& error) {
     if (HasExtension(path, "PSE")) {
         error = "A data file is not saved under the name of a pause file: " + path;
+        return false;
+    }
+    if (const std::string why = UnreadableInput(P); !why.empty()) {
+        error = path + " was not written: " + why + ".";
         return false;
     }
     bool finite = true;

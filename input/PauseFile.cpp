@@ -137,6 +137,10 @@ bool WritePseFile(const Problem& P, const std::string& path, std::string& error)
         error = "A pause file is not saved under the name of a data file: " + path;
         return false;
     }
+    if (const std::string why = UnreadableInput(P); !why.empty()) {
+        error = path + " was not written: " + why + ".";
+        return false;
+    }
     bool finite = true;
     std::vector<std::string> lines = DatFileLinesChecked(P, path, finite);
     lines.push_back(std::string(":") + (P.TransientRun ? kPauseTransientKind : kPauseSteadyKind));

@@ -125,6 +125,8 @@ void FileCommands::MakeNewProblem() {
     SetNewProblemDefaults(P);
     InitProblemData(P);
     ResetTDepOptions(P);
+    // The new problem names no picture: the picture line of its data file follows the editor.
+    P.PicFileName = "NONE";
     fe_.setTitle();
     P.ModelBuilt = false;
     fe_.problemReplaced();

@@ -177,9 +177,17 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         return true;
     };
     // The picture in the editor travels with the problem: the data file's picture line names
-    // it, and a backup packs it with its material list.
-    datFileHooks().pictureFile = [bitmap](const Problem& problem) {
-        return bitmap ? bitmap->FFileName.toStdString() : problem.PicFileName;
+    // it, and a backup packs it with its material list. Until the editor holds another
+    // picture than before the data file was read, the line keeps the name the data file gave,
+    // also when that picture was not found: a moved folder or a missing disk must not cost
+    // the data file its picture's name on the next save.
+    auto heldAtRead = std::make_shared<QString>();
+    datFileHooks().readStarting = [bitmap, heldAtRead](Problem&) {
+        if (bitmap) *heldAtRead = bitmap->FFileName;
+    };
+    datFileHooks().pictureFile = [bitmap, heldAtRead](const Problem& problem) {
+        if (!bitmap || bitmap->FFileName == *heldAtRead) return problem.PicFileName;
+        return bitmap->FFileName.toStdString();
     };
     zipBackupHooks().picture = [bitmap] { return bitmap ? bitmap->FFileName.toStdString() : std::string(); };
     zipBackupHooks().bitmapMaterialList = [bitmap] {
@@ -187,6 +195,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     };
     QObject::connect(window, &QObject::destroyed, [] {
         datFileHooks().pictureFile = nullptr;
+        datFileHooks().readStarting = nullptr;
         zipBackupHooks().picture = nullptr;
         zipBackupHooks().bitmapMaterialList = nullptr;
     });

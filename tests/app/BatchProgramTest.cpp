@@ -327,6 +327,15 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         // The wall's 20 K, not the 1 K of a new problem read in its place.
         {"crcrlf.DAT cen nowait", 0, {"Heat flow for each BC type:", "L^2D=q_in/dT=", "/20=", stopped}, ""},
         {"nosections.DAT nowait", 1, {"the header lists none of the eight sections", notRead("NOSECTIONS.DAT")}, ""},
+        // A file of version 2.50 with its steps in the function's line: read, and run on them.
+        {"steps250.DAT t 1d nowait", 0, {"This file contains stepwise function values.", stopped}, "", "",
+         [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/input/steps250.DAT", f, "steps250.DAT"); }},
+        // A project-note line too few: not the 1 m square of a new problem, solved and ended 0.
+        {"fewnotes.DAT s nowait", 1,
+         {"the header lists no section \"Geometrical Meshes\"; the first unexpected line is line 11: \"  Geometrical "
+          "Meshes\"",
+          notRead("FEWNOTES.DAT")},
+         ""},
         {"negsurface.DAT nowait", 1, {"a surface resistance of -0.13 ("}, ""},
         {"neginternal.DAT nowait", 1, {"an internal resistance of -0.5 ("}, ""},
         {"snow.DAT nowait", 0, {"Cannot find file: Snow.txt", stopped}, ""},

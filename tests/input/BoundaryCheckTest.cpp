@@ -68,6 +68,14 @@ TEST(CheckBounds, MessagesAndRows) {
          kNotOk + "The given area is not good. i=0 never used."},
         // An L-shaped outer corner: six segments, every step valid.
         {"external corner", 3, 3, {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 3}, {0, 3}}, 0, ""},
+        // The same walk after the mesh was made smaller in x, then in y: every side is still
+        // reached, but corners lie beyond the mesh lines.
+        {"corner beyond the mesh in x", 2, 3, {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 3}, {0, 3}}, 2,
+         kNotOk + "Error in bound 2. The corner (i=3, j=0) lies outside the input mesh."},
+        {"corner beyond the mesh in y", 3, 2, {{0, 0}, {3, 0}, {3, 2}, {2, 2}, {2, 3}, {0, 3}}, 5,
+         kNotOk + "Error in bound 5. The corner (i=2, j=3) lies outside the input mesh."},
+        {"negative corner", 3, 3, {{0, 0}, {3, 0}, {3, 3}, {0, 3}, {0, -1}}, 5,
+         kNotOk + "Error in bound 5. The corner (i=0, j=-1) lies outside the input mesh."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -10,8 +10,10 @@
 
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/StepTable.h"
 #include "input/DatFile.h"
 #include "input/DatFileFormat.h"
+#include "input/PauseFile.h"
 #include "tests/input/InputTestFiles.h"
 
 using namespace nodra;
@@ -389,6 +391,41 @@ TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
     EXPECT_EQ(DatFileLines(*Q, copy), DatFileLines(*P, copy));
 }
 
+// A data file of version 2.50 carries the steps of its step-wise function in the function's
+// line. They fill the function's step table, the person is offered to save them in a
+// function file, and the file reads as a good one whose steps validate.
+TEST(DatFileRead, OldStepsInAFunctionLineFillTheStepTable) {
+    TempFolder folder;
+    const std::string path = folder / "steps250.DAT";
+    WriteBytes(path, ReadBytes(TestData("input/steps250.DAT")));
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto& hooks = datFileHooks();
+    const DatFileHooks saved = hooks;
+    std::vector<int> offered;
+    hooks.stepTableSaveQuery = [&offered](Problem&, int k) { offered.push_back(k); };
+    auto P = std::make_unique<Problem>();
+    const bool good = ReadDatFile(*P, path);
+    hooks = saved;
+    ASSERT_TRUE(good) << P->DatReadReason;
+    EXPECT_FALSE(P->DatReadError);
+    EXPECT_FALSE(P->InputError);
+    EXPECT_EQ(P->CurrentFileName, path);
+    EXPECT_EQ(offered, std::vector<int>{1});
+    EXPECT_TRUE(Contains(h.infos,
+                         "This file contains stepwise function values. Each list of values should be saved in a "
+                         "separate function file (*.fun). Please note that the values will not be written in the "
+                         "input data file when the file is saved. You should save the function step list in the "
+                         "following dialogue."))
+        << Joined(h.infos);
+    EXPECT_EQ(P->TimeFuncs[1].kind, 2);
+    EXPECT_TRUE(P->TimeFuncs[1].stepfile.empty());
+    EXPECT_TRUE(P->StepTables[1].modified);
+    ASSERT_TRUE(ValidateSteps(*P, 1)) << StepTableFault(*P, 1);
+    EXPECT_EQ(P->StepTables[1].times, (std::vector<double>{0, 21600, 43200, 64800}));
+    EXPECT_EQ(P->StepTables[1].values, (std::vector<float>{0, -5, 5, 2}));
+}
+
 TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
     const std::string wall = ReadBytes(Example("wall.DAT"));
     auto cutAfter = [&](const std::string& marker) {
@@ -481,6 +518,15 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
               "  Simulation and Printing\r\n\r\n  Geometrical",
               "\r\n  Geometrical"),
          "", "none of the eight sections"},
+        // A project-note line too few: the notes take the first section name, and the list
+        // names no meshes; read on, the file would be a new problem's square.
+        {"a project-note line too few",
+         line("= 0.33441 W/(m2 K)\r\n\r\n\r\n", "= 0.33441 W/(m2 K)\r\n\r\n"), "",
+         "stopped at line 11: the header lists no section \"Geometrical Meshes\"; the first unexpected line is line "
+         "11: \"  Geometrical Meshes\""},
+        {"the meshes misspelt in the list", line("\r\n  Geometrical Meshes\r\n  Thermal", "\r\n  Geometric Meshes\r\n  Thermal"),
+         "", "stopped at line 12: the header lists no section \"Geometrical Meshes\"; the first unexpected line is line "
+             "12: \"  Geometric Meshes\""},
     };
 
     for (const auto& c : cases) {
@@ -981,16 +1027,99 @@ TEST(DatFileRead, SnowAndTemperatureDependentListsComeFromTheDataFolder) {
     }
 }
 
+// A problem whose input tables the reader would refuse is never written: an item left
+// outside the input mesh after the mesh was made smaller, or a walk found invalid. The save
+// fails naming the item, and the file on disk stays as it was; the same problem put right
+// again is written and reads back.
+TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
+    struct Case {
+        const char* what;
+        std::function<void(Problem&)> spoil;
+        std::string why;
+    };
+    const std::string mesh = " lies outside the input mesh of 3 x 3 segments";
+    const std::vector<Case> cases = {
+        {"fewer x segments than the walk needs", [](Problem& P) { P.NumMeshPointsX = 2; },
+         "boundary corner 1 (i=3, j=0) lies outside the input mesh of 2 x 3 segments"},
+        {"a rectangle beyond the mesh", [](Problem& P) { P.ThermRects[2].i2 = 4; }, "material rectangle 2" + mesh},
+        {"a modification area beyond the mesh",
+         [](Problem& P) {
+             P.NumModAreas = 1;
+             P.ModAreas[1] = ModAreaRec{};
+             P.ModAreas[1].j2 = 5;
+             P.ModAreas[1].modtype = 1;
+         },
+         "modification area 1" + mesh},
+        {"a resistance line beyond the mesh",
+         [](Problem& P) {
+             P.NumResLines = 1;
+             P.ResLines[1] = MeshRect{-1, 0, 0, 3};
+         },
+         "resistance line 1" + mesh},
+        {"an initial-temperature area beyond the mesh",
+         [](Problem& P) {
+             P.NumInitAreas = 1;
+             P.InitAreas[1] = MeshRect{0, 0, 3, 4};
+         },
+         "initial-temperature area 1" + mesh},
+        {"a walk found invalid", [](Problem& P) { P.BoundaryError = 1; }, "the boundary walk is not valid"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "corner.DAT")));
+        const std::string path = folder / "saved.DAT";
+        WriteBytes(path, "older");
+        const auto kept = std::make_unique<Problem>(*P);
+        c.spoil(*P);
+        std::string error;
+        EXPECT_FALSE(WriteDatFile(*P, path, error));
+        EXPECT_EQ(error, path + " was not written: " + c.why + ".");
+        EXPECT_EQ(ReadBytes(path), "older");
+        EXPECT_FALSE(WritePseFile(*P, folder / "saved.PSE", error));
+        EXPECT_EQ(error, folder / "saved.PSE" + " was not written: " + c.why + ".");
+        EXPECT_FALSE(fs::exists(folder / "saved.PSE"));
+
+        ASSERT_TRUE(WriteDatFile(*kept, path, error)) << error;
+        auto Q = std::make_unique<Problem>();
+        EXPECT_TRUE(ReadDatFile(*Q, path)) << Q->DatReadReason;
+    }
+}
+
+// The drawing line names the drawing as it is saved beside the data file, under the data
+// file's name: a drawing begun before the first save (UNTITLED.QDP) and one read with another
+// data file are named after the file written; a problem without a drawing names none.
+TEST(DatFileWrite, TheDrawingLineNamesTheDrawingBesideTheDataFile) {
+    TempFolder folder;
+    const std::pair<std::string, std::string> cases[] = {
+        {"UNTITLED.QDP", "Drawing file:WALL.QDP"},
+        {"OTHER.QDP", "Drawing file:WALL.QDP"},
+        {"NONE", "Drawing file:NONE"},
+    };
+    for (const auto& [held, line] : cases) {
+        SCOPED_TRACE(held);
+        auto P = std::make_unique<Problem>();
+        P->QdpFileName = held;
+        const std::vector<std::string> lines = DatFileLines(*P, folder / "wall.DAT");
+        EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end());
+    }
+}
+
 // The picture line names the picture the bitmap editor holds (the hook) or, without the
 // editor, the one the data file named; reading it back opens that picture again. A picture
-// beside the data file is named without folder, so the pair still belongs together in
-// another folder; one elsewhere keeps its path, and a path of another computer finds the file
-// of that name beside the data file.
+// inside the data file's folder is named relative to it, so the pair still belongs together
+// in another folder; one elsewhere keeps its path. The reader looks for a relative name in
+// the data file's folder first, then for its file name beside the data file, where a path of
+// another computer finds its file too.
 TEST(DatFileWrite, ThePictureLineNamesThePictureAndReadsBack) {
     TempFolder folder, elsewhere;
     const std::string beside = folder / "pic2.bmp", away = elsewhere / "far.bmp";
-    WriteBytes(beside, "picture");
-    WriteBytes(away, "picture");
+    const std::string sub = folder / "pics/sub.bmp", subPic2 = folder / "pics/pic2.bmp";
+    fs::create_directories(folder / "pics");
+    for (const std::string& p : {beside, away, sub, subPic2}) WriteBytes(p, "picture");
     struct Case {
         const char* what;
         std::string editorHolds;  // what the hook gives; "-" for no hook
@@ -1006,6 +1135,11 @@ TEST(DatFileWrite, ThePictureLineNamesThePictureAndReadsBack) {
         {"no editor and no picture", "-", "NONE", "Picture file:NONE", ""},
         {"a path of another computer", "-", "C:\\Projects\\old\\pic2.bmp", "Picture file:C:\\Projects\\old\\pic2.bmp",
          beside},
+        {"the editor's picture in a folder inside the data file's", sub, "NONE", "Picture file:pics/sub.bmp", sub},
+        {"no editor: a relative name found in the data file's folder", "-", "pics/pic2.bmp",
+         "Picture file:pics/pic2.bmp", subPic2},
+        {"no editor: a relative name found only beside the data file", "-", "gone/pic2.bmp",
+         "Picture file:gone/pic2.bmp", beside},
     };
     auto& hooks = datFileHooks();
     const DatFileHooks saved = hooks;

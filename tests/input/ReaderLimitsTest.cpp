@@ -160,7 +160,7 @@ const ReaderCase kCases[] = {
          std::ofstream(p, std::ios::app | std::ios::binary) << "% " << std::string(std::size_t{60} << 20, 'x') << "\r\n";
          return p;
      },
-     LoadFunction, false, {"transient.fun", "line 8 has 62914562 characters", "(1002)"}},
+     LoadFunction, false, {"transient.fun", "line 8 has 62914562 characters", "(65536)"}},
     {"function file that is a named pipe",
      [](const TempFolder& d) {
          MakePipe(d / "pipe.fun");

@@ -14,6 +14,7 @@
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/StepTable.h"
+#include "core/TextFile.h"
 #include "fixtures/BoundedRun.h"
 #include "fixtures/TempFolder.h"
 #include "input/ClimateImport.h"
@@ -122,8 +123,8 @@ TEST(StepFiles, TheLargestTableSaveWritesIsReadBackByEveryReader) {
     for (const std::string& refusal :
          {"transient.fun is not written: its " + std::to_string(kFunctionFileKind.maxBytes + 1) +
               " bytes are more than a function file can hold (64 MiB).\n",
-          std::string("transient.fun is not written: line 1 has 1003 characters, more than a line of a step table "
-                      "holds (1002).\n"),
+          std::string("transient.fun is not written: line 1 has 65537 characters, more than a line of a step table "
+                      "holds (65536).\n"),
           std::string("transient.fun is not written: its 2000001 lines are more than a step table holds (2000000).\n")})
         EXPECT_NE(r.text.find(refusal), std::string::npos) << refusal << " in " << r.text;
 }
@@ -172,9 +173,62 @@ TEST(StepFiles, TheLargestClimateImportIsReadBackByEveryReader) {
     EXPECT_NE(r.text.find("match.dat: more records than a step table holds (2000000)"), std::string::npos) << r.text;
 }
 
-// A line longer than a step table's lines can be is never cut: the window's Open and the data
-// file that names the file refuse it, naming the file and the line, and the table stays empty;
-// a line as long as one may be is read and written back byte for byte.
+// A line is read from its first 1002 characters and kept whole: a long comment (a pasted
+// header) and text after a value run as they always did, while a value that starts past the
+// 1002nd character is not read. Every reader keeps such lines, and Save writes them back byte
+// for byte.
+TEST(StepFiles, LongLinesAreReadFromTheirFirst1002CharactersAndKeptWhole) {
+    TempFolder dir;
+    const std::string noted = "6h -5 " + std::string(2000, 'n') + " 99";
+    // "12h", blanks up to the 1002nd character, then the value: the parsed part has no value.
+    const std::string late = "12h" + std::string(kStepLineParsedChars - 3, ' ') + "5";
+    // A value whose digits run past the 1002nd character: "2345" is read as 23. The heading's
+    // "é" is two bytes in memory and one character in the file.
+    const std::string header = "% \xC3\xA9t\xC3\xA9 " + std::string(5000, 'c');
+    const std::string crossing = "18h" + std::string(kStepLineParsedChars - 5, ' ') + "2345";
+    struct Case {
+        std::vector<std::string> lines;
+        int steps;                 // 0: validation fails
+        std::vector<double> times; // s
+        std::vector<float> values;
+        int badLine;
+    };
+    const std::vector<Case> cases = {
+        {{header, "0 0", noted, crossing}, 3, {0, 21600, 64800}, {0, -5, 23}, 0},
+        {{"0 0", late, "1d 0"}, 0, {}, {}, 2},
+    };
+    for (const Case& c : cases) {
+        std::string bytes;
+        for (const std::string& line : c.lines) bytes += Utf8ToCp1252(line) + "\r\n";
+        std::ofstream(dir / "transient.fun", std::ios::binary | std::ios::trunc) << bytes;
+        StepTable table;
+        std::string error;
+        ASSERT_TRUE(LoadFunctionFile(dir / "transient.fun", table, error)) << error;
+        EXPECT_EQ(table.lines, c.lines);
+        ASSERT_TRUE(SaveFunctionFile(dir / "saved.fun", table, error)) << error;
+        EXPECT_EQ(ReadBytes(dir / "saved.fun"), bytes);
+
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        fs::remove(dir / "transient.DAT");
+        ASSERT_TRUE(ReadDatFile(*P, ExampleCopy(dir, "transient.DAT"))) << P->DatReadReason;
+        EXPECT_TRUE(h.infos.empty()) << h.infos.front();
+        EXPECT_EQ(P->StepTables[1].lines, c.lines);
+        EXPECT_EQ(ValidateSteps(*P, 1), c.steps > 0) << StepTableFault(*P, 1);
+        if (c.steps > 0) {
+            EXPECT_EQ(P->TimeFuncs[1].nsteps, c.steps);
+            EXPECT_EQ(P->StepTables[1].times, c.times);
+            EXPECT_EQ(P->StepTables[1].values, c.values);
+        } else {
+            EXPECT_EQ(P->StepTables[1].markerLine, c.badLine);
+        }
+    }
+}
+
+// A line longer than the step window can stay responsive on is never cut: the window's Open
+// and the data file that names the file refuse it, naming the file and the line, and the
+// table stays empty; a line as long as one may be is read and written back byte for byte.
 TEST(StepFiles, ALineLongerThanATableHoldsRefusesTheFileNamingTheLine) {
     TempFolder dir;
     const std::string longest = "1h 2 " + std::string(kMaxStepLineChars - 5, 'd');
@@ -190,7 +244,7 @@ TEST(StepFiles, ALineLongerThanATableHoldsRefusesTheFileNamingTheLine) {
 
     // One character more, an "é" (two bytes in memory, one in the file).
     std::ofstream(dir / "transient.fun", std::ios::binary) << "0 1\r\n" << longest << "\xE9\r\n2h 3\r\n";
-    const std::string why = dir / "transient.fun" + " is not read: line 2 has 1003 characters, more than a line of a step table holds (1002).";
+    const std::string why = dir / "transient.fun" + " is not read: line 2 has 65537 characters, more than a line of a step table holds (65536).";
     const std::string said = ReadBackByEveryReader(dir, lines.size(), [&](std::size_t k) { return lines[k]; }, 3);
     EXPECT_EQ(said, "Open: " + why);
     ScriptedHost h;

@@ -340,6 +340,37 @@ TEST_F(FunctionWindowTest, ABrokenClimateFileLeavesTheTableAsItWas) {
     EXPECT_FALSE(P->FileDialogOpen);
 }
 
+// A climate file without a single record (empty, its header alone, blank lines, leap days
+// alone) says so, naming the file, and the table stays as it was: a later Yes to the save
+// question must not write an empty table over the function file.
+TEST_F(FunctionWindowTest, AClimateFileWithoutRecordsSaysSoAndKeepsTheTable) {
+    struct Case {
+        ClimateFormat format;
+        const char* bytes;
+    };
+    const Case cases[] = {{ClimateFormat::Trnsys, ""},
+                          {ClimateFormat::Tmy2, "header\r\n"},
+                          {ClimateFormat::Match, "\r\n\r\n"},
+                          {ClimateFormat::Trnsys, "h1\r\nh2\r\n 29  2  5   0.0   0.0  12.5\r\n"}};
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("0 1\n1h 2"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.bytes);
+        steps->setFormatChooser([&c](int& format) {
+            format = static_cast<int>(c.format);
+            return true;
+        });
+        climateName = folder / "norecords.dat";
+        std::ofstream(climateName, std::ios::binary | std::ios::trunc) << c.bytes;
+        h.infos.clear();
+        steps->action("Importstandardfile1")->trigger();
+        EXPECT_EQ(steps->editor()->toPlainText(), QStringLiteral("0 1\n1h 2"));
+        EXPECT_EQ(P->StepTables[1].lines, (std::vector<std::string>{"0 1", "1h 2"}));
+        EXPECT_EQ(h.infos, std::vector<std::string>{T(352) + "! " + climateName + " holds no records."});
+    }
+    EXPECT_FALSE(P->FileDialogOpen);
+}
+
 // A file far larger than any function or climate file is refused at once through the window's
 // own commands: the message names the file and the limit, the table stays as it was and the
 // window stays open.
@@ -479,9 +510,10 @@ TEST_F(FunctionWindowTest, TwoYearsOfMinuteStepsOpenEditAndSaveWhole) {
     EXPECT_EQ(P->TimeFuncs[1].nsteps, 2 * 525600);
 }
 
-// A line longer than a step table's lines can be, pasted into the table, is not cut on
-// saving: Save refuses, naming the file and the line, and the file on disk stays as it was;
-// with the line shortened the table saves. The window's Open refuses such a file the same way.
+// Long lines are kept whole: a note pasted after a value, past the 1002 characters a line is
+// read from, is saved as typed and the step still validates; a file with a long comment opens
+// whole. Only a line longer than the window stays responsive on is refused, on Save and on
+// Open, naming the file and the line, and the file on disk and the table stay as they were.
 TEST_F(FunctionWindowTest, ALineLongerThanATableHoldsIsNeverCut) {
     steps->show();
     saveName = folder / "long.fun";
@@ -489,23 +521,42 @@ TEST_F(FunctionWindowTest, ALineLongerThanATableHoldsIsNeverCut) {
     TypeInto(steps->editor(), QStringLiteral("0 1\n1h 2 "));
     steps->editor()->insertPlainText(QString(1000, QLatin1Char('d')));  // 1005 characters
     steps->action("Saveas1")->trigger();
+    EXPECT_TRUE(h.infos.empty()) << h.infos.front();
+    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n1h 2 " + std::string(1000, 'd') + "\r\n");
+    EXPECT_FALSE(P->StepTables[1].modified);
+    steps->action("Validate1")->trigger();
+    EXPECT_EQ(P->TimeFuncs[1].nsteps, 2);
+    EXPECT_EQ(P->StepTables[1].values, (std::vector<float>{1, 2}));
+
+    // A line one character over the limit: Save refuses and the file stays as saved above.
+    steps->editor()->moveCursor(QTextCursor::End);
+    steps->editor()->insertPlainText(QString(static_cast<qsizetype>(kMaxStepLineChars) - 1004, QLatin1Char('d')));
+    steps->action("Saveas1")->trigger();
     ASSERT_EQ(h.infos.size(), 1u);
-    EXPECT_NE(h.infos[0].find(saveName + " is not written: line 2 has 1005 characters, more than a line of a step table holds (1002)."),
+    EXPECT_NE(h.infos[0].find(saveName + " is not written: line 2 has 65537 characters, more than a line of a step table holds (65536)."),
               std::string::npos)
         << h.infos[0];
-    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n");
+    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n1h 2 " + std::string(1000, 'd') + "\r\n");
     EXPECT_TRUE(P->StepTables[1].modified);
-    for (int k = 0; k < 3; ++k) QTest::keyClick(steps->editor(), Qt::Key_Backspace);
+    QTest::keyClick(steps->editor(), Qt::Key_Backspace);
     steps->action("Saveas1")->trigger();
     EXPECT_EQ(h.infos.size(), 1u);
-    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n1h 2 " + std::string(997, 'd') + "\r\n");
+    EXPECT_EQ(ReadBytes(saveName), "0 1\r\n1h 2 " + std::string(kMaxStepLineChars - 5, 'd') + "\r\n");
 
-    std::ofstream(folder / "longer.fun", std::ios::binary) << "0 1\r\n% " << std::string(1001, 'c') << "\r\n";
+    const std::string comment = "% " + std::string(1001, 'c');
+    std::ofstream(folder / "longer.fun", std::ios::binary) << "0 1\r\n" << comment << "\r\n1h 2\r\n";
     openName = folder / "longer.fun";
     steps->action("Open1")->trigger();
+    EXPECT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(steps->editor()->toPlainText().toStdString(), "0 1\n" + comment + "\n1h 2");
+    EXPECT_EQ(P->StepTables[1].lines, (std::vector<std::string>{"0 1", comment, "1h 2"}));
+
+    std::ofstream(folder / "longest.fun", std::ios::binary) << "0 1\r\n% " << std::string(kMaxStepLineChars - 1, 'c') << "\r\n";
+    openName = folder / "longest.fun";
+    steps->action("Open1")->trigger();
     ASSERT_EQ(h.infos.size(), 2u);
-    EXPECT_NE(h.infos[1].find(openName + " is not read: line 2 has 1003 characters"), std::string::npos) << h.infos[1];
-    EXPECT_EQ(steps->editor()->toPlainText().size(), 3 + 1 + 1002);  // the saved table, as it was
+    EXPECT_NE(h.infos[1].find(openName + " is not read: line 2 has 65537 characters"), std::string::npos) << h.infos[1];
+    EXPECT_EQ(steps->editor()->toPlainText().toStdString(), "0 1\n" + comment + "\n1h 2");  // as it was
 }
 
 }  // namespace

@@ -358,6 +358,10 @@ TEST_F(BitmapMenuTest, ThePictureTravelsWithTheDataFile) {
     std::vector<std::string> lines;
     ASSERT_TRUE(ReadTextLines(dat, lines));
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Picture file:pic2.bmp"), lines.end());
+    // The drawing the Update made is saved beside the data file, and the data file names it
+    // so, on its first save too.
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "Drawing file:WALL.QDP"), lines.end());
+    EXPECT_TRUE(fs::is_regular_file(files / "wall.QDP"));
     EXPECT_TRUE(fs::is_regular_file(files / "pic2.bml"));
     // The backup takes the picture and its list.
     const std::vector<std::string> packed = BackupFiles(*P, files.str());
@@ -400,6 +404,52 @@ TEST_F(BitmapMenuTest, ThePictureTravelsWithTheDataFile) {
     for (const std::string& info : h.infos) EXPECT_EQ(info.find(LangMenuText(438)), std::string::npos) << info;
     ASSERT_EQ(P->NumThermRects, static_cast<int>(model.size()));
     for (int k = 1; k <= P->NumThermRects; ++k) EXPECT_EQ(rect(k), model[static_cast<size_t>(k - 1)]) << k;
+}
+
+// The picture line keeps the name a data file gave until the editor holds another picture:
+// a missing picture keeps its name on Save, one found in a folder inside the data file's is
+// written relative to it, and a picture opened in the editor afterwards takes the line.
+TEST_F(BitmapMenuTest, ThePictureLineKeepsItsNameUntilTheEditorHoldsAnother) {
+    QImage img(8, 6, QImage::Format_RGB32);
+    img.fill(qRgb(10, 20, 30));
+    fs::create_directories(files / "pics");
+    for (const char* name : {"pics/sub.bmp", "other.bmp"})
+        ASSERT_TRUE(img.save(QString::fromStdString(files / name), "BMP"));
+    const std::string dat = files / "wall.DAT";
+    window->setFileChooser([&dat](bool, FileKind, std::string& name) {
+        name = dat;
+        return true;
+    });
+    const auto pictureLine = [&dat] {
+        std::vector<std::string> lines;
+        if (!ReadTextLines(dat, lines)) return std::string("(not read)");
+        for (const std::string& line : lines)
+            if (line.rfind("Picture file:", 0) == 0) return line;
+        return std::string("(none)");
+    };
+    struct Case {
+        const char* named;
+        std::string editorHolds;  // after File > Open
+    };
+    const Case cases[] = {{"gone/missing.bmp", ""}, {"pics/sub.bmp", files / "pics/sub.bmp"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        std::vector<std::string> lines;
+        ASSERT_TRUE(ReadTextLines(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT", lines));
+        std::string text;
+        for (const std::string& line : lines)
+            text += (line == "Picture file:NONE" ? std::string("Picture file:") + c.named : line) + "\r\n";
+        Touch(dat, text);
+        window->menuItem("OpenDAT1")->trigger();
+        ASSERT_EQ(P->CurrentFileName, dat);
+        EXPECT_EQ(bitmap->FFileName.toStdString(), c.editorHolds);
+        window->menuItem("SaveDAT1")->trigger();
+        EXPECT_EQ(pictureLine(), std::string("Picture file:") + c.named);
+    }
+    bitmap->chooseOpenName = [this] { return QString::fromStdString(files / "other.bmp"); };
+    bitmap->action("Open1")->trigger();
+    window->menuItem("SaveDAT1")->trigger();
+    EXPECT_EQ(pictureLine(), "Picture file:other.bmp");
 }
 
 // A picture whose material list names a material the material list lacks: the editor's Open

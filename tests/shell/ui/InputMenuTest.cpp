@@ -27,6 +27,7 @@
 #include "input/ui/ThermWindow.h"
 #include "input/ui/ValuesDialog.h"
 #include "input/ui/ValueField.h"
+#include "input/DatFile.h"
 #include "input/ui/InputMeshWindow.h"
 #include "input/ui/InsertMeshWindow.h"
 #include "input/ui/SegmentWindow.h"
@@ -198,6 +199,51 @@ TEST_F(InputMenuTest, CornerEditedThroughTheWindowsSolvesAsExpected) {
     x->close();
     const double fine = solve();
     EXPECT_NEAR(fine, q40, 0.01 * q40);
+}
+
+// Fewer x segments than the corner's walk needs (Input mesh, X mesh points 2; its corners
+// reach i = 3): "Error - boundaries no good", the input menus that need a valid walk
+// disabled, and File > Save As writes no data file that the program would refuse. With the
+// count back, everything works again and the file saved reads back.
+TEST_F(InputMenuTest, FewerSegmentsThanTheWalkNeedsDisableTheInputMenusAndTheSave) {
+    open("corner.DAT");
+    const auto setX = [this](const char* count) {
+        action("Inputmesh1")->trigger();
+        auto* mesh = find<InputMeshWindow>("InpMeshForm");
+        mesh->L_BigCellsInXDir->selectAll();
+        QTest::keyClick(mesh->L_BigCellsInXDir, Qt::Key_Backspace);
+        QTest::keyClicks(mesh->L_BigCellsInXDir, QString::fromLatin1(count));
+        mesh->close();
+        EXPECT_FALSE(mesh->isVisible());
+    };
+    const char* const walkItems[] = {"Thermalproperties1", "Lengthsandmeshinxdir1", "Lengthsandmeshinydir1",
+                                     "Boundaryconditions1", "Insertmeshpoint1"};
+    setX("2");
+    EXPECT_EQ(P->NumMeshPointsX, 2);
+    EXPECT_EQ(P->BoundaryError, 1);
+    EXPECT_EQ(h.statuses.back(), "Error - boundaries no good");
+    for (const char* item : walkItems) EXPECT_FALSE(action(item)->isEnabled()) << item;
+
+    const std::string saved = files / "lowered.DAT";
+    openName = saved;
+    h.infos.clear();
+    action("SaveAsDAT1")->trigger();
+    EXPECT_FALSE(fs::exists(saved));
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_NE(h.infos[0].find("was not written: boundary corner 1 (i=3, j=0) lies outside the input mesh of 2 x 3 "
+                              "segments."),
+              std::string::npos)
+        << h.infos[0];
+
+    setX("3");
+    EXPECT_EQ(P->BoundaryError, 0);
+    EXPECT_EQ(h.statuses.back(), "Boundaries are OK");
+    for (const char* item : walkItems) EXPECT_TRUE(action(item)->isEnabled()) << item;
+    action("SaveAsDAT1")->trigger();
+    ASSERT_TRUE(fs::exists(saved));
+    auto Q = std::make_unique<Problem>();
+    EXPECT_TRUE(ReadDatFile(*Q, saved)) << Q->DatReadReason;
+    EXPECT_EQ(Q->NumMeshPointsX, 3);
 }
 
 TEST_F(InputMenuTest, InsertedMeshPointKeepsTheSolvedFlow) {
