@@ -36,18 +36,22 @@ struct DxfRecords {
     std::vector<Type> types;
 };
 
+// The DXF line at pos, trimmed, with pos moved past its line end; false at the end of the file.
+bool NextDxfLine(const QByteArray& bytes, qsizetype& pos, QByteArray& out) {
+    const qsizetype n = bytes.size();
+    if (pos >= n) return false;
+    qsizetype end = bytes.indexOf('\n', pos);
+    if (end < 0) end = n;
+    out = bytes.mid(pos, end - pos).trimmed();
+    pos = end + 1;
+    return true;
+}
+
 DxfRecords FindDxfRecords(const QByteArray& bytes) {
     DxfRecords r;
     const qsizetype n = bytes.size();
     qsizetype pos = 0;
-    auto nextLine = [&](QByteArray& out) {
-        if (pos >= n) return false;
-        qsizetype end = bytes.indexOf('\n', pos);
-        if (end < 0) end = n;
-        out = bytes.mid(pos, end - pos).trimmed();
-        pos = end + 1;
-        return true;
-    };
+    auto nextLine = [&](QByteArray& out) { return NextDxfLine(bytes, pos, out); };
     QByteArray code, value;
     for (;;) {
         const qsizetype at = pos;
@@ -390,14 +394,7 @@ bool DxfCountsPlausible(const QByteArray& bytes) {
     const long long limit = std::max<long long>(1 << 16, bytes.size());
     qsizetype pos = 0;
     const qsizetype n = bytes.size();
-    auto nextLine = [&](QByteArray& out) {
-        if (pos >= n) return false;
-        qsizetype end = bytes.indexOf('\n', pos);
-        if (end < 0) end = n;
-        out = bytes.mid(pos, end - pos).trimmed();
-        pos = end + 1;
-        return true;
-    };
+    auto nextLine = [&](QByteArray& out) { return NextDxfLine(bytes, pos, out); };
     for (qsizetype at = 0; at < n;) {
         qsizetype end = bytes.indexOf('\n', at);
         if (end < 0) end = n;
