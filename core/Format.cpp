@@ -89,13 +89,6 @@ std::string generalText(double x, int precision) {
     return negative ? "-" + text : text;
 }
 
-size_t utf8Length(const std::string& text) {
-    size_t n = 0;
-    for (char c : text)
-        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
-    return n;
-}
-
 std::string cutTo(const std::string& text, size_t width) {
     return text.size() > width ? text.substr(0, width) : text;
 }
@@ -244,8 +237,23 @@ bool ValidTimeStr(const std::string& text) {
     });
 }
 
+std::size_t Utf8Chars(std::string_view text) {
+    std::size_t n = 0;
+    for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+    return n;
+}
+
+std::string Utf8Prefix(const std::string& text, std::size_t count) {
+    std::size_t chars = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
+        if (chars++ == count) return text.substr(0, k);
+    }
+    return text;
+}
+
 std::string PadLeft(const std::string& text, char ch, int width) {
-    const size_t length = utf8Length(text);
+    const size_t length = Utf8Chars(text);
     if (width <= 0 || length >= static_cast<size_t>(width)) return text;
     return std::string(static_cast<size_t>(width) - length, ch) + text;
 }

@@ -1,7 +1,9 @@
 #pragma once
 // Number and time-span texts. Numbers always use "." as decimal separator.
 
+#include <cstddef>
 #include <string>
+#include <string_view>
 
 namespace nodra {
 
@@ -32,6 +34,11 @@ std::string FunctionText(const Problem& P, int n);
 std::string Trim(const std::string& text);
 std::string UpperCase(std::string text);
 std::string LowerCase(std::string text);
+
+// Texts held in UTF-8 counted and cut by characters, as limits on names and lines count them:
+// a cut never splits a character.
+std::size_t Utf8Chars(std::string_view text);
+std::string Utf8Prefix(const std::string& text, std::size_t count);
 
 // Reads a whole number or a real number the way the data files and entry fields write them
 // ("." decimal separator, surrounding blanks allowed). False when the text is not one.

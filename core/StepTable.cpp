@@ -20,14 +20,7 @@ bool IsComment(const std::string& line) {
 // The part of a line that is parsed: its first kStepLineParsedChars characters (held in
 // UTF-8, one byte each in the file). What follows stays in the table and is never read.
 std::string ParsedPart(const std::string& line) {
-    if (line.size() <= kStepLineParsedChars) return line;
-    std::size_t chars = 0, k = 0;
-    for (; k < line.size(); ++k) {
-        if ((static_cast<unsigned char>(line[k]) & 0xC0) == 0x80) continue;
-        if (chars == kStepLineParsedChars) break;
-        ++chars;
-    }
-    return line.substr(0, k);
+    return line.size() <= kStepLineParsedChars ? line : Utf8Prefix(line, kStepLineParsedChars);
 }
 
 // The parsed part of the next data line from the walk position; empty when the table runs out.
@@ -148,13 +141,6 @@ std::string TooManyLines(std::size_t lines) {
            std::to_string(kMaxStepTableLines) + ").";
 }
 
-// The characters of a line held in UTF-8 (one byte each in the file).
-std::size_t Characters(std::string_view line) {
-    std::size_t n = 0;
-    for (const char c : line) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return n;
-}
-
 std::string TooLong(std::size_t lineNo, std::size_t chars) {
     return "line " + std::to_string(lineNo) + " has " + std::to_string(chars) +
            " characters, more than a line of a step table holds (" + std::to_string(kMaxStepLineChars) + ").";
@@ -172,7 +158,7 @@ bool ReadFunctionFileLines(const std::string& path, std::vector<std::string>& li
     }
     for (std::size_t k = 0; k < text.size(); ++k) {
         if (text[k].size() <= kMaxStepLineChars) continue;
-        if (const std::size_t chars = Characters(text[k]); chars > kMaxStepLineChars) {
+        if (const std::size_t chars = Utf8Chars(text[k]); chars > kMaxStepLineChars) {
             error = path + " is not read: " + TooLong(k + 1, chars);
             return false;
         }
@@ -186,7 +172,7 @@ std::string StepTableTooLarge(const std::vector<std::string>& lines) {
     if (lines.size() > kMaxStepTableLines) return TooManyLines(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k) {
         if (lines[k].size() <= kMaxStepLineChars) continue;
-        if (const std::size_t chars = Characters(lines[k]); chars > kMaxStepLineChars) return TooLong(k + 1, chars);
+        if (const std::size_t chars = Utf8Chars(lines[k]); chars > kMaxStepLineChars) return TooLong(k + 1, chars);
     }
     return {};
 }

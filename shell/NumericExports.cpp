@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "core/Format.h"
 #include "core/Host.h"
 #include "core/PointQuery.h"
 #include "core/Problem.h"
@@ -39,23 +40,6 @@ std::string Value(double T) {
 }
 const char* const kNoValue = " NAN ";
 
-// `text` cut to `maxChars` characters. Characters, not bytes: a name in UTF-8 is never cut
-// inside a character.
-std::string CutToChars(const std::string& text, size_t maxChars) {
-    size_t chars = 0;
-    for (size_t k = 0; k < text.size(); ++k) {
-        if ((static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
-        if (chars++ == maxChars) return text.substr(0, k);
-    }
-    return text;
-}
-
-size_t CharCount(const std::string& text) {
-    size_t chars = 0;
-    for (const char c : text) chars += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    return chars;
-}
-
 // The folder of the chosen path and its file name cut to the length the program keeps. With
 // `keepExtension` the cut takes its characters from the name before the extension, so that a
 // MATLAB script keeps the ".M" it is run by.
@@ -64,11 +48,11 @@ void SplitChosen(const std::string& chosenPath, fs::path& folder, std::string& n
     folder = p.parent_path();
     name = p.filename().string();
     const std::string ext = p.extension().string();
-    if (keepExtension && !ext.empty() && CharCount(ext) < kMaxExportName && CharCount(name) > kMaxExportName) {
-        name = CutToChars(name.substr(0, name.size() - ext.size()), kMaxExportName - CharCount(ext)) + ext;
+    if (keepExtension && !ext.empty() && Utf8Chars(ext) < kMaxExportName && Utf8Chars(name) > kMaxExportName) {
+        name = Utf8Prefix(name.substr(0, name.size() - ext.size()), kMaxExportName - Utf8Chars(ext)) + ext;
         return;
     }
-    name = CutToChars(name, kMaxExportName);
+    name = Utf8Prefix(name, kMaxExportName);
 }
 
 std::string InFolder(const fs::path& folder, const std::string& name) { return (folder / name).string(); }
