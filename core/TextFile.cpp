@@ -421,6 +421,10 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
     return true;
 }
 
+std::string NotANumberRefusal(const std::string& path) {
+    return "The problem holds a value that is not a number; " + path + " was not written.";
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
     return WriteFileAtomicInPieces(path, [bytes](const PutBytes& put) { return put(bytes); }, error);
 }

@@ -74,6 +74,9 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 using PutBytes = std::function<bool(std::string_view)>;
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
                              std::string& error);
+// Why a writer refused `path`: the problem holds an infinity or NaN (a diverged run), whose
+// text no reader of the program's files takes back.
+std::string NotANumberRefusal(const std::string& path);
 // Reads a whole regular file as bytes. False when it is not a regular file or a read fails.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Appends the UTF-8 form of one code point.

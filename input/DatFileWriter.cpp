@@ -428,7 +428,7 @@ bool WriteDatFile(const Problem& P, const std::string& path, std::string& error)
     bool finite = true;
     const auto lines = DatFileLinesChecked(P, path, finite);
     if (!finite) {
-        error = "The problem holds a value that is not a number; " + path + " was not written.";
+        error = NotANumberRefusal(path);
         return false;
     }
     return WriteTextLinesAtomic(path, lines, error);

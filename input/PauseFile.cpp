@@ -158,7 +158,7 @@ bool WritePseFile(const Problem& P, const std::string& path, std::string& error)
     const int segments = std::clamp(P.NumBounds, 0, kMaxBounds);
     for (int k = 1; k <= segments; ++k) lines.push_back(FileNumber(P.bound[k].heat, finite));
     if (!finite) {
-        error = "The problem holds a value that is not a number; " + path + " was not written.";
+        error = NotANumberRefusal(path);
         return false;
     }
     return WriteTextLinesAtomic(path, lines, error);
