@@ -1,6 +1,5 @@
 #include "core/RunPreparation.h"
 
-#include "core/RunCheckWindows.h"
 #include <algorithm>
 #include <cmath>
 #include <vector>

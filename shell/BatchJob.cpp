@@ -172,8 +172,6 @@ std::string MissingStepFile(Problem& P, const BatchSettings& s) {
     return {};
 }
 
-// A failure of a job: in the log for the record, and on standard error for whoever started
-// it, as a script sees nothing else (and the log itself may be what failed).
 // The host of the program while a job runs: everything goes on to it, and what the job
 // reports is kept, so that a job that fails can say why where a person looks, not only in
 // its log.
@@ -218,6 +216,8 @@ private:
 // The job now running (one at a time: the program has one problem).
 JobHost* runningJob = nullptr;
 
+// A failure of a job: in the log for the record, and on standard error for whoever started
+// it, as a script sees nothing else (and the log itself may be what failed).
 void JobFailure(const std::string& line) {
     host().batchLog("    " + line);
     std::cerr << line << std::endl;
