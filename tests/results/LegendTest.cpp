@@ -297,7 +297,9 @@ TEST(Legend, ColumnGivesEachLegendItsOwnHeight) {
             }
         }
         // The two panels share the column without overlapping.
-        if (L.showTemp && L.showMat) EXPECT_LE(L.tempTop + L.tempHeight, L.matTop);
+        if (L.showTemp && L.showMat) {
+            EXPECT_LE(L.tempTop + L.tempHeight, L.matTop);
+        }
         EXPECT_LE(std::max(L.tempTop + L.tempHeight, L.matTop + L.matHeight), c.column);
     }
     // Neither legend when its "Show scale" is off, or in a mode without one.
