@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -75,10 +77,13 @@ protected:
 
     static int indexOf(int layer) { return TheMaterials().DataList.IndexOf(kLayers[layer].name); }
 
-    // The person moves to the window (the window manager activates it).
+    // The person moves to the window (the window manager activates it), also to the editor
+    // whose tool window the pick list is while the pick list has the keyboard (for which
+    // activateWindow would do nothing: Qt takes the owner of the active tool window for
+    // active already).
     static void activate(QWidget* w) {
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
     }
     // A click on the material's line: the pick list becomes the active window.
     void pick(int layer) {
