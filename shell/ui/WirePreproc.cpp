@@ -132,12 +132,13 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     auto* meshWindow = main.findChild<NumericalMeshWindow*>(QStringLiteral("MeshFm"));
     preproc->hooks.toggleMeshWindow = [meshWindow, preproc] {
         if (!meshWindow) return;
-        if (meshWindow->isVisible()) {
+        // A minimised window comes back rather than being hidden.
+        if (meshWindow->isVisible() && !meshWindow->isMinimized()) {
             meshWindow->hide();
         } else {
-            meshWindow->move(preproc->frameGeometry().right() + 5, preproc->frameGeometry().top());
-            meshWindow->show();
-            meshWindow->raise();
+            if (!meshWindow->isVisible())
+                meshWindow->move(preproc->frameGeometry().right() + 5, preproc->frameGeometry().top());
+            ShowOnTop(meshWindow);
         }
     };
     if (meshWindow) meshWindow->setConversionOutOfDate([preproc] { preproc->Updatemade(false); });

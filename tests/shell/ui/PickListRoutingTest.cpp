@@ -395,3 +395,38 @@ TEST_F(PickListRouting, TheEntryHighlightedAfterTheEditorIsTheCurrentOne) {
         }
     }
 }
+
+// The pre-processor's Pick list and Mesh items toggle their windows; a window minimised (the
+// pick list also with the bitmap editor it belonged to) comes back rather than being hidden,
+// and the pick list then belongs to the pre-processor again.
+TEST_F(PickListRouting, TogglesBringBackAMinimisedPickListAndMeshWindow) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    QWidget* mesh = window->findChild<QWidget*>(QStringLiteral("MeshFm"));
+    ASSERT_NE(mesh, nullptr);
+    auto trigger = [this](const char* name) {
+        QAction* a = preproc->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    };
+    bitmap->show();
+    bitmap->showPickList();
+    EXPECT_EQ(pickList->windowHandle()->transientParent(), bitmap->windowHandle());
+    struct Case {
+        QWidget* w;
+        const char* item;
+    } cases[] = {{pickList, "Picklist1"}, {mesh, "Mesh1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (!c.w->isVisible()) trigger(c.item);
+        ASSERT_TRUE(c.w->isVisible());
+        c.w->showMinimized();
+        ASSERT_TRUE(c.w->isMinimized());
+        trigger(c.item);
+        EXPECT_TRUE(c.w->isVisible());
+        EXPECT_FALSE(c.w->isMinimized());
+        trigger(c.item);
+        EXPECT_FALSE(c.w->isVisible());
+    }
+    trigger("Picklist1");
+    EXPECT_EQ(pickList->windowHandle()->transientParent(), preproc->windowHandle());
+}
