@@ -86,7 +86,9 @@ def bitmap_colour_bar_windows(d):
                           + "; ".join(repr(w) for w in d.windows()))
     d.wait_all_on_screen("CAD import after minimising")
     d.screenshot("cad-viewer-restored")
-    d.close(d.window(title=CAD))
+    # Esc, the viewer's own key, closes it: the restored viewer has the keyboard.
+    d.key("Escape")
+    d.wait_no_window(title=CAD, timeout=5)
 
     # The bitmap scale with a length of 0: the close button and Esc say why the dialog stays.
     d.activate(d.window(starts=BITMAP))

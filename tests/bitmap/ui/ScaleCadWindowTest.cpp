@@ -39,6 +39,13 @@ struct Rig {
         dialog = std::make_unique<ScaleCadWindow>(*P, *editor);
         dialog->show();
     }
+    // A scale marking 100 pixels wide (x 10..109 on one row), measured by its width.
+    void markHundredPixelsWide() {
+        QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
+        for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
+        editor->cntImageEditor()->SetImage(img);
+        dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+    }
     void type(QLineEdit* e, const char* text) {
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
@@ -78,11 +85,8 @@ TEST(ScaleCadWindow, StartsWithTheOptionsAndWritesTypedValuesBack) {
 TEST(ScaleCadWindow, CalculateMeasuresTheMarkingIntoPixelsPerMetre) {
     Rig r;
     // A marking 100 pixels wide across a white picture; its real length is 0.25 m.
-    QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
-    for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
-    r.editor->cntImageEditor()->SetImage(img);
+    r.markHundredPixelsWide();
     r.type(r.dialog->lengthField(), "0.25");
-    r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
     QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, 400);
     EXPECT_EQ(r.dialog->pixPerMetreField()->text(), QStringLiteral("400"));
@@ -158,10 +162,7 @@ TEST(ScaleCadWindow, ClosesOnlyWithValidValuesInEveryFieldAndSaysWhy) {
 // Esc measures the marking as "Calculate scale factor" does, and leaves the dialog open.
 TEST(ScaleCadWindow, EscapeCalculatesTheScale) {
     Rig r;
-    QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
-    for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
-    r.editor->cntImageEditor()->SetImage(img);
-    r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+    r.markHundredPixelsWide();
     QApplication::setActiveWindow(r.dialog.get());
     r.dialog->lengthField()->setFocus();
     r.type(r.dialog->lengthField(), "0.5");
@@ -183,10 +184,7 @@ TEST(ScaleCadWindow, LengthNotAboveZeroIsRefusedAndNeverReplacedByTheOldOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Rig r;
-        QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
-        for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
-        r.editor->cntImageEditor()->SetImage(img);
-        r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+        r.markHundredPixelsWide();
         QApplication::setActiveWindow(r.dialog.get());
         // An earlier length, taken.
         r.dialog->lengthField()->setFocus();
