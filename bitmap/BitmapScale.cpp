@@ -58,4 +58,18 @@ ScaleResult SetCadScale(const QImage& picture, int32_t scaleColor, ScaleLengthTy
     return r;
 }
 
+std::string ScaleEntryRefusal(ScaleEntry entry, const std::string& text) {
+    double v = 0;
+    const bool number = ParseDouble(text, v) && std::isfinite(v);
+    if (number && v >= kScaleEntryMin && v <= kScaleEntryMax) return {};
+    if (entry == ScaleEntry::Length) {
+        if (!number || v <= 0) return kScaleLengthNotPositive;
+        return v < kScaleEntryMin ? "The length of the marking must be at least 0.000001 m."
+                                  : "The length of the marking must be at most 10000000 m.";
+    }
+    if (!number || v <= 0) return "Scale must be greater than zero!";
+    return v < kScaleEntryMin ? "The scale factor must be at least 0.000001 pix/m."
+                              : "The scale factor must be at most 10000000 pix/m.";
+}
+
 }  // namespace nodra

@@ -24,6 +24,13 @@ struct ScaleResult {
 // What a length of the marking that is not above zero is refused with.
 inline constexpr const char* kScaleLengthNotPositive = "The length of the marking must be greater than 0.";
 
+// The range of both fields of the bitmap scale dialog (pixels per metre, metres).
+inline constexpr double kScaleEntryMin = 0.000001, kScaleEntryMax = 10000000;
+enum class ScaleEntry { PixPerMetre, Length };
+// Why the text of a field of the bitmap scale dialog cannot be taken (a number within the
+// range, "." the decimal separator); empty when it can.
+std::string ScaleEntryRefusal(ScaleEntry entry, const std::string& text);
+
 // Measures the box of every pixel of `scaleColor` and divides the chosen extent by the
 // marking's length in metres (> 0). Not found: the line "Scale color not found.".
 ScaleResult SetCadScale(const QImage& picture, int32_t scaleColor, ScaleLengthType type, double lengthMetres);

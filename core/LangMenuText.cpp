@@ -467,6 +467,8 @@ constexpr DefaultText kDefaults[] = {
     {845, "Color"},  // bitmap material list column
     {846, "Index"},  // bitmap material list column
     {848, "Scheme"},  // followed by " #" and the sweep scheme number
+    {849, "Fastest scheme"},  // after the first timing of the four schemes
+    {850, "Fastest scheme of the first timing"},  // after the second, before the choice
     {851, "Using best scheme"},
     {852, "Checking schemes again"},
     {853, "Analysis started"},

@@ -532,6 +532,8 @@ bool CheckTDepMaterials(Problem& P, bool interactive) {
             if (mat >= 1 && mat <= nmats) used[static_cast<std::size_t>(mat)] = true;
         }
     if (!P.TDepCellsPresent && interactive) {
+        // The window with the check box to untick comes with the message.
+        if (runCheckWindows().tdep) runCheckWindows().tdep(P);
         ReportMessage(P, LangMenuText(504) + ". " + LangMenuText(505) + ".");
         return false;
     }
@@ -553,6 +555,8 @@ bool CheckTDepMaterials(Problem& P, bool interactive) {
     if (!P.TDepActive && interactive) P.TDepWarning = LangMenuText(506);
     if (!P.TDepLambdaActive && interactive) P.TDepWarning = "(" + LangMenuText(507) + ")";
     if (!P.TDepActive && !P.TDepLambdaActive) P.TDepWarning = "(" + LangMenuText(508) + ")";
+    // A warning of an interactive run is read in the window: it is shown with its label.
+    if (interactive && !P.TDepWarning.empty() && runCheckWindows().tdep) runCheckWindows().tdep(P);
     return true;
 }
 

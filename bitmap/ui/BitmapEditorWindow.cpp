@@ -8,6 +8,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -39,6 +40,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/ui/BringToFront.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -198,7 +200,15 @@ void BitmapEditorWindow::buildMenus() {
         const QString name = chooseOpenName ? chooseOpenName()
                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
                                                                            QStringLiteral("All (*.bmp *.jpg *.jpeg *.png *.gif)"));
-        if (!name.isEmpty()) editor_->LoadClipFromFile(name);
+        if (name.isEmpty()) return;
+        // A file that gives no picture leaves the picture and its selection as they are.
+        QImageReader reader(name);
+        if (reader.read().isNull()) {
+            InfoBox(P_, Str(QFileInfo(name).fileName()) + " could not be read as a picture: " + Str(reader.errorString()) +
+                            ".");
+            return;
+        }
+        editor_->LoadClipFromFile(name);
     });
 
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
@@ -214,8 +224,7 @@ void BitmapEditorWindow::buildMenus() {
     QAction* list = menuBar()->addAction(QStringLiteral("Material list"));
     list->setObjectName(QStringLiteral("Materiallist1"));
     connect(list, &QAction::triggered, this, [this] {
-        listWindow_->show();
-        listWindow_->raise();
+        BringToFront(listWindow_);
     });
     QMenu* settings = menuBar()->addMenu(QStringLiteral("&Settings"));
     showRow_ = settings->addAction(QStringLiteral("Show material list row for current pixel"));
@@ -228,6 +237,21 @@ void BitmapEditorWindow::buildMenus() {
 }
 
 void BitmapEditorWindow::buildToolbars() {
+    // The file and edit commands of the menus on buttons of their own: a button is the menu's
+    // own item, so it does what the item does and is enabled when the item is.
+    auto commandBar = [this](const QString& title, const char* name, std::initializer_list<const char*> items) {
+        QToolBar* bar = addToolBar(title);
+        bar->setObjectName(QString::fromLatin1(name));
+        for (const char* item : items) bar->addAction(action(item));
+        return bar;
+    };
+    commandBar(QStringLiteral("File"), "tbrFile", {"New1", "Open1", "Save1", "Undo1", "Redo1"});
+    // The selection's commands, enabled with the selection tool as their menu items are.
+    commandBar(QStringLiteral("Selection"), "tbrSelection", {"Delete1", "Cut1", "Copy1", "Crop1", "PasteFromFile1"});
+    // The next bars on a row of their own, so that every button of a row is in sight at the
+    // window's first size.
+    addToolBarBreak();
+
     // Top: Update, Trim, Tools, tolerance.
     QToolBar* top = addToolBar(QStringLiteral("Main"));
     top->setObjectName(QStringLiteral("tbrMain"));
@@ -243,8 +267,7 @@ void BitmapEditorWindow::buildToolbars() {
         remap_->UpdateColors();
         if (!remap_->isVisible()) remap_->move(frameGeometry().right() + 10, frameGeometry().top());
         // Also a window shown already comes forward, over whatever lies on it.
-        remap_->show();
-        remap_->raise();
+        BringToFront(remap_);
     });
     tools->setObjectName(QStringLiteral("BtnTools"));
     toleranceBar_ = new QSlider(Qt::Horizontal, this);
@@ -289,8 +312,7 @@ void BitmapEditorWindow::buildToolbars() {
         if (showPickList) showPickList();
     });
     barAction(QStringLiteral("Material list"), "BtnBitmapList", [this] {
-        listWindow_->show();
-        listWindow_->raise();
+        BringToFront(listWindow_);
     });
     cancelFill_ = barAction(QStringLiteral("Cancel fill"), "BtnCancelFill", [this] {
         FillCancelled = true;
@@ -430,6 +452,12 @@ void BitmapEditorWindow::onUndoChange() {
     undo->setText(editor_->CanUndo() ? Text(355) + " " + editor_->UndoName(editor_->UndoPosition()) : Text(355));
     redo->setEnabled(editor_->CanRedo());
     redo->setText(editor_->CanRedo() ? Text(356) + " " + editor_->UndoName(editor_->UndoPosition() + 1) : Text(356));
+    // The buttons keep their short names, so the bar does not change its width with each
+    // step; the step's name is in their tips.
+    undo->setIconText(Text(355));
+    undo->setToolTip(undo->text());
+    redo->setIconText(Text(356));
+    redo->setToolTip(redo->text());
 }
 
 int BitmapEditorWindow::tolerance() const { return toleranceBar_->value(); }
@@ -513,8 +541,7 @@ bool BitmapEditorWindow::ScanPic() {
 void BitmapEditorWindow::BtnUpdateClick() {
     if (bml_.rows.empty()) {
         InfoBox(P_, LangMenuText(394));
-        listWindow_->show();
-        listWindow_->raise();
+        BringToFront(listWindow_);
         return;
     }
     if (!preprocessorUpdate) {

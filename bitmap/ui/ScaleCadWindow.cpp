@@ -9,6 +9,7 @@
 #include <QFormLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -27,7 +28,7 @@ namespace nodra {
 
 namespace {
 
-constexpr double kMinValue = 0.000001, kMaxValue = 10000000;
+constexpr double kMinValue = kScaleEntryMin, kMaxValue = kScaleEntryMax;
 
 QLineEdit* RealField(const char* name, QWidget* parent) {
     auto* e = new QLineEdit(parent);
@@ -124,10 +125,10 @@ ScaleCadWindow::ScaleCadWindow(Problem& P, BitmapEditorWindow& editor, QWidget* 
 
 bool ScaleCadWindow::eventFilter(QObject* watched, QEvent* event) {
     // Leaving the field, or the dialog, checks the scale.
-    if (watched == L_ScalePixPerm && event->type() == QEvent::FocusOut) checkScale();
+    if (watched == L_ScalePixPerm && event->type() == QEvent::FocusOut && !refusing_) checkScale();
     // Moving on from the length within the dialog checks it; "Calculate scale factor" checks
     // it itself, and switching to another window leaves it to the close query.
-    if (watched == L_scale && event->type() == QEvent::FocusOut && !checkingLength_) {
+    if (watched == L_scale && event->type() == QEvent::FocusOut && !refusing_) {
         const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
         const bool withinDialog = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
                                   reason == Qt::MouseFocusReason || reason == Qt::ShortcutFocusReason ||
@@ -138,17 +139,16 @@ bool ScaleCadWindow::eventFilter(QObject* watched, QEvent* event) {
 }
 
 bool ScaleCadWindow::checkLength() {
-    bool ok = false;
-    const double v = QLocale::c().toDouble(L_scale->text().trimmed(), &ok);
-    if (ok && v >= kMinValue && v <= kMaxValue) {
-        P_.Opt.L_scale = v;
+    const std::string refusal = ScaleEntryRefusal(ScaleEntry::Length, L_scale->text().toStdString());
+    if (refusal.empty()) {
+        P_.Opt.L_scale = QLocale::c().toDouble(L_scale->text().trimmed());
         return true;
     }
-    checkingLength_ = true;
-    InfoBox(P_, kScaleLengthNotPositive);
+    refusing_ = true;
+    InfoBox(P_, refusal);
     L_scale->setFocus();
     L_scale->selectAll();
-    checkingLength_ = false;
+    refusing_ = false;
     return false;
 }
 
@@ -166,12 +166,15 @@ void ScaleCadWindow::checkScale() {
 }
 
 bool ScaleCadWindow::canClose() {
-    for (QLineEdit* e : {L_ScalePixPerm, L_scale}) {
-        bool ok = false;
-        const double v = QLocale::c().toDouble(e->text().trimmed(), &ok);
-        if (ok && v >= kMinValue && v <= kMaxValue) continue;
+    for (auto [e, entry] : {std::pair{L_ScalePixPerm, ScaleEntry::PixPerMetre}, std::pair{L_scale, ScaleEntry::Length}}) {
+        const std::string refusal = ScaleEntryRefusal(entry, e->text().toStdString());
+        if (refusal.empty()) continue;
+        // The dialog stays, and says why: a close that does nothing looks like a hung program.
+        refusing_ = true;
+        InfoBox(P_, refusal);
         e->setFocus();
         e->selectAll();
+        refusing_ = false;
         return false;
     }
     return true;
@@ -182,6 +185,15 @@ void ScaleCadWindow::closeEvent(QCloseEvent* event) {
         QDialog::closeEvent(event);
     else
         event->ignore();
+}
+
+void ScaleCadWindow::keyPressEvent(QKeyEvent* event) {
+    // Esc is the key of "Calculate scale factor", not of closing.
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+        BtnUpdate->click();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void ScaleCadWindow::reject() {

@@ -36,6 +36,7 @@ public:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
     void reject() override;
 
 private:
@@ -57,7 +58,8 @@ private:
     QPushButton* BtnUpdate = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QCheckBox* CBUseScale = nullptr;
-    bool checkingLength_ = false;
+    // While a refusal's box is up, the fields' own checks on leaving stay quiet.
+    bool refusing_ = false;
 };
 
 }  // namespace nodra

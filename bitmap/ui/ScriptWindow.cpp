@@ -25,6 +25,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/ui/BringToFront.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -148,17 +149,11 @@ void AttachCadViewerAndScripts(BitmapEditorWindow& bitmap, Problem& P, Materials
         if (a->menu() && a->text().remove(QLatin1Char('&')) == QLatin1String("Edit")) {
             QAction* s = a->menu()->addAction(QStringLiteral("Script"));
             s->setObjectName(QStringLiteral("Script1"));
-            QObject::connect(s, &QAction::triggered, script, [script] {
-                script->show();
-                script->raise();
-            });
+            QObject::connect(s, &QAction::triggered, script, [script] { BringToFront(script); });
         }
     QAction* cad = bitmap.addColorBarButton(QStringLiteral("CAD import"), "BtnCadImport");
-    QObject::connect(cad, &QAction::triggered, viewer, [viewer] {
-        viewer->show();
-        viewer->raise();
-        viewer->activateWindow();
-    });
+    // Also a minimised viewer comes back.
+    QObject::connect(cad, &QAction::triggered, viewer, [viewer] { BringToFront(viewer); });
 }
 
 }  // namespace nodra

@@ -16,6 +16,7 @@
 
 #include "core/Format.h"
 #include "core/LangMenuText.h"
+#include "core/ui/BringToFront.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/StepTable.h"
@@ -291,8 +292,8 @@ void StepsWindow::SaveAs1Click() {
 
 bool StepsWindow::MyCloseQuery() {
     if (!P_.StepTables[n_].modified) return true;
-    show();
-    raise();
+    // The table asked about is in sight, also when it was minimised.
+    ShowOnTop(this);
     const Answer a = Ask(P_, LangMenuText(350) + " " + std::to_string(n_) + "?", Buttons::YesNoCancel, Answer::No);
     if (a == Answer::No) return true;
     if (a != Answer::Yes) return false;

@@ -16,6 +16,7 @@
 
 #include "core/Format.h"
 #include "core/Problem.h"
+#include "core/ui/BringToFront.h"
 #include "core/Report.h"
 #include "core/TDep.h"
 #include "input/DatFile.h"
@@ -128,10 +129,7 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     });
     connect(BtnReloadSnow, &QPushButton::clicked, this, [this] { LoadSnowFile(); });
     connect(Reloadbtn, &QPushButton::clicked, this, &TDepWindow::ReloadbtnClick);
-    connect(Button4, &QPushButton::clicked, this, [this] {
-        graph_->show();
-        graph_->raise();
-    });
+    connect(Button4, &QPushButton::clicked, this, [this] { BringToFront(graph_); });
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 }
 

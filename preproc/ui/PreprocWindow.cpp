@@ -31,6 +31,7 @@
 
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ui/BringToFront.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
 #include "preproc/Conversion.h"
@@ -87,8 +88,7 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     view_->materialDoubleClicked = [this] {
         PipeEditor->showMaterial(editor_);
         PipeEditor->move(geometry().left() + 5, geometry().bottom() + 5);
-        PipeEditor->show();
-        PipeEditor->raise();
+        BringToFront(PipeEditor);
     };
     view_->expansionDoubleClicked = [this] {
         if (hooks.toggleMeshWindow) hooks.toggleMeshWindow();

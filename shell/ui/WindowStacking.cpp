@@ -13,6 +13,8 @@
 #include <QWindow>
 #include <algorithm>
 
+#include "core/ui/BringToFront.h"
+
 namespace nodra {
 
 namespace {
@@ -134,15 +136,7 @@ void WindowStacking::fitOnScreen(QWidget* w) {
         w->setGeometry(fitted.marginsRemoved(m));  // the client area, inside the assumed frame
 }
 
-void WindowStacking::bringToFront(QWidget* w) {
-    if (!w) return;
-    if (w->isMinimized())
-        w->showNormal();
-    else
-        w->show();
-    w->raise();
-    w->activateWindow();
-}
+void WindowStacking::bringToFront(QWidget* w) { BringToFront(w); }
 
 void WindowStacking::keepOnTop(QWidget* w) {
     QWindow* handle = w->windowHandle();
@@ -168,6 +162,23 @@ void WindowStacking::keepOnTop(QWidget* w) {
     if (flags == w->windowFlags()) return;
     w->overrideWindowFlags(flags);
     handle->setFlags(flags);
+}
+
+void WindowStacking::keepOver(QWidget* tool, QWidget* owner) {
+    if (!tool || !owner || tool == owner) return;
+    tool->winId();
+    owner->winId();
+    QWindow* handle = tool->windowHandle();
+    QWindow* ownerHandle = owner->windowHandle();
+    if (!handle || !ownerHandle || handle->transientParent() == ownerHandle) return;
+    const bool shown = tool->isVisible();
+    if (shown) tool->hide();
+    // A tool window: the type the window system marks as belonging to another window.
+    const Qt::WindowFlags flags = (tool->windowFlags() & ~Qt::WindowType_Mask) | Qt::Tool | Qt::WindowStaysOnTopHint;
+    tool->overrideWindowFlags(flags);
+    handle->setFlags(flags);
+    handle->setTransientParent(ownerHandle);
+    if (shown) tool->show();
 }
 
 void WindowStacking::toggle(QWidget* w) {

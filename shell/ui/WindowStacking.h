@@ -58,6 +58,12 @@ public:
     // A menu item that toggles its window: hidden when it is shown (and not minimised),
     // otherwise brought to the front.
     static void toggle(QWidget* w);
+    // A tool window that two windows share (the material pick list of the pre-processor and
+    // of the bitmap editor) belongs from now on to `owner`: the window manager keeps it over
+    // that window, as it keeps a window's own tool windows, also after a click or a drag in
+    // it has brought the owner forward. A shown tool window is mapped anew for that, since
+    // the window manager reads whom a window belongs to only when it is mapped.
+    static void keepOver(QWidget* tool, QWidget* owner);
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

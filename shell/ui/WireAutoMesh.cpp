@@ -6,6 +6,7 @@
 
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ui/BringToFront.h"
 #include "input/ui/BCWindow.h"
 #include "input/ui/NumericalMeshWindow.h"
 #include "results/AutoMesh.h"
@@ -35,8 +36,7 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
     if (auto* mesh = main.findChild<NumericalMeshWindow*>(QStringLiteral("MeshFm"))) {
         am.hooks.showMeshWindow = [mesh, &P](bool show) {
             if (show) {
-                mesh->show();
-                mesh->raise();
+                ShowOnTop(mesh);
                 return;
             }
             if (QAbstractButton* b = mesh->useMesh()->button(std::clamp(P.Opt.UseMesh, 0, 1))) b->setChecked(true);
@@ -71,8 +71,7 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
     }
     am.hooks.showWindow = [cen] {
         cen->loadSettings();
-        cen->show();
-        cen->raise();
+        ShowOnTop(cen);
     };
     main.wire("Automaticmesh1", [cen] { WindowStacking::bringToFront(cen); });
     const int token = AddModelListener([cen](Problem&, ModelEvent e) {

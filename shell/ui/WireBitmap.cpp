@@ -27,6 +27,7 @@
 #include "shell/ZipBackup.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowStacking.h"
+#include "core/ui/BringToFront.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -99,11 +100,14 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         if (bitmap) bitmap->applyCaptions();
     });
 
-    bitmap->showPickList = [&main] {
-        if (auto* pick = main.findChild<MaterialPickListWindow*>()) {
-            pick->show();
-            pick->raise();
-        }
+    // The pick list, shared with the pre-processor, is the editor's tool window while the
+    // editor shows it: a person picks a material, draws, picks the next one, without the
+    // list falling behind the editor at each stroke.
+    bitmap->showPickList = [&main, bitmap] {
+        auto* pick = main.findChild<MaterialPickListWindow*>();
+        if (!pick || !bitmap) return;
+        WindowStacking::keepOver(pick, bitmap);
+        ShowOnTop(pick);
     };
     bitmap->selectPickListRow = [&main](int index) {
         if (auto* pick = main.findChild<MaterialPickListWindow*>()) pick->selectItem(index);
@@ -206,8 +210,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     QAction* a = window->addColorBarButton(QStringLiteral("Scale"), "BtnScale");
     QObject::connect(a, &QAction::triggered, scale, [scale] {
         scale->loadValues();
-        scale->show();
-        scale->raise();
+        WindowStacking::bringToFront(scale);
     });
 }
 

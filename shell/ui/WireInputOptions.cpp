@@ -100,7 +100,11 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
         Present(StepsForm[n]);
         StepsForm[n]->showRunState();
     };
-    runCheckWindows().tdep = [TDepForm](Problem&) { Present(TDepForm); };
+    // A window shown already reads the warning of this check too.
+    runCheckWindows().tdep = [TDepForm](Problem&) {
+        Present(TDepForm);
+        TDepForm->showRunState();
+    };
 
     // Old data files carried their steps: the step window offers to save them in a file.
     datFileHooks().stepTableSaveQuery = [StepsForm](Problem&, int n) {

@@ -35,6 +35,7 @@
 #include "shell/ui/DefaultMaterialWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowStacking.h"
+#include "core/ui/BringToFront.h"
 #include "shell/ui/Wiring.h"
 
 namespace nodra {
@@ -114,13 +115,16 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
 
     // ---- The pre-processor window ----
     auto* preproc = new PreprocWindow(P, TheDrawing(), M, TheConversion(), &main);
+    // The pick list, shared with the bitmap editor, is the pre-processor's tool window while
+    // the pre-processor shows it. One minimised (with the bitmap editor it belonged to) comes
+    // back rather than being hidden.
     preproc->hooks.togglePickList = [pickList, preproc] {
-        if (pickList->isVisible()) {
+        if (pickList->isVisible() && !pickList->isMinimized()) {
             pickList->hide();
         } else {
+            WindowStacking::keepOver(pickList, preproc);
             pickList->move(preproc->frameGeometry().right() + 1, preproc->frameGeometry().top());
-            pickList->show();
-            pickList->raise();
+            ShowOnTop(pickList);
         }
         preproc->activateWindow();
     };
@@ -128,12 +132,13 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     auto* meshWindow = main.findChild<NumericalMeshWindow*>(QStringLiteral("MeshFm"));
     preproc->hooks.toggleMeshWindow = [meshWindow, preproc] {
         if (!meshWindow) return;
-        if (meshWindow->isVisible()) {
+        // A minimised window comes back rather than being hidden.
+        if (meshWindow->isVisible() && !meshWindow->isMinimized()) {
             meshWindow->hide();
         } else {
-            meshWindow->move(preproc->frameGeometry().right() + 5, preproc->frameGeometry().top());
-            meshWindow->show();
-            meshWindow->raise();
+            if (!meshWindow->isVisible())
+                meshWindow->move(preproc->frameGeometry().right() + 5, preproc->frameGeometry().top());
+            ShowOnTop(meshWindow);
         }
     };
     if (meshWindow) meshWindow->setConversionOutOfDate([preproc] { preproc->Updatemade(false); });
@@ -194,7 +199,8 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         // list keeps its start place beside it.
         if (preproc->frameGeometry() != preproc->geometry())
             pickList->move(preproc->frameGeometry().right() + 1, preproc->frameGeometry().top());
-        pickList->show();
+        WindowStacking::keepOver(pickList, preproc);
+        ShowOnTop(pickList);
         preproc->activateWindow();
     });
 

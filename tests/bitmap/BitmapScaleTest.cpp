@@ -53,3 +53,28 @@ TEST(BitmapScale, NoMarkingOrNoLength) {
     EXPECT_FALSE(zero.found);
     EXPECT_EQ(zero.pixPerMetre, 0.0);
 }
+
+// The dialog's fields are refused with the reason that fits the value typed: a length that is
+// no number or not above zero, or either value outside 0.000001 to 10000000.
+TEST(BitmapScale, EntryRefusals) {
+    struct Case {
+        ScaleEntry entry;
+        const char* text;
+        std::string refusal;
+    } cases[] = {
+        {ScaleEntry::Length, "0.25", ""},
+        {ScaleEntry::Length, " 10000000 ", ""},
+        {ScaleEntry::Length, "", kScaleLengthNotPositive},
+        {ScaleEntry::Length, "0", kScaleLengthNotPositive},
+        {ScaleEntry::Length, "-3", kScaleLengthNotPositive},
+        {ScaleEntry::Length, "abc", kScaleLengthNotPositive},
+        {ScaleEntry::Length, "0.0000001", "The length of the marking must be at least 0.000001 m."},
+        {ScaleEntry::Length, "20000000", "The length of the marking must be at most 10000000 m."},
+        {ScaleEntry::PixPerMetre, "0.000001", ""},
+        {ScaleEntry::PixPerMetre, "0", "Scale must be greater than zero!"},
+        {ScaleEntry::PixPerMetre, "", "Scale must be greater than zero!"},
+        {ScaleEntry::PixPerMetre, "0.0000005", "The scale factor must be at least 0.000001 pix/m."},
+        {ScaleEntry::PixPerMetre, "1e8", "The scale factor must be at most 10000000 pix/m."},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ScaleEntryRefusal(c.entry, c.text), c.refusal) << c.text;
+}

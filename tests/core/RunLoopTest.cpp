@@ -163,6 +163,13 @@ TEST(RunLoop, SchemeTimingKeepsOneOfTheFourSchemes) {
     bool chose = false;
     for (const auto& m : h.messages) chose = chose || m.rfind("Using best scheme", 0) == 0;
     EXPECT_TRUE(chose);
+    // Each line of the timing names what its number is: none starts with the number alone.
+    int fastest = 0;
+    for (const auto& m : h.messages) {
+        EXPECT_NE(m.rfind(" #", 0), 0u) << m;
+        fastest += m.rfind("Fastest scheme", 0) == 0;
+    }
+    EXPECT_GE(fastest, 2);
 }
 
 TEST(RunLoop, ProgressLabelOfATransientRun) {

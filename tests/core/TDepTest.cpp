@@ -10,6 +10,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunPreparation.h"
+#include "core/RunCheckWindows.h"
 #include "core/TDep.h"
 #include "core/TransientStep.h"
 #include "fixtures/SolverFixtures.h"
@@ -286,26 +287,43 @@ TEST(TDepCheck, RunCheckOfTheMaterialsInUse) {
         bool tempDep, interactive;
         bool ok, present, active, lambdaActive;
         std::string warning, message;
+        // The temperature-dependency window is shown (once, before the message), its label
+        // reading the warning.
+        bool windowShown;
     };
     const Case cases[] = {
-        {"TDEP_SOIL", "plain", false, true, true, false, false, false, "", ""},
+        {"TDEP_SOIL", "plain", false, true, true, false, false, false, "", "", false},
         {"TDEP_SOIL", "tdep_nowhere ", true, true, false, false, false, false, "",
-         LangMenuText(502) + " (tdep_nowhere)." + "\r\n" + LangMenuText(503) + " (TDep_List.txt)"},
+         LangMenuText(502) + " (tdep_nowhere)." + "\r\n" + LangMenuText(503) + " (TDep_List.txt)", true},
         {"plain", "other", true, true, false, false, false, false, "",
-         LangMenuText(504) + ". " + LangMenuText(505) + "."},
-        {"plain", "other", true, false, true, false, false, false, bothConstant, ""},
-        {"TDEP_SOIL", "TDEP_STEEL", true, true, true, true, true, true, "", ""},
-        {"TDEP_LAMONLY", "plain", true, true, true, true, false, true, constantC, ""},
-        {"TDEP_LAMONLY", "plain", true, false, true, true, false, true, "", ""},
-        {"TDEP_CONST", "plain", true, true, true, true, false, false, bothConstant, ""},
-        {"TDEP_TABLE", "TDEP_CONST", true, true, true, true, true, true, "", ""},
+         LangMenuText(504) + ". " + LangMenuText(505) + ".", true},
+        {"plain", "other", true, false, true, false, false, false, bothConstant, "", false},
+        {"TDEP_SOIL", "TDEP_STEEL", true, true, true, true, true, true, "", "", false},
+        {"TDEP_LAMONLY", "plain", true, true, true, true, false, true, constantC, "", true},
+        {"TDEP_LAMONLY", "plain", true, false, true, true, false, true, "", "", false},
+        {"TDEP_CONST", "plain", true, true, true, true, false, false, bothConstant, "", true},
+        {"TDEP_TABLE", "TDEP_CONST", true, true, true, true, true, true, "", "", false},
     };
     for (const Case& c : cases) {
         ScriptedHost h;
         ScopedHost scope(h);
         auto P = TDepWall(c.left, c.right, c.tempDep);
         const std::string label = std::string(c.left) + "/" + c.right;
+        int shown = 0;
+        std::size_t messagesBefore = 1;
+        std::string labelShown;
+        runCheckWindows().tdep = [&](Problem& p) {
+            ++shown;
+            messagesBefore = h.infos.size();
+            labelShown = p.TDepWarning;
+        };
         EXPECT_EQ(CheckTDepMaterials(*P, c.interactive), c.ok) << label;
+        runCheckWindows().tdep = nullptr;
+        EXPECT_EQ(shown, c.windowShown ? 1 : 0) << label;
+        if (c.windowShown) {
+            EXPECT_EQ(messagesBefore, 0u) << label;
+            EXPECT_EQ(labelShown, c.warning) << label;
+        }
         EXPECT_EQ(P->TDepCellsPresent, c.present) << label;
         EXPECT_EQ(P->TDepActive, c.active) << label;
         EXPECT_EQ(P->TDepLambdaActive, c.lambdaActive) << label;

@@ -17,6 +17,7 @@
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeWidgetItem>
 #include <QTreeWidget>
@@ -278,6 +279,67 @@ TEST(BitmapEditorWindow, ToolsWindowCleansAndUndoRestores) {
     EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kRed)), 399);
 }
 
+// The file and edit commands have buttons too: each button is its menu item itself on a tool
+// bar, in sight at the window's first size, so clicking it does what the item does; the
+// selection's four are enabled only with the selection tool, as their items are.
+TEST(BitmapEditorWindow, ToolBarButtonsAreTheMenuItems) {
+    WindowRig r;
+    auto button = [&](const char* bar, const char* item) -> QAbstractButton* {
+        auto* b = r.w->findChild<QToolBar*>(QString::fromLatin1(bar));
+        if (!b) return nullptr;
+        auto* w = qobject_cast<QAbstractButton*>(b->widgetForAction(r.w->action(item)));
+        if (w) EXPECT_TRUE(w->isVisible() && b->rect().contains(w->geometry())) << item;
+        return w;
+    };
+    for (const char* item : {"New1", "Open1", "Save1", "Undo1", "Redo1"}) ASSERT_NE(button("tbrFile", item), nullptr) << item;
+    for (const char* item : {"Delete1", "Cut1", "Copy1", "Crop1", "PasteFromFile1"})
+        ASSERT_NE(button("tbrSelection", item), nullptr) << item;
+
+    r.nextOpen = r.threeBands();
+    QTest::mouseClick(button("tbrFile", "Open1"), Qt::LeftButton);
+    ASSERT_EQ(r.editor().Picture().size(), QSize(30, 12));
+    const QImage opened = r.editor().Picture().copy();
+
+    // Not the selection tool: the selection's buttons wait; Paste from file does not. (The
+    // eraser leaves white the colour a deleted selection is filled with.)
+    QTest::mouseClick(r.w->toolButton(kToolEraser), Qt::LeftButton);
+    for (const char* item : {"Delete1", "Cut1", "Copy1", "Crop1"}) EXPECT_FALSE(button("tbrSelection", item)->isEnabled()) << item;
+    EXPECT_TRUE(button("tbrSelection", "PasteFromFile1")->isEnabled());
+    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+    for (const char* item : {"Delete1", "Cut1", "Copy1", "Crop1"}) EXPECT_TRUE(button("tbrSelection", item)->isEnabled()) << item;
+
+    // A selection of the blue band's x 10..19, y 0..9: Copy, Delete, Undo, Redo, Crop.
+    auto select = [&] {
+        r.editor().SetScale(100);
+        QWidget* view = r.editor().viewport();
+        QTest::mousePress(view, Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({10, 0}));
+        QTest::mouseMove(view, r.editor().RelativePosition({20, 10}));
+        QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({20, 10}));
+    };
+    select();
+    QTest::mouseClick(button("tbrSelection", "Copy1"), Qt::LeftButton);
+    const QImage copied = QGuiApplication::clipboard()->image();
+    ASSERT_EQ(copied.size(), QSize(10, 10));
+    EXPECT_EQ(CountColor(copied, RgbFromColorValue(kBlue)), 100);
+    QTest::mouseClick(button("tbrSelection", "Delete1"), Qt::LeftButton);
+    EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kBlue)), 0);
+    QTest::mouseClick(button("tbrFile", "Undo1"), Qt::LeftButton);
+    EXPECT_EQ(r.editor().Picture(), opened.convertToFormat(r.editor().Picture().format()));
+    QTest::mouseClick(button("tbrFile", "Redo1"), Qt::LeftButton);
+    EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kBlue)), 0);
+    QTest::mouseClick(button("tbrFile", "Undo1"), Qt::LeftButton);
+    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+    select();
+    QTest::mouseClick(button("tbrSelection", "Crop1"), Qt::LeftButton);
+    ASSERT_EQ(r.editor().Picture().size(), QSize(10, 10));
+    EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kBlue)), 100);
+
+    // Save writes the cropped picture under the name the dialog gives.
+    r.nextSave = QString::fromStdString(r.dir / "cropped.bmp");
+    QTest::mouseClick(button("tbrFile", "Save1"), Qt::LeftButton);
+    EXPECT_EQ(QImage(r.nextSave).size(), QSize(10, 10));
+}
+
 TEST(BitmapEditorWindow, RefusedFiles) {
     WindowRig r;
     r.nextOpen = QString::fromStdString(r.dir / "missing.bmp");
@@ -291,6 +353,21 @@ TEST(BitmapEditorWindow, RefusedFiles) {
     ASSERT_EQ(r.host.infos.size(), 2u);
     EXPECT_EQ(r.host.infos[1], LangMenuText(407) + ".");
     EXPECT_EQ(r.editor().Picture().size(), QSize(500, 500));
+    // Paste from file with a file that holds no picture, under a picture's name or not: the
+    // box says so, and the picture stays as it was, with no floating selection.
+    const std::string fake = r.dir / "fake.bmp";
+    { std::FILE* f = std::fopen(fake.c_str(), "w"); std::fputs("not a picture", f); std::fclose(f); }
+    for (const std::string& path : {text, fake}) {
+        SCOPED_TRACE(path);
+        const size_t before = r.host.infos.size();
+        r.nextOpen = QString::fromStdString(path);
+        r.trigger("PasteFromFile1");
+        ASSERT_EQ(r.host.infos.size(), before + 1);
+        const std::string name = std::filesystem::path(path).filename().string();
+        EXPECT_EQ(r.host.infos.back().rfind(name + " could not be read as a picture: ", 0), 0u) << r.host.infos.back();
+        EXPECT_EQ(r.editor().Picture().size(), QSize(500, 500));
+        EXPECT_FALSE(r.editor().Modified());
+    }
     // A data file's picture named by another computer's path is found in the data folder.
     const QString bands = r.threeBands();
     EXPECT_EQ(ResolvePicturePath("C:\\Users\\x\\bands.bmp", r.dir.str()), bands.toStdString());

@@ -39,6 +39,13 @@ struct Rig {
         dialog = std::make_unique<ScaleCadWindow>(*P, *editor);
         dialog->show();
     }
+    // A scale marking 100 pixels wide (x 10..109 on one row), measured by its width.
+    void markHundredPixelsWide() {
+        QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
+        for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
+        editor->cntImageEditor()->SetImage(img);
+        dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+    }
     void type(QLineEdit* e, const char* text) {
         e->selectAll();
         QTest::keyClick(e, Qt::Key_Backspace);
@@ -78,11 +85,8 @@ TEST(ScaleCadWindow, StartsWithTheOptionsAndWritesTypedValuesBack) {
 TEST(ScaleCadWindow, CalculateMeasuresTheMarkingIntoPixelsPerMetre) {
     Rig r;
     // A marking 100 pixels wide across a white picture; its real length is 0.25 m.
-    QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
-    for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
-    r.editor->cntImageEditor()->SetImage(img);
+    r.markHundredPixelsWide();
     r.type(r.dialog->lengthField(), "0.25");
-    r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
     QTest::mouseClick(r.dialog->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
     EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, 400);
     EXPECT_EQ(r.dialog->pixPerMetreField()->text(), QStringLiteral("400"));
@@ -120,30 +124,52 @@ TEST(ScaleCadWindow, LeavingTheScaleFieldWithoutAPositiveScaleMakesItOne) {
     }
 }
 
-// The dialog stays open while a field holds no valid value, with the focus in that field.
-TEST(ScaleCadWindow, ClosesOnlyWithValidValuesInEveryField) {
+// The dialog stays open while a field holds no valid value, says why in a box and puts the
+// focus in that field; Esc is the key of "Calculate scale factor", which refuses the length
+// with its reason as well.
+TEST(ScaleCadWindow, ClosesOnlyWithValidValuesInEveryFieldAndSaysWhy) {
     struct Case {
         const char* scale;
         const char* length;
-        bool closes;
-    } cases[] = {{"1000", "0.1", true}, {"1000", "", false}, {"1000", "0", false}, {"0.0000001", "0.1", false}};
+        std::string refusal;  // empty: the dialog closes
+    } cases[] = {{"1000", "0.1", ""},
+                 {"1000", "", kScaleLengthNotPositive},
+                 {"1000", "0", kScaleLengthNotPositive},
+                 {"1000", "0.000", kScaleLengthNotPositive},
+                 {"0.0000001", "0.1", "Scale must be greater than zero!"}};
     for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.scale) + " " + c.length);
         Rig r;
         QApplication::setActiveWindow(r.dialog.get());
         r.dialog->lengthField()->setFocus();
         r.type(r.dialog->lengthField(), c.length);
         r.dialog->pixPerMetreField()->setFocus();
         r.type(r.dialog->pixPerMetreField(), c.scale);
+        r.host.infos.clear();
         r.dialog->close();
-        EXPECT_EQ(r.dialog->isVisible(), !c.closes) << c.scale << " " << c.length;
-        if (!c.closes) {
-            QLineEdit* bad = std::string(c.length).empty() || std::string(c.length) == "0" ? r.dialog->lengthField()
-                                                                                          : r.dialog->pixPerMetreField();
-            EXPECT_TRUE(bad->hasFocus()) << c.scale << " " << c.length;
-            QTest::keyClick(r.dialog.get(), Qt::Key_Escape);
-            EXPECT_TRUE(r.dialog->isVisible()) << "Escape";
-        }
+        EXPECT_EQ(r.dialog->isVisible(), !c.refusal.empty());
+        EXPECT_EQ(r.host.infos, c.refusal.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.refusal});
+        if (c.refusal.empty()) continue;
+        QLineEdit* bad = std::string(c.scale) == "1000" ? r.dialog->lengthField() : r.dialog->pixPerMetreField();
+        EXPECT_TRUE(bad->hasFocus());
+        r.host.infos.clear();
+        QTest::keyClick(bad, Qt::Key_Escape);
+        EXPECT_TRUE(r.dialog->isVisible()) << "Escape";
+        if (bad == r.dialog->lengthField()) EXPECT_EQ(r.host.infos, std::vector<std::string>{c.refusal}) << "Escape";
     }
+}
+
+// Esc measures the marking as "Calculate scale factor" does, and leaves the dialog open.
+TEST(ScaleCadWindow, EscapeCalculatesTheScale) {
+    Rig r;
+    r.markHundredPixelsWide();
+    QApplication::setActiveWindow(r.dialog.get());
+    r.dialog->lengthField()->setFocus();
+    r.type(r.dialog->lengthField(), "0.5");
+    QTest::keyClick(r.dialog->lengthField(), Qt::Key_Escape);
+    EXPECT_TRUE(r.dialog->isVisible());
+    EXPECT_DOUBLE_EQ(r.P->Opt.L_ScalePixPerm, 200);  // 100 pixels over 0.5 m
+    EXPECT_TRUE(r.host.infos.empty());
 }
 
 // A length that is not above zero is refused with a message, moving on from the field and at
@@ -158,10 +184,7 @@ TEST(ScaleCadWindow, LengthNotAboveZeroIsRefusedAndNeverReplacedByTheOldOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
         Rig r;
-        QImage img = CreateFilledImage(200, 60, 0xFFFFFFFF);
-        for (int x = 10; x <= 109; ++x) img.setPixel(x, 20, RgbFromColorValue(kMyScaleColor));
-        r.editor->cntImageEditor()->SetImage(img);
-        r.dialog->findChild<QRadioButton*>(QStringLiteral("RGBMScale0"))->click();
+        r.markHundredPixelsWide();
         QApplication::setActiveWindow(r.dialog.get());
         // An earlier length, taken.
         r.dialog->lengthField()->setFocus();

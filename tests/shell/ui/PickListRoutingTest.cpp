@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QCheckBox>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -14,6 +15,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QWindow>
 #include <algorithm>
 #include <memory>
 #include <optional>
@@ -75,10 +77,13 @@ protected:
 
     static int indexOf(int layer) { return TheMaterials().DataList.IndexOf(kLayers[layer].name); }
 
-    // The person moves to the window (the window manager activates it).
+    // The person moves to the window (the window manager activates it), also to the editor
+    // whose tool window the pick list is while the pick list has the keyboard (for which
+    // activateWindow would do nothing: Qt takes the owner of the active tool window for
+    // active already).
     static void activate(QWidget* w) {
-        w->activateWindow();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+        w->windowHandle()->requestActivate();
+        ASSERT_TRUE(QTest::qWaitFor([w] { return QGuiApplication::focusWindow() == w->windowHandle(); }));
     }
     // A click on the material's line: the pick list becomes the active window.
     void pick(int layer) {
@@ -389,4 +394,39 @@ TEST_F(PickListRouting, TheEntryHighlightedAfterTheEditorIsTheCurrentOne) {
             TheMaterials().NotifyChanged();
         }
     }
+}
+
+// The pre-processor's Pick list and Mesh items toggle their windows; a window minimised (the
+// pick list also with the bitmap editor it belonged to) comes back rather than being hidden,
+// and the pick list then belongs to the pre-processor again.
+TEST_F(PickListRouting, TogglesBringBackAMinimisedPickListAndMeshWindow) {
+    ASSERT_TRUE(preproc && pickList && bitmap);
+    QWidget* mesh = window->findChild<QWidget*>(QStringLiteral("MeshFm"));
+    ASSERT_NE(mesh, nullptr);
+    auto trigger = [this](const char* name) {
+        QAction* a = preproc->findChild<QAction*>(QString::fromLatin1(name));
+        ASSERT_NE(a, nullptr) << name;
+        a->trigger();
+    };
+    bitmap->show();
+    bitmap->showPickList();
+    EXPECT_EQ(pickList->windowHandle()->transientParent(), bitmap->windowHandle());
+    struct Case {
+        QWidget* w;
+        const char* item;
+    } cases[] = {{pickList, "Picklist1"}, {mesh, "Mesh1"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.item);
+        if (!c.w->isVisible()) trigger(c.item);
+        ASSERT_TRUE(c.w->isVisible());
+        c.w->showMinimized();
+        ASSERT_TRUE(c.w->isMinimized());
+        trigger(c.item);
+        EXPECT_TRUE(c.w->isVisible());
+        EXPECT_FALSE(c.w->isMinimized());
+        trigger(c.item);
+        EXPECT_FALSE(c.w->isVisible());
+    }
+    trigger("Picklist1");
+    EXPECT_EQ(pickList->windowHandle()->transientParent(), preproc->windowHandle());
 }
