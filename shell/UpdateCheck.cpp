@@ -1,5 +1,7 @@
 #include "shell/UpdateCheck.h"
 
+#include <sys/stat.h>
+
 #include <QIODevice>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
@@ -168,7 +170,12 @@ std::string SaveUpdateFile(Problem& P, const std::string& received, const std::s
     if (fs::exists(path, ec) &&
         Ask(P, "The file " + path + " exists already. Replace it?", Buttons::YesNo, Answer::No) != Answer::Yes)
         return std::string();
-    fs::rename(received, path, ec);
+    // The received file was made private while it arrived; the update is a file of the person's
+    // like any other they make, with the mode their umask gives a new file.
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    fs::permissions(received, static_cast<fs::perms>(0666 & ~mask), fs::perm_options::replace, ec);
+    if (!ec) fs::rename(received, path, ec);
     if (ec) {
         error = "Cannot save " + path + ": " + ec.message();
         return std::string();

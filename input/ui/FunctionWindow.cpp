@@ -1,4 +1,5 @@
 #include "input/ui/FunctionWindow.h"
+#include "input/ui/OutsideText.h"
 
 #include <QButtonGroup>
 #include <QChart>
@@ -100,8 +101,8 @@ FunctionWindow::FunctionWindow(Problem& P, int n, QWidget* parent) : QDialog(par
     chart->addSeries(series_);
     axisX_ = new QValueAxis(chart);
     axisY_ = new QValueAxis(chart);
-    axisX_->setTitleText(QStringLiteral("Time   [h]"));
-    axisY_->setTitleText(QStringLiteral("f(t)"));
+    SetAxisTitle(axisX_, QStringLiteral("Time   [h]"));
+    SetAxisTitle(axisY_, QStringLiteral("f(t)"));
     chart->addAxis(axisX_, Qt::AlignBottom);
     chart->addAxis(axisY_, Qt::AlignLeft);
     series_->attachAxis(axisX_);
@@ -199,7 +200,7 @@ void FunctionWindow::drawChart() {
     } else {
         c = StepChart(P_, n_);
     }
-    chartView_->chart()->setTitle(Q(c.title));
+    SetChartTitle(chartView_->chart(), Q(c.title));
     QList<QPointF> points;
     points.reserve(static_cast<qsizetype>(c.points.size()));
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1;

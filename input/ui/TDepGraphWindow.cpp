@@ -1,4 +1,5 @@
 #include "input/ui/TDepGraphWindow.h"
+#include "input/ui/OutsideText.h"
 
 #include <QApplication>
 #include <QButtonGroup>
@@ -188,10 +189,10 @@ void TDepGraphWindow::DrawCurves() {
     programTitle_ = c.title;
     double x0 = 0, x1 = 1, y0 = 0, y1 = 1, u0 = 0, u1 = 1, ux0 = 0, ux1 = 0;
     Fill(s1_, c.series1, x0, x1, y0, y1, true);
-    s1_->setName(Q(c.series1Name));
+    SetSeriesName(s1_, Q(c.series1Name));
     const bool two = !c.series2.empty();
     if (two) Fill(s2_, c.series2, ux0, ux1, u0, u1, true);
-    s2_->setName(Q(c.series2Name));
+    SetSeriesName(s2_, Q(c.series2Name));
     curveName_[0] = c.series1Name;
     curveName_[1] = two ? c.series2Name : std::string();
     axisY2_->setVisible(two);
@@ -206,11 +207,11 @@ void TDepGraphWindow::DrawCurves() {
 }
 
 void TDepGraphWindow::applyChoices() {
-    view_->chart()->setTitle(Q(TextShown(choices_.title, programTitle_)).toHtmlEscaped());
+    SetChartTitle(view_->chart(), Q(TextShown(choices_.title, programTitle_)));
     QValueAxis* axes[3] = {axisX_, axisY_, axisY2_};
     for (std::size_t k = 0; k < 3; ++k) {
         const ChartAxisChoice& a = AxisChoice(choices_, k);
-        axes[k]->setTitleText(Q(TextShown(a.title, programAxisTitle_[k])));
+        SetAxisTitle(axes[k], Q(TextShown(a.title, programAxisTitle_[k])));
         const ChartRange r = RangeShown(a, data_[k]);
         axes[k]->setRange(r.min, r.max);
     }

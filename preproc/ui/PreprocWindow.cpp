@@ -435,6 +435,8 @@ void PreprocWindow::buildPanels() {
     auto label = [&](const char* name, int width, QToolBar* bar) {
         auto* l = new QLabel(this);
         l->setObjectName(QString::fromLatin1(name));
+        // The material's name (or the unknown name an object carries) is shown as written.
+        l->setTextFormat(Qt::PlainText);
         l->setMinimumWidth(width);
         bar->addWidget(l);
         return l;

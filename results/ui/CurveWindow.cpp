@@ -1,4 +1,5 @@
 #include "input/ui/ChartExport.h"
+#include "input/ui/OutsideText.h"
 #include "results/ui/CurveWindow.h"
 
 #include <QActionGroup>
@@ -75,13 +76,13 @@ CurveWindow::CurveWindow(Problem& P, QWidget* parent) : QMainWindow(parent), P_(
     view_->setRubberBand(QChartView::RectangleRubberBand);
     view_->setRenderHint(QPainter::Antialiasing);
     Series1 = new QLineSeries;
-    Series1->setName(QStringLiteral("1"));
+    SetSeriesName(Series1, QStringLiteral("1"));
     Series1->setPen(QPen(QColor(Qt::blue), kLineWidth));
     Series1->setPointsVisible(true);
     Series1->setMarkerSize(2);
     chart_->addSeries(Series1);
     axisX_ = new QValueAxis;
-    axisX_->setTitleText(QString::fromLatin1(kXTitle));
+    SetAxisTitle(axisX_, QString::fromLatin1(kXTitle));
     axisY_ = new QValueAxis;
     chart_->addAxis(axisX_, Qt::AlignBottom);
     chart_->addAxis(axisY_, Qt::AlignLeft);
@@ -332,8 +333,8 @@ void CurveWindow::applyChoices() {
     chart_->setTitle(TitleHtml(TextShown(choices_.title, programTitle_)));
     const ChartAxisChoice& x = AxisChoice(choices_, 0);
     const ChartAxisChoice& y = AxisChoice(choices_, 1);
-    axisX_->setTitleText(Q(TextShown(x.title, kXTitle)));
-    axisY_->setTitleText(Q(TextShown(y.title, programYTitle_)));
+    SetAxisTitle(axisX_, Q(TextShown(x.title, kXTitle)));
+    SetAxisTitle(axisY_, Q(TextShown(y.title, programYTitle_)));
     const ChartRange rx = RangeShown(x, dataX_), ry = RangeShown(y, dataY_);
     axisX_->setRange(rx.min, rx.max);
     axisY_->setRange(ry.min, ry.max);
@@ -356,7 +357,7 @@ ChartForm CurveWindow::chartForm() const {
     const ChartSeriesChoice& c = SeriesChoice(choices_, kSeriesKey);
     ChartSeriesForm s;
     s.key = kSeriesKey;
-    s.name = Series1->name().toStdString();
+    s.name = ChartTextPlain(Series1, Series1->name()).toStdString();
     s.visible = c.visible;
     s.programColour = QColor(Qt::blue).rgb() & 0xFFFFFFu;
     s.colour = c.colour.value_or(s.programColour);

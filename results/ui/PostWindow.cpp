@@ -680,6 +680,8 @@ void PostWindow::buildToolPanel() {
         for (const auto& [label, name] : list) {
             *label = new QLabel(box);
             (*label)->setObjectName(QString::fromLatin1(name));
+            // Material names and the names of the temperature-dependency list are shown as written.
+            (*label)->setTextFormat(Qt::PlainText);
             (*label)->setMinimumWidth((*label)->fontMetrics().horizontalAdvance(QStringLiteral("Lambda(x)=0.0000 W/(m-K)")));
             l->addWidget(*label);
         }

@@ -1,4 +1,5 @@
 #include "input/ui/ChartExport.h"
+#include "input/ui/OutsideText.h"
 #include "results/ui/RecorderChartWindow.h"
 
 #include <QActionGroup>
@@ -44,7 +45,7 @@ RecorderChartWindow::RecorderChartWindow(Problem& P, Recorder& rec, QWidget* par
     view_->setRenderHint(QPainter::Antialiasing);
     setCentralWidget(view_);
     Series1 = new QLineSeries;
-    Series1->setName(QStringLiteral("Series 1"));
+    SetSeriesName(Series1, QStringLiteral("Series 1"));
     chart_->addSeries(Series1);
     buildMenus();
     legends_->setChecked(options_.legendsVisible);
@@ -152,7 +153,7 @@ void RecorderChartWindow::applySeries(QLineSeries* series, const ChartSeriesData
     if (busy) QApplication::setOverrideCursor(Qt::BusyCursor);
     series->replace(points);
     series->setPointsVisible(data.pointsVisible);
-    series->setName(QString::fromStdString(data.title));
+    SetSeriesName(series, QString::fromStdString(data.title));
     if (busy) QApplication::restoreOverrideCursor();
 }
 
@@ -203,13 +204,13 @@ void RecorderChartWindow::rebuildAxes() {
         if (xChoice.automatic) v->applyNiceNumbers();  // also the ticks at round numbers
         x = v;
     }
-    x->setTitleText(QString::fromStdString(TextShown(xChoice.title, axes_.bottom)));
+    SetAxisTitle(x, QString::fromStdString(TextShown(xChoice.title, axes_.bottom)));
     x->setGridLineVisible(false);
     x->setLineVisible(false);
     auto* y = new QValueAxis;
     y->setRange(ry.min, ry.max);
     if (yChoice.automatic) y->applyNiceNumbers();
-    y->setTitleText(QString::fromStdString(TextShown(yChoice.title, axes_.left)));
+    SetAxisTitle(y, QString::fromStdString(TextShown(yChoice.title, axes_.left)));
     chart_->addAxis(x, Qt::AlignBottom);
     chart_->addAxis(y, Qt::AlignLeft);
     for (QAbstractSeries* s : chart_->series()) {
@@ -217,7 +218,7 @@ void RecorderChartWindow::rebuildAxes() {
         s->attachAxis(y);
     }
 
-    chart_->setTitle(QString::fromStdString(TextShown(choices_.title, std::string())));
+    SetChartTitle(chart_, QString::fromStdString(TextShown(choices_.title, std::string())));
     for (const SeriesEntry& e : seriesEntries()) {
         const ChartSeriesChoice& c = SeriesChoice(choices_, e.key);
         e.series->setVisible(c.visible);
@@ -250,7 +251,7 @@ ChartForm RecorderChartWindow::chartForm() const {
         const ChartSeriesChoice& c = SeriesChoice(choices_, e.key);
         ChartSeriesForm s;
         s.key = e.key;
-        s.name = e.series->name().toStdString();
+        s.name = ChartTextPlain(e.series, e.series->name()).toStdString();
         s.visible = c.visible;
         s.programColour = e.colour;
         s.colour = c.colour.value_or(e.colour);
@@ -282,7 +283,7 @@ void RecorderChartWindow::ShowGraphic() {
     const int column = std::clamp(P_.RecChartColumn, 1, kMaxRecColumns);
     series1_ = ChartSeriesData{};
     series1_.title = "Default (" + std::to_string(column) + ")";
-    Series1->setName(QString::fromStdString(series1_.title));
+    SetSeriesName(Series1, QString::fromStdString(series1_.title));
     Series1->clear();
     if (P_.Solving && P_.RecChartColumn > P_.NumRecColumns) return;
     axes_ = ChartTitles(P_, rec_, column, options_);
@@ -345,7 +346,7 @@ void RecorderChartWindow::reloadWithZoomUndone() {
 
 QStringList RecorderChartWindow::seriesTitles() const {
     QStringList titles;
-    for (QAbstractSeries* s : chart_->series()) titles.append(s->name());
+    for (QAbstractSeries* s : chart_->series()) titles.append(ChartTextPlain(s, s->name()));
     return titles;
 }
 

@@ -4,12 +4,16 @@
 #include <exception>
 #include <new>
 
+#include "input/ui/OutsideText.h"
+
 namespace nodra {
 
 NodraApplication::NodraApplication(int& argc, char** argv) : QApplication(argc, argv) {}
 
 bool NodraApplication::notify(QObject* receiver, QEvent* event) {
     try {
+        // Every label and tool tip of the program, whoever made it, shows outside text as written.
+        if (ShowOutsideTextAsWritten(receiver, event)) return true;
         return QApplication::notify(receiver, event);
     } catch (const std::bad_alloc& e) {
         handle(e.what(), true);

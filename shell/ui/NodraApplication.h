@@ -1,7 +1,8 @@
 #pragma once
 // The application object. No exception may cross the Qt event loop: every event is
 // delivered inside a catch, and what is caught goes to the one application-wide handler
-// (the main window's AppException), which ends a running calculation and reports it.
+// (the main window's AppException), which ends a running calculation and reports it. It also
+// makes every label and tool tip show text from outside as written (input/ui/OutsideText.h).
 
 #include <QApplication>
 #include <functional>

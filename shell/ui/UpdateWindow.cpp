@@ -38,6 +38,13 @@ UpdateWindow::UpdateWindow(Problem& P, QWidget* parent)
     EditServer->setObjectName(QStringLiteral("EditServer"));
     EditServer->setPlaceholderText(QStringLiteral("https://..."));
     EditServer->setText(settings_->value(QString::fromLatin1(kUpdateServerSetting)).toString());
+    // A file is offered by the server that answered: another address offers nothing until it is
+    // asked in turn.
+    connect(EditServer, &QLineEdit::textEdited, this, [this] {
+        if (client_->busy()) return;
+        updateFile_.clear();
+        BtnDownLoad->hide();
+    });
     connect(EditServer, &QLineEdit::editingFinished, this, [this] {
         settings_->setValue(QString::fromLatin1(kUpdateServerSetting), EditServer->text().trimmed());
     });
@@ -143,6 +150,7 @@ void UpdateWindow::CheckForUpdate() {
     // Until the answer comes, nothing is offered: a file named by an earlier answer is not
     // the one this answer may name.
     updateFile_.clear();
+    offeredBy_ = UpdateServer();
     BtnDownLoad->hide();
     if (!s.ok) {
         setReport({"", s.error});
@@ -153,7 +161,7 @@ void UpdateWindow::CheckForUpdate() {
     setReport(ConnectingReport(s.host));
     client_->get(
         UpdateUrl(s, kVersionFilePath),
-        [this](const UpdateReply& reply) {
+        [this, s](const UpdateReply& reply) {
             if (reply.outcome == UpdateReply::Outcome::Canceled) {
                 setReport({"", " - Canceled."});
                 requestEnded();
@@ -171,6 +179,7 @@ void UpdateWindow::CheckForUpdate() {
             setReport(v.report);
             if (v.numeric && v.newer && v.fileAcceptable) {
                 updateFile_ = v.updateFile;
+                offeredBy_ = s;
                 if (!isVisible()) show();
                 raise();
             }
@@ -181,7 +190,8 @@ void UpdateWindow::CheckForUpdate() {
 
 void UpdateWindow::DownLoad() {
     if (client_->busy()) return;
-    const UpdateServer s = server();
+    // From the server whose answer offered the file, whatever the field says now.
+    const UpdateServer s = offeredBy_;
     if (!s.ok || !AcceptableUpdateFileName(updateFile_)) return;
     const std::string file = updateFile_;
     const std::string folder = downloadFolder();

@@ -65,8 +65,10 @@ private:
     QProgressBar* ProgressBar = nullptr;
     QPlainTextEdit* Memo1 = nullptr;
     QLabel* LinkLabel = nullptr;
-    // The file the last answer offers; empty when it offers none that can be downloaded.
+    // The file the last answer offers, and the server that gave that answer; empty when it offers
+    // none that can be downloaded.
     std::string updateFile_;
+    UpdateServer offeredBy_;
     std::string downloadFolder_;
     // The download under way, written here as it arrives.
     std::unique_ptr<QTemporaryFile> received_;

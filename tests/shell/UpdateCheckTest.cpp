@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <QByteArray>
 #include <filesystem>
 #include <memory>
@@ -192,4 +194,26 @@ TEST(UpdateCheck, SavingTheUpdateFile) {
     EXPECT_EQ(SaveUpdateFile(P, part, "n.zip", dir.str(), error), dir / "n.zip");
     EXPECT_EQ(ReadBytes(dir / "n.zip"), std::string(200, 'y'));
     EXPECT_FALSE(fs::exists(part));
+}
+
+// The saved update is a new file of the person's: its mode is the one their umask gives, not
+// the private mode of the file it arrived in.
+TEST(UpdateCheck, TheSavedFileHasTheModeOfANewFile) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    Problem P;
+    TempFolder dir;
+    std::string error;
+    const mode_t before = ::umask(0);
+    for (const auto& [mask, expected] : {std::pair{mode_t{022}, fs::perms(0644)}, std::pair{mode_t{002}, fs::perms(0664)},
+                                         std::pair{mode_t{077}, fs::perms(0600)}}) {
+        ::umask(mask);
+        const std::string part = dir / ".nodra-received.part";
+        Touch(part, std::string(150, 'z'));
+        fs::permissions(part, fs::perms(0600), fs::perm_options::replace);
+        const std::string name = "n" + std::to_string(mask) + ".zip";
+        ASSERT_EQ(SaveUpdateFile(P, part, name, dir.str(), error), dir / name) << error;
+        EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::all, expected) << mask;
+    }
+    ::umask(before);
 }

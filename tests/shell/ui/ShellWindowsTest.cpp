@@ -833,6 +833,39 @@ TEST_F(ShellWindowsTest, UpdateRequestsEndOnCancelAndWhenTheWindowCloses) {
     EXPECT_TRUE(h.infos.empty());
 }
 
+// A file is fetched from the server whose answer offered it: typing another address takes the
+// offer back until that server is asked, and a changed field never redirects a download.
+TEST_F(ShellWindowsTest, DownloadComesFromTheServerThatOfferedTheFile) {
+    TinyHttpServer offering;
+    TinyHttpServer other{QHostAddress(QStringLiteral("127.0.0.2"))};
+    TempFolder downloads;
+    updates->setDownloadFolder(downloads.str());
+    openUpdateWindow();
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt", filePath = "/UpdateInfo/NODRA/9/nodra_902.zip";
+    offering.files[versionPath] = "NODRA\r\n9.02\r\nnodra_902.zip\r\n";
+    offering.files[filePath] = std::string(4096, 'A');
+    other.files[filePath] = std::string(4096, 'B');
+    auto* edit = updates->findChild<QLineEdit*>(QStringLiteral("EditServer"));
+
+    check(offering.base());
+    ASSERT_TRUE(updates->downloadOffered());
+    // One more character typed: the offer is gone.
+    QTest::keyClicks(edit, QStringLiteral("/"));
+    EXPECT_FALSE(updates->downloadOffered());
+    EXPECT_FALSE(button("BtnDownLoad")->isVisible());
+
+    // Asked again, then the field changed without typing: the download still asks the server
+    // that offered the file.
+    check(offering.base());
+    ASSERT_TRUE(updates->downloadOffered());
+    edit->setText(QString::fromStdString(other.base()));
+    download();
+    EXPECT_TRUE(other.requested.empty());
+    ASSERT_FALSE(offering.requested.empty());
+    EXPECT_EQ(offering.requested.back(), filePath);
+    EXPECT_EQ(ReadBytes(downloads / "nodra_902.zip"), std::string(4096, 'A'));
+}
+
 TEST_F(ShellWindowsTest, UpdateCheckNamesTheHostARedirectLeadsTo) {
     TinyHttpServer first;
     TinyHttpServer second{QHostAddress(QStringLiteral("127.0.0.2"))};

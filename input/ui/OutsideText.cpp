@@ -1,0 +1,91 @@
+#include "input/ui/OutsideText.h"
+
+#include <QAbstractAxis>
+#include <QAbstractSeries>
+#include <QAction>
+#include <QByteArray>
+#include <QChart>
+#include <QEvent>
+#include <QHelpEvent>
+#include <QLabel>
+#include <QTextDocument>
+#include <QToolButton>
+#include <QToolTip>
+#include <QVariant>
+#include <QWidget>
+
+namespace nodra {
+
+namespace {
+
+// The same properties the language switch keeps an entry's plain text under: a text escaped
+// here is found again when the language changes.
+constexpr const char* kChartShown = "nodraLangChartShown";
+constexpr const char* kChartPlain = "nodraLangChartPlain";
+constexpr const char* kTipShown = "nodraLangTipShown";
+constexpr const char* kTipPlain = "nodraLangTipPlain";
+
+QString Remember(QObject* o, const char* shownKey, const char* plainKey, const QString& plain, const QString& shown) {
+    o->setProperty(shownKey, shown);
+    o->setProperty(plainKey, plain);
+    return shown;
+}
+
+bool TipEscapedOnPurpose(const QObject* o, const QString& tip) {
+    // The language switch escapes an action's text where it serves as the tip.
+    if (o->property("nodraLangTipOfText").toBool()) return true;
+    const QVariant shown = o->property(kTipShown);
+    return shown.isValid() && shown.toString() == tip;
+}
+
+}  // namespace
+
+void SetChartTitle(QChart* chart, const QString& plain) {
+    chart->setTitle(Remember(chart, kChartShown, kChartPlain, plain, plain.toHtmlEscaped()));
+}
+
+void SetAxisTitle(QAbstractAxis* axis, const QString& plain) {
+    axis->setTitleText(Remember(axis, kChartShown, kChartPlain, plain, plain.toHtmlEscaped()));
+}
+
+void SetSeriesName(QAbstractSeries* series, const QString& plain) {
+    series->setName(Remember(series, kChartShown, kChartPlain, plain, plain.toHtmlEscaped()));
+}
+
+QString ChartTextPlain(const QObject* o, const QString& shown) {
+    const QVariant was = o->property(kChartShown);
+    return was.isValid() && was.toString() == shown ? o->property(kChartPlain).toString() : shown;
+}
+
+void SetPlainToolTip(QWidget* w, const QString& plain) {
+    if (!Qt::mightBeRichText(plain)) {
+        w->setToolTip(plain);
+        return;
+    }
+    w->setToolTip(Remember(w, kTipShown, kTipPlain, plain, Qt::convertFromPlainText(plain, Qt::WhiteSpaceNormal)));
+}
+
+bool ShowOutsideTextAsWritten(QObject* receiver, QEvent* event) {
+    if (event->type() == QEvent::Polish) {
+        // A label that says nothing of its format would take a name with a tag for HTML and
+        // load what it names; one that asks for rich text keeps it.
+        if (auto* l = qobject_cast<QLabel*>(receiver); l && l->textFormat() == Qt::AutoText)
+            l->setTextFormat(Qt::PlainText);
+        return false;
+    }
+    if (event->type() != QEvent::ToolTip) return false;
+    // The tip a widget shows is its own or, failing that, its nearest parent's.
+    for (auto* w = qobject_cast<QWidget*>(receiver); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
+        const QString tip = w->toolTip();
+        if (tip.isEmpty()) continue;
+        if (!Qt::mightBeRichText(tip) || TipEscapedOnPurpose(w, tip)) return false;
+        if (auto* b = qobject_cast<QToolButton*>(w); b && b->defaultAction() && TipEscapedOnPurpose(b->defaultAction(), tip))
+            return false;
+        QToolTip::showText(static_cast<QHelpEvent*>(event)->globalPos(), Qt::convertFromPlainText(tip, Qt::WhiteSpaceNormal),
+                           w, QRect(), w->toolTipDuration());
+        return true;
+    }
+    return false;
+}
+
+}  // namespace nodra
