@@ -218,6 +218,31 @@ TEST_F(PostReadingTest, LegendLabelsEndClearOfTheWindowEdge) {
         EXPECT_LE(m.width(b.label), LegendLabelWidth(bands->width())) << b.label;
 }
 
+// A legend font of 22 points: the title button reads whole ("Temp [°C]", not "emp [°C"),
+// and the scale buttons keep the window's font, in which "<>" and "><" fit their buttons.
+TEST_F(PostReadingTest, LargeLegendFontKeepsTheTitleAndTheScaleButtonsWhole) {
+    open("wall.DAT");
+    openPost();
+    solve();
+    QWidget* column = post->findChild<QWidget*>(QStringLiteral("LegendColumn"));
+    ASSERT_NE(column, nullptr);
+    QFont large = column->font();
+    large.setPointSize(22);
+    column->setFont(large);
+    QTest::keyClick(post, Qt::Key_T);
+    QApplication::processEvents();
+    TempLegendPanel* legend = post->tempLegend();
+    ASSERT_TRUE(legend->isVisible());
+    QPushButton* title = legend->titleButton();
+    EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    for (const char* name : {"ScaleWiden", "ScaleNarrow", "ScaleUp", "ScaleDown"}) {
+        auto* b = legend->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->font(), post->font()) << name;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 4) << name;
+    }
+}
+
 // On a printed page the isotherm labels stand clear of the legend and of each other, where
 // the same view without that care would put one under the legend.
 TEST_F(PostReadingTest, PrintedIsothermLabelsKeepClearOfTheLegend) {
