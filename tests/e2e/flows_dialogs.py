@@ -6,15 +6,11 @@ import time
 
 from desktop import FlowFailure, wait_until
 from flows import MAIN_TITLE, flow, solve_steady, start_with
+from flows_places import frame_text
 
 POST = "Post-processor"
 INSERT = "Insert mesh point"
 CURVE = "Temperature/heat flow curve along line"
-
-
-def frame_text(w):
-    x, y, width, height = w.outer
-    return f"{width}x{height} at ({x}, {y})"
 
 
 def insert_window_over_post(d):

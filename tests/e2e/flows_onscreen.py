@@ -7,13 +7,9 @@ import time
 
 from desktop import FlowFailure, wait_until
 from flows import MAIN_TITLE, click_tool_button, flow, solve_steady, start_with
+from flows_places import frame_text
 
 POST = "Post-processor"
-
-
-def frame_text(w):
-    x, y, width, height = w.outer
-    return f"{width}x{height} at ({x}, {y})"
 
 
 def inside(rect, outer):

@@ -6,18 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "fixtures/RectText.h"
 #include "results/WindowFrames.h"
 
 using namespace nodra;
 
-namespace {
-
-std::string Text(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-}  // namespace
+using nodra::testing::RectText;
 
 // 0.7 of the width and height, the left edge moved right by 0.3 of the width, both rounded
 // half to even as the program always rounded: the normal place of a 1600 px screen is
@@ -31,7 +25,7 @@ TEST(WindowFrames, SmallWindowKeepsTheRightEdgeAndTheTop) {
         {QRect(706, 300, 574, 475), QRect(878, 300, 402, 332)},   // 172.2, 401.8, 332.5 → 332
         {QRect(0, 0, 575, 10), QRect(172, 0, 402, 7)},            // 172.5 → 172, 402.5 → 402
     };
-    for (const Case& c : cases) EXPECT_EQ(Text(SmallWindowPlace(c.normal)), Text(c.small)) << Text(c.normal);
+    for (const Case& c : cases) EXPECT_EQ(RectText(SmallWindowPlace(c.normal)), RectText(c.small)) << RectText(c.normal);
 }
 
 // A frame smaller than the window's controls allow grows to their size, to the right and
@@ -58,8 +52,8 @@ TEST(WindowFrames, FrameTakenIsNeverSmallerThanItsControlsAndLiesOnTheScreen) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect r = FrameTaken(c.wanted, c.minimum, c.available);
-        EXPECT_EQ(Text(r), Text(c.frame));
-        EXPECT_TRUE(c.available.contains(r)) << Text(r);
+        EXPECT_EQ(RectText(r), RectText(c.frame));
+        EXPECT_TRUE(c.available.contains(r)) << RectText(r);
     }
 }
 
@@ -83,7 +77,7 @@ TEST(WindowFrames, FlowPlacesBreakRowsWhereTheNextBoxWouldPassTheEnd) {
         SCOPED_TRACE(c.width);
         const std::vector<QRect> places = FlowPlaces(boxes, c.width, 6);
         ASSERT_EQ(places.size(), c.places.size());
-        for (std::size_t k = 0; k < places.size(); ++k) EXPECT_EQ(Text(places[k]), Text(c.places[k])) << k;
+        for (std::size_t k = 0; k < places.size(); ++k) EXPECT_EQ(RectText(places[k]), RectText(c.places[k])) << k;
     }
     EXPECT_TRUE(FlowPlaces({}, 100, 6).empty());
 }
