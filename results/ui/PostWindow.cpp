@@ -456,7 +456,7 @@ void PostWindow::buildMenus() {
                     const int menusBottom = main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y();
                     if (menusBottom > g.top() && menusBottom < g.top() + g.height() / 3) g.setTop(menusBottom);
                 }
-                SetWindowFrame(this, PreviewPrintFrame(g, h), FrameMarginsOf(this, QMargins()));
+                takeFrame(PreviewPrintFrame(g, h), g);
             }
             fullRedraw();
         });
@@ -1176,10 +1176,10 @@ QMargins PostWindow::frameMargins() const {
     return FrameMarginsOf(this, FrameMarginsOf(parentWidget(), QMargins()));
 }
 
-void PostWindow::takeFrame(const QRect& frame) {
+void PostWindow::takeFrame(const QRect& frame, const QRect& room) {
     const QMargins m = frameMargins();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    const QRect available = s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    const QRect available = room.isValid() ? room : s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
     // The smallest client area the controls leave at the frame's width: the tool panel's rows
     // are those of that width (fewer in a wider window, which may then be lower), not of the
     // present one.

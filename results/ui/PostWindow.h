@@ -175,8 +175,8 @@ private:
     // than the screen), so the legends at its right edge stay in sight.
     void keepOnScreen();
     // Gives the window a frame (a client place) on the screen: never smaller than its controls
-    // need at that width, moved wholly onto the screen (results/WindowFrames.h).
-    void takeFrame(const QRect& frame);
+    // need at that width, moved wholly onto the screen or the `room` given (results/WindowFrames.h).
+    void takeFrame(const QRect& frame, const QRect& room = QRect());
     void takePlace(const QRect& place);
     // The frame the window manager draws around this window (the main window's, before it has).
     QMargins frameMargins() const;
