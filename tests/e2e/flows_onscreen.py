@@ -1,12 +1,12 @@
 """Flow 13: the post-processor with its upper tool panel shown, at every size and place it
 takes: its place, "Small win", "Normal window", "Tile window", minimised and brought back from
 the main menu. Each time the window, title bar and all, lies wholly on the screen, with its
-T/q legend, its legend buttons and the tool panel's last group (the U-values) inside it."""
+material legend, its buttons and the tool panel's groups inside it."""
 
 import time
 
 from desktop import FlowFailure, wait_until
-from flows import MAIN_TITLE, click_tool_button, flow, solve_steady, start_with
+from flows import MAIN_TITLE, click_tool_button, flow, start_with
 from flows_places import frame_text
 
 POST = "Post-processor"
@@ -43,7 +43,7 @@ def check_post(d, what, before=None):
         d.screenshot(what.replace(" ", "-") + "-off-screen")
         raise FlowFailure(f"{what}: the post-processor grew off the {d.width}x{d.height} screen: {frame_text(post)}")
     screen = (0, 0, d.width, d.height)
-    wanted = {("filler", "T/q legend"), ("push button", "<>"), ("push button", "-"), ("panel", "Coordinates"),
+    wanted = {("filler", "Material legend"), ("push button", "<"), ("push button", ">"), ("panel", "Coordinates"),
               ("panel", "Temp. and flows"), ("panel", "U-values")}
     # One look at the window's controls: each of them shown, inside the window and the screen.
     seen = {(c.role, c.name): c for c in d.a11y.find_all(None, lambda n: n in {w[1] for w in wanted}, POST) if (c.role, c.name) in wanted}
@@ -61,15 +61,13 @@ def check_post(d, what, before=None):
 
 @flow("13-post-tools-on-screen", screens=((1600, 1000), (1280, 800)))
 def post_tools_on_screen(d):
-    """wall.DAT, F9, the post-processor in T with its upper tool panel ("Tools") shown: at its
+    """wall.DAT, the post-processor with its materials and its upper tool panel ("Tools") shown: at its
     place, small, normal again, tiled, and minimised and brought back through the main menu's
     "Post-processor" it stays wholly on the screen, legend and readouts in sight."""
     start_with(d, "wall.DAT")
-    solve_steady(d)
     d.menu(POST, window=MAIN_TITLE)
     d.wait_window("the post-processor", starts=POST)
-    d.click_control("check box", "T", window=POST)
-    time.sleep(1.0)
+    time.sleep(0.7)
     d.click_control("check box", "Tools", window=POST)
     d.control("panel", "U-values", window=POST, timeout=5)
     post = check_post(d, "tools at its place")
