@@ -58,6 +58,7 @@ MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panel
     MatLegendLayout L;
     const int mode = C.MatScaleMode;
     int rows = mode == 2 ? P.NumThermRects : C.NumMatRows;
+    const int wanted = std::max(rows, 1);
     const int h = std::max(labelHeight, 1);
     const double room = std::max(panelHeight - 40, 0);
     if (rows > 0 && room / (static_cast<double>(h) * rows) < 0.8) rows = static_cast<int>(room / (h * 0.8));
@@ -65,10 +66,14 @@ MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panel
     const int r = static_cast<int>(room / rows);
     L.rows = rows;
     L.rowHeight = r;
+    L.leftOut = std::max(wanted - rows, 0);
+    // A row that is not listed is not missed: the title says how many of all are.
+    const std::string count =
+        L.leftOut > 0 ? " (" + std::to_string(rows) + " of " + std::to_string(wanted) + ")" : std::string();
     switch (mode) {
-        case 1: L.title = "Lambda (x)"; break;
-        case 3: L.title = "Vol. Cap."; break;
-        case 4: L.title = "Material"; break;
+        case 1: L.title = "Lambda (x)" + count; break;
+        case 3: L.title = "Vol. Cap." + count; break;
+        case 4: L.title = "Material" + count; break;
         default:
             // The title counts the rows the legend really shows.
             L.title = P.NumThermRects > rows ? "Boxes (" + std::to_string(rows) + ")" : "Boxes";
@@ -141,47 +146,23 @@ int LegendWidthFor(const std::vector<LegendRow>& rows, const TextMeasure& m, int
     return std::max(std::min(kLegendLabelLeft + widest + kLegendLabelRightMargin, maxWidth), minWidth);
 }
 
-std::vector<std::string> WrapLabel(const std::string& text, int width, const TextMeasure& m) {
-    std::vector<std::string> lines;
-    const auto fits = [&](const std::string& s) { return !m.width || m.width(s) <= width; };
-    // Length of the UTF-8 character that starts at byte k.
-    const auto charLength = [&](std::size_t k) {
-        std::size_t n = 1;
-        while (k + n < text.size() && (static_cast<unsigned char>(text[k + n]) & 0xC0) == 0x80) ++n;
-        return n;
-    };
-    std::string line;
-    std::size_t k = 0;
-    while (k < text.size()) {
-        // The next word with the blanks before it.
-        std::size_t end = k;
-        while (end < text.size() && text[end] == ' ') ++end;
-        while (end < text.size() && text[end] != ' ') end += charLength(end);
-        const std::string word = text.substr(k, end - k);
-        if (fits(line + word)) {
-            line += word;
-        } else {
-            // The word goes on a new line without its leading blanks; a word wider than a
-            // line is broken between characters.
-            if (!line.empty()) lines.push_back(line);
-            line.clear();
-            std::size_t w = word.find_first_not_of(' ');
-            if (w == std::string::npos) w = word.size();
-            while (w < word.size()) {
-                const std::size_t n = charLength(k + w);
-                const std::string next = word.substr(w, n);
-                if (!line.empty() && !fits(line + next)) {
-                    lines.push_back(line);
-                    line.clear();
-                }
-                line += next;
-                w += n;
-            }
-        }
-        k = end;
+int MatLegendWidthFor(const MatLegendLayout& L, const TextMeasure& m, int minWidth, int maxWidth) {
+    const int title = m.width ? 2 + m.width(L.title) + kLegendLabelRightMargin : 0;
+    return std::max(LegendWidthFor(L.items, m, minWidth, maxWidth), std::min(title, maxWidth));
+}
+
+std::string ElideLabel(const std::string& text, int width, const TextMeasure& m) {
+    if (!m.width || m.width(text) <= width) return text;
+    static const std::string kEllipsis = "\xE2\x80\xA6";
+    // Whole UTF-8 characters only: cut where a character starts.
+    std::size_t cut = 0;
+    for (std::size_t k = 1; k <= text.size(); ++k) {
+        if (k < text.size() && (static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
+        if (m.width(text.substr(0, k) + kEllipsis) > width) break;
+        cut = k;
     }
-    if (!line.empty() || lines.empty()) lines.push_back(line);
-    return lines;
+    while (cut > 0 && text[cut - 1] == ' ') --cut;
+    return text.substr(0, cut) + kEllipsis;
 }
 
 void ClickBand(ColorState& C, int band, bool leftButton) {

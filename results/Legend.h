@@ -34,6 +34,7 @@ struct MatLegendLayout {
     std::string title;
     int rows = 0;
     int rowHeight = 0;
+    int leftOut = 0;  // the materials (or rectangles) the panel has no row for
     std::vector<LegendRow> items;  // row 1 first, from the top
 };
 
@@ -42,7 +43,9 @@ struct MatLegendLayout {
 // when TScaleSet (T) or QScaleSet (|q|) is clear. A new layout shows every band again.
 TempLegendLayout LayoutTempLegend(Problem& P, ColorState& C, bool tMode, int requestedBands, int panelHeight,
                                   int buttonHeight);
-// Lays the material legend out for a panel H pixels high with labels h pixels high.
+// Lays the material legend out for a panel H pixels high with labels h pixels high. A panel
+// too low for every row lists the first ones, and its title says how many of all it lists
+// ("Material (9 of 14)"; the box mode's title counts the rows it shows, "Boxes (9)").
 MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panelHeight, int labelHeight);
 
 // The fixed parts of the legend panels, in pixels, as the window's fonts and style make them.
@@ -79,9 +82,13 @@ inline int LegendLabelWidth(int panelWidth) { return panelWidth - kLegendLabelLe
 // The width a legend needs so that no label is cut: the label column with its margin; at
 // least `minWidth`, at most `maxWidth`.
 int LegendWidthFor(const std::vector<LegendRow>& rows, const TextMeasure& m, int minWidth, int maxWidth);
-// A label broken into lines no wider than `width`: at blanks, and between characters inside a
-// word that is wider than a line. Every character of the label is on one of the lines.
-std::vector<std::string> WrapLabel(const std::string& text, int width, const TextMeasure& m);
+// The width the material legend needs: its labels' and its title's (which starts at the
+// swatches' left, 2 pixels in); at least `minWidth`, at most `maxWidth`.
+int MatLegendWidthFor(const MatLegendLayout& L, const TextMeasure& m, int minWidth, int maxWidth);
+// A label as it fits one line `width` pixels wide: whole, or cut after the last whole
+// character that leaves room for "\u2026" behind it. The rows of a legend are a line apart:
+// a name on two lines would run into the next row's.
+std::string ElideLabel(const std::string& text, int width, const TextMeasure& m);
 
 // A left press on band `band` toggles it; any other button hides every band when all are
 // shown and shows every band otherwise.

@@ -136,6 +136,13 @@ ChartSeriesData LoadChartSeries(Recorder& rec, int column, const ChartAxisTitles
     return s;
 }
 
+std::vector<std::size_t> ChartRunStarts(const std::vector<ChartPoint>& points) {
+    std::vector<std::size_t> starts;
+    for (std::size_t k = 0; k < points.size(); ++k)
+        if (k == 0 || points[k].x < points[k - 1].x) starts.push_back(k);
+    return starts;
+}
+
 void AddRunningPoint(ChartSeriesData& series, float value, double time, bool steady, int recorderLines,
                      const RecorderChartOptions& o) {
     if (o.hidePointsOver100 && !o.showLast20 && recorderLines == kManyLines) series.pointsVisible = false;

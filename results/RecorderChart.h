@@ -57,6 +57,12 @@ ChartAxisTitles ChartTitles(const Problem& P, const Recorder& rec, int column, c
 ChartSeriesData LoadChartSeries(Recorder& rec, int column, const ChartAxisTitles& axes,
                                 const RecorderChartOptions& o);
 
+// Where each run of a series begins: a record file holds the runs recorded into it one after
+// the other, each from its own start, so a point whose x lies before the one ahead of it
+// starts a new run. The indexes of the first points, the first always 0 (none for no point);
+// each run is drawn as a line of its own, its x ascending.
+std::vector<std::size_t> ChartRunStarts(const std::vector<ChartPoint>& points);
+
 // `MyUpdate`: one point of a running calculation added to the default series. `steady`
 // runs always use the iteration number as x.
 void AddRunningPoint(ChartSeriesData& series, float value, double time, bool steady, int recorderLines,

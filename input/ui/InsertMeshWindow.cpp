@@ -104,8 +104,13 @@ void InsertMeshWindow::InsertbtnClick() {
         Oklabel->show();
         Timer1.start();
     }
-    // A visible post-processor follows the rebuilt model by itself; a hidden one is shown.
-    if (result == InsertResult::Inserted && showPostProcessor) showPostProcessor();
+    // A visible post-processor follows the rebuilt model by itself; a hidden one is shown,
+    // and this window, where the person goes on inserting, stays over it.
+    if (result == InsertResult::Inserted && showPostProcessor) {
+        showPostProcessor();
+        raise();
+        activateWindow();
+    }
 }
 
 void InsertMeshWindow::setLocked(bool locked) { Insertbtn->setEnabled(!locked); }

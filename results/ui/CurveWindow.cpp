@@ -10,6 +10,7 @@
 #include <QDoubleValidator>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QGraphicsLayout>
 #include <QLegend>
 #include <QLineEdit>
 #include <QLineSeries>
@@ -72,6 +73,11 @@ CurveWindow::CurveWindow(Problem& P, QWidget* parent) : QMainWindow(parent), P_(
     chart_->setObjectName(QStringLiteral("Chart1"));
     chart_->legend()->hide();
     chart_->setTitleBrush(Qt::black);
+    // A third of a small screen is little height: the chart keeps it for the axes' figures
+    // and titles, which it would otherwise cut to "…", instead of wide margins around them.
+    chart_->setMargins(QMargins(4, 2, 8, 2));
+    chart_->layout()->setContentsMargins(0, 0, 0, 0);
+    chart_->setBackgroundRoundness(0);
     view_ = new QChartView(chart_);
     view_->setRubberBand(QChartView::RectangleRubberBand);
     view_->setRenderHint(QPainter::Antialiasing);

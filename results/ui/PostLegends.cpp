@@ -5,6 +5,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
+#include <QHelpEvent>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QVBoxLayout>
 #include <algorithm>
 #include <cmath>
@@ -132,7 +135,9 @@ void MatLegendPanel::setLayoutData(const MatLegendLayout& layout) {
 void MatLegendPanel::paintEvent(QPaintEvent*) {
     QPainter p(this);
     const int h = fontMetrics().height();
-    p.drawText(QRect(2, 4, width() - 4, h), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(layout_.title));
+    const TextMeasure m = measure();
+    p.drawText(QRect(2, 4, width() - 4, h), Qt::AlignLeft | Qt::AlignVCenter,
+               QString::fromStdString(ElideLabel(layout_.title, width() - 2 - kLegendLabelRightMargin, m)));
     for (const LegendRow& row : layout_.items) {
         const QRect r(2, row.top, 20, row.height);
         p.fillRect(r, ToColor(row.color));
@@ -142,14 +147,36 @@ void MatLegendPanel::paintEvent(QPaintEvent*) {
             p.drawText(r, Qt::AlignCenter, QString::number(row.number));
             p.setPen(palette().color(QPalette::WindowText));
         }
-        // A name wider than the column goes on as many lines as it needs, centred on its row.
-        const std::vector<std::string> lines = WrapLabel(row.label, LegendLabelWidth(width()), measure());
-        int top = row.labelTop - (static_cast<int>(lines.size()) - 1) * h / 2;
-        for (const std::string& line : lines) {
-            p.drawText(QRect(kLegendLabelLeft, top, LegendLabelWidth(width()), h), Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(line));
-            top += h;
-        }
+        // One line a row: a name wider than the column ends in "…" (the tool tip has it whole).
+        p.drawText(QRect(kLegendLabelLeft, row.labelTop, LegendLabelWidth(width()), h), Qt::AlignLeft | Qt::AlignVCenter,
+                   QString::fromStdString(ElideLabel(row.label, LegendLabelWidth(width()), m)));
     }
+}
+
+bool MatLegendPanel::event(QEvent* e) {
+    if (e->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(e);
+        const QString text = toolTipAt(help->pos());
+        if (text.isEmpty())
+            QToolTip::hideText();
+        else
+            // A name is outside text: shown as written, never read as markup.
+            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(text, Qt::WhiteSpaceNormal), this);
+        return true;
+    }
+    return QWidget::event(e);
+}
+
+QString MatLegendPanel::toolTipAt(const QPoint& p) const {
+    const int h = fontMetrics().height();
+    if (p.y() >= 4 && p.y() < 4 + h) return QString::fromStdString(layout_.title);
+    for (const LegendRow& row : layout_.items) {
+        // The row's swatch or its label's line, whichever reaches further.
+        const int top = std::min(row.top, row.labelTop), bottom = std::max(row.top + row.height, row.labelTop + h);
+        if (p.y() >= top && p.y() < bottom && !row.label.empty())
+            return QString::fromStdString(row.label).trimmed();
+    }
+    return {};
 }
 
 TextMeasure MatLegendPanel::measure() const {

@@ -57,6 +57,9 @@ public:
     int labelHeight() const;
     // Text sizes of the panel's font (the legend font).
     TextMeasure measure() const;
+    // The whole text of the row (or the title) under a point of the panel, which its tool tip
+    // shows; empty where there is none.
+    QString toolTipAt(const QPoint& p) const;
 
 signals:
     void labelClicked();
@@ -65,6 +68,7 @@ signals:
 protected:
     void paintEvent(QPaintEvent*) override;
     void mousePressEvent(QMouseEvent*) override;
+    bool event(QEvent*) override;
 
 private:
     MatLegendLayout layout_;

@@ -49,6 +49,7 @@
 #include "preproc/MaterialList.h"
 #include "results/ui/PostDialogs.h"
 #include "results/ui/PostLegends.h"
+#include "results/WindowFrames.h"
 #include "results/ui/WindowPlaces.h"
 
 namespace nodra {
@@ -63,7 +64,9 @@ public:
         setFocusPolicy(Qt::StrongFocus);
         setMouseTracking(true);
         setAttribute(Qt::WA_OpaquePaintEvent);
-        setMinimumSize(100, 80);
+        // Room for the field and for a legend of two bands apart beside it, also when the tool
+        // panel takes rows of its own in a small window.
+        setMinimumSize(100, 120);
     }
     QImage& buffer() { return buffer_; }
 
@@ -86,6 +89,55 @@ protected:
 private:
     PostWindow* owner_;
     QImage buffer_;
+};
+
+// The upper tool panel: its groups side by side while the window is wide enough, in further
+// rows below when it is narrower, so that showing it never makes the window wider than its
+// place (or the screen). It is as high as its rows; a change of their count is reported, so
+// the window can keep its frame on the screen as it grows.
+class ToolPanelRows : public QWidget {
+public:
+    explicit ToolPanelRows(QWidget* parent) : QWidget(parent) {}
+    void add(QWidget* box) { boxes_.push_back(box); }
+    std::function<void()> rowsChanged;
+
+    // The panel's height when it is `width` pixels wide.
+    int heightFor(int width) const {
+        int bottom = 0;
+        for (const QRect& r : FlowPlaces(sizes(), width - 2 * kMargin, kSpacing)) bottom = std::max(bottom, r.bottom() + 1);
+        return bottom + 2 * kMargin;
+    }
+    QSize sizeHint() const override {
+        int w = 0;
+        for (const QSize& b : sizes()) w += b.width() + kSpacing;
+        w += 2 * kMargin - kSpacing;
+        return {w, heightFor(width() > 0 ? width() : w)};
+    }
+    QSize minimumSizeHint() const override {
+        int widest = 0;
+        for (const QSize& b : sizes()) widest = std::max(widest, b.width());
+        return {widest + 2 * kMargin, minimumHeight()};
+    }
+
+protected:
+    void resizeEvent(QResizeEvent*) override {
+        const std::vector<QRect> places = FlowPlaces(sizes(), width() - 2 * kMargin, kSpacing);
+        for (std::size_t k = 0; k < boxes_.size(); ++k) boxes_[k]->setGeometry(places[k].translated(kMargin, kMargin));
+        const int h = heightFor(width());
+        if (h != minimumHeight()) {
+            setMinimumHeight(h);
+            if (rowsChanged) rowsChanged();
+        }
+    }
+
+private:
+    static constexpr int kMargin = 2, kSpacing = 6;
+    std::vector<QSize> sizes() const {
+        std::vector<QSize> out;
+        for (const QWidget* b : boxes_) out.push_back(b->sizeHint().expandedTo(b->minimumSizeHint()));
+        return out;
+    }
+    std::vector<QWidget*> boxes_;
 };
 
 namespace {
@@ -164,7 +216,14 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
     setAttribute(Qt::WA_DeleteOnClose, false);
     setFont(QFont(QStringLiteral("Arial"), 9));
 
-    auto* central = new QWidget(this);
+    // The upper tool panel (buildToolPanel) stands over the field and the legends.
+    auto* outer = new QWidget(this);
+    auto* rows = new QVBoxLayout(outer);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    auto* central = new QWidget(outer);
+    viewArea_ = central;
+    rows->addWidget(central, 1);
     auto* h = new QHBoxLayout(central);
     h->setContentsMargins(0, 0, 0, 0);
     h->setSpacing(0);
@@ -180,9 +239,13 @@ PostWindow::PostWindow(Problem& P, QWidget* parent)
     tempLegend_ = new TempLegendPanel(legendColumn_);
     tempLegend_->setFilterState(&S_.colors);
     matLegend_ = new MatLegendPanel(legendColumn_);
+    // The scale buttons are as small as their row: they keep the window's font whatever the
+    // legend font grows to, which would squeeze "<>" past their edges.
+    for (QPushButton* b : legendColumn_->findChildren<QPushButton*>())
+        if (b != tempLegend_->titleButton()) b->setFont(font());
     legendColumn_->installEventFilter(this);
     h->addWidget(legendColumn_);
-    setCentralWidget(central);
+    setCentralWidget(outer);
 
     connect(tempLegend_, &TempLegendPanel::bandPressed, this, [this](int band, bool left) {
         if (painting_) return;
@@ -393,7 +456,7 @@ void PostWindow::buildMenus() {
                     const int menusBottom = main->menuBar()->mapToGlobal(QPoint(0, main->menuBar()->height())).y();
                     if (menusBottom > g.top() && menusBottom < g.top() + g.height() / 3) g.setTop(menusBottom);
                 }
-                SetWindowFrame(this, PreviewPrintFrame(g, h), FrameMarginsOf(this, QMargins()));
+                takeFrame(PreviewPrintFrame(g, h), g);
             }
             fullRedraw();
         });
@@ -526,9 +589,7 @@ void PostWindow::buildMenus() {
             const int menuBottom = menus->mapToGlobal(QPoint(0, menus->height() - 1)).y();
             const QWidget* status = main->statusBar();
             const int statusTop = status->isVisible() ? status->mapToGlobal(QPoint(0, 0)).y() : client.bottom() + 1;
-            // The main window's frame, where this window has none yet.
-            const QMargins assumed = FrameMarginsOf(main, QMargins());
-            SetWindowFrame(this, TileFrame(client, menuBottom, statusTop), FrameMarginsOf(this, assumed));
+            takeFrame(TileFrame(client, menuBottom, statusTop));
         }
         S_.s.SmallWin = true;
         smallBtn_->setText(T(623));
@@ -635,10 +696,9 @@ void PostWindow::buildToolBars() {
 }
 
 void PostWindow::buildToolPanel() {
-    toolPanel_ = new QWidget(this);
+    auto* panel = new ToolPanelRows(centralWidget());
+    toolPanel_ = panel;
     toolPanel_->setObjectName(QStringLiteral("ToolPanel"));
-    auto* h = new QHBoxLayout(toolPanel_);
-    h->setContentsMargins(2, 2, 2, 2);
     auto bar = [this](Qt::Orientation o, int lo, int hi, const char* name) {
         auto* b = new QScrollBar(o, toolPanel_);
         b->setObjectName(QString::fromLatin1(name));
@@ -694,22 +754,11 @@ void PostWindow::buildToolPanel() {
                   {&labelEnthalpy_, "LabelEnthalpy"}, {&labelTDep_, "LabelTDep"}});
     auto* us = new QGroupBox(QStringLiteral("U-values"), toolPanel_);
     labels(us, {{&LabelUx, "LabelUx"}, {&LabelUy, "LabelUy"}});
-    h->addWidget(zoom);
-    h->addWidget(rotate);
-    h->addWidget(move);
-    h->addWidget(coords);
-    h->addWidget(temps);
-    h->addWidget(mats);
-    h->addWidget(us);
-    h->addStretch(1);
-    auto* top = new QToolBar(QStringLiteral("ToolPanel"), this);
-    top->setObjectName(QStringLiteral("ToolPanelBar"));
-    top->setMovable(false);
-    top->addWidget(toolPanel_);
-    addToolBar(Qt::TopToolBarArea, top);
-    // The bar holding the panel is what shows and hides (hidden at start).
-    toolPanel_ = top;
-    toolPanel_->hide();
+    for (QWidget* box : std::initializer_list<QWidget*>{zoom, rotate, move, coords, temps, mats, us}) panel->add(box);
+    static_cast<QVBoxLayout*>(centralWidget()->layout())->insertWidget(0, panel);
+    toolPanel_->hide();  // hidden at start
+    // More rows make the window taller: it stays on the screen.
+    panel->rowsChanged = [this] { QTimer::singleShot(0, this, [this] { keepOnScreen(); }); };
 
     auto scrolled = [this](QScrollBar* b, int& pos, auto apply) {
         connect(b, &QScrollBar::valueChanged, this, [this, b, &pos, apply](int v) {
@@ -1030,16 +1079,19 @@ void PostWindow::layoutLegends() {
     int column = legendWidth_;
     const int widest = std::max(width() / 2, legendWidth_);
     // The band values keep their margin too (both panels paint in the legend font). The column
-    // widens for long material names, up to half the window; beyond that the panel wraps them.
+    // widens for long material names, up to half the window; beyond that they are cut short with
+    // "…" and read whole in their tool tips.
     if (L.showTemp) {
         tempLegend_->setGeometry(0, L.tempTop, columnWidth, L.tempHeight);
         tempLegend_->setLayoutData(L.temp);
         column = std::max(column, LegendWidthFor(L.temp.bands, matLegend_->measure(), legendWidth_, widest));
+        // The title button reads whole in a large legend font too.
+        column = std::max(column, std::min(tempLegend_->titleButton()->sizeHint().width(), widest));
     }
     if (L.showMat) {
         matLegend_->setGeometry(0, L.matTop, columnWidth, L.matHeight);
         matLegend_->setLayoutData(L.mat);
-        column = std::max(column, LegendWidthFor(L.mat.items, matLegend_->measure(), legendWidth_, widest));
+        column = std::max(column, MatLegendWidthFor(L.mat, matLegend_->measure(), legendWidth_, widest));
     }
     if (legendColumn_->minimumWidth() != column || legendColumn_->maximumWidth() != column) legendColumn_->setFixedWidth(column);
     layingOutLegends_ = false;
@@ -1121,18 +1173,41 @@ void PostWindow::showToolPanel(bool on) {
     FormResize();
 }
 
-void PostWindow::keepOnScreen() {
-    if (!isVisible() || isMaximized() || isFullScreen()) return;
-    // The tool panel's groups make the window wider than its place at the screen's right
-    // edge: the layout takes its new minimum size now, so the frame that results is known.
-    if (QLayout* l = layout()) l->activate();
+QMargins PostWindow::frameMargins() const {
+    // The main window's frame, where this window has none yet.
+    return FrameMarginsOf(this, FrameMarginsOf(parentWidget(), QMargins()));
+}
+
+void PostWindow::takeFrame(const QRect& frame, const QRect& room) {
+    const QMargins m = frameMargins();
     const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
-    if (!s) return;
-    const QRect frame = frameGeometry();
-    const QRect fitted = FrameOnScreen(frame, s->availableGeometry());
-    if (fitted == frame) return;
-    if (fitted.size() != frame.size()) resize(size() - (frame.size() - fitted.size()));
-    move(fitted.topLeft());  // the frame's corner
+    const QRect available = room.isValid() ? room : s ? s->availableGeometry() : QRect(0, 0, 1280, 1024);
+    // The smallest client area the controls leave at the frame's width: the tool panel's rows
+    // are those of that width (fewer in a wider window, which may then be lower), not of the
+    // present one.
+    if (QLayout* l = layout()) l->activate();
+    if (!toolPanel_->isHidden()) {
+        const int width = std::max(frame.width() - m.left() - m.right(), minimumSizeHint().width());
+        toolPanel_->setMinimumHeight(static_cast<ToolPanelRows*>(toolPanel_)->heightFor(width));
+        centralWidget()->layout()->activate();
+        if (QLayout* l = layout()) l->activate();
+    }
+    const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
+    SetWindowFrame(this, FrameTaken(frame, minimum.grownBy(m), available), m);
+}
+
+void PostWindow::takePlace(const QRect& place) {
+    if (!isVisible()) {
+        setGeometry(place);
+        return;
+    }
+    takeFrame(place.marginsAdded(frameMargins()));
+}
+
+void PostWindow::keepOnScreen() {
+    if (!isVisible() || isMaximized() || isFullScreen() || isMinimized()) return;
+    const QRect frame = geometry().marginsAdded(frameMargins());
+    takeFrame(frame);
 }
 
 void PostWindow::setNormalPlace(const QRect& place) {
@@ -1140,19 +1215,18 @@ void PostWindow::setNormalPlace(const QRect& place) {
     savedTop_ = place.top();
     savedWidth_ = place.width();
     savedHeight_ = place.height();
-    if (!S_.s.SmallWin) setGeometry(place);
+    if (!S_.s.SmallWin) takePlace(place);
 }
 
 void PostWindow::toggleSmallWindow() {
     S_.s.SmallWin = !S_.s.SmallWin;
+    const QRect normal(savedLeft_, savedTop_, savedWidth_, savedHeight_);
     if (S_.s.SmallWin) {
         smallBtn_->setText(T(623));
-        setGeometry(savedLeft_ + static_cast<int>(std::nearbyint(savedWidth_ * 0.3)), savedTop_,
-                    static_cast<int>(std::nearbyint(savedWidth_ * 0.7)),
-                    static_cast<int>(std::nearbyint(savedHeight_ * 0.7)));
+        takePlace(SmallWindowPlace(normal));
     } else {
         smallBtn_->setText(T(567));
-        setGeometry(savedLeft_, savedTop_, savedWidth_, savedHeight_);
+        takePlace(normal);
     }
 }
 
@@ -1495,7 +1569,7 @@ QImage PostWindow::windowImage() {
             hidden.push_back(b);
         }
     canvas_->repaint();
-    const QImage image = centralWidget()->grab().toImage();
+    const QImage image = viewArea_->grab().toImage();
     for (QPushButton* b : hidden) b->show();
     return image;
 }

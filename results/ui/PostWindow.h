@@ -174,6 +174,12 @@ private:
     // A window that grew past the screen's edge is moved back (and shrunk where it is larger
     // than the screen), so the legends at its right edge stay in sight.
     void keepOnScreen();
+    // Gives the window a frame (a client place) on the screen: never smaller than its controls
+    // need at that width, moved wholly onto the screen or the `room` given (results/WindowFrames.h).
+    void takeFrame(const QRect& frame, const QRect& room = QRect());
+    void takePlace(const QRect& place);
+    // The frame the window manager draws around this window (the main window's, before it has).
+    QMargins frameMargins() const;
     void toggleSmallWindow();
     void animate();
     void initializeSettings();
@@ -186,6 +192,7 @@ private:
     TempLegendPanel* tempLegend_ = nullptr;
     MatLegendPanel* matLegend_ = nullptr;
     QWidget* legendColumn_ = nullptr;
+    QWidget* viewArea_ = nullptr;  // the field and the legends, under the tool panel
     QToolBar* lowerBar_ = nullptr;
     QWidget* toolPanel_ = nullptr;
     QScrollBar *zoomBar_ = nullptr, *rotateBar_ = nullptr, *moveXBar_ = nullptr, *moveYBar_ = nullptr;

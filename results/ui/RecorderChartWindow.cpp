@@ -8,6 +8,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QLegend>
+#include <QLegendMarker>
 #include <QLineSeries>
 #include <QMenuBar>
 #include <QPageSetupDialog>
@@ -146,15 +147,54 @@ void RecorderChartWindow::showEvent(QShowEvent* event) {
 }
 
 void RecorderChartWindow::applySeries(QLineSeries* series, const ChartSeriesData& data) {
-    QList<QPointF> points;
-    points.reserve(static_cast<qsizetype>(data.points.size()));
-    for (const ChartPoint& p : data.points) points.append(QPointF(p.x, p.y));
-    const bool busy = points.size() > kBusyPoints;
+    const bool busy = data.points.size() > static_cast<std::size_t>(kBusyPoints);
     if (busy) QApplication::setOverrideCursor(Qt::BusyCursor);
-    series->replace(points);
-    series->setPointsVisible(data.pointsVisible);
+    // The first run in the series itself, every later run of a record file in a line of its
+    // own beside it, so that no line runs back from the end of one run to the start of the next.
+    std::vector<std::size_t> starts = ChartRunStarts(data.points);
+    starts.push_back(data.points.size());
+    std::vector<QLineSeries*>& later = runs_[series];
+    const std::size_t runs = starts.size() > 1 ? starts.size() - 1 : 1;
+    while (later.size() + 1 > runs) {
+        chart_->removeSeries(later.back());
+        delete later.back();
+        later.pop_back();
+    }
+    while (later.size() + 1 < runs) {
+        auto* s = new QLineSeries;
+        chart_->addSeries(s);
+        for (QLegendMarker* m : chart_->legend()->markers(s)) m->setVisible(false);
+        later.push_back(s);
+    }
+    for (std::size_t r = 0; r < runs; ++r) {
+        QLineSeries* target = r == 0 ? series : later[r - 1];
+        QList<QPointF> points;
+        if (starts.size() > 1) {
+            points.reserve(static_cast<qsizetype>(starts[r + 1] - starts[r]));
+            for (std::size_t k = starts[r]; k < starts[r + 1]; ++k) points.append(QPointF(data.points[k].x, data.points[k].y));
+        }
+        target->replace(points);
+        target->setPointsVisible(data.pointsVisible);
+        if (r > 0) {
+            target->setPen(series->pen());
+            target->setMarkerSize(series->markerSize());
+            target->setVisible(series->isVisible());
+        }
+    }
     SetSeriesName(series, QString::fromStdString(data.title));
     if (busy) QApplication::restoreOverrideCursor();
+}
+
+void RecorderChartWindow::removeSeries(QLineSeries* series) {
+    if (const auto it = runs_.find(series); it != runs_.end()) {
+        for (QLineSeries* s : it->second) {
+            chart_->removeSeries(s);
+            delete s;
+        }
+        runs_.erase(it);
+    }
+    chart_->removeSeries(series);
+    delete series;
 }
 
 void RecorderChartWindow::rebuildAxes() {
@@ -221,11 +261,16 @@ void RecorderChartWindow::rebuildAxes() {
     SetChartTitle(chart_, QString::fromStdString(TextShown(choices_.title, std::string())));
     for (const SeriesEntry& e : seriesEntries()) {
         const ChartSeriesChoice& c = SeriesChoice(choices_, e.key);
-        e.series->setVisible(c.visible);
         QPen pen = e.series->pen();
         pen.setColor(QColor::fromRgb(static_cast<QRgb>(c.colour.value_or(e.colour) | 0xFF000000u)));
         pen.setWidth(c.width.value_or(kLineWidth));
-        e.series->setPen(pen);
+        // The later runs of a record file look like the first.
+        std::vector<QLineSeries*> lines{e.series};
+        if (const auto it = runs_.find(e.series); it != runs_.end()) lines.insert(lines.end(), it->second.begin(), it->second.end());
+        for (QLineSeries* line : lines) {
+            line->setVisible(c.visible);
+            line->setPen(pen);
+        }
     }
 }
 
@@ -284,7 +329,7 @@ void RecorderChartWindow::ShowGraphic() {
     series1_ = ChartSeriesData{};
     series1_.title = "Default (" + std::to_string(column) + ")";
     SetSeriesName(Series1, QString::fromStdString(series1_.title));
-    Series1->clear();
+    applySeries(Series1, series1_);  // empty, the lines of later runs gone with it
     if (P_.Solving && P_.RecChartColumn > P_.NumRecColumns) return;
     axes_ = ChartTitles(P_, rec_, column, options_);
     series1_ = LoadChartSeries(rec_, column, axes_, options_);
@@ -302,10 +347,7 @@ void RecorderChartWindow::MyUpdate(float value, double time) {
 }
 
 void RecorderChartWindow::clearseries() {
-    for (auto& [c, s] : added_) {
-        chart_->removeSeries(s);
-        delete s;
-    }
+    for (auto& [c, s] : added_) removeSeries(s);
     added_.clear();
     addedData_.clear();
     rebuildAxes();
@@ -314,8 +356,7 @@ void RecorderChartWindow::clearseries() {
 void RecorderChartWindow::AddToChart() {
     const int c = std::clamp(P_.RecChartColumn, 1, kMaxRecColumns);
     if (auto it = added_.find(c); it != added_.end()) {
-        chart_->removeSeries(it->second);
-        delete it->second;
+        removeSeries(it->second);
         added_.erase(it);
     }
     ShowGraphic();
@@ -346,7 +387,12 @@ void RecorderChartWindow::reloadWithZoomUndone() {
 
 QStringList RecorderChartWindow::seriesTitles() const {
     QStringList titles;
-    for (QAbstractSeries* s : chart_->series()) titles.append(ChartTextPlain(s, s->name()));
+    for (QAbstractSeries* s : chart_->series()) {
+        const bool later = std::any_of(runs_.begin(), runs_.end(), [s](const auto& entry) {
+            return std::find(entry.second.begin(), entry.second.end(), s) != entry.second.end();
+        });
+        if (!later) titles.append(ChartTextPlain(s, s->name()));
+    }
     return titles;
 }
 

@@ -71,6 +71,8 @@ protected:
 private:
     void buildMenus();
     void applySeries(QLineSeries* series, const ChartSeriesData& data);
+    // Takes a series off the chart with the lines of its later runs.
+    void removeSeries(QLineSeries* series);
     // Draws the axes for the data and puts the person's chart choices over the chart.
     void rebuildAxes();
     // The series the chart shows with their keys and the program's colours.
@@ -98,6 +100,8 @@ private:
     QLineSeries* Series1 = nullptr;
     std::map<int, QLineSeries*> added_;  // ChartColumnSeries: column → its series
     std::map<int, ChartSeriesData> addedData_;
+    // The lines of the runs after the first of each series (a record file of several runs).
+    std::map<QLineSeries*, std::vector<QLineSeries*>> runs_;
     QAction *showLast20_ = nullptr, *showPoints_ = nullptr, *hideOver100_ = nullptr, *legends_ = nullptr,
             *bluePanel_ = nullptr;
 };

@@ -7,17 +7,6 @@
 
 namespace nodra {
 
-QRect FrameOnScreen(const QRect& frame, const QRect& available) {
-    QRect r = frame;
-    r.setWidth(std::min(r.width(), available.width()));
-    r.setHeight(std::min(r.height(), available.height()));
-    if (r.right() > available.right()) r.moveRight(available.right());
-    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
-    if (r.left() < available.left()) r.moveLeft(available.left());
-    if (r.top() < available.top()) r.moveTop(available.top());
-    return r;
-}
-
 QRect PreviewPrintFrame(const QRect& available, int mainClientHeight) {
     const int h = std::clamp(mainClientHeight, 1, available.height());
     const int w = static_cast<int>(std::lround(h * 0.8));

@@ -8,13 +8,11 @@
 #include <QRect>
 #include <QSize>
 
+#include "results/WindowFrames.h"
+
 class QWidget;
 
 namespace nodra {
-
-// The frame moved left and up, and shrunk where it is larger, until it lies inside
-// `available`; a frame that lies inside already stays where it is.
-QRect FrameOnScreen(const QRect& frame, const QRect& available);
 
 // The preview's frame: as high as the main window's client area (at most the available
 // height), 0.8 of that wide, centred on the available area and wholly on it.

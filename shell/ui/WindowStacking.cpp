@@ -14,6 +14,7 @@
 #include <algorithm>
 
 #include "core/ui/BringToFront.h"
+#include "results/WindowFrames.h"
 
 namespace nodra {
 
@@ -56,16 +57,7 @@ QScreen* ScreenOf(const QWidget* w, const QRect& frame) {
 
 }  // namespace
 
-QRect FitFrame(const QRect& frame, const QRect& available) {
-    QRect r = frame;
-    if (r.width() > available.width()) r.setWidth(available.width());
-    if (r.height() > available.height()) r.setHeight(available.height());
-    if (r.right() > available.right()) r.moveRight(available.right());
-    if (r.bottom() > available.bottom()) r.moveBottom(available.bottom());
-    if (r.left() < available.left()) r.moveLeft(available.left());
-    if (r.top() < available.top()) r.moveTop(available.top());
-    return r;
-}
+QRect FitFrame(const QRect& frame, const QRect& available) { return FrameOnScreen(frame, available); }
 
 WindowStacking::WindowStacking(QWidget* main) : QObject(main), main_(main) {
     setObjectName(QStringLiteral("WindowStacking"));

@@ -39,8 +39,9 @@ def report_without_post(d):
 
 
 def post_tools_on_screen(d):
-    """The post-processor at the screen's right edge; "Tools" shows its upper tool panel, which
-    widens the window: the window, legends and readouts included, stays wholly on the screen."""
+    """The post-processor at the screen's right edge; "Tools" shows its upper tool panel, whose
+    groups take as many rows as the window's width needs: the window, legends and readouts
+    included, stays wholly on the screen."""
     d.menu(POST, window=MAIN_TITLE)
     before = d.wait_window("the post-processor", starts=POST)
     d.log(f"post-processor before Tools: {frame_text(before)}")
@@ -49,11 +50,18 @@ def post_tools_on_screen(d):
     # next is the button's doing.
     time.sleep(1.0)
     d.click_control("check box", "Tools", window=POST)
-    d.control("label", "U-values", window=POST, timeout=5)
+    d.control("panel", "U-values", window=POST, timeout=5)
+
+    def whole():
+        w = d.window(starts=POST)
+        u = d.a11y.find("panel", "U-values", POST)
+        if w is None or u is None or not d.on_screen(w):
+            return None
+        (x, y, width, height), (ux, uy, uw, uh) = w.outer, u.extents
+        return w if x <= ux and ux + uw <= x + width and y <= uy and uy + uh <= y + height else None
+
     try:
-        after = wait_until("the widened post-processor to lie wholly on the screen",
-                           lambda: (lambda w: w if w.outer[2] > before.outer[2] and d.on_screen(w) else None)(
-                               d.window(starts=POST)), 5)
+        after = wait_until("the post-processor with its tool panel to lie wholly on the screen", whole, 5)
     except FlowFailure:
         d.screenshot("post-tools-off-screen")
         now = d.window(starts=POST)

@@ -183,43 +183,64 @@ TEST(Legend, ColumnWidensForTheLongestNameUpToItsLimit) {
     // The label column starts at 25 and ends 8 pixels before the edge: 25 + 161 + 8.
     EXPECT_EQ(LegendWidthFor(rows, m, 110, 400), 194);
     EXPECT_EQ(LegendWidthFor(rows, m, 200, 400), 200);  // never narrower than asked
-    EXPECT_EQ(LegendWidthFor(rows, m, 110, 150), 150);  // at most the limit: the rest wraps
+    EXPECT_EQ(LegendWidthFor(rows, m, 110, 150), 150);  // at most the limit: the rest is cut
 }
 
-TEST(Legend, LabelsWrapWithoutLosingACharacter) {
+// A label too wide for its line ends in "…" after the last whole character that leaves room
+// for it (seven pixels a byte, the ellipsis three bytes: 21 pixels); one that fits stays whole.
+TEST(Legend, LabelsTooWideEndInAnEllipsisOnOneLine) {
     struct Case {
         const char* text;
         int width;
-        std::vector<std::string> lines;
+        const char* shown;
     };
     const Case cases[] = {
-        {"Mineral wool", 200, {"Mineral wool"}},
-        {"Mineral wool insulation", 100, {"Mineral wool", "insulation"}},
-        // A word wider than the line is broken between characters.
-        {"Polyurethane", 35, {"Polyu", "retha", "ne"}},
-        // A two-byte character is never split.
-        {"\xC3\xA4\xC3\xA4\xC3\xA4", 30, {"\xC3\xA4\xC3\xA4", "\xC3\xA4"}},
-        {"", 50, {""}},
-        // A line narrower than one character still takes one character per line.
-        {"ab", 3, {"a", "b"}},
+        {"Mineral wool", 84, "Mineral wool"},                  // 84 pixels: fits exactly
+        // "Mineral " (8 · 7 + 21 = 77) is the longest that fits; the blank is not kept before "…".
+        {"Mineral wool", 83, "Mineral\xE2\x80\xA6"},
+        {"Mineral wool insulation", 100, "Mineral woo\xE2\x80\xA6"},  // 11 · 7 + 21 = 98
+        // A two-byte character is never split: "ää" is 28 pixels, with "…" 49.
+        {"\xC3\xA4\xC3\xA4\xC3\xA4\xC3\xA4", 55, "\xC3\xA4\xC3\xA4\xE2\x80\xA6"},
+        {"", 10, ""},
+        // Not even the ellipsis fits: the ellipsis alone still says something was cut.
+        {"Oak", 10, "\xE2\x80\xA6"},
     };
     const TextMeasure m = SevenPerByte();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        const std::vector<std::string> lines = WrapLabel(c.text, c.width, m);
-        EXPECT_EQ(lines, c.lines);
-        std::string joined;
-        for (const std::string& l : lines) {
-            if (l.size() > 1) {
-                EXPECT_LE(m.width(l), c.width) << l;
-            }
-            joined += l;
-        }
-        std::string expected = c.text;
-        std::erase(expected, ' ');
-        std::erase(joined, ' ');
-        EXPECT_EQ(joined, expected);
+        EXPECT_EQ(ElideLabel(c.text, c.width, m), c.shown);
     }
+}
+
+// Fourteen materials with long names in a panel too low for them: the rows it has room for,
+// one line each, and the title says how many of the fourteen they are. Lines of 16 pixels,
+// rows at least 0.8 of a line apart: a panel of 220 lists all (180 / (16 · 14) ≥ 0.8), one of 200
+// int(160 / 12.8) = 12 ("Material (12 of 14)"), int(160 / 12) = 13 pixels a row apart.
+TEST(Legend, MaterialLegendSaysHowManyItLeavesOut) {
+    Problem P;
+    ColorState C;
+    C.MatScaleMode = 4;
+    C.NumMatRows = 14;
+    for (int k = 1; k <= 14; ++k) C.MatNames[static_cast<std::size_t>(k)] = "Material number " + std::to_string(k);
+    const MatLegendLayout all = LayoutMatLegend(P, C, 220, 16);
+    EXPECT_EQ(all.rows, 14);
+    EXPECT_EQ(all.leftOut, 0);
+    EXPECT_EQ(all.title, "Material");
+    const MatLegendLayout low = LayoutMatLegend(P, C, 200, 16);
+    EXPECT_EQ(low.rows, 12);
+    EXPECT_EQ(low.leftOut, 2);
+    EXPECT_EQ(low.title, "Material (12 of 14)");
+    EXPECT_EQ(low.rowHeight, 13);
+    EXPECT_EQ(low.items.back().label, "Material number 12");
+    C.MatScaleMode = 1;
+    EXPECT_EQ(LayoutMatLegend(P, C, 200, 16).title, "Lambda (x) (12 of 14)");
+    C.MatScaleMode = 3;
+    EXPECT_EQ(LayoutMatLegend(P, C, 200, 16).title, "Vol. Cap. (12 of 14)");
+    // The column is wide enough for the title: 2 + 19 characters · 7 + 8.
+    const TextMeasure m = SevenPerByte();
+    C.MatScaleMode = 4;
+    for (int k = 1; k <= 14; ++k) C.MatNames[static_cast<std::size_t>(k)] = "Oak";
+    EXPECT_EQ(MatLegendWidthFor(LayoutMatLegend(P, C, 200, 16), m, 90, 400), 143);
 }
 
 // The legend column: a legend alone takes the column; with both, the material legend takes

@@ -863,6 +863,43 @@ TEST(RecorderChart, AxesUnitsAndPointLimits) {
     EXPECT_EQ(ChartTitles(P, rec, 1, o).left, "q [W/m]");
 }
 
+// A record file that two runs wrote into one after the other (each with its heading, from
+// its own start) is drawn as two lines, each with its x ascending; a time that repeats stays
+// in its run. Steady runs count iterations from their own start the same way.
+TEST(RecorderChart, EachRunOfARecordFileIsALineOfItsOwn) {
+    Problem P;
+    P.NumRecColumns = 1;
+    P.RecColumns[1].colkind = 0;
+    struct Case {
+        const char* what;
+        const char* text;
+        std::vector<double> xs;
+        std::vector<std::size_t> starts;
+    };
+    const Case cases[] = {
+        {"two transient runs",
+         "% NODRA 9.01, input file:WALL.DAT\n% t               q [W/m]\n0 1\n600 2\n1200 3\n\n"
+         "% t               q [W/m]\n0 4\n600 5\n\n",
+         {0, 600, 1200, 0, 600}, {0, 3}},
+        {"a time that repeats", "% t               q [W/m]\n0 1\n0 1.5\n600 2\n", {0, 0, 600}, {0}},
+        {"three steady runs", "% Iter          q [W/m]\n10 1\n20 2\n10 3\n5 4\n15 5\n", {10, 20, 10, 5, 15},
+         {0, 2, 3}},
+        {"no row", "% t               q [W/m]\n", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Recorder rec;
+        rec.setText(c.text);
+        RecorderChartOptions o;
+        o.unit = ChartTimeUnit::Seconds;
+        const ChartSeriesData s = LoadChartSeries(rec, 1, ChartTitles(P, rec, 1, o), o);
+        std::vector<double> xs;
+        for (const ChartPoint& p : s.points) xs.push_back(p.x);
+        EXPECT_EQ(xs, c.xs);
+        EXPECT_EQ(ChartRunStarts(s.points), c.starts);
+    }
+}
+
 // MyUpdate during a run: value and time in that order; steady runs use the iteration number;
 // with the last-20 option the series never holds more than 20 points.
 TEST(RecorderChart, RunningPointsTakeValueThenTime) {

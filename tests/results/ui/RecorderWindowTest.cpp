@@ -167,6 +167,44 @@ TEST(RecorderWindow, ChartOfTwoColumns) {
 }
 
 // The chart's pictures: SVG, PDF and PNG, each a whole file of its kind.
+// A record file that two runs wrote one after the other: each run is a line of its own, the
+// second in the first's pen, and neither runs back from the end of one to the start of the
+// next; the legend and the series list name the series once.
+TEST(RecorderWindow, ChartDrawsEachRunOfARecordFileAsItsOwnLine) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    Problem P;
+    P.NumRecColumns = 1;
+    P.RecChartColumn = 1;
+    P.RecColumns[1].colkind = 0;
+    Recorder rec;
+    rec.setText("% NODRA 9.01, input file:WALL.DAT\n% t               q [W/m]\n0 1\n600 2\n1200 3\n\n"
+                "% t               q [W/m]\n0 4\n600 5\n\n");
+    RecorderWindow w(P, rec);
+    w.show();
+    RecorderChartWindow* chart = w.chartWindow();
+    chart->options().unit = ChartTimeUnit::Seconds;
+    QTest::mouseClick(Child<QPushButton>(w, "DrawBtn"), Qt::LeftButton);
+    ASSERT_TRUE(chart->isVisible());
+    QLineSeries* first = qobject_cast<QLineSeries*>(SeriesNamed(chart->chart(), QStringLiteral("Default (1)")));
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(Points(first), (std::vector<QPointF>{{0, 1}, {600, 2}, {1200, 3}}));
+    std::vector<QLineSeries*> lines;
+    for (QAbstractSeries* s : chart->chart()->series())
+        if (auto* l = qobject_cast<QLineSeries*>(s); l && l != first) lines.push_back(l);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(Points(lines[0]), (std::vector<QPointF>{{0, 4}, {600, 5}}));
+    EXPECT_EQ(lines[0]->pen(), first->pen());
+    EXPECT_EQ(chart->seriesTitles(), QStringList{QStringLiteral("Default (1)")});
+    // Kept as "Col 1": its runs too, and cleared with it.
+    QTest::mouseClick(Child<QPushButton>(w, "AddBtn"), Qt::LeftButton);
+    EXPECT_EQ(chart->chart()->series().size(), 4);
+    EXPECT_EQ(chart->seriesTitles(), (QStringList{QStringLiteral("Default (1)"), QStringLiteral("Col 1")}));
+    QTest::mouseClick(Child<QPushButton>(w, "ClearBtn"), Qt::LeftButton);
+    EXPECT_EQ(chart->chart()->series().size(), 2);
+    EXPECT_TRUE(SaveScreenshot(chart, "recorder-chart-two-runs.png"));
+}
+
 TEST(RecorderWindow, ChartExportsPictures) {
     ScriptedHost h;
     ScopedHost scope(h);

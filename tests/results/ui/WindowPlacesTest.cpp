@@ -14,6 +14,7 @@
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "fixtures/QtTestApplication.h"
+#include "fixtures/RectText.h"
 #include "results/Recorder.h"
 #include "results/ui/RecorderChartWindow.h"
 #include "results/ui/RecorderWindow.h"
@@ -21,14 +22,7 @@
 
 using namespace nodra;
 
-namespace {
-
-std::string Text(const QRect& r) {
-    return std::to_string(r.x()) + "," + std::to_string(r.y()) + " " + std::to_string(r.width()) + "x" +
-           std::to_string(r.height());
-}
-
-}  // namespace
+using nodra::testing::RectText;
 
 // A portrait page as high as the main window's client area and 0.8 of it wide, its frame
 // (title bar included) centred: with the main window spanning a 1000 px high screen inside a
@@ -54,8 +48,8 @@ TEST(WindowPlaces, PreviewPrintFrameIsCentredAndWhollyOnTheScreen) {
     };
     for (const Case& c : cases) {
         const QRect r = PreviewPrintFrame(c.available, c.client);
-        EXPECT_EQ(r, c.frame) << Text(r);
-        EXPECT_TRUE(c.available.contains(r)) << Text(r);
+        EXPECT_EQ(r, c.frame) << RectText(r);
+        EXPECT_TRUE(c.available.contains(r)) << RectText(r);
     }
 }
 
@@ -84,14 +78,14 @@ TEST(WindowPlaces, ChartStandsBesideTheRecordWindow) {
         const int headBottom = c.recorder.top() + 80;
         const QRect head(c.recorder.left(), c.recorder.top(), c.recorder.width(), 81);
         const QRect r = ChartBesideRecorder(c.available, c.recorder, headBottom, chart);
-        EXPECT_EQ(r, c.chart) << Text(r);
-        EXPECT_TRUE(c.available.contains(r)) << Text(r);
-        EXPECT_FALSE(r.intersects(head)) << Text(r);
+        EXPECT_EQ(r, c.chart) << RectText(r);
+        EXPECT_TRUE(c.available.contains(r)) << RectText(r);
+        EXPECT_FALSE(r.intersects(head)) << RectText(r);
     }
     // A screen too low for a chart below the button row: it stays on the screen, shortened,
     // though it must cover the head.
     const QRect r = ChartBesideRecorder(QRect(0, 0, 1000, 300), QRect(0, 0, 622, 290), 100, chart);
-    EXPECT_EQ(r, QRect(0, 0, 642, 300)) << Text(r);
+    EXPECT_EQ(r, QRect(0, 0, 642, 300)) << RectText(r);
 }
 
 // "Draw" opens the chart where it leaves the Record window's buttons free; a chart that stands
@@ -122,8 +116,8 @@ TEST(WindowPlaces, DrawOpensTheChartClearOfTheRecordButtons) {
         const QPoint buttonsBottom = draw->parentWidget()->mapToGlobal(QPoint(0, draw->parentWidget()->height()));
         const QRect head(w.frameGeometry().topLeft(), QPoint(w.frameGeometry().right(), buttonsBottom.y() - 1));
         EXPECT_FALSE(chart->frameGeometry().intersects(head))
-            << Text(chart->frameGeometry()) << " over " << Text(head);
-        EXPECT_TRUE(screen.contains(chart->frameGeometry())) << Text(chart->frameGeometry());
+            << RectText(chart->frameGeometry()) << " over " << RectText(head);
+        EXPECT_TRUE(screen.contains(chart->frameGeometry())) << RectText(chart->frameGeometry());
         if (placedClear) {
             EXPECT_EQ(chart->pos(), clear);
         }
@@ -150,7 +144,7 @@ TEST(WindowPlaces, TileFrameLiesBetweenTheMainMenusAndTheStatusLine) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const QRect f = TileFrame(c.client, c.menuBottom, c.statusTop);
-        EXPECT_EQ(Text(f), Text(c.frame));
+        EXPECT_EQ(RectText(f), RectText(c.frame));
         EXPECT_GT(f.top(), c.menuBottom);
         EXPECT_LT(f.bottom(), c.statusTop);
     }

@@ -14,6 +14,8 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QPainter>
+#include <QProcess>
+#include <QScreen>
 #include <QTimer>
 #include <algorithm>
 #include <functional>
@@ -549,10 +551,12 @@ TEST_F(PostProcessorTest, ProbePanelFollowsTheMouse) {
     click("TBtn");
     click("ToolsBtn");
     ASSERT_TRUE(post->state().s.ToolsVisible);
-    post->resize(1250, 1000);
+    // As large as the screen lets it be (the window keeps itself on the screen).
+    const QRect screen = post->screen()->availableGeometry();
+    post->resize(screen.width() - 20, screen.height() - 20);
     QApplication::processEvents();
     QWidget* canvas = post->canvas();
-    QTest::keyClick(canvas, Qt::Key_R);  // fitted to the wider window
+    QTest::keyClick(canvas, Qt::Key_R);  // fitted to the larger window
     // A point inside the concrete of the corner, and one far outside the model.
     const DevicePoint in = ModelToPixel(post->state().view, 0.1f, 0.5f);
     QTest::mouseMove(canvas, QPoint(in.X, in.Y));
@@ -688,6 +692,34 @@ TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {
     post->copyToClipboard();
     EXPECT_EQ(QApplication::clipboard()->image().size(), post->centralWidget()->size());
     EXPECT_EQ(h.statuses.back(), " Image has been copied to clipboard ");
+}
+
+// "Mat" with colour-coded "Qarr": the window shows the material legend and the arrows' q
+// scale, and so does the printed page: its PDF, read back as text, holds both titles, the
+// q scale's ends and a material's name.
+TEST_F(PostProcessorTest, PrintedPageShowsEveryLegendTheWindowShows) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    ASSERT_EQ(post->state().s.mode, FieldMode::Mat);
+    ASSERT_EQ(post->state().arrows.ColorGroup, 0);  // colour coded
+    click("QarrBtn");
+    ASSERT_TRUE(post->tempLegend()->isVisible());
+    ASSERT_TRUE(post->matLegend()->isVisible());
+    const TempLegendLayout q = post->tempLegend()->layoutData();
+    const MatLegendLayout mat = post->matLegend()->layoutData();
+    ASSERT_EQ(q.title, "q [W/m\xC2\xB2]");
+    ASSERT_FALSE(mat.items.empty());
+
+    const std::string pdf = files / "both legends.pdf";
+    ASSERT_TRUE(post->savePdf(QString::fromStdString(pdf)));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), QString::fromStdString(pdf), QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const std::string page = text.readAllStandardOutput().toStdString();
+    for (const std::string& expected : {q.title, q.bands.front().label, q.bands.back().label, mat.title,
+                                        mat.items.front().label})
+        EXPECT_NE(page.find(expected), std::string::npos) << "\"" << expected << "\" not on the page:\n" << page;
 }
 
 TEST_F(PostProcessorTest, RunRefreshesStayWithinATenthOfTheRun) {
@@ -889,7 +921,7 @@ TEST_F(PostProcessorTest, LegendsFitEverySizeTheWindowTakes) {
 TEST_F(PostProcessorTest, TileWindowLiesUnderTheMainMenus) {
     open("corner.DAT");
     openPost();
-    window->setGeometry(40, 60, 1200, 800);
+    window->setGeometry(window->screen()->availableGeometry().adjusted(20, 30, -20, -10));
     QApplication::processEvents();
     post->action("Tilewindow1")->trigger();
     QApplication::processEvents();

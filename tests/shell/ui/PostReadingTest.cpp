@@ -125,7 +125,7 @@ TEST_F(PostReadingTest, SegmentLengthItemsShowOneKindAtATime) {
 }
 
 // A material name longer than the legend column widens the column (up to half the window);
-// in a narrow window the name wraps onto further lines instead of being cut.
+// in a narrow window the name ends in "…" on its one line and its tool tip reads it whole.
 TEST_F(PostReadingTest, LongMaterialNamesAreNotCut) {
     open("corner.DAT");
     const std::string name = "Expanded polystyrene insulation board EPS 035";
@@ -141,16 +141,20 @@ TEST_F(PostReadingTest, LongMaterialNamesAreNotCut) {
     const int textWidth = legend->fontMetrics().horizontalAdvance(QString::fromStdString(name));
     ASSERT_LT(kLegendLabelLeft + textWidth + kLegendLabelRightMargin, post->width() / 2);
     EXPECT_GE(legend->width(), 25 + textWidth);
-    EXPECT_EQ(WrapLabel(name, LegendLabelWidth(legend->width()), legend->measure()).size(), 1u);
+    EXPECT_EQ(ElideLabel(name, LegendLabelWidth(legend->width()), legend->measure()), name);
 
-    // Narrow: the column stops at half the window and the name takes more lines, each whole.
+    // Narrow: the column stops at half the window and the name is cut short on its line.
     post->resize(360, 600);
     QApplication::processEvents();
     ASSERT_LT(legend->width(), 25 + textWidth);
-    const std::vector<std::string> lines = WrapLabel(name, LegendLabelWidth(legend->width()), legend->measure());
-    EXPECT_GT(lines.size(), 1u);
-    for (const std::string& l : lines)
-        EXPECT_LE(legend->fontMetrics().horizontalAdvance(QString::fromStdString(l)), LegendLabelWidth(legend->width())) << l;
+    const std::string shown = ElideLabel(name, LegendLabelWidth(legend->width()), legend->measure());
+    EXPECT_EQ(shown.substr(shown.size() - 3), "\xE2\x80\xA6");
+    EXPECT_EQ(name.rfind(shown.substr(0, shown.size() - 3), 0), 0u) << shown;
+    EXPECT_LE(legend->fontMetrics().horizontalAdvance(QString::fromStdString(shown)), LegendLabelWidth(legend->width()));
+    for (const LegendRow& r : legend->layoutData().items)
+        if (r.label == name) {
+            EXPECT_EQ(legend->toolTipAt(QPoint(kLegendLabelLeft + 5, r.labelTop + 2)).toStdString(), name);
+        }
     // Nothing is painted in the panel's last two pixel columns: no text runs into its edge.
     const QImage panel = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const QRgb background = panel.pixel(panel.width() - 1, 0);
@@ -185,7 +189,7 @@ TEST_F(PostReadingTest, LegendLabelsEndClearOfTheWindowEdge) {
         QApplication::processEvents();
         ASSERT_TRUE(legend->isVisible());
         // Wide enough for the name on one line.
-        ASSERT_EQ(WrapLabel(name, LegendLabelWidth(legend->width()), legend->measure()).size(), 1u);
+        ASSERT_EQ(ElideLabel(name, LegendLabelWidth(legend->width()), legend->measure()), name);
         const QImage panel = legend->grab().toImage().convertToFormat(QImage::Format_RGB32);
         const QRgb background = panel.pixel(panel.width() - 1, 0);
         int inkRight = -1;
@@ -212,6 +216,31 @@ TEST_F(PostReadingTest, LegendLabelsEndClearOfTheWindowEdge) {
     const TextMeasure m = post->matLegend()->measure();
     for (const LegendRow& b : bands->layoutData().bands)
         EXPECT_LE(m.width(b.label), LegendLabelWidth(bands->width())) << b.label;
+}
+
+// A legend font of 22 points: the title button reads whole ("Temp [°C]", not "emp [°C"),
+// and the scale buttons keep the window's font, in which "<>" and "><" fit their buttons.
+TEST_F(PostReadingTest, LargeLegendFontKeepsTheTitleAndTheScaleButtonsWhole) {
+    open("wall.DAT");
+    openPost();
+    solve();
+    QWidget* column = post->findChild<QWidget*>(QStringLiteral("LegendColumn"));
+    ASSERT_NE(column, nullptr);
+    QFont large = column->font();
+    large.setPointSize(22);
+    column->setFont(large);
+    QTest::keyClick(post, Qt::Key_T);
+    QApplication::processEvents();
+    TempLegendPanel* legend = post->tempLegend();
+    ASSERT_TRUE(legend->isVisible());
+    QPushButton* title = legend->titleButton();
+    EXPECT_GE(title->width(), title->sizeHint().width()) << title->text().toStdString();
+    for (const char* name : {"ScaleWiden", "ScaleNarrow", "ScaleUp", "ScaleDown"}) {
+        auto* b = legend->findChild<QPushButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        EXPECT_EQ(b->font(), post->font()) << name;
+        EXPECT_LE(b->fontMetrics().horizontalAdvance(b->text()), b->width() - 4) << name;
+    }
 }
 
 // On a printed page the isotherm labels stand clear of the legend and of each other, where

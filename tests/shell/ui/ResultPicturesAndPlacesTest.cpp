@@ -6,6 +6,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QFile>
+#include <QGroupBox>
 #include <QImage>
 #include <QScreen>
 #include <QSet>
@@ -151,11 +152,16 @@ TEST_F(ResultWindowsTest, ToolPanelKeepsThePostProcessorOnTheScreen) {
     QTest::mouseClick(tools, Qt::LeftButton);
     QApplication::processEvents();
     const QRect after = post->frameGeometry();
-    EXPECT_GT(after.width(), before.width()) << "the tool panel no longer widens the window; the test needs it";
+    // The panel's groups take rows of their own: the window keeps its width at the screen's
+    // right edge and grows only as far as the screen lets it, every group inside it.
+    EXPECT_EQ(after.width(), before.width());
     EXPECT_TRUE(screen.contains(after)) << after.x() << "," << after.y() << " " << after.width() << "x"
                                         << after.height() << " on " << screen.width() << "x" << screen.height();
     EXPECT_EQ(after.right(), screen.right());
-    EXPECT_EQ(after.top(), before.top());
+    const auto groups = post->findChild<QWidget*>(QStringLiteral("ToolPanel"))->findChildren<QGroupBox*>();
+    ASSERT_EQ(groups.size(), 7);
+    for (const QGroupBox* g : groups)
+        EXPECT_TRUE(post->rect().contains(QRect(g->mapTo(post, QPoint(0, 0)), g->size()))) << g->title().toStdString();
 
     QTest::mouseClick(tools, Qt::LeftButton);
     QApplication::processEvents();
