@@ -10,6 +10,7 @@
 #include "core/TextFile.h"
 #include "input/DatFileFormat.h"
 #include "input/DatReader.h"
+#include "input/OptionRules.h"
 
 namespace nodra {
 
@@ -413,6 +414,9 @@ std::string UnreadableInput(const Problem& P) {
           outside(P.InitAreas, P.NumInitAreas, kMaxInitAreas, "initial-temperature area")})
         if (!why.empty()) return why;
     if (P.BoundaryError) return "the boundary walk is not valid";
+    if (P.Opt.CBUseColdSpell)
+        if (const std::string period = ColdSpellFault(P.ColdSpellStart, P.ColdSpellStop); !period.empty())
+            return "the cold-spell period is not valid: " + period;
     return {};
 }
 
