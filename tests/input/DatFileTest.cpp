@@ -1173,6 +1173,23 @@ TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
          },
          "initial-temperature area 1" + mesh},
         {"a walk found invalid", [](Problem& P) { P.BoundaryError = 1; }, "the boundary walk is not valid"},
+        // A type turned from a heat source into a fluid hole without opening its dialog.
+        {"a modification value its dialog would not take",
+         [](Problem& P) {
+             P.NumModTypes = 1;
+             P.ModTypes[1] = ModTypeRec{};
+             P.ModTypes[1].letter = 'F';
+             P.ModTypes[1].v[1] = -500;
+         },
+         "modification type 1 (F): Surface heat transfer of -500 (must be from 0 to 1e+20)"},
+        {"a radiation hole with a negative ventilation rate",
+         [](Problem& P) {
+             P.NumModTypes = 1;
+             P.ModTypes[1] = ModTypeRec{};
+             P.ModTypes[1].letter = 'G';
+             P.ModTypes[1].vrate = -2;
+         },
+         "modification type 1 (G): Ventilation rate of -2 (must be from 0 to 1e+20)"},
         {"a cold spell in use that ends before it starts",
          [](Problem& P) {
              P.Opt.CBUseColdSpell = true;
