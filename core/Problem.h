@@ -379,6 +379,9 @@ struct Problem {
     bool DatReadError = false;
     // Why the last data or pause file was refused: "Reading NAME stopped at line N: reason.".
     std::string DatReadReason;
+    // Why the snow the last data file asks for was not loaded ("" when it was, or none was
+    // asked for): a job without anyone to see the box must not run without it.
+    std::string DatSnowFault;
     bool FieldValid = false;
     uint8_t LastRunKind = 0;  // 0 none, 1 steady, 2 transient
     bool TransientRun = false;

@@ -562,13 +562,14 @@ bool CheckTDepMaterials(Problem& P, bool interactive) {
 
 // ---- "Snow.txt" -----------------------------------------------------------------------
 
-bool LoadSnowFile(Problem& P, const std::string& folder) {
+bool LoadSnowFile(Problem& P, const std::string& folder, std::string* why) {
     const std::string path = FindFileNoCase(folder, kSnowFile);
     std::error_code ec;
     std::vector<std::string> lines;
     std::string error;
     if (!std::filesystem::exists(path, ec) || !ReadTextFile(path, kSnowFileKind, lines, error)) {
         InfoBox(P, error.empty() ? LangMenuText(509) + ": " + kSnowFile : error);
+        if (why) *why = error.empty() ? std::string(kSnowFile) + " cannot be found" : error;
         P.Opt.CBSnow1 = false;
         return false;
     }
@@ -591,19 +592,28 @@ bool LoadSnowFile(Problem& P, const std::string& folder) {
     std::array<float, kSnowValues + 1> depths{};
     for (int k = 0; k <= kSnowValues; ++k) {
         double v = 0;
-        // The conductivity must be positive (it divides the depth), a depth not negative.
+        // The conductivity must be positive (it divides the depth), a depth not negative; both
+        // are kept as singles, so they must also be finite and the conductivity above zero as
+        // singles (1e300 and 1e-300 are numbers, but not as singles).
         const auto index = static_cast<std::size_t>(k);
-        const bool ok = index < tokens.size() && ParseDouble(tokens[index], v) && (k == 0 ? v > 0 : v >= 0);
+        const bool number = index < tokens.size() && ParseDouble(tokens[index], v);
+        const float f = static_cast<float>(v);
+        const bool ok = number && std::isfinite(f) && (k == 0 ? f > 0 : f >= 0);
         if (!ok) {
             InfoBox(P, "Snow.txt is not good! Error on value " + std::to_string(k) + "\r\n" + "Format should be:" +
                            "\r\n" + "lambda" + "\r\n" + "24 values for snow depth in cm");
+            if (why) {
+                const std::string value = index < tokens.size() ? " \"" + tokens[index].substr(0, 40) + "\"" : " (missing)";
+                *why = std::string(kSnowFile) + " is not good: value " + std::to_string(k) + value +
+                       (k == 0 ? " is not a conductivity above 0" : " is not a snow depth of 0 cm or more");
+            }
             P.Opt.CBSnow1 = false;
             return false;
         }
         if (k == 0)
-            lambda = static_cast<float>(v);
+            lambda = f;
         else
-            depths[static_cast<std::size_t>(k - 1)] = static_cast<float>(v);
+            depths[static_cast<std::size_t>(k - 1)] = f;
     }
     P.SnowLambda = lambda;
     std::copy(depths.begin(), depths.begin() + kSnowValues, P.SnowDepths.begin());

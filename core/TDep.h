@@ -80,7 +80,8 @@ bool LoadTDepAreas(Problem& P, const std::string& folder, bool reportMissing);
 bool CheckTDepMaterials(Problem& P, bool interactive);
 
 // Reads "Snow.txt" from `folder` into SnowLambda and SnowDepths; on failure reports it,
-// unchecks CBSnow1 and keeps the previous values.
-bool LoadSnowFile(Problem& P, const std::string& folder);
+// unchecks CBSnow1 and keeps the previous values. `why` (when given) receives the reason in
+// one line, for a job that cannot show the box.
+bool LoadSnowFile(Problem& P, const std::string& folder, std::string* why = nullptr);
 
 }  // namespace nodra

@@ -23,6 +23,9 @@
 #include "input/DatFileFormat.h"
 #include "input/DatReader.h"
 #include "input/DecimalCommaRepair.h"
+#include "input/InputRanges.h"
+#include "input/ModificationInput.h"
+#include "input/OptionRules.h"
 
 namespace nodra {
 
@@ -91,6 +94,8 @@ private:
     bool pause_;
     double V = 0;
     bool drawingOpened_ = false;
+    bool outFileDue_ = false;
+    int itemLine_ = 0;  // the line of the option item read last
 
     [[noreturn]] void fault(const std::string& reason) { throw ReadFault{reason}; }
     // A value the run cannot work with: the reason names it, so the user finds it in the file.
@@ -98,9 +103,30 @@ private:
     [[noreturn]] void badValue(const std::string& what, Number value, const char* allowed) {
         fault(what + " of " + ValueText(value) + " (" + allowed + ")");
     }
+    // The same for the option item read last: the cursor has already passed its line.
+    template <typename Number>
+    [[noreturn]] void badOption(const std::string& what, Number value, const std::string& allowed) {
+        throw ReadFault{what + " of " + ValueText(value) + " (" + allowed + ")", itemLine_};
+    }
+    template <typename Number>
+    void optionInRange(Number v, double lo, double hi, const std::string& what) {
+        if (!InputRange{lo, hi}.contains(v)) badOption(what, v, RangeText(lo, hi));
+    }
+    void optionCountInRange(int32_t v, int lo, int hi, const std::string& what) {
+        if (v < lo || v > hi)
+            throw ReadFault{what + " of " + std::to_string(v) + " (must be a whole number from " + std::to_string(lo) +
+                                " to " + std::to_string(hi) + ")",
+                            itemLine_};
+    }
     // A negative resistance would let heat flow from cold to hot.
     void checkResistance(float r, const char* what) {
         if (!(r >= 0)) badValue(what, r, "must be 0 or more");
+    }
+    // A value outside the range its window takes: refused here with the range named, as the
+    // window would refuse it, on the line that holds it.
+    template <typename Number>
+    void checkRange(Number v, double lo, double hi, const std::string& what) {
+        if (!InputRange{lo, hi}.contains(v)) fault(what + " of " + ValueText(v) + " (" + RangeText(lo, hi) + ")");
     }
 
     std::string dataFolder() const { return datFileHooks().dataDir ? datFileHooks().dataDir() : folder_; }
@@ -118,16 +144,22 @@ private:
         if (!c.nextToken(t)) fault(std::string("end of file before ") + what);
         return t;
     }
+    // A text that is no finite number (also "inf", "nan" or 1e400) is named with the value.
+    [[noreturn]] void notANumber(const char* what, const std::string& text) {
+        fault(std::string("not a number: ") + what + " \"" + FirstChars(text, 40) + "\"");
+    }
     double real(const char* what) {
         marker(what);
         double v;
-        if (!ParseFileReal(token(what), v)) fault(std::string("not a number: ") + what);
+        const std::string t = token(what);
+        if (!ParseFileReal(t, v)) notANumber(what, t);
         return v;
     }
     float single(const char* what) {
         marker(what);
         float v;
-        if (!ParseFileSingle(token(what), v)) fault(std::string("not a number: ") + what);
+        const std::string t = token(what);
+        if (!ParseFileSingle(t, v)) notANumber(what, t);
         return v;
     }
     int32_t integer(const char* what) {
@@ -222,11 +254,18 @@ void DatReader::read() {
     P.DatSections.fill(true);
     if (P.BoundaryError) fault("the boundary walk is not valid");
     if (P.InputError) fault("the input data are not valid");
+    // Written only now that the whole file is good: a file refused further on leaves the
+    // output file of an earlier run as it was.
+    if (outFileDue_) {
+        std::string error;
+        P.OutFileOpen = WriteOutHeader(P, folder_, error);
+        if (!P.OutFileOpen) host().log(error);
+    }
     // The material list and the snow depths that the options rely on live in the data
     // folder; they are loaded as the temperature-dependency window loads them. A missing or
-    // bad snow file is reported and switches snow off.
+    // bad snow file is reported and switches snow off; a batch job is refused for it.
     LoadTDepAreas(P, dataFolder(), P.Opt.CBTempDep);
-    if (P.Opt.CBSnow1) LoadSnowFile(P, dataFolder());
+    if (P.Opt.CBSnow1) LoadSnowFile(P, dataFolder(), &P.DatSnowFault);
     if (!drawingOpened_ && datFileHooks().newDrawing) datFileHooks().newDrawing(P);
     P.DataSaved = true;
 }
@@ -362,10 +401,10 @@ void DatReader::readSegments(bool xdir) {
         len[k] = real("a segment length");
         cells[k] = integer("a number of cells");
         expansion[k] = real("an expansion coefficient");
-        endLine();
-        if (!(len[k] > 0)) fault("a segment length not above zero");
+        if (!(len[k] > 0)) badValue("a segment length", len[k], "must be above 0");
         if (cells[k] <= 0) fault("a segment without cells");
-        if (!(expansion[k] > 0)) fault("an expansion coefficient not above zero");
+        checkRange(expansion[k], kSegExpansionRange.lo, kSegExpansionRange.hi, "an expansion coefficient");
+        endLine();
         total += cells[k];
     }
     if (total > kMaxCells) {
@@ -381,11 +420,19 @@ void DatReader::readSegments(bool xdir) {
 }
 
 void DatReader::readThermal() {
+    // Above zero, as the material editor of drawings takes them (the thermal-properties table
+    // takes 1e-06 and more): a drawing's materials reach the data file through that editor.
+    const auto material = [this](float v, const std::string& what) {
+        if (!(v > 0)) badValue(what, v, "must be above 0");
+    };
     P.DefaultMatLx = single("the default conductivity");
+    material(P.DefaultMatLx, "a default conductivity in x");
     endLine();
     P.DefaultMatLy = single("the default conductivity");
+    material(P.DefaultMatLy, "a default conductivity in y");
     endLine();
     P.DefaultMatC = single("the default heat capacity");
+    material(P.DefaultMatC, "a default heat capacity");
     endLine();
     std::string name = Trim(line("the default material name"));
     if (name.empty()) name = "none";
@@ -408,6 +455,10 @@ void DatReader::readThermal() {
         m.lx = single("a conductivity");
         m.ly = single("a conductivity");
         m.c = single("a heat capacity");
+        const std::string rect = "material rectangle " + std::to_string(k) + ": ";
+        material(m.lx, rect + "a conductivity in x");
+        material(m.ly, rect + "a conductivity in y");
+        material(m.c, rect + "a heat capacity");
         m.name = Trim(c.restOfLine());
         if (m.name.empty()) m.name = "none";
         m.pickindex = 0;
@@ -570,9 +621,20 @@ void DatReader::readModifications() {
         }
         t.letter = kind;
         t.typeindex = kind - 'A';
+        // Each value within the range its dialog takes: a fluid without capacity steps in
+        // microseconds for ever, a negative coefficient or ventilation rate turns the flow round.
+        const std::string type = "modification type " + std::to_string(k) + " (" + kind + "): ";
+        const ModKindInfo& info = ModKindOf(t.typeindex);
+        const auto inDialog = [&](float v, int n, const char* what) {
+            checkRange(v, info.values[n].lo, info.values[n].hi, type + what);
+        };
+        const auto inRadiation = [&](auto v, const RadiationSpec& spec, const char* what) {
+            checkRange(v, spec.lo, spec.hi, type + what);
+        };
         switch (kind) {
         case 'A': case 'C': case 'H': case 'J':
             t.v[1] = single("a modification value");
+            inDialog(t.v[1], 0, kind == 'A' || kind == 'H' ? "a heat flow" : "a temperature");
             endLine();
             break;
         case 'B': case 'D': case 'I': case 'K':
@@ -581,26 +643,40 @@ void DatReader::readModifications() {
             break;
         case 'E':
             t.rs = single("a surface resistance");
-            checkResistance(t.rs, "a surface resistance");
+            inDialog(t.rs, 0, "a surface resistance");
             endLine();
             break;
-        case 'F':
+        case 'F': {
+            const char* names[3] = {"a surface heat transfer coefficient", "a fluid heat capacity",
+                                    "a fluid start temperature"};
             for (int v = 1; v <= 3; ++v) {
                 t.v[v] = single("a fluid value");
+                inDialog(t.v[v], v - 1, names[v - 1]);
                 endLine();
             }
             break;
+        }
         case 'G':
-            for (int s = 1; s <= 4; ++s) t.eps[s] = single("an emissivity");
+            for (int s = 1; s <= 4; ++s) {
+                t.eps[s] = single("an emissivity");
+                inRadiation(t.eps[s], kRadEmissivity, "an emissivity");
+            }
             endLine();
             t.cgas = single("a gas heat capacity");
+            inRadiation(t.cgas, kRadGas, "a gas heat capacity");
             endLine();
             t.vrate = single("a ventilation rate");
+            inRadiation(t.vrate, kRadVentRate, "a ventilation rate");
             t.vtemp = single("a ventilation temperature");
+            checkRange(t.vtemp, -kRadVentTempLimit, kRadVentTempLimit, type + "a ventilation temperature");
             endLine();
-            for (int s = 1; s <= 4; ++s) t.v[s] = single("a convection coefficient");
+            for (int s = 1; s <= 4; ++s) {
+                t.v[s] = single("a convection coefficient");
+                inRadiation(t.v[s], kRadConvection, "a convection coefficient");
+            }
             endLine();
             t.tref = real("a reference temperature");
+            inRadiation(t.tref, kRadReference, "a reference temperature");
             endLine();
             if (atLeast(3.44)) {
                 t.vkind = integerIn("a ventilation kind", 0, 2);
@@ -610,8 +686,10 @@ void DatReader::readModifications() {
             }
             if (atLeast(3.45)) {
                 t.vx = single("a ventilation point");
+                checkRange(t.vx, 0, kRadPointLimit, type + "a ventilation point x");
                 endLine();
                 t.vy = single("a ventilation point");
+                checkRange(t.vy, 0, kRadPointLimit, type + "a ventilation point y");
                 endLine();
             }
             break;
@@ -702,9 +780,7 @@ void DatReader::readSimulation() {
         fs::path out = fs::path(name).filename();
         if (out.empty() || out == "." || out == "..") out = "NODRA.OUT";
         P.OutFileName = UpperCase(out.replace_extension(".OUT").string());
-        std::string error;
-        P.OutFileOpen = WriteOutHeader(P, folder_, error);
-        if (!P.OutFileOpen) host().log(error);
+        outFileDue_ = true;
     }
 }
 
@@ -712,6 +788,7 @@ void DatReader::readSimulation() {
 // that does not hold a whole number first, leaves the setting as it is.
 bool DatReader::optionLine(int32_t& value) {
     std::string s;
+    itemLine_ = c.lineNumber();
     if (!c.wholeLine(s)) throw OptionsEnd{};
     if (s.find('&') == std::string::npos) return false;
     std::replace(s.begin(), s.end(), '&', ' ');
@@ -734,6 +811,7 @@ bool DatReader::optionFlag(bool& flag) {
 // False when the line holds no number; the end of the file ends the options.
 bool DatReader::ampToken(std::string& t) {
     if (!c.skipToMarker('&')) throw OptionsEnd{};
+    itemLine_ = c.lineNumber();
     const bool present = c.tokenOnLine(t);
     c.finishLine();
     return present;
@@ -781,44 +859,63 @@ void DatReader::readOptionItems() {
     float f;
 
     if (ampSingle(f)) P.Omega = f;                                           // 1
-    if (!ValidOmega(P.Omega)) badValue("a relaxation factor", P.Omega, kOmegaRange);
+    if (!ValidOmega(P.Omega)) badOption("a relaxation factor", P.Omega, kOmegaRange);
     if (!ampInt(v)) v = 0;                                                   // 2
     P.StopOnFlow = v != 1 && v != 2;
     P.StopOnTemp = v == 1;
     P.StopOnIter = v == 2;
+    // A limit of zero is never met: the run would go on for ever. One above the window's
+    // 100 % is met at the first pass, by the start field. A limit below the window's is kept:
+    // the run ends at its iteration limit, saying that it did not converge.
+    const auto errorLimit = [this](float limit, const char* what) {
+        if (!(limit > 0) || !(limit <= static_cast<float>(kMaxErrPercent / 100.0)))
+            badOption(what, limit, "must be above 0 and not above 1");
+    };
     if (ampSingle(f)) P.FlowErrLimit = f;                                    // 3
+    errorLimit(P.FlowErrLimit, "a flow error limit");
     if (ampSingle(f)) P.TempErrLimit = f;                                    // 4
-    // A limit of zero is never met: the run would go on for ever.
-    if (!(P.FlowErrLimit > 0) || !std::isfinite(P.FlowErrLimit))
-        badValue("a flow error limit", P.FlowErrLimit, "must be above 0");
-    if (!(P.TempErrLimit > 0) || !std::isfinite(P.TempErrLimit))
-        badValue("a temperature error limit", P.TempErrLimit, "must be above 0");
+    errorLimit(P.TempErrLimit, "a temperature error limit");
     if (ampInt(v)) P.MaxIter = v;                                            // 5
     if (ampInt(v) && v >= 0 && v <= 2) O.Updateindex = v;                    // 6
-    if (ampInt(v)) P.UpdateIters = v;                                        // 7
-    if (ampInt(v)) P.UpdateCpuSecs = v;                                      // 8
+    if (ampInt(v)) {                                                         // 7
+        optionCountInRange(v, 1, INT32_MAX, "a number of iterations between screen updates");
+        P.UpdateIters = v;
+    }
+    if (ampInt(v)) {                                                         // 8
+        optionCountInRange(v, 1, INT32_MAX, "a number of seconds between screen updates");
+        P.UpdateCpuSecs = v;
+    }
     if (ampReal(d)) P.UpdateSimTime = d;                                     // 9
     if (!ValidUpdateSimTime(P.UpdateSimTime))
-        badValue("a screen-update interval", P.UpdateSimTime, kUpdateSimTimeRange);
+        badOption("a screen-update interval", P.UpdateSimTime, kUpdateSimTimeRange);
     optionFlag(O.RecordEnabled);                                             // 10
     if (optionLine(v) && pause_) {                                           // 11
         // Counted on by every step of the run that continues: a count near the top of its
         // range would overflow within the run.
-        if (!ValidIterCount(v)) fault("an iteration count of " + std::to_string(v) + " (" + kIterCountRange + ")");
+        if (!ValidIterCount(v))
+            throw ReadFault{"an iteration count of " + std::to_string(v) + " (" + kIterCountRange + ")", itemLine_};
         P.IterCount = v;
     }
     optionFlag(O.RestoreAfterCalc);                                          // 12
     optionFlag(O.BeepWhenSolved);                                            // 13
-    if (optionLine(v) && v >= 1 && v <= 65535) P.RadApproxOrder = static_cast<uint16_t>(v);  // 14
+    if (optionLine(v)) {                                                     // 14
+        optionCountInRange(v, 1, kRadMaxOrder, "an order of approximation of radiation");
+        P.RadApproxOrder = static_cast<uint16_t>(v);
+    }
 
     if (atLeast(3.41)) {
         if (optionLine(v) && v >= 0 && v <= 3) O.FrameOption = v + 1;       // 15
         if (ampSingle(f)) O.ForceIsotempMin = f;                             // 16
+        optionInRange(O.ForceIsotempMin, -kMaxCavityTemp, kMaxCavityTemp, "a frame cavity Tmin");
         if (ampSingle(f)) O.ForceIsotempMax = f;                             // 17
+        optionInRange(O.ForceIsotempMax, -kMaxCavityTemp, kMaxCavityTemp, "a frame cavity Tmax");
         if (optionLine(v) && v >= 0 && v <= 2) O.DirHeatFlows = v;           // 18
     }
     if (atLeast(3.42))
-        if (optionLine(v) && v >= 1 && v <= 10000) O.isocavchangeiter = v;  // 19
+        if (optionLine(v)) {                                                 // 19
+            optionCountInRange(v, 1, kMaxCavityIter, "a number of iterations between cavity updates");
+            O.isocavchangeiter = v;
+        }
     if (atLeast(3.46)) {
         int32_t chart = P.RecChartColumn, columns = P.NumRecColumns;
         optionLine(chart);                                                   // 20
@@ -896,6 +993,7 @@ void DatReader::readOptionItems() {
     }
     if (atLeast(6.92)) {
         if (ampSingle(f)) O.IsoEmiss = f;                                    // 41
+        optionInRange(O.IsoEmiss, kMinCavityEmiss, kMaxCavityEmiss, "a frame cavity emissivity");
         optionFlag(O.Optimizew1);                                            // 42
         optionFlag(O.OptimizeScheme);                                        // 43
     }
@@ -909,7 +1007,10 @@ void DatReader::readOptionItems() {
         optionFlag(O.CBTempDep);                                             // 49
         optionFlag(O.CBSnow1);                                               // 50
         optionFlag(O.CBUseColdSpell);                                        // 51
-        if (optionLine(v) && v >= 1 && v <= 32767) O.O_TDepInterval = v;     // 52
+        if (optionLine(v)) {                                                 // 52
+            optionCountInRange(v, 1, kMaxTDepInterval, "a number of iterations between conductance updates");
+            O.O_TDepInterval = v;
+        }
         {
             std::string t;                                                   // 53
             if (!c.skipToMarker(':')) throw OptionsEnd{};
@@ -917,9 +1018,17 @@ void DatReader::readOptionItems() {
             c.finishLine();
             if (!c.skipToMarker(':')) throw OptionsEnd{};                   // 54
             if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStop)) fault("not a number: a cold-spell time");
+            // A cold spell in use has a period as the window takes it: within the year, the start
+            // before the stop. (The window stores each time as it is typed, so a file may hold
+            // a period half typed; unused, it is kept.)
+            const std::string period = ColdSpellFault(P.ColdSpellStart, P.ColdSpellStop);
+            if (O.CBUseColdSpell && !period.empty())
+                fault("a cold spell from " + ValueText(P.ColdSpellStart) + " s to " + ValueText(P.ColdSpellStop) +
+                      " s (" + period + ")");
             c.finishLine();
         }
         if (ampSingle(f)) O.L_CSTemp = f;                                    // 55
+        optionInRange(O.L_CSTemp, -kMaxColdSpellTemp, kMaxColdSpellTemp, "a cold-spell temperature");
         P.SlopeExcludeList = optionText();                                   // 56
         if (ampReal(d) && d > 0) O.L_ScalePixPerm = d;                       // 57
         if (ampReal(d) && d > 0) O.L_scale = d;                              // 58
@@ -1081,6 +1190,7 @@ bool DatReadSession::readData(bool pauseFile) {
     if (datFileHooks().readStarting) datFileHooks().readStarting(P_);
     P_.CurrentFileName = path_;
     P_.DatReadReason.clear();
+    P_.DatSnowFault.clear();
     InitProblemData(P_);
     P_.DatReadError = false;
     P_.DatCarriedValues = {0, kSecondsPerYear, kSecondsPerYear};

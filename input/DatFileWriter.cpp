@@ -10,6 +10,8 @@
 #include "core/TextFile.h"
 #include "input/DatFileFormat.h"
 #include "input/DatReader.h"
+#include "input/ModificationInput.h"
+#include "input/OptionRules.h"
 
 namespace nodra {
 
@@ -413,6 +415,14 @@ std::string UnreadableInput(const Problem& P) {
           outside(P.InitAreas, P.NumInitAreas, kMaxInitAreas, "initial-temperature area")})
         if (!why.empty()) return why;
     if (P.BoundaryError) return "the boundary walk is not valid";
+    for (int k = 1; k <= std::clamp(P.NumModTypes, 1, kMaxModTypes); ++k) {
+        const ModTypeRec& t = P.ModTypes[static_cast<std::size_t>(k)];
+        if (const std::string why = ModTypeValueFault(t); !why.empty())
+            return "modification type " + std::to_string(k) + " (" + t.letter + "): " + why;
+    }
+    if (P.Opt.CBUseColdSpell)
+        if (const std::string period = ColdSpellFault(P.ColdSpellStart, P.ColdSpellStop); !period.empty())
+            return "the cold-spell period is not valid: " + period;
     return {};
 }
 

@@ -3,10 +3,14 @@
 #include <algorithm>
 
 #include "core/CellModel.h"
+#include "core/Format.h"
+#include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/RunLimits.h"
 #include "core/RunPreparation.h"
+#include "input/InputRanges.h"
 
 namespace nodra {
 
@@ -87,6 +91,33 @@ int ModTypeCountChange(Problem& P, int value, std::string& label) {
     }
     P.NumModTypes = value;
     return value;
+}
+
+std::string ModTypeValueFault(const ModTypeRec& t) {
+    const auto outside = [](float v, int label, double lo, double hi) -> std::string {
+        if (InputRange{lo, hi}.contains(v)) return {};
+        return Trim(LangMenuText(label)) + " of " + ValueText(v) + " (" + RangeText(lo, hi) + ")";
+    };
+    // The kind of the letter: the one the data file names and its reader checks.
+    const int kind = ModTypeIndexOfLetter(t.letter);
+    const ModKindInfo& k = ModKindOf(kind);
+    ModTypeRec copy = t;  // the value fields are reached through a writable record
+    std::string why;
+    for (int n = 0; n < 3 && why.empty(); ++n)
+        if (const float* v = ModValueField(copy, kind, n))
+            why = outside(*v, k.values[n].label, k.values[n].lo, k.values[n].hi);
+    if (k.dialog != ModDialog::Radiation) return why;
+    for (int s = 1; s <= 4 && why.empty(); ++s) {
+        const auto at = static_cast<std::size_t>(s);
+        why = outside(t.eps[at], kRadEmissivity.label + s - 1, kRadEmissivity.lo, kRadEmissivity.hi);
+        if (why.empty()) why = outside(t.v[at], kRadConvection.label + s - 1, kRadConvection.lo, kRadConvection.hi);
+    }
+    if (why.empty()) why = outside(t.cgas, kRadGas.label, kRadGas.lo, kRadGas.hi);
+    if (why.empty()) why = outside(t.vrate, kRadVentRate.label, kRadVentRate.lo, kRadVentRate.hi);
+    if (why.empty() && !(t.tref >= kRadReference.lo && t.tref <= kRadReference.hi))
+        why = Trim(LangMenuText(kRadReference.label)) + " of " + ValueText(t.tref) + " (" +
+              RangeText(kRadReference.lo, kRadReference.hi) + ")";
+    return why;
 }
 
 void ApplyModTypes(Problem& P) {

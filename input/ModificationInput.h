@@ -42,6 +42,12 @@ void LoadModTypes(Problem& P);
 // letter, kind and isconst of a type from its typeindex.
 void ApplyModTypeIndex(ModTypeRec& t);
 
+// The first value of a constant type that its dialog would not take, as "<label> of <value>
+// (must be from <lo> to <hi>)"; "" when every value is within its range. The kind is that of the
+// type's letter. A type whose kind was changed in the table keeps the values of its former kind
+// until its dialog is opened: a heat flow of -500 W/m becomes a fluid's surface coefficient.
+std::string ModTypeValueFault(const ModTypeRec& t);
+
 // The highest type number a modification area uses.
 int HighestModTypeInUse(const Problem& P);
 // The count field of the type window: 0 or less becomes 1; below the highest type in use the

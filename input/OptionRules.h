@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include "core/RunLimits.h"
+#include "input/InputRanges.h"
+
 namespace nodra {
 
 struct Problem;
@@ -25,7 +28,7 @@ struct SteadyOptionValues {
 
 inline constexpr double kMinErrPercent = 0.0009, kMaxErrPercent = 100;
 inline constexpr int kMinIter = 1, kMaxIter = 100000000;
-inline constexpr double kMinOmega = 1.0, kMaxOmega = 2.0;
+inline constexpr double kMinOmega = 1.0;  // the top, kMaxOmega, is the one a run takes (core/RunLimits.h)
 
 SteadyOptionValues SteadyOptionsOf(const Problem& P);
 // Stores the values into the stop flags, the error limits (fractions), MaxIter and Omega.
@@ -38,12 +41,23 @@ double StepOmega(double omega, bool up);
 
 // ---- Transient options ---------------------------------------------------------------------
 
+// s. The top is the one a run can reach (core/RunLimits.h), so a time the window takes is one
+// the data file reads back.
 inline constexpr double kMinSimTime = 0.0001;
 // CurTime reduced into one year of 365 days.
 double YearTimeOf(double curTime);
 void ApplyTransientOptions(Problem& P, double simTime, double curTime);
 
+// ---- Frame-cavity options ------------------------------------------------------------------
+
+inline constexpr double kMaxCavityTemp = 1e6;  // °C, Tmin and Tmax of method 3, either sign
+inline constexpr double kMinCavityEmiss = 0.01, kMaxCavityEmiss = 0.99;
+inline constexpr int kMaxCavityIter = 10000;  // iterations between cavity updates, from 1
+
 // ---- Cold spell ----------------------------------------------------------------------------
+
+inline constexpr double kMaxColdSpellTemp = 9999.99;  // °C, either sign
+inline constexpr int kMaxTDepInterval = 32767;       // iterations between conductance updates, from 1
 
 // The first fault of a cold-spell period (message text), or empty when it is good.
 std::string ColdSpellFault(double start, double stop);
@@ -51,7 +65,8 @@ std::string ColdSpellFault(double start, double stop);
 // ---- Numerical mesh for drawings -----------------------------------------------------------
 
 inline constexpr int kMaxMeshCells = 1000;
-inline constexpr double kMinMeshExp = 0.5, kMaxMeshExp = 2.0;
+// The expansion a drawing's conversion gives its segments: the segment tables' range.
+inline constexpr double kMinMeshExp = kSegExpansionRange.lo, kMaxMeshExp = kSegExpansionRange.hi;
 
 struct MeshSettings {
     int cellsX = 50, cellsY = 50, cellsMax = 50;

@@ -687,6 +687,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     FileCommands files(P, noWindows);
     const bool readable = RegularFileExists(s.dataPath) && std::ifstream(s.dataPath, std::ios::binary).good();
     P.DatReadError = false;
+    const std::size_t reportedBeforeOpen = job.reported.size();
     files.OpenInputFile(s.dataPath, s.pause);
     if (hooks.addRecentFile) hooks.addRecentFile(s.dataPath);
     const bool opened = readable && !P.DatReadError;
@@ -751,9 +752,18 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
 
     if (!opened) {
         // Whatever problem the reader left behind is not the one asked for, so nothing is
-        // solved and no flows are logged.
+        // solved and no flows are logged. What the reader reported on the way (a material
+        // that cannot be used) is why; whoever started the job reads it here.
+        for (std::size_t k = reportedBeforeOpen; k < job.reported.size(); ++k) std::cerr << job.reported[k] << std::endl;
         if (!P.DatReadReason.empty()) JobFailure(P.DatReadReason);
         JobFailure("Batch job not started: the file " + UpperCase(s.name) + " could not be read.");
+        result.status = kBatchFailed;
+        return result;
+    }
+
+    if (!P.DatSnowFault.empty()) {
+        // Run without its snow, the job would answer another question than the file asks.
+        JobFailure("Batch job not started: the data file asks for snow, but " + P.DatSnowFault + ".");
         result.status = kBatchFailed;
         return result;
     }

@@ -11,6 +11,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "input/BCTypesInput.h"
+#include "input/InputRanges.h"
 #include "input/ui/ExcludeListDialog.h"
 
 namespace nodra {
@@ -53,7 +54,7 @@ BCWindow::BCWindow(Problem& P, QWidget* parent)
                         {QStringLiteral("function"), CellType::Choice, 0, 0, 0, {}, 110},
                         {QStringLiteral("q [W/m²]"), CellType::Real, -kBig, kBig, 13, {}, 80},
                         {QStringLiteral("Temp  [°C]"), CellType::Real, -kBig, kBig, 13, {}, 80},
-                        {QStringLiteral("R [m²·K/W]"), CellType::Real, 0, kBig, 12, {}, 80}});
+                        {QStringLiteral("R [m²·K/W]"), CellType::Real, 0, kLargestSingle, 12, {}, 80}});
     table_->model()->cellExists = [this](int r, int c) {
         const int kind = std::clamp(P_.BCTypes[static_cast<std::size_t>(r + 1)].kind, 0, 3);
         switch (c) {

@@ -16,13 +16,14 @@
 
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/OptionRules.h"
 #include "input/ui/EntryField.h"
 
 namespace nodra {
 
 namespace {
-const EntryRange kTempRange{-1e6, 1e6};
-const EntryRange kEmissRange{0.01, 0.99};
+const EntryRange kTempRange{-kMaxCavityTemp, kMaxCavityTemp};
+const EntryRange kEmissRange{kMinCavityEmiss, kMaxCavityEmiss};
 }  // namespace
 
 FrameCavityWindow::FrameCavityWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
@@ -70,7 +71,7 @@ FrameCavityWindow::FrameCavityWindow(Problem& P, QWidget* parent) : QDialog(pare
     auto* iterLayout = new QHBoxLayout(iterBox_);
     isocavchangeiter = new QSpinBox(iterBox_);
     isocavchangeiter->setObjectName(QStringLiteral("isocavchangeiter"));
-    isocavchangeiter->setRange(1, 10000);
+    isocavchangeiter->setRange(1, kMaxCavityIter);
     iterLayout->addWidget(isocavchangeiter);
 
     CBWritetolog = new QCheckBox(QStringLiteral("Write data to Info log"), this);

@@ -5,6 +5,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "input/AreaInput.h"
+#include "input/InputRanges.h"
 
 namespace nodra {
 
@@ -16,7 +17,7 @@ InitTempWindow::InitTempWindow(Problem& P, QWidget* parent)
                         {QStringLiteral("Lo J1"), CellType::Integer, 0, 1, 3, {}, 50},
                         {QStringLiteral("Hi  I2"), CellType::Integer, 0, 1, 3, {}, 50},
                         {QStringLiteral("Hi J2"), CellType::Integer, 0, 1, 3, {}, 50},
-                        {QStringLiteral("Temp  [°C]"), CellType::Real, -3.4e38, 3.4e38, 12}});
+                        {QStringLiteral("Temp  [°C]"), CellType::Real, -kLargestSingle, kLargestSingle, 12}});
     table_->model()->cellExists = [](int r, int c) { return r > 0 || c < kColI1 || c > kColJ2; };
     table_->model()->rangeOf = [this](int, int c, double& lo, double& hi) {
         if (c < kColI1 || c > kColJ2) return;

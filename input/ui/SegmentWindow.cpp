@@ -7,6 +7,7 @@
 
 #include "core/Format.h"
 #include "core/Problem.h"
+#include "input/InputRanges.h"
 
 namespace nodra {
 
@@ -17,7 +18,7 @@ SegmentWindow::SegmentWindow(Problem& P, MeshDir dir, QWidget* parent)
     table_->setColumns({{QStringLiteral("Between"), CellType::Label, 0, 0, 0, {}, 90},
                         {QStringLiteral("Length [m]"), CellType::Real, 1e-5, 1.7e308, 12},
                         {QStringLiteral("Cells"), CellType::Integer, 0, kMaxCells, 5},
-                        {QStringLiteral("Expansion"), CellType::Real, 0.5, 2.0, 6}});
+                        {QStringLiteral("Expansion"), CellType::Real, kSegExpansionRange.lo, kSegExpansionRange.hi, 6}});
     table_->model()->edited = [this](int r, int c) { cellEdited(r, c); };
 
     NXLabel = new QLabel(bottomPanel);

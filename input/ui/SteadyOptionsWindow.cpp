@@ -24,7 +24,7 @@ namespace nodra {
 namespace {
 const EntryRange kErrRange{kMinErrPercent, kMaxErrPercent};
 const EntryRange kIterRange{kMinIter, kMaxIter, true};
-const EntryRange kOmegaRange{kMinOmega, kMaxOmega};
+const EntryRange kOmegaEntryRange{kMinOmega, kMaxOmega};
 }  // namespace
 
 SteadyOptionsWindow::SteadyOptionsWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
@@ -186,7 +186,7 @@ void SteadyOptionsWindow::chooseCriterion(int index) {
 
 void SteadyOptionsWindow::spin(bool up) {
     double w = P_.Omega;
-    ReadEntry(L_w, kOmegaRange, w);
+    ReadEntry(L_w, kOmegaEntryRange, w);
     w = StepOmega(w, up);
     P_.Omega = static_cast<float>(w);
     P_.DataSaved = false;
@@ -200,7 +200,7 @@ bool SteadyOptionsWindow::fieldsValid() {
         EntryRange r;
     };
     for (const Check& c : {Check{L_critflow, kErrRange}, Check{L_crittemp, kErrRange}, Check{L_crititer, kIterRange},
-                           Check{L_w, kOmegaRange}}) {
+                           Check{L_w, kOmegaEntryRange}}) {
         double v = 0;
         if (ReadEntry(c.e, c.r, v)) continue;
         c.e->setFocus();
@@ -221,7 +221,7 @@ void SteadyOptionsWindow::BitBtn1Click() {
     double iter = 0;
     ReadEntry(L_crititer, kIterRange, iter);
     v.maxIter = static_cast<int>(iter);
-    ReadEntry(L_w, kOmegaRange, v.omega);
+    ReadEntry(L_w, kOmegaEntryRange, v.omega);
     ApplySteadyOptions(P_, v);
     P_.DataSaved = false;
     accept();

@@ -28,7 +28,7 @@ namespace nodra {
 
 namespace {
 const char* const kTimeHint = "y=year q=month d=day h=hour m=minute s=second";
-const EntryRange kCSTempRange{-9999.99, 9999.99};
+const EntryRange kCSTempRange{-kMaxColdSpellTemp, kMaxColdSpellTemp};
 }  // namespace
 
 TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
@@ -41,7 +41,7 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     auto* updateLayout = new QHBoxLayout(update);
     O_TDepInterval = new QSpinBox(update);
     O_TDepInterval->setObjectName(QStringLiteral("O_TDepInterval"));
-    O_TDepInterval->setRange(1, 32767);
+    O_TDepInterval->setRange(1, kMaxTDepInterval);
     updateLayout->addWidget(new QLabel(QStringLiteral("Iteration interval:"), update));
     updateLayout->addWidget(O_TDepInterval);
     Reloadbtn = new QPushButton(QStringLiteral("Reload Tdep_List.txt"), this);

@@ -9,13 +9,12 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "input/AreaInput.h"
+#include "input/InputRanges.h"
 #include "input/MaterialPickList.h"
 
 namespace nodra {
 
 namespace {
-
-constexpr double kMaxSingle = 3.4e38;
 
 QStringList Items(const MaterialPickList& list) {
     QStringList items;
@@ -40,9 +39,9 @@ ThermWindow::ThermWindow(Problem& P, const std::string& pickListPath, QWidget* p
                         {QStringLiteral("Hi  I2"), CellType::Integer, 0, 1, 6, {}, 50},
                         {QStringLiteral("Hi J2"), CellType::Integer, 0, 1, 6, {}, 50},
                         {QStringLiteral("Material name"), CellType::Choice, 0, 0, 0, Items(ThePickList()), 200},
-                        {QStringLiteral("Thermal conductivity x  [W/(m·K)]"), CellType::Real, 1e-6, kMaxSingle, 13, {}, 110},
-                        {QStringLiteral("Thermal conductivity y  [W/(m·K)]"), CellType::Real, 1e-6, kMaxSingle, 13, {}, 110},
-                        {QStringLiteral("Volumetric heat capacity  [MJ/(m³·K)]"), CellType::Real, 1e-6, kMaxSingle, 13, {}, 110}});
+                        {QStringLiteral("Thermal conductivity x  [W/(m·K)]"), CellType::Real, kMaterialValueRange.lo, kMaterialValueRange.hi, 13, {}, 110},
+                        {QStringLiteral("Thermal conductivity y  [W/(m·K)]"), CellType::Real, kMaterialValueRange.lo, kMaterialValueRange.hi, 13, {}, 110},
+                        {QStringLiteral("Volumetric heat capacity  [MJ/(m³·K)]"), CellType::Real, kMaterialValueRange.lo, kMaterialValueRange.hi, 13, {}, 110}});
     // The long headings wrap onto two lines.
     table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     table_->horizontalHeader()->setMinimumHeight(54);

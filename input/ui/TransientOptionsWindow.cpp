@@ -13,6 +13,7 @@
 #include "core/Format.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/RunLimits.h"
 #include "input/OptionRules.h"
 #include "input/ui/EntryField.h"
 
@@ -20,8 +21,8 @@ namespace nodra {
 
 namespace {
 
-const EntryRange kSimRange{kMinSimTime, 1e15};
-const EntryRange kCurRange{-1e15, 1e15};
+const EntryRange kSimRange{kMinSimTime, kMaxCurrentTimeSeconds};
+const EntryRange kCurRange{-kMaxCurrentTimeSeconds, kMaxCurrentTimeSeconds};
 const char* const kTimeHint = "y=year q=month d=day h=hour m=minute s=second";
 
 QString SecondsText(double s) { return QString::number(s, 'f', 6).remove(QRegularExpression(QStringLiteral("\\.?0+$"))); }

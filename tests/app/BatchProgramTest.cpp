@@ -338,7 +338,34 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
          ""},
         {"negsurface.DAT nowait", 1, {"a surface resistance of -0.13 ("}, ""},
         {"neginternal.DAT nowait", 1, {"an internal resistance of -0.5 ("}, ""},
-        {"snow.DAT nowait", 0, {"Cannot find file: Snow.txt", stopped}, ""},
+        // Asked for snow, a job does not run without it: the reason, as a missing step file's.
+        {"snow.DAT nowait", 1,
+         {"Cannot find file: Snow.txt", "    Batch job not started: the data file asks for snow, but Snow.txt cannot be found."},
+         "Batch job not started: the data file asks for snow, but Snow.txt cannot be found."},
+        {"snow.DAT nowait", 1,
+         {"Snow.txt is not good! Error on value 3",
+          "    Batch job not started: the data file asks for snow, but Snow.txt is not good: value 3 \"-5\" is not a "
+          "snow depth of 0 cm or more."},
+         "Batch job not started: the data file asks for snow, but Snow.txt is not good: value 3 \"-5\"", "",
+         [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/snow/negative/Snow.txt", f, "Snow.txt"); }},
+        // Values a window would refuse: refused on their line, promptly, with the value named on
+        // standard error, and the output file of an earlier run stays as it was.
+        {"fcap0.DAT t 1d nowait", 1,
+         {"stopped at line 57: modification type 1 (F): a fluid heat capacity of 0 (must be from 1e-05 to 1e+20).",
+          notRead("FCAP0.DAT")},
+         "stopped at line 57: modification type 1 (F): a fluid heat capacity of 0 (must be from 1e-05 to 1e+20).", "",
+         [](const TempFolder& f) { WriteFile(f / "FCAP0.OUT", "an earlier run\r\n"); }},
+        {"lambda0.DAT nowait", 1, {"a default conductivity in x of -1.7 (", notRead("LAMBDA0.DAT")},
+         "stopped at line 33: a default conductivity in x of -1.7 (must be above 0)."},
+        // A refusal the reader reports before it stops: its own reason on standard error too.
+        {"clockwise.DAT nowait", 1, {"Description of boundaries is not OK.", notRead("CLOCKWISE.DAT")},
+         "Description of boundaries is not OK. Error in bound 2. Walking up when i=0 is not allowed.", "",
+         [](const TempFolder& f) {
+             std::string wall = ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT");
+             const std::string from = "Corner 1 i j:2 :0\r\nCorner 2 i j:2 :1\r\nCorner 3 i j:0 :1";
+             wall.replace(wall.find(from), from.size(), "Corner 1 i j:0 :1\r\nCorner 2 i j:2 :1\r\nCorner 3 i j:2 :0");
+             WriteFile(f / "clockwise.DAT", wall);
+         }},
         {"snow.DAT nowait", 0, {"File read: Snow.txt", stopped}, "", "",
          [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/snow/good/Snow.txt", f, "Snow.txt"); }},
         {"tdep.DAT nowait", 0, {stopped}, "", "",

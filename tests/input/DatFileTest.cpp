@@ -572,6 +572,116 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
     }
 }
 
+// Every number an input window takes in a range is refused outside that range when a file
+// carries it, with the line and the value named: a fluid without capacity stepped in
+// microseconds for ever, a negative coefficient or ventilation rate turned the flows round, an
+// expansion of 1e30 "diverged at iteration 1". The bounds themselves still read.
+TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
+    const std::string base = ReadBytes(TestData("input/alloptions.DAT"));
+    struct Case {
+        std::string from, to;
+        int line;            // 0: the file reads
+        std::string reason;  // after "stopped at line N: "
+    };
+    const std::string f = "modification type 6 (F): ", g = "modification type 7 (G): ";
+    const std::vector<Case> cases = {
+        // Segment tables.
+        {"x1:0.5 :10 :1", "x1:0.5 :10 :1e-30", 29, "an expansion coefficient of 1e-30 (must be from 0.5 to 2)"},
+        {"x1:0.5 :10 :1", "x1:0.5 :10 :1e30", 29, "an expansion coefficient of 1e+30 (must be from 0.5 to 2)"},
+        {"y1:0.4 :8 :1", "y1:0.4 :8 :0", 31, "an expansion coefficient of 0 (must be from 0.5 to 2)"},
+        {"y2:0.6 :10 :0.9", "y2:0.6 :10 :-1", 32, "an expansion coefficient of -1 (must be from 0.5 to 2)"},
+        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :2.001", 30, "an expansion coefficient of 2.001 (must be from 0.5 to 2)"},
+        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :0.499", 30, "an expansion coefficient of 0.499 (must be from 0.5 to 2)"},
+        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :nan", 30, "not a number: an expansion coefficient \"nan\""},
+        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :1e400", 30, "not a number: an expansion coefficient \"1e400\""},
+        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :2", 0, ""},
+        {"y2:0.6 :10 :0.9", "y2:0.6 :10 :0.5", 0, ""},
+        {"x1:0.5 :10 :1", "x1:0 :10 :1", 29, "a segment length of 0 (must be above 0)"},
+        {"x1:0.5 :10 :1", "x1:-inf :10 :1", 29, "not a number: a segment length \"-inf\""},
+        // Material table.
+        {"lx:0.5", "lx:0", 34, "a default conductivity in x of 0 (must be above 0)"},
+        {"ly:0.6", "ly:-0.6", 35, "a default conductivity in y of -0.6 (must be above 0)"},
+        {"c:1.5", "c:-9e-7", 36, "a default heat capacity of -9e-07 (must be above 0)"},
+        {"c:1.5", "c:1e39", 36, "not a number: the default heat capacity \"1e39\""},
+        {"c:1.5", "c:1e-7", 0, ""},  // a drawing's material, as the material editor takes it
+        {"r1:0 :0 :1 :1 :0.04 :0.045 :0.05", "r1:0 :0 :1 :1 :-0.04 :0.045 :0.05", 39,
+         "material rectangle 1: a conductivity in x of -0.04 (must be above 0)"},
+        {"r2:1 :1 :2 :2 :2.5 :2.5 :2.4", "r2:1 :1 :2 :2 :2.5 :2.5 :0", 40,
+         "material rectangle 2: a heat capacity of 0 (must be above 0)"},
+        {"r2:1 :1 :2 :2 :2.5 :2.5 :2.4", "r2:1 :1 :2 :2 :2.5 :inf :2.4", 40, "not a number: a conductivity \"inf\""},
+        // Modification types, as their dialogs take them.
+        {"A:A :10", "A:A :1e21", 60, "modification type 1 (A): a heat flow of 1e+21 (must be from -1e+20 to 1e+20)"},
+        {"C:C :5", "C:C :-2e20", 62, "modification type 3 (C): a temperature of -2e+20 (must be from -1e+20 to 1e+20)"},
+        {"E:E :0.17", "E:E :-0.17", 64, "modification type 5 (E): a surface resistance of -0.17 (must be from 0 to 1e+20)"},
+        {"F:F :8", "F:F :-5", 65, f + "a surface heat transfer coefficient of -5 (must be from 0 to 1e+20)"},
+        {"F capacity:2.5", "F capacity:0", 66, f + "a fluid heat capacity of 0 (must be from 1e-05 to 1e+20)"},
+        {"F capacity:2.5", "F capacity:-4", 66, f + "a fluid heat capacity of -4 (must be from 1e-05 to 1e+20)"},
+        {"F capacity:2.5", "F capacity:9.9e-6", 66, f + "a fluid heat capacity of 9.9e-06 (must be from 1e-05 to 1e+20)"},
+        {"F capacity:2.5", "F capacity:NaN", 66, "not a number: a fluid value \"NaN\""},
+        {"F capacity:2.5", "F capacity:1e-5", 0, ""},
+        {"F:F :8", "F:F :0", 0, ""},
+        {"G:G :0.8 :0.7 :0.6 :0.5", "G:G :0.8 :0.7 :1 :0.5", 68, g + "an emissivity of 1 (must be from 0.01 to 0.999)"},
+        {"G:G :0.8 :0.7 :0.6 :0.5", "G:G :0.8 :0.7 :0.6 :0", 68, g + "an emissivity of 0 (must be from 0.01 to 0.999)"},
+        {"G:G :0.8 :0.7 :0.6 :0.5", "G:G :0.01 :0.999 :0.6 :0.5", 0, ""},
+        {"G cgas:1.3", "G cgas:-1.3", 69, g + "a gas heat capacity of -1.3 (must be from 0.0001 to 1e+20)"},
+        {"G cgas:1.3", "G cgas:0.0001", 0, ""},
+        {"G ventilation:2 :18", "G ventilation:-2 :18", 70, g + "a ventilation rate of -2 (must be from 0 to 1e+20)"},
+        {"G ventilation:2 :18", "G ventilation:2 :3e20", 70,
+         g + "a ventilation temperature of 3e+20 (must be from -1e+20 to 1e+20)"},
+        {"G ventilation:2 :18", "G ventilation:0 :18", 0, ""},
+        {"G convection:3 :4 :5 :6", "G convection:3 :-4 :5 :6", 71,
+         g + "a convection coefficient of -4 (must be from 0.01 to 1e+20)"},
+        {"G convection:3 :4 :5 :6", "G convection:3 :4 :5 :0", 71,
+         g + "a convection coefficient of 0 (must be from 0.01 to 1e+20)"},
+        {"G convection:3 :4 :5 :6", "G convection:0.01 :4 :5 :1e20", 0, ""},
+        {"G tref:12.5", "G tref:-300", 72, g + "a reference temperature of -300 (must be from -250 to 1e+20)"},
+        {"G tref:12.5", "G tref:-250", 0, ""},
+        {"G vx:0.25", "G vx:-0.25", 75, g + "a ventilation point x of -0.25 (must be from 0 to 1e+08)"},
+        {"G vy:0.35", "G vy:2e8", 76, g + "a ventilation point y of 2e+08 (must be from 0 to 1e+08)"},
+        // Refused after the line that names the output file.
+        {"&1.7 omega", "&3 omega", 100, "a relaxation factor of 3 (must be above 0 and not above 2)"},
+        {"&7 update seconds", "&-7 update seconds", 107,
+         "a number of seconds between screen updates of -7 (must be a whole number from 1 to 2147483647)"},
+        {"&2 radiation order", "&11 radiation order", 113,
+         "an order of approximation of radiation of 11 (must be a whole number from 1 to 10)"},
+        {"&5 tmin", "&-2e6 tmin", 115, "a frame cavity Tmin of -2000000 (must be from -1000000 to 1000000)"},
+        {"&50 cavity interval", "&0 cavity interval", 118,
+         "a number of iterations between cavity updates of 0 (must be a whole number from 1 to 10000)"},
+        {"&0.5 emissivity", "&1 emissivity", 159, "a frame cavity emissivity of 1 (must be from 0.01 to 0.99)"},
+        {"&250 tdep interval", "&0 tdep interval", 170,
+         "a number of iterations between conductance updates of 0 (must be a whole number from 1 to 32767)"},
+        {"cold stop:1728000", "cold stop:432000", 172,
+         "a cold spell from 864000 s to 432000 s (Stop time must be greater than start time)"},
+        {"&-20.5 cold temperature", "&-1e4 cold temperature", 173,
+         "a cold-spell temperature of -10000 (must be from -9999.99 to 9999.99)"},
+        {"&0.001 flow error", "&0 flow error", 102, "a flow error limit of 0 (must be above 0 and not above 1)"},
+        {"&0.002 temperature error", "&5 temperature error", 103,
+         "a temperature error limit of 5 (must be above 0 and not above 1)"},
+        {"&0.002 temperature error", "&1e-30 temperature error", 0, ""},  // never met: the run ends at its limit
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        const std::string path = folder / "values.DAT";
+        WriteBytes(path, ReplaceOnce(base, c.from, c.to));
+        // An output file of an earlier run: a file refused before its end leaves it whole.
+        WriteBytes(folder / "MYOUT.OUT", "earlier run");
+        auto P = std::make_unique<Problem>();
+        const bool read = ReadDatFile(*P, path);
+        if (c.line == 0) {
+            EXPECT_TRUE(read) << P->DatReadReason;
+            continue;
+        }
+        EXPECT_FALSE(read);
+        EXPECT_EQ(P->DatReadReason,
+                  "Reading " + path + " stopped at line " + std::to_string(c.line) + ": " + c.reason + ".");
+        EXPECT_EQ(ReadBytes(folder / "MYOUT.OUT"), "earlier run");
+        EXPECT_EQ(P->NumModTypes, 1) << "a new problem in place of the file's";
+    }
+}
+
 TEST(DatFileRead, DecimalCommasRepairedBesideABackup) {
     const std::string wall = ReadBytes(Example("wall.DAT"));
     struct CommaCase {
@@ -1063,6 +1173,30 @@ TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
          },
          "initial-temperature area 1" + mesh},
         {"a walk found invalid", [](Problem& P) { P.BoundaryError = 1; }, "the boundary walk is not valid"},
+        // A type turned from a heat source into a fluid hole without opening its dialog.
+        {"a modification value its dialog would not take",
+         [](Problem& P) {
+             P.NumModTypes = 1;
+             P.ModTypes[1] = ModTypeRec{};
+             P.ModTypes[1].letter = 'F';
+             P.ModTypes[1].v[1] = -500;
+         },
+         "modification type 1 (F): Surface heat transfer of -500 (must be from 0 to 1e+20)"},
+        {"a radiation hole with a negative ventilation rate",
+         [](Problem& P) {
+             P.NumModTypes = 1;
+             P.ModTypes[1] = ModTypeRec{};
+             P.ModTypes[1].letter = 'G';
+             P.ModTypes[1].vrate = -2;
+         },
+         "modification type 1 (G): Ventilation rate of -2 (must be from 0 to 1e+20)"},
+        {"a cold spell in use that ends before it starts",
+         [](Problem& P) {
+             P.Opt.CBUseColdSpell = true;
+             P.ColdSpellStart = 30 * 86400.0;
+             P.ColdSpellStop = 25 * 86400.0;
+         },
+         "the cold-spell period is not valid: Stop time must be greater than start time"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -141,9 +141,11 @@ TEST_F(BCWindowTest, RefusedEntries) {
     const Case cases[] = {
         {"list", 2, BCWindow::kColBounds, "1 6-", "The list of boundaries of type 3 is not valid: \"1 6-\""},
         {"list word", 1, BCWindow::kColBounds, "3 four", "The list of boundaries of type 2 is not valid: \"3 four\""},
-        {"negative R", 1, BCWindow::kColR, "-0.5", "R [m²·K/W] in row 2: the value must be between 0 and 1.7e+308."},
-        {"R", 1, BCWindow::kColR, ".", "R [m²·K/W] in row 2: the value must be between 0 and 1.7e+308."},
-        {"R in words", 1, BCWindow::kColR, "zero", "R [m²·K/W] in row 2: the value must be between 0 and 1.7e+308."},
+        {"negative R", 1, BCWindow::kColR, "-0.5", "R [m²·K/W] in row 2: the value must be between 0 and 3.4e+38."},
+        {"R", 1, BCWindow::kColR, ".", "R [m²·K/W] in row 2: the value must be between 0 and 3.4e+38."},
+        {"R in words", 1, BCWindow::kColR, "zero", "R [m²·K/W] in row 2: the value must be between 0 and 3.4e+38."},
+        // Kept as a single: a larger R would be stored as infinity, which no file reads back.
+        {"R beyond a single", 1, BCWindow::kColR, "1e300", "R [m²·K/W] in row 2: the value must be between 0 and 3.4e+38."},
         {"list too long", 1, BCWindow::kColBounds, std::string(251, '1'), "Bounds in row 2: at most 250 characters."},
     };
     for (const Case& c : cases) {

@@ -239,6 +239,14 @@ TEST_F(OptionWindowsTest, TransientTimesFollowTheirTextsAndGiveTheYearTime) {
     EXPECT_DOUBLE_EQ(back->SimTime, 172800);
     EXPECT_DOUBLE_EQ(back->CurTime, 31622400);
 
+    // A time the window takes is one the data file reads back: 1e13 s no run reaches.
+    w.show();
+    TypeInto(w.field("L_SimTime"), QStringLiteral("1e13"));
+    Click(w.applyButton());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_DOUBLE_EQ(P->SimTime, 172800);
+    Click(w.cancelButton());
+
     // Cancel puts the stop time back.
     w.show();
     TypeInto(w.field("L_SimTime"), QStringLiteral("5"));
