@@ -39,6 +39,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/ui/CheckedSaveFile.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -198,7 +199,12 @@ void BitmapEditorWindow::buildMenus() {
         const QString name = chooseOpenName ? chooseOpenName()
                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
                                                                            QStringLiteral("All (*.bmp *.jpg *.jpeg *.png *.gif)"));
-        if (!name.isEmpty()) editor_->LoadClipFromFile(name);
+        if (name.isEmpty()) return;
+        if (const QString why = NotARegularFileToRead(name); !why.isEmpty()) {
+            InfoBox(P_, Str(why));
+            return;
+        }
+        editor_->LoadClipFromFile(name);
     });
 
     QMenu* image = menuBar()->addMenu(QStringLiteral("&Image"));
@@ -615,8 +621,9 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
         return false;
     }
     P_.DataSaved = false;
-    if (!editor_->SaveImageToFile(fileName, format.constData())) {
-        InfoBox(P_, "The picture could not be saved as " + Str(fileName) + ".");
+    QString why;
+    if (!editor_->SaveImageToFile(fileName, format.constData(), &why)) {
+        InfoBox(P_, "The picture could not be saved as " + Str(fileName) + (why.isEmpty() ? "." : ": " + Str(why)));
         return false;
     }
     FFileName = fileName;
