@@ -461,6 +461,10 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
          {{"fifo", "pipe"}, {"pipe.DAT", "fifo"}}},
         {"wall.DAT x fifo nowait", 1, {"the temperature field fifo was refused: ", "/fifo is not a regular file (" + pipe},
          {{"fifo", "pipe"}}},
+        // The user's settings (the recent files), read with Qt's waiting open.
+        {"wall.DAT nowait", 0,
+         {"/QUIMBO/NODRA.conf is not a regular file (" + pipe + "; the settings of this session are not kept."},
+         {{"QUIMBO", "folder"}, {"QUIMBO/NODRA.conf", "pipe"}}},
     };
     const auto kindOf = [](const fs::path& p) {
         const fs::file_status st = fs::symlink_status(p);
