@@ -211,13 +211,13 @@ bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* h
     error.clear();
     if (head) *head = true;
 #if defined(__unix__) || defined(__APPLE__)
-    // Opened without waiting: a named pipe would otherwise hold the open until a writer
-    // comes, which for a batch job is never. The type is then checked on what was opened,
-    // so nothing can swap the file in between.
     // A device is not even opened: opening one can act on what it stands for.
     bool missing = false;
     error = NonRegular(path, missing);
     if (!error.empty()) return false;
+    // Opened without waiting: a named pipe would otherwise hold the open until a writer
+    // comes, which for a batch job is never. The type is then checked on what was opened,
+    // so nothing can swap the file in between.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         const int err = errno;
