@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <iostream>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@
 #include "shell/BatchJob.h"
 #include "shell/CalcDriver.h"
 #include "shell/Folders.h"
+#include "shell/RecentFiles.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "shell/ui/QtHost.h"
@@ -56,6 +58,7 @@ int main(int argc, char** argv) {
     // it solves, writes its log and files and ends with its exit status.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool batch = IsBatchCommandLine(arguments);
+    if (const std::string why = KeepSettingsFromNonRegularFiles(); !why.empty()) std::cerr << why << std::endl;
     if (batch && !DisplayAvailable()) {
         FixFolders();
         datFileHooks().dataDir = [] { return TheFolders().DataDir; };

@@ -16,6 +16,8 @@
 #include <numbers>
 #include <sstream>
 
+#include "core/TextFile.h"
+
 namespace nodra {
 
 namespace {
@@ -711,6 +713,13 @@ CadReadResult ReadCadFile(const QString& fileName) {
     CadReadResult r;
     QFile f(fileName);
     const std::string shown = QFileInfo(fileName).fileName().toStdString();
+    // Checked before it is opened: a pipe would hold the open, a device the read, for ever.
+    if (const std::string path = QFile::encodeName(fileName).toStdString(); QFileInfo::exists(fileName)) {
+        if (std::string why = NotARegularFile(path); !why.empty()) {
+            r.error = std::move(why);
+            return r;
+        }
+    }
     if (!f.open(QIODevice::ReadOnly)) {
         r.error = "File does not exist or cannot be read: " + shown;
         return r;

@@ -145,15 +145,59 @@ std::string TooLarge(const std::string& path, const FileReadLimit& kind, std::ui
            " can hold (" + SizeText(kind.maxBytes) + ").";
 }
 
+// What a name that is there but no regular file stands for, as every refusal of one says it.
+const char* KindOf(fs::file_type type) {
+    switch (type) {
+    case fs::file_type::directory: return "a folder";
+    case fs::file_type::fifo: return "a named pipe";
+    case fs::file_type::block:
+    case fs::file_type::character: return "a device";
+    case fs::file_type::socket: return "a socket";
+    default: return "neither a file nor a folder";
+    }
+}
+
+std::string NotRegularText(const std::string& path, fs::file_type type, bool link) {
+    return path + " is not a regular file (" + (link ? "a link to " : "") + KindOf(type) + ").";
+}
+
+#if defined(__unix__) || defined(__APPLE__)
+// The type of what was opened, for the refusal of a name that changed after it was checked.
+fs::file_type TypeOfMode(mode_t mode) {
+    if (S_ISDIR(mode)) return fs::file_type::directory;
+    if (S_ISFIFO(mode)) return fs::file_type::fifo;
+    if (S_ISSOCK(mode)) return fs::file_type::socket;
+    return fs::file_type::character;
+}
+#endif
+
+// The refusal of a name that is there and is not a regular file, nor a link to one; empty
+// otherwise. `missing` tells whether nothing (or a link to nothing) is there.
+std::string NonRegular(const std::string& path, bool& missing) {
+    std::error_code ec;
+    const fs::file_status st = fs::status(path, ec);
+    missing = ec || !fs::exists(st);
+    if (missing || fs::is_regular_file(st)) return {};
+    const fs::file_status own = fs::symlink_status(path, ec);
+    return NotRegularText(path, st.type(), !ec && fs::is_symlink(own));
+}
+
+std::string NothingWritten(const std::string& refusal) {
+    return refusal.substr(0, refusal.size() - 1) + "; nothing was written to it.";
+}
+
 }  // namespace
 
 std::string NotARegularFile(const std::string& path) {
-    std::error_code ec;
-    const fs::file_status st = fs::status(path, ec);
-    if (fs::is_regular_file(st)) return {};
-    if (ec || !fs::exists(st)) return path + " cannot be found.";
-    if (fs::is_directory(st)) return path + " is a folder, not a file.";
-    return path + " is not a file that can be read (a pipe, device or socket).";
+    bool missing = false;
+    std::string why = NonRegular(path, missing);
+    return missing ? path + " cannot be found." : why;
+}
+
+std::string NotAFileToReplace(const std::string& path) {
+    bool missing = false;
+    const std::string why = NonRegular(path, missing);
+    return why.empty() ? why : NothingWritten(why);
 }
 
 namespace {
@@ -167,6 +211,10 @@ bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* h
     error.clear();
     if (head) *head = true;
 #if defined(__unix__) || defined(__APPLE__)
+    // A device is not even opened: opening one can act on what it stands for.
+    bool missing = false;
+    error = NonRegular(path, missing);
+    if (!error.empty()) return false;
     // Opened without waiting: a named pipe would otherwise hold the open until a writer
     // comes, which for a batch job is never. The type is then checked on what was opened,
     // so nothing can swap the file in between.
@@ -179,8 +227,7 @@ bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* h
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);
-        error = S_ISDIR(st.st_mode) ? path + " is a folder, not a file."
-                                    : path + " is not a file that can be read (a pipe, device or socket).";
+        error = NotRegularText(path, TypeOfMode(st.st_mode), false);
         return false;
     }
     const auto size = static_cast<std::uintmax_t>(st.st_size);
@@ -432,10 +479,21 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
                              std::string& error) {
     error.clear();
-    const fs::path target(path);
+    fs::path target(path);
     if (target.filename().empty()) {
         error = "Cannot write \"" + path + "\": no file name";
         return false;
+    }
+    // A pipe, a device or a folder under the name stays what it is: a rename would put a
+    // file in its place (as root also for /dev/null), and whoever reads the pipe would wait.
+    error = NotAFileToReplace(path);
+    if (!error.empty()) return false;
+    // Through a link to a file, that file is saved, as the windows' saves do: replacing the
+    // link would leave the file it names as it was and lose the link.
+    std::error_code linkEc;
+    if (fs::is_symlink(fs::symlink_status(target, linkEc))) {
+        fs::path real = fs::canonical(target, linkEc);
+        if (!linkEc) target = std::move(real);
     }
     const fs::path folder = target.parent_path();
 
@@ -484,6 +542,12 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     f = nullptr;
     if (closed != 0) return fail(errno);
 
+    // Checked again: a long save leaves time for a pipe to take the file's place.
+    if (error = NotAFileToReplace(target.string()); !error.empty()) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return false;
+    }
     // Keep the permissions of the file being replaced.
     std::error_code ec;
     const fs::file_status old = fs::status(target, ec);
@@ -509,14 +573,46 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
     return WriteFileAtomic(path, bytes, error);
 }
 
-bool AppendTextLine(const std::string& path, const std::string& line) {
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return false;
+bool AppendTextLine(const std::string& path, const std::string& line, std::string* error) {
+    std::string why = NotAFileToReplace(path);
+    const auto fail = [&](const std::string& reason) {
+        if (error) *error = reason;
+        return false;
+    };
+    if (!why.empty()) return fail(why);
     const std::string bytes = Utf8ToCp1252(line) + "\r\n";
+#if defined(__unix__) || defined(__APPLE__)
+    // Opened without waiting, and only a regular file is written: a pipe put in the file's
+    // place since the check above would otherwise hold the open, and a log line, for ever.
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return fail("Cannot write \"" + path + "\": " + systemMessage(errno) + ".");
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        why = NotRegularText(path, TypeOfMode(st.st_mode), false);
+        return fail(NothingWritten(why));
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            why = "Cannot write \"" + path + "\": " + systemMessage(n < 0 ? errno : EIO) + ".";
+            ::close(fd);
+            return fail(why);
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::close(fd) != 0) return fail("Cannot write \"" + path + "\": " + systemMessage(errno) + ".");
+    return true;
+#else
+    std::FILE* f = std::fopen(path.c_str(), "ab");
+    if (!f) return fail("Cannot write \"" + path + "\".");
     bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
-    return ok;
+    return ok || fail("Cannot write \"" + path + "\".");
+#endif
 }
 
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {

@@ -38,9 +38,15 @@ private:
     std::vector<std::uint32_t> starts_;  // size() + 1 entries once there is a line
 };
 
-// Why `path` cannot be read as a file: empty when it is a regular file, else a sentence that
-// names it (missing, a folder, or a pipe, device or socket that a read would wait on).
+// Why `path` cannot be read as a file: empty when it is a regular file or a link to one,
+// else "PATH cannot be found." or the one text of every refusal of a name that is something
+// else, "PATH is not a regular file (a named pipe)." (a folder, a device, a socket, "a link
+// to" one of them). Found without opening it: a read would wait on a pipe, and opening a
+// device can act on it.
 std::string NotARegularFile(const std::string& path);
+// Why a save or a log must leave `path` alone: empty when nothing is there, or a regular file
+// or a link to one; else "PATH is not a regular file (a named pipe); nothing was written to it."
+std::string NotAFileToReplace(const std::string& path);
 
 // Reads a regular file of at most kind.maxBytes. False with `error` naming the file when it
 // is not a regular file, is larger than the limit of its kind, or cannot be read. A pipe or
@@ -64,7 +70,9 @@ std::string Utf8ToCp1252(const std::string& text);
 // files of the program's own kinds the readers use ReadTextFile with the limit of the kind.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // Writes the lines (CR LF after each) to a temporary file beside `path` and renames it over
-// `path`, so a failed save never destroys the previous file. False with a reason on failure.
+// `path`, so a failed save never destroys the previous file. False with a reason on failure,
+// also when `path` is there and is no regular file (NotAFileToReplace), which stays as it
+// was. Through a link to a file, the file it leads to is saved.
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string& error);
 // The same for raw bytes.
@@ -81,8 +89,10 @@ std::string NotANumberRefusal(const std::string& path);
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Appends the UTF-8 form of one code point.
 void AppendUtf8(std::string& out, char32_t cp);
-// Appends one line (CR LF) to a text file, creating it when missing.
-bool AppendTextLine(const std::string& path, const std::string& line);
+// Appends one line (CR LF) to a text file, creating it when missing. False, with the reason
+// in `error` when given, when it cannot; a name that is no regular file is never opened for
+// writing and never waited on.
+bool AppendTextLine(const std::string& path, const std::string& line, std::string* error = nullptr);
 
 // Finds a file that the program names itself in `folder`, ignoring the letter case of the
 // name. Returns the full path of the match, or folder/name when there is none.

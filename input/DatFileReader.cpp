@@ -62,6 +62,14 @@ bool IsRegularFile(const std::string& path) {
     return fs::is_regular_file(path, ec);
 }
 
+// The refusal of a file a data file names: `missing` when nothing is there, and when a
+// folder, a pipe or a device is, what it is.
+std::string Unusable(const std::string& path, const std::string& missing) {
+    std::error_code ec;
+    const std::string why = fs::exists(path, ec) ? NotARegularFile(path) : std::string();
+    return why.empty() ? missing : why;
+}
+
 std::string Within(const std::string& folder, const std::string& name) {
     const fs::path p(name);
     if (p.is_absolute() || folder.empty()) return name;
@@ -1089,7 +1097,7 @@ void DatReader::loadMaterialFile(const std::string& name) {
     host().message("Loading material file:" + full);
     const bool ok = datFileHooks().loadMaterialFile ? datFileHooks().loadMaterialFile(P, full)
                                                     : IsRegularFile(full);
-    if (!ok) InfoBox(P, "Could not find material file " + name + ".");
+    if (!ok) InfoBox(P, Unusable(full, "Could not find material file " + name + "."));
 }
 
 void DatReader::openDrawing(const std::string& line) {
@@ -1099,7 +1107,7 @@ void DatReader::openDrawing(const std::string& line) {
     const std::string name = fs::path(UpperFileName(path_)).replace_extension(".QDP").string();
     const std::string full = FindFileNoCase(folder_, name);
     if (!IsRegularFile(full)) {
-        InfoBox(P, "Could not find pre-processor QDP file " + name + ".");
+        InfoBox(P, Unusable(full, "Could not find pre-processor QDP file " + name + "."));
         return;
     }
     drawingOpened_ = datFileHooks().openDrawing ? datFileHooks().openDrawing(P, full) : true;
@@ -1120,7 +1128,7 @@ void DatReader::openPicture(const std::string& name) {
         full = Within(folder_, name.substr(cut + 1));
     const bool ok = IsRegularFile(full) &&
                     (datFileHooks().openPicture ? datFileHooks().openPicture(P, full) : true);
-    if (!ok) InfoBox(P, "Could not find grahic file " + name + ".");
+    if (!ok) InfoBox(P, Unusable(full, "Could not find grahic file " + name + "."));
 }
 
 // Colouring by rectangle: every cell gets the number of the last rectangle covering it.

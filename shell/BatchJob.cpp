@@ -424,7 +424,10 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
     s.dataPath = Resolve(s.name, context.startFolder.empty() ? CurrentFolder() : context.startFolder);
     if (!exists(s.dataPath)) {
         s.start = BatchStart::FileNotFound;
-        s.error = "Could not find " + s.name;
+        // A folder, a pipe or a device under the name is said as what it is.
+        std::error_code ec;
+        const std::string why = fs::exists(s.dataPath, ec) ? NotARegularFile(s.dataPath) : std::string();
+        s.error = why.empty() ? "Could not find " + s.name : why;
         return s;
     }
     s.pause = ext == ".PSE";
@@ -485,6 +488,8 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
                 // The job asked for a start field it cannot have: it fails rather than answer
                 // another question from the default start field.
                 s.tijInMissing = v.empty() ? std::string("(no name)") : v;
+                std::error_code ec;
+                s.tijInRefusal = !path.empty() && fs::exists(path, ec) ? NotARegularFile(path) : std::string();
             }
         } else if (option == "y") {
             s.BatchTijOutFile = v;
@@ -509,6 +514,11 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
         const std::string clash = FileOfTheJobAt(s, s.tijOutPath);
         if (!clash.empty()) {
             refuse("y - Refused: the output temperature field " + s.BatchTijOutFile + " would overwrite " + clash + ".");
+            return s;
+        }
+        // Said before the run rather than after it: a save never replaces a pipe or a device.
+        if (const std::string why = NotAFileToReplace(s.tijOutPath); !why.empty()) {
+            refuse("y - Refused: " + why);
             return s;
         }
     }
@@ -613,20 +623,20 @@ std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
     return {"", std::string(68, '-'), UpperCase(s.commandLine)};
 }
 
-bool FlushBatchLog(const std::string& folder, const std::string& line) {
+bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error) {
     // An existing log is appended to whatever the letter case of its name.
-    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line);
+    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line, error);
 }
 
 void FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
-    if (FlushBatchLog(folder, line)) return;
+    std::string why;
+    if (FlushBatchLog(folder, line, &why)) return;
     // Said once per folder; the lines that were meant for the log follow on standard error.
     static std::string warnedFolder;
     const std::string where = folder.empty() ? CurrentFolder() : folder;
     if (warnedFolder != where) {
         warnedFolder = where;
-        std::cerr << "The batch log " << FindFileNoCase(where, kBatchLogFile)
-                  << " cannot be written; its lines follow here." << std::endl;
+        std::cerr << why << " The lines of the batch log follow here." << std::endl;
     }
     std::cerr << line << std::endl;
 }
@@ -723,7 +733,10 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     // when the recorder holds all of it.
     std::size_t recMark = 0;
     std::optional<RecordFileMark> recLoaded;
-    if (opened && !recPath.empty()) {
+    // A record file that is a pipe, a device or a folder is refused before the run: its rows
+    // could never be added to it.
+    const std::string recRefusal = recPath.empty() ? std::string() : NotAFileToReplace(recPath);
+    if (opened && !recPath.empty() && recRefusal.empty()) {
         // A job asked for a record records, whatever the data file's "Record enabled" says.
         P.Opt.RecordEnabled = true;
         std::string error;
@@ -761,6 +774,12 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
         return result;
     }
 
+    if (!recRefusal.empty()) {
+        JobFailure("r - Refused: " + recRefusal);
+        result.status = kBatchRefused;
+        return result;
+    }
+
     if (!P.DatSnowFault.empty()) {
         // Run without its snow, the job would answer another question than the file asks.
         JobFailure("Batch job not started: the data file asks for snow, but " + P.DatSnowFault + ".");
@@ -770,8 +789,9 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
 
     if (!s.tijInMissing.empty()) {
         // Started from the default field instead, the job would answer another question.
-        JobFailure("Batch job not started: the temperature field " + s.tijInMissing +
-                   " was refused: it is not a file that can be found and read.");
+        JobFailure("Batch job not started: the temperature field " + s.tijInMissing + " was refused: " +
+                   (s.tijInRefusal.empty() ? std::string("it is not a file that can be found and read.")
+                                           : s.tijInRefusal));
         result.status = kBatchFailed;
         return result;
     }

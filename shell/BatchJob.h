@@ -82,6 +82,7 @@ struct BatchSettings {
     // The "x" field as typed when it named no file (a missing name, a folder, a device): the
     // job then fails instead of starting from the default field.
     std::string tijInMissing;
+    std::string tijInRefusal;  // why the "x" name was refused when it is there: a folder, a pipe, …
     // The lines of the batch window's list, one per recognised option.
     std::vector<std::string> list;
     // The refusal: the information text of WrongExtension and FileNotFound, the list line of
@@ -138,7 +139,7 @@ private:
 
 // Appends one line to "BatchLog.txt" in `folder` (created when missing); false when it cannot
 // be written. A log that cannot be written must not stop the calculation.
-bool FlushBatchLog(const std::string& folder, const std::string& line);
+bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error = nullptr);
 // FlushBatchLog for the hosts of batch jobs: when the log cannot be written, standard error
 // says so once and gets the line instead, so the job's account is never lost.
 void FlushBatchLogOrStandardError(const std::string& folder, const std::string& line);

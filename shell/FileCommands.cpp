@@ -149,8 +149,11 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     std::string error;
     const bool ok = kind == FileKind::Dat ? WriteDatFile(P, target, error) : WritePseFile(P, target, error);
     if (!ok) {
-        // The file on disk is as it was (saves go through a temporary file).
-        const std::string text = "Error - " + RunErrorText(101) + ". - File " + UpperFileName(target) + ": " + error;
+        // The file on disk is as it was (saves go through a temporary file). A pipe or a
+        // device under the name is no fault of the disk: the reason alone says what it is.
+        const bool notAFile = !NotAFileToReplace(target).empty();
+        const std::string text = "Error - " + (notAFile ? std::string() : RunErrorText(101) + ". - ") + "File " +
+                                 UpperFileName(target) + ": " + error;
         host().log(text);
         InfoBox(P, text);
         return false;

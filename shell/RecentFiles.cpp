@@ -1,8 +1,13 @@
 #include "shell/RecentFiles.h"
 
+#include <QFile>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QString>
+#include <QTemporaryDir>
 #include <algorithm>
+
+#include "core/TextFile.h"
 
 namespace nodra {
 
@@ -15,6 +20,20 @@ bool SameName(const std::string& a, const std::string& b) {
 }
 
 }  // namespace
+
+std::string KeepSettingsFromNonRegularFiles() {
+    // Where QSettings keeps the user's settings of organisation "QUIMBO" on this system.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
+    for (const QString& name : {QStringLiteral("/QUIMBO/NODRA.conf"), QStringLiteral("/QUIMBO.conf")}) {
+        const std::string path = QFile::encodeName(folder + name).toStdString();
+        if (NotAFileToReplace(path).empty()) continue;
+        static QTemporaryDir session;
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, session.path());
+        const std::string why = NotARegularFile(path);
+        return why.substr(0, why.size() - 1) + "; the settings of this session are not kept.";
+    }
+    return {};
+}
 
 void RecentFileList::CreateFileList(QSettings& settings) {
     items_.clear();

@@ -12,6 +12,14 @@ class QSettings;
 namespace nodra {
 
 inline constexpr int kMaxRecentFiles = 20;
+
+// Qt opens the user's settings files (the recent files, the update server) without caring
+// what they are: a pipe by the name of one would hold the program at its first setting for
+// ever, and a save would put a file in place of a device. When one of them is there as no
+// regular file, this session's settings are kept in a folder of their own, removed at the
+// end, and the reason is returned; empty when the settings files can be used. Called before
+// the first QSettings is made.
+std::string KeepSettingsFromNonRegularFiles();
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 
 class RecentFileList {

@@ -167,6 +167,10 @@ std::string SaveUpdateFile(Problem& P, const std::string& received, const std::s
         return std::string();
     }
     const std::string path = (fs::path(folder) / name).string();
+    if (const std::string why = NotAFileToReplace(path); !why.empty()) {
+        error = why;
+        return std::string();
+    }
     if (fs::exists(path, ec) &&
         Ask(P, "The file " + path + " exists already. Replace it?", Buttons::YesNo, Answer::No) != Answer::Yes)
         return std::string();

@@ -72,6 +72,11 @@ zip_fileinfo EntryInfo(const std::string& path) {
 }
 
 bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, std::string& error) {
+    // Checked before it is opened: a read would wait on a pipe and never end on a device.
+    if (const std::string why = NotARegularFile(path); !why.empty()) {
+        error = why;
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in) {
         error = "Could not read " + path;
@@ -209,6 +214,12 @@ BackupResult WriteBackup(const std::vector<std::string>& files, const std::strin
 
     const std::string target = (fs::path(folder) / archiveName).string();
     const std::string temporary = target + ".part";
+    for (const std::string& name : {target, temporary}) {
+        if (std::string why = NotAFileToReplace(name); !why.empty()) {
+            result.error = std::move(why);
+            return result;
+        }
+    }
     zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
     if (!zip) {
         result.error = "Could not create " + target;

@@ -41,6 +41,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/ui/BringToFront.h"
+#include "input/ui/CheckedSaveFile.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -201,6 +202,10 @@ void BitmapEditorWindow::buildMenus() {
                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
                                                                            QStringLiteral("All (*.bmp *.jpg *.jpeg *.png *.gif)"));
         if (name.isEmpty()) return;
+        if (const QString why = NotARegularFileToRead(name); !why.isEmpty()) {
+            InfoBox(P_, Str(why));
+            return;
+        }
         // A file that gives no picture leaves the picture and its selection as they are.
         QImageReader reader(name);
         if (reader.read().isNull()) {
@@ -642,8 +647,9 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
         return false;
     }
     P_.DataSaved = false;
-    if (!editor_->SaveImageToFile(fileName, format.constData())) {
-        InfoBox(P_, "The picture could not be saved as " + Str(fileName) + ".");
+    QString why;
+    if (!editor_->SaveImageToFile(fileName, format.constData(), &why)) {
+        InfoBox(P_, "The picture could not be saved as " + Str(fileName) + (why.isEmpty() ? "." : ": " + Str(why)));
         return false;
     }
     FFileName = fileName;

@@ -39,6 +39,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
 
@@ -410,6 +411,8 @@ bool CadViewerWindow::OpenDrawing(const QString& fileName) {
         ok = r.ok;
         error = r.error;
         if (ok) img_ = std::make_unique<CadDocument>(std::move(r.doc));
+    } else if (const QString why = NotARegularFileToRead(fileName); !why.isEmpty()) {
+        error = why.toStdString();
     } else {
         QImageReader reader(fileName);
         reader.setAutoTransform(true);

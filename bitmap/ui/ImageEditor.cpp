@@ -233,6 +233,10 @@ void ImageEditor::CreateImageFromScreenshot() {
 }
 
 bool ImageEditor::LoadImageFromFile(const QString& fileName, QString* error) {
+    if (const QString why = NotARegularFileToRead(fileName); !why.isEmpty()) {
+        if (error) *error = why;
+        return false;
+    }
     QImageReader reader(fileName);
     reader.setAutoTransform(false);
     const QImage img = reader.read();
@@ -250,21 +254,26 @@ bool ImageEditor::LoadImageFromFile(const QString& fileName, QString* error) {
     return true;
 }
 
-static bool SaveImageAs(const QImage& image, const QString& fileName, const char* format, int quality) {
+static bool SaveImageAs(const QImage& image, const QString& fileName, const char* format, int quality,
+                        QString* error = nullptr) {
     if (image.isNull()) return false;
     CheckedSaveFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly)) return false;
+    const auto fail = [&](const QString& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!file.open(QIODevice::WriteOnly)) return fail(file.whyNot());
     QImageWriter writer(&file, format);
     if (quality >= 0) writer.setQuality(quality);
     if (!writer.write(image.convertToFormat(QImage::Format_RGB888))) {
         file.cancelWriting();
-        return false;
+        return fail(writer.errorString());
     }
-    return file.commitWhole();
+    return file.commitWhole() || fail(file.whyNot());
 }
 
-bool ImageEditor::SaveImageToFile(const QString& fileName, const char* format) {
-    if (!SaveImageAs(doc_.picture(), fileName, format, -1)) return false;
+bool ImageEditor::SaveImageToFile(const QString& fileName, const char* format, QString* error) {
+    if (!SaveImageAs(doc_.picture(), fileName, format, -1, error)) return false;
     modified_ = false;
     return true;
 }

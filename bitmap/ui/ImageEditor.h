@@ -70,7 +70,7 @@ public:
     bool LoadImageFromFile(const QString& fileName, QString* error = nullptr);
     // Write BMP, or the lossless `format` given ("PNG"), (JPEG at quality 0..100) through a
     // temporary file; clear Modified.
-    bool SaveImageToFile(const QString& fileName, const char* format = "BMP");
+    bool SaveImageToFile(const QString& fileName, const char* format = "BMP", QString* error = nullptr);
     bool SaveImageToJpeg(const QString& fileName, int quality);
     void GetImage(QImage& image) const;
     void SetImage(const QImage& image);

@@ -26,6 +26,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/ui/BringToFront.h"
+#include "input/ui/CheckedSaveFile.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -84,6 +85,10 @@ void ScriptWindow::openScript() {
 }
 
 void ScriptWindow::showText() {
+    if (const QString why = NotARegularFileToRead(file_); !why.isEmpty()) {
+        if (info) info(why.toStdString());
+        return;
+    }
     QFile f(file_);
     if (!f.open(QIODevice::ReadOnly)) {
         if (info) info(LangMenuText(406) + ": " + file_.toStdString());
@@ -107,6 +112,10 @@ void DoScript(BitmapEditorWindow& bitmap, Problem& P, Materials& M, const QStrin
     ImageEditor& ed = *bitmap.cntImageEditor();
     ed.SetForeColor(kBlackRgb);
     ed.SetBackColor(kWhiteRgb);
+    if (const QString why = NotARegularFileToRead(fileName); !why.isEmpty()) {
+        InfoBox(P, why.toStdString());
+        return;
+    }
     QFile f(fileName);
     if (fileName.isEmpty() || !f.exists() || !f.open(QIODevice::ReadOnly) || !ed.hasPicture()) return;
     const QByteArray bytes = f.readAll();

@@ -664,6 +664,8 @@ bool StandardDrawer::PasteClipFromClipboard(ImageEditor& e) {
 bool StandardDrawer::LoadClipFromFile(ImageEditor& e, const QString& fileName) {
     if (CustomDrawer::LoadClipFromFile(e, fileName)) return true;
     if (e.Tool() == kToolSelection) drop(e, true);
+    // A pipe would hold the reader for ever; the window has said why it is not pasted.
+    if (!NotARegularFileToRead(fileName).isEmpty()) return true;
     if (Float(*this, e, QImageReader(fileName).read())) snapshot(e, kToolSelection);
     return true;
 }

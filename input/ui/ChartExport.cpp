@@ -30,7 +30,7 @@ bool SaveChartPicture(QWidget* view, const QString& path, QString& error) {
     }
     CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = file.errorString();
+        error = file.whyNot();
         return false;
     }
     const QSize size = ChartSize(view);

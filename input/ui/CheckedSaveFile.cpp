@@ -2,8 +2,13 @@
 
 #include <unistd.h>
 
+#include <QFile>
 #include <cerrno>
 #include <cstring>
+#include <filesystem>
+#include <string>
+
+#include "core/TextFile.h"
 
 namespace nodra {
 
@@ -18,6 +23,22 @@ QString Reason(const QSaveFile& file, int err) {
 }
 
 }  // namespace
+
+bool CheckedSaveFile::open(OpenMode mode) {
+    const std::string why = NotAFileToReplace(QFile::encodeName(fileName()).toStdString());
+    if (!why.empty()) {
+        why_ = QString::fromStdString(why);
+        return false;
+    }
+    return QSaveFile::open(mode);
+}
+
+QString NotARegularFileToRead(const QString& fileName) {
+    const std::string path = QFile::encodeName(fileName).toStdString();
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return {};
+    return QString::fromStdString(NotARegularFile(path));
+}
 
 qint64 CheckedSaveFile::writeData(const char* data, qint64 len) {
     errno = 0;

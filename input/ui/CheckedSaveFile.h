@@ -19,6 +19,11 @@ class CheckedSaveFile : public QSaveFile {
 public:
     using QSaveFile::QSaveFile;
 
+    // Refuses a target that is there and is no regular file (a pipe, a device, a folder, a
+    // link to one), which QSaveFile would replace by the new file; whyNot() then gives the
+    // model's refusal (core/TextFile.h), and the name stays what it is.
+    bool open(OpenMode mode) override;
+
     // Writes out what is still buffered, syncs it to the disk and renames the file over the
     // target, only when every byte given to the file got there. Otherwise the temporary file
     // is removed, the target stays as it was, and whyNot() says what went wrong. Takes the
@@ -34,5 +39,10 @@ private:
     bool shortWrite_ = false;
     QString why_;
 };
+
+// The model's refusal of a name that is there but is no regular file, for the windows that
+// read through Qt: a QFile or an image reader would wait on a pipe for ever. Empty when the
+// file can be read or is not there (Qt says that itself).
+QString NotARegularFileToRead(const QString& fileName);
 
 }  // namespace nodra

@@ -825,6 +825,14 @@ void PreprocWindow::printDrawing() {
 }
 
 void PreprocWindow::importPicture(const std::string& path) {
+    // A pipe would hold the read for ever, a device give no end: refused, nothing placed.
+    std::error_code ec;
+    if (std::filesystem::exists(path, ec)) {
+        if (const std::string why = NotARegularFile(path); !why.empty()) {
+            InfoBox(P_, why);
+            return;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     QImage image;

@@ -324,6 +324,7 @@ bool Graph3DWindow::savePicture(const QString& path, QString& error) {
     } else {
         file.cancelWriting();
         error = QStringLiteral("Could not write ") + path;
+        if (!file.isOpen() && !image.isNull()) error += QStringLiteral(": ") + file.whyNot();
     }
     return ok;
 }

@@ -9,7 +9,7 @@ namespace nodra {
 bool WritePdfFile(const QString& path, const std::function<bool(QPdfWriter&)>& paint, QString& error) {
     CheckedSaveFile file(path);
     if (!file.open(QIODevice::WriteOnly)) {
-        error = QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.errorString();
+        error = QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.whyNot();
         return false;
     }
     bool painted = false;

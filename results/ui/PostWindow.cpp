@@ -1577,7 +1577,11 @@ QImage PostWindow::windowImage() {
 bool PostWindow::saveImage(const QString& path, const char* format) {
     const QImage image = windowImage();
     CheckedSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, format) || !file.commitWhole()) {
+    if (!file.open(QIODevice::WriteOnly)) {
+        InfoBox(P_, "Could not write " + path.toStdString() + ": " + file.whyNot().toStdString());
+        return false;
+    }
+    if (!image.save(&file, format) || !file.commitWhole()) {
         InfoBox(P_, "Could not write " + path.toStdString());
         return false;
     }

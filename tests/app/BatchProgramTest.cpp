@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +14,7 @@
 #include <memory>
 #include <regex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/Format.h"
@@ -170,7 +172,7 @@ TEST(BatchProgram, FailuresEndWithAnErrorStatus) {
         {"missing.DAT nowait", 2, "", "Could not find missing.DAT"},
         {"missing nowait", 2, "", "Could not find missing.DAT"},
         {"sub/missing.PSE s", 2, "", "Could not find sub/missing.PSE"},
-        {"folder.DAT nowait", 2, "", "Could not find folder.DAT"},
+        {"folder.DAT nowait", 2, "", "/folder.DAT is not a regular file (a folder)."},
         {"wall.txt nowait", 2, "", "File extension should be .DAT or .PSE for wall.txt"},
         {"wall.DAT optstep 0 nowait", 2, "Wrong parameter: optstep.", ""},
         {"wall.DAT aut nowait", 2, "aut", ""},
@@ -308,11 +310,11 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         {"wall.DAT y batchlog.txt nowait", 2, {"would overwrite BatchLog.txt."}, ""},
         {"wall.PSE y ./wall.PSE nowait", 2, {"would overwrite WALL.PSE."}, "",
          "", [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/input/wall.PSE", f, "wall.PSE"); }},
-        {"wall.DAT y field.Tij nowait", 1,
-         {stopped, "    Batch job failed: the temperature field could not be written to field.Tij."},
-         "the temperature field could not be written to field.Tij", "",
+        {"wall.DAT y field.Tij nowait", 2, {"/field.Tij is not a regular file (a folder); nothing was written to it."},
+         "/field.Tij is not a regular file (a folder)", "",
          [](const TempFolder& f) { fs::create_directory(f / "field.Tij"); }},
-        {"wall.DAT nowait", 0, {}, "cannot be written; its lines follow here.", "",
+        {"wall.DAT nowait", 0, {}, "/BatchLog.txt is not a regular file (a folder); nothing was written to it. The lines "
+                                   "of the batch log follow here.", "",
          [](const TempFolder& f) { fs::create_directory(f / "BatchLog.txt"); }, false},
         {"wall.DAT x field2x2.Tij nowait", 1,
          {"    Batch job not started: the temperature field field2x2.Tij was refused: its cell counts are not those "
@@ -418,7 +420,7 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
          "Cannot start steady-state simulation. A boundary condition depends on time.\n"
          "Batch job failed: the calculation did not start.",
          "", examples({"transient.DAT", "transient.fun"})},
-        {"wall.DAT nowait r", 1, {"the record could not be written to WALL.REC"}, "the record could not be written to WALL.REC",
+        {"wall.DAT nowait r", 2, {"r - Refused: "}, "/WALL.REC is not a regular file (a folder)",
          "", [](const TempFolder& f) { fs::create_directory(f / "WALL.REC"); }},
     };
     for (const JobCase& c : cases) {
@@ -453,6 +455,72 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         before.erase("BatchLog.txt");
         for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(folder / name), bytes) << name << " changed";
     }
+}
+
+// Names that are no regular file where a job reads, writes, records or logs: pipes, a
+// folder and links made in the job's folder, the devices only as what a link names. Each job
+// ends promptly with its status and says what the name is, and every name stays what it was:
+// no field or record takes the place of a pipe or a device, and a log that is a pipe does not
+// hold the job for ever.
+TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
+    struct Case {
+        const char* arguments;
+        int status;
+        std::vector<std::string> said;  // each in standard error
+        // What the job's folder holds besides the wall: a name and "pipe", "folder" or the
+        // target of a link.
+        std::vector<std::pair<std::string, std::string>> made;
+    };
+    const std::string pipe = "a named pipe)", linkedDevice = "a link to a device)";
+    const std::vector<Case> cases = {
+        {"wall.DAT y fifo nowait", 2, {"y - Refused: ", "/fifo is not a regular file (" + pipe + "; nothing was written"},
+         {{"fifo", "pipe"}}},
+        {"wall.DAT y null.Tij nowait", 2, {"/null.Tij is not a regular file (" + linkedDevice}, {{"null.Tij", "/dev/null"}}},
+        {"wall.DAT y field nowait", 2, {"/field is not a regular file (a folder)"}, {{"field", "folder"}}},
+        {"wall.DAT r wall nowait", 2, {"r - Refused: ", "/WALL.REC is not a regular file (" + pipe},
+         {{"WALL.REC", "pipe"}}},
+        {"wall.DAT r wall nowait", 2, {"/WALL.REC is not a regular file (" + linkedDevice}, {{"WALL.REC", "/dev/null"}}},
+        {"wall.DAT nowait", 0, {"/BatchLog.txt is not a regular file (" + pipe, "Calculation stopped at"},
+         {{"BatchLog.txt", "pipe"}}},
+        {"wall.DAT nowait", 0, {"/BatchLog.txt is not a regular file (" + linkedDevice}, {{"BatchLog.txt", "/dev/full"}}},
+        {"zero.DAT nowait", 2, {"/zero.DAT is not a regular file (" + linkedDevice + "."}, {{"zero.DAT", "/dev/zero"}}},
+        {"pipe.DAT nowait", 2, {"/pipe.DAT is not a regular file (a link to " + pipe + "."},
+         {{"fifo", "pipe"}, {"pipe.DAT", "fifo"}}},
+        {"wall.DAT x fifo nowait", 1, {"the temperature field fifo was refused: ", "/fifo is not a regular file (" + pipe},
+         {{"fifo", "pipe"}}},
+        // The user's settings (the recent files), read with Qt's waiting open.
+        {"wall.DAT nowait", 0,
+         {"/QUIMBO/NODRA.conf is not a regular file (" + pipe + "; the settings of this session are not kept."},
+         {{"QUIMBO", "folder"}, {"QUIMBO/NODRA.conf", "pipe"}}},
+    };
+    const auto kindOf = [](const fs::path& p) {
+        const fs::file_status st = fs::symlink_status(p);
+        if (fs::is_symlink(st)) return "link to " + fs::read_symlink(p).string();
+        return std::string(fs::is_fifo(st) ? "pipe" : fs::is_directory(st) ? "folder" : "other");
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempFolder folder;
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", folder / "wall.DAT");
+        for (const auto& [name, what] : c.made) {
+            if (what == "pipe")
+                ASSERT_EQ(mkfifo((folder / name).c_str(), 0644), 0);
+            else if (what == "folder")
+                fs::create_directory(folder / name);
+            else
+                fs::create_symlink(what, folder / name);
+        }
+        std::map<std::string, std::string> before;
+        for (const auto& made : c.made) before[made.first] = kindOf(folder / made.first);
+
+        const JobEnd end = RunJob(folder, c.arguments, 30);
+        EXPECT_EQ(end.status, c.status) << end.err;
+        for (const std::string& text : c.said) EXPECT_NE(end.err.find(text), std::string::npos) << text << "\n" << end.err;
+        for (const auto& [name, kind] : before) EXPECT_EQ(kindOf(folder / name), kind) << name;
+        EXPECT_EQ(ReadBytes(folder / "wall.DAT"), ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT"));
+    }
+    for (const char* device : {"/dev/null", "/dev/zero", "/dev/full"})
+        EXPECT_TRUE(fs::is_character_file(fs::symlink_status(device))) << device;
 }
 
 // A file whose line ends were converted twice (CR CR LF) gives the wall its own answer.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -231,6 +233,83 @@ TEST_F(TextFileTest, AppendTextLineCreatesAndAppends) {
     EXPECT_FALSE(AppendTextLine((dir / "nowhere" / "log.txt").string(), "x"));
 }
 
+// Names that are no regular file, as a person leaves them where the program reads, saves or
+// logs: every one is refused with what it is, and stays what it was. The pipe has a reader
+// waiting, so a writer that took it for a file would write into it (and not block the test).
+// Run as root too: the links to /dev/null and /dev/zero are names like any other.
+TEST_F(TextFileTest, WhatIsNoRegularFileIsRefusedAndLeftAsItIs) {
+    const fs::path fifo = dir / "fifo";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0644), 0);
+    const int reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
+    fs::create_directory(dir / "folder");
+    fs::create_symlink(fifo, dir / "to-fifo");
+    fs::create_symlink(dir / "folder", dir / "to-folder");
+    fs::create_symlink("/dev/null", dir / "to-null");
+    fs::create_symlink("/dev/zero", dir / "to-zero");
+    struct Case {
+        const char* name;
+        const char* what;
+    };
+    const Case cases[] = {
+        {"fifo", "a named pipe"},          {"folder", "a folder"},
+        {"to-fifo", "a link to a named pipe"}, {"to-folder", "a link to a folder"},
+        {"to-null", "a link to a device"}, {"to-zero", "a link to a device"},
+    };
+    const auto typeOf = [](const fs::path& p) { return fs::symlink_status(p).type(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = (dir / c.name).string();
+        const fs::file_type before = typeOf(path);
+        const std::string refused = path + " is not a regular file (" + c.what + ")";
+
+        EXPECT_EQ(NotARegularFile(path), refused + ".");
+        std::string bytes, error;
+        EXPECT_FALSE(ReadFileBytes(path, kDataFileKind, bytes, error));
+        EXPECT_EQ(error, refused + ".");
+
+        EXPECT_EQ(NotAFileToReplace(path), refused + "; nothing was written to it.");
+        EXPECT_FALSE(WriteTextLinesAtomic(path, {"new"}, error));
+        EXPECT_EQ(error, refused + "; nothing was written to it.");
+        EXPECT_FALSE(WriteFileAtomicInPieces(path, [](const PutBytes& put) { return put("new"); }, error));
+        EXPECT_EQ(error, refused + "; nothing was written to it.");
+        error.clear();
+        EXPECT_FALSE(AppendTextLine(path, "a log line", &error));
+        EXPECT_EQ(error, refused + "; nothing was written to it.");
+
+        EXPECT_EQ(typeOf(path), before);
+    }
+    char buffer[16];
+    EXPECT_EQ(::read(reader, buffer, sizeof buffer), 0) << "something was written into the pipe";
+    ::close(reader);
+    EXPECT_EQ(fs::read_symlink(dir / "to-null"), "/dev/null");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/zero")));
+    // No temporary file was left either.
+    std::vector<std::string> names = entries();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"fifo", "folder", "to-fifo", "to-folder", "to-null", "to-zero"}));
+}
+
+// A link to a file is kept as people use it: a save and a log line reach the file it names,
+// and the link stays a link.
+TEST_F(TextFileTest, SaveAndLogThroughALinkReachTheFileItNames) {
+    fs::create_directory(dir / "shared");
+    const fs::path real = dir / "shared" / "wall.DAT", link = dir / "wall.DAT";
+    writeRaw(real, "old\r\n");
+    fs::create_symlink(real, link);
+    std::string error;
+    ASSERT_TRUE(WriteTextLinesAtomic(link.string(), {"new"}, error)) << error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(readRaw(real), "new\r\n");
+    ASSERT_TRUE(AppendTextLine(link.string(), "more", &error)) << error;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(readRaw(real), "new\r\nmore\r\n");
+    std::string bytes;
+    ASSERT_TRUE(ReadFileBytes(link.string(), kDataFileKind, bytes, error)) << error;
+    EXPECT_EQ(bytes, "new\r\nmore\r\n");
+}
+
 TEST_F(TextFileTest, FindFileNoCase) {
     writeRaw(dir / "Default.mtl", "");
     EXPECT_EQ(FindFileNoCase(dir.string(), "DEFAULT.MTL"), (dir / "Default.mtl").string());
@@ -299,8 +378,8 @@ TEST_F(TextFileTest, ReadTextFileRefusesWhatIsNoFileOfItsKind) {
     writeRaw(dir / "large.txt", std::string(1025, '\n'));
     writeRaw(dir / "fits.txt", std::string(1024, '\n'));
     const std::pair<std::string, std::string> refused[] = {
-        {pipe, pipe + " is not a file that can be read (a pipe, device or socket)."},
-        {(dir / "folder.txt").string(), (dir / "folder.txt").string() + " is a folder, not a file."},
+        {pipe, pipe + " is not a regular file (a named pipe)."},
+        {(dir / "folder.txt").string(), (dir / "folder.txt").string() + " is not a regular file (a folder)."},
         {(dir / "missing.txt").string(), (dir / "missing.txt").string() + " cannot be found."},
         {(dir / "large.txt").string(),
          (dir / "large.txt").string() + " is not read: its 1025 bytes are more than a test list can hold (1 KiB)."},
@@ -316,7 +395,7 @@ TEST_F(TextFileTest, ReadTextFileRefusesWhatIsNoFileOfItsKind) {
     std::string error;
     ASSERT_TRUE(ReadTextFile((dir / "fits.txt").string(), kind, lines, error)) << error;
     EXPECT_EQ(lines.size(), 1024u);
-    EXPECT_EQ(NotARegularFile(pipe), pipe + " is not a file that can be read (a pipe, device or socket).");
+    EXPECT_EQ(NotARegularFile(pipe), pipe + " is not a regular file (a named pipe).");
     EXPECT_EQ(NotARegularFile((dir / "fits.txt").string()), "");
 }
 

@@ -1,8 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cctype>
 #include <cmath>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -1045,6 +1047,37 @@ TEST(DatFileRead, MissingFilesAreReportedAndReadingGoesOn) {
     EXPECT_FALSE(ReadDatFile(*Q, folder / "none.DAT"));
     EXPECT_EQ(Q->NumMeshPointsX, 7);
     EXPECT_TRUE(Q->DatReadError);
+}
+
+// The files a data file names, there as something else than a regular file: each box says
+// what the name is, and the reading goes on without waiting on a pipe.
+TEST(DatFileRead, NamedFilesThatAreNoRegularFileSayWhatTheyAre) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    TempFolder folder;
+    const std::string path = folder / "wall.DAT";
+    std::string text = ReplaceOnce(wall, "Material file:NONE", "Material file:pipe.MTL");
+    text = ReplaceOnce(text, "Drawing file:NONE", "Drawing file:");
+    text = ReplaceOnce(text, "Picture file:NONE", "Picture file:pic.bmp");
+    text = ReplaceOnce(text, "Function 2 type f1 f2 t0 tp:A :1 :1 :0 :86400", "Function 2:B\r\nfile:pipe.fun");
+    WriteBytes(path, text);
+    for (const char* pipe : {"pipe.MTL", "pipe.fun"}) ASSERT_EQ(mkfifo((folder / pipe).c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", folder / "WALL.QDP");
+    fs::create_directory(folder / "pic.bmp");
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+    const auto said = [&](const std::string& text) {
+        for (const std::string& info : h.infos)
+            if (info.find(text) != std::string::npos) return true;
+        return false;
+    };
+    EXPECT_TRUE(said("pipe.MTL is not a regular file (a named pipe).")) << Joined(h.infos);
+    EXPECT_TRUE(said("WALL.QDP is not a regular file (a link to a device).")) << Joined(h.infos);
+    EXPECT_TRUE(said("pic.bmp is not a regular file (a folder).")) << Joined(h.infos);
+    EXPECT_TRUE(said("Function steps file (pipe.fun) could not be read: " + (folder / "pipe.fun") +
+                     " is not a regular file (a named pipe).")) << Joined(h.infos);
+    EXPECT_FALSE(said("Could not find")) << Joined(h.infos);
 }
 
 TEST(DatFileRead, DoubledCarriageReturnsReadAsOneLineEnd) {

@@ -236,7 +236,7 @@ TEST(MaterialPickList, AFileThatIsThereIsNeverNotFound) {
     LoadMaterialList(*P, list, dir / "Mtrl50.txt");
     EXPECT_EQ(list.items, std::vector<std::string>{"Could not read mtrl50.txt"});
     ASSERT_EQ(h.logs.size(), 1u);
-    EXPECT_NE(h.logs[0].find("is a folder"), std::string::npos) << h.logs[0];
+    EXPECT_NE(h.logs[0].find("is not a regular file (a folder)"), std::string::npos) << h.logs[0];
 
     h.logs.clear();
     LoadMaterialList(*P, list, dir / "Mtrl51.txt");

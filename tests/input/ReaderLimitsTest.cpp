@@ -118,7 +118,7 @@ const ReaderCase kCases[] = {
          MakePipe(d / "pipe.DAT");
          return d / "pipe.DAT";
      },
-     ReadData, false, {"pipe.DAT", "a pipe"}},
+     ReadData, false, {"pipe.DAT", "a named pipe"}},
     {"pause file padded past its limit",
      [](const TempFolder& d) {
          const std::string p = ExampleCopy(d, "wall.DAT");
@@ -132,7 +132,7 @@ const ReaderCase kCases[] = {
          MakePipe(d / "pipe.PSE");
          return d / "pipe.PSE";
      },
-     ReadPause, false, {"pipe.PSE", "a pipe"}},
+     ReadPause, false, {"pipe.PSE", "a named pipe"}},
     {"function file padded past its limit",
      [](const TempFolder& d) {
          const std::string p = ExampleCopy(d, "transient.fun");
@@ -166,7 +166,7 @@ const ReaderCase kCases[] = {
          MakePipe(d / "pipe.fun");
          return d / "pipe.fun";
      },
-     LoadFunction, false, {"pipe.fun", "a pipe"}},
+     LoadFunction, false, {"pipe.fun", "a named pipe"}},
     {"step file of a data file padded past its limit",
      [](const TempFolder& d) {
          AppendEmptyLines(ExampleCopy(d, "transient.fun"), 80u << 20);
@@ -178,7 +178,7 @@ const ReaderCase kCases[] = {
          MakePipe(d / "transient.fun");
          return ExampleCopy(d, "transient.DAT");
      },
-     ReadDataWithStepFile, false, {"transient.fun", "a pipe"}},
+     ReadDataWithStepFile, false, {"transient.fun", "a named pipe"}},
 };
 
 }  // namespace

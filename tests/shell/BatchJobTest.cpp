@@ -541,7 +541,7 @@ TEST_F(Job, AJobThatCannotStartNamesTheFileAtFault) {
     log = LogLines(dir.str());
     ASSERT_FALSE(log.empty());
     EXPECT_EQ(log.back(), "    Batch job not started: the automatic mesh (aut) needs the pre-processor drawing WALL.QDP, which cannot "
-                          "be read: " + (dir / "WALL.QDP") + " is a folder, not a file.");
+                          "be read: " + (dir / "WALL.QDP") + " is not a regular file (a folder).");
 }
 
 // A run that fails ends with an error and leaves no field that could pass for a result.

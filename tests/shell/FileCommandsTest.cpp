@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <deque>
 #include <filesystem>
@@ -370,6 +371,18 @@ TEST_F(Files, SaveOfUntitledAsksForAName) {
     EXPECT_FALSE(files.SaveSucceeded);
     ASSERT_FALSE(h.infos.empty());
     EXPECT_EQ(h.infos.back().rfind("Error - Disk write error. - File X.DAT: ", 0), 0u) << h.infos.back();
+    EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
+
+    // Save As onto a named pipe: refused with what the name is, no disk blamed, and the
+    // pipe stays a pipe.
+    ASSERT_EQ(mkfifo((dir / "pipe.DAT").c_str(), 0644), 0);
+    fe.saveName = dir / "pipe.DAT";
+    files.SaveSucceeded = true;
+    files.SaveAsClick(FileKind::Dat);
+    EXPECT_FALSE(files.SaveSucceeded);
+    EXPECT_EQ(h.infos.back(), "Error - File PIPE.DAT: " + (dir / "pipe.DAT") +
+                                  " is not a regular file (a named pipe); nothing was written to it.");
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "pipe.DAT")));
     EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
 }
 

@@ -147,13 +147,13 @@ const ReaderCase kCases[] = {
      },
      [](const TempFolder& d, const std::string& p) { return ReadField(d, p); }, false, {"64 MiB"}},
     {"temperature field that is a named pipe", Pipe("pipe.Tij"),
-     [](const TempFolder& d, const std::string& p) { return ReadField(d, p); }, false, {"a pipe"}},
-    {"desktop file that is a named pipe", Pipe("NODRA.DES"), ReadDesktop, false, {"a pipe"}},
+     [](const TempFolder& d, const std::string& p) { return ReadField(d, p); }, false, {"a named pipe"}},
+    {"desktop file that is a named pipe", Pipe("NODRA.DES"), ReadDesktop, false, {"a named pipe"}},
     {"desktop file larger than a desktop file can be", Sparse("NODRA.DES", 1u << 20), ReadDesktop, false, {"64 KiB"}},
-    {"language file that is a named pipe", Pipe("Lang_menu_SWE.txt"), ReadLanguage, false, {"a pipe"}},
+    {"language file that is a named pipe", Pipe("Lang_menu_SWE.txt"), ReadLanguage, false, {"a named pipe"}},
     {"language file larger than a language file can be", Sparse("Lang_menu_SWE.txt", 100u << 20), ReadLanguage, false,
      {"4 MiB"}},
-    {"recorder file that is a named pipe", Pipe("WALL.REC"), ReadRecord, false, {"a pipe"}},
+    {"recorder file that is a named pipe", Pipe("WALL.REC"), ReadRecord, false, {"a named pipe"}},
     {"recorder file larger than a recording can be", Sparse("WALL.REC", 100u << 20), ReadRecord, false, {"64 MiB"}},
     {"recorder file of more rows than a recording can have",
      [](const TempFolder& d) {
@@ -161,8 +161,8 @@ const ReaderCase kCases[] = {
          return d / "WALL.REC";
      },
      ReadRecord, false, {"1000000"}},
-    {"drawing file that is a named pipe", Pipe("WALL.QDP"), ReadDrawing, false, {"a pipe"}},
-    {"material file that is a named pipe", Pipe("DEFAULT.MTL"), ReadMaterials, false, {"a pipe"}},
+    {"drawing file that is a named pipe", Pipe("WALL.QDP"), ReadDrawing, false, {"a named pipe"}},
+    {"material file that is a named pipe", Pipe("DEFAULT.MTL"), ReadMaterials, false, {"a named pipe"}},
     {"material file larger than a material file can be", Sparse("DEFAULT.MTL", 100u << 20), ReadMaterials, false,
      {"16 MiB"}},
 };

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <minizip/unzip.h>
 
@@ -246,6 +247,32 @@ TEST_F(ZipBackupTest, AFailedWriteLeavesNoPartialArchive) {
     Touch(dir / "B.zip", "old");
     EXPECT_FALSE(WriteBackup(files, "B.zip", dir.str()).ok);
     EXPECT_EQ(ReadBytes(dir / "B.zip"), "old");
+}
+
+// A step file that is a named pipe is refused with what it is instead of holding the backup
+// for ever, and an archive name that is a pipe or a link to a device stays what it is.
+TEST_F(ZipBackupTest, WhatIsNoRegularFileIsNeitherPackedNorReplaced) {
+    companions();
+    fs::remove(dir / "f3.fun");
+    ASSERT_EQ(mkfifo((dir / "f3.fun").c_str(), 0644), 0);
+    const std::vector<std::string> files{dir / "corner.DAT", dir / "f3.fun"};
+    BackupResult r = WriteBackup(files, "B.zip", dir.str());
+    EXPECT_FALSE(r.ok);
+    EXPECT_EQ(r.error, (dir / "f3.fun") + " is not a regular file (a named pipe).");
+    EXPECT_FALSE(fs::exists(dir / "B.zip"));
+
+    const std::vector<std::string> plain{dir / "corner.DAT"};
+    ASSERT_EQ(mkfifo((dir / "P.zip").c_str(), 0644), 0);
+    fs::create_symlink("/dev/null", dir / "N.zip");
+    for (const char* name : {"P.zip", "N.zip"}) {
+        SCOPED_TRACE(name);
+        const fs::file_type before = fs::symlink_status(dir / name).type();
+        r = WriteBackup(plain, name, dir.str());
+        EXPECT_FALSE(r.ok);
+        EXPECT_NE(r.error.find((dir / name) + " is not a regular file ("), std::string::npos) << r.error;
+        EXPECT_EQ(fs::symlink_status(dir / name).type(), before);
+    }
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
 }
 
 // An archive that the disk takes only part of (a file-size limit inside it, or one byte short

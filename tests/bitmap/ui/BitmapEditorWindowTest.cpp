@@ -712,7 +712,7 @@ TEST(BitmapEditorWindow, SaveOntoAFullDiskSaysSoAndKeepsTheOlderFile) {
         r.nextSave = QString::fromStdString(path);
         r.trigger("Save1");
     }
-    EXPECT_EQ(r.host.infos, std::vector<std::string>{"The picture could not be saved as " + path + "."});
+    EXPECT_EQ(r.host.infos, std::vector<std::string>{"The picture could not be saved as " + path + ": File too large"});
     EXPECT_TRUE(r.editor().Modified());
     EXPECT_EQ(nodra::testing::ReadBytes(path), older);
 }

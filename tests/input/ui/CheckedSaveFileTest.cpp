@@ -2,6 +2,7 @@
 // when every byte reached the disk, whether the disk refuses bytes still in the 16 KiB write
 // buffer at the end, a flush on the way, or part of one large write.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <utility>
 
 #include "fixtures/FileSizeLimit.h"
 #include "fixtures/TempFolder.h"
@@ -109,4 +111,39 @@ TEST(CheckedSaveFile, CancelledOrUnopenedFileKeepsTheOlderOne) {
     EXPECT_FALSE(unopened.commitWhole());
     EXPECT_FALSE(unopened.whyNot().isEmpty());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+// A name that is there as a pipe, a folder or a link to a device is refused by open() with
+// the model's reason and stays what it was (as root a save onto /dev/null would otherwise
+// replace the device); a link to a file is saved through, and stays a link.
+TEST(CheckedSaveFile, WhatIsNoRegularFileIsRefusedAndALinkIsSavedThrough) {
+    TempFolder dir;
+    ASSERT_EQ(mkfifo((dir / "fifo.png").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.png");
+    fs::create_symlink("/dev/null", dir / "null.png");
+    const std::pair<const char*, const char*> refused[] = {
+        {"fifo.png", "a named pipe"}, {"folder.png", "a folder"}, {"null.png", "a link to a device"}};
+    for (const auto& [name, what] : refused) {
+        SCOPED_TRACE(name);
+        const fs::file_type before = fs::symlink_status(dir / name).type();
+        CheckedSaveFile file(QString::fromStdString(dir / name));
+        EXPECT_FALSE(file.open(QIODevice::WriteOnly));
+        EXPECT_EQ(file.whyNot().toStdString(),
+                  (dir / name) + " is not a regular file (" + what + "); nothing was written to it.");
+        EXPECT_EQ(fs::symlink_status(dir / name).type(), before);
+        EXPECT_EQ(NotARegularFileToRead(QString::fromStdString(dir / name)).toStdString(),
+                  (dir / name) + " is not a regular file (" + what + ").");
+    }
+    EXPECT_EQ(fs::read_symlink(dir / "null.png"), "/dev/null");
+    EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+    EXPECT_TRUE(NotARegularFileToRead(QString::fromStdString(dir / "missing.png")).isEmpty());
+
+    std::ofstream(dir / "real.png", std::ios::binary) << "older";
+    fs::create_symlink(dir / "real.png", dir / "link.png");
+    CheckedSaveFile file(QString::fromStdString(dir / "link.png"));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("newer");
+    ASSERT_TRUE(file.commitWhole()) << file.whyNot().toStdString();
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.png")));
+    EXPECT_EQ(ReadBytes(dir / "real.png"), "newer");
 }
