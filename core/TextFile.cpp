@@ -430,7 +430,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 }
 
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
-                             std::string& error) {
+                             std::string& error,
+                             const std::function<bool(const std::string& temp, std::string& error)>& naming) {
     error.clear();
     const fs::path target(path);
     if (target.filename().empty()) {
@@ -446,6 +447,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     int openErrno = 0;
     for (int attempt = 0; attempt < 100 && !f; ++attempt) {
         temp = folder / temporaryName(target, attempt);
+        if (naming && !naming(temp.string(), error)) return false;
         errno = 0;
         f = std::fopen(temp.string().c_str(), "wbx");  // x: never reuse an existing file
         openErrno = errno;

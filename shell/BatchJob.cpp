@@ -238,11 +238,7 @@ bool SaveRecordInTurn(Recorder& rec, const std::string& path, std::size_t mark, 
     // before this job's rows follow, so the file holds whole runs only.
     RecordFileRepair repair;
     if (!RepairRecordFile(turn, path, repair, error)) return false;
-    if (repair.cutBytes > 0)
-        host().batchLog("    The record file " + UpperCase(fs::path(path).filename().string()) + " ended in " +
-                        std::to_string(repair.cutBytes) +
-                        " bytes of a job that stopped while adding its rows; they were cut off, back to its " +
-                        std::to_string(repair.keptBytes) + " bytes.");
+    if (!repair.said.empty()) host().batchLog("    " + repair.said);
     const std::span<const std::string> lines(rec.lines());
     const auto block = lines.subspan(std::min(mark, lines.size()));
     RecordFileMark found;
@@ -737,7 +733,9 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
         } else if (!recorder.LoadFromFile(recPath, error)) {
             ReportMessage(P, error);
         } else if (MarkOfRecordFile(recPath) == before) {
+            // Without the rows a job left when it ended while adding them: this job cuts them off.
             recLoaded = before;
+            recLoaded->size = recorder.loadedBytes;
         }
         recMark = recorder.lines().size();
     }
