@@ -383,40 +383,44 @@ TEST(Program, RecordLockThatIsNoLockFileIsLeftAlone) {
     }
 }
 
-// A long job killed while it writes a new record file (none was there): the next job on the
-// file removes the temporary file the killed one left, says so in the log, and writes the
-// file; nothing else stays in the folder, no temporary file and no lock file.
+// A long job killed at once, 3 ms and 10 ms after it takes its turn on a new record file
+// (none was there) to write it: the job leaves no temporary file, and the next job on the
+// file writes it; nothing stays in the folder but the record file, no temporary file and no
+// lock file.
 TEST(Program, KilledFirstWriteOfARecordFileLeavesNothingBehind) {
-    TempFolder dir;
-    fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/recorder/rows.DAT", dir / "rows.DAT");
-    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", dir / "transient.fun");
-    const auto temporaries = [&] {
-        std::vector<std::string> names;
-        for (const auto& entry : fs::directory_iterator(dir.path()))
-            if (entry.path().extension() == ".tmp") names.push_back(entry.path().filename().string());
-        return names;
-    };
-    const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
-    bool ended = false;
-    while (temporaries().empty() && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
-    ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
-    ::kill(job, SIGKILL);
-    WaitJob(job);
-    const std::vector<std::string> left = temporaries();
-    ASSERT_EQ(left.size(), 1u) << "the job was not killed while it wrote the file";
-    EXPECT_FALSE(fs::exists(dir / "ROWS.REC"));
+    for (const int delayMs : {0, 3, 10}) {
+        SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after it took its turn");
+        TempFolder dir;
+        fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/recorder/rows.DAT", dir / "rows.DAT");
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", dir / "transient.fun");
+        const auto others = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                if (!entry.is_directory() && entry.path().extension() != ".DAT" && entry.path().extension() != ".fun" &&
+                    entry.path().extension() != ".out" && entry.path().filename() != "BatchLog.txt")
+                    names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
+        bool ended = false;
+        while (!fs::exists(dir / "ROWS.REC.lock") && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
+        ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(job, SIGKILL);
+        WaitJob(job);
+        const std::vector<std::string> left = others();
+        EXPECT_TRUE(left == std::vector<std::string>{"ROWS.REC.lock"} ||
+                    left == (std::vector<std::string>{"ROWS.REC", "ROWS.REC.lock"}))
+            << ::testing::PrintToString(left);
 
-    ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
-        << ReadBytes(dir / "next.out");
-    EXPECT_TRUE(temporaries().empty());
-    EXPECT_FALSE(fs::exists(dir / "ROWS.REC.lock"));
-    EXPECT_NE(Log(dir).find("    A job that stopped while writing the record file ROWS.REC left its temporary file " +
-                            left[0]),
-              std::string::npos)
-        << Log(dir);
-    const RecordRuns runs = ReadRuns(ReadBytes(dir / "ROWS.REC"), 0, kRowsColumns);
-    EXPECT_EQ(runs.runs, 1);
-    EXPECT_EQ(WholeRuns(runs), 1);
+        ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
+            << ReadBytes(dir / "next.out");
+        EXPECT_EQ(others(), std::vector<std::string>{"ROWS.REC"});
+        const RecordRuns runs = ReadRuns(ReadBytes(dir / "ROWS.REC"), 0, kRowsColumns);
+        EXPECT_EQ(WholeRuns(runs), runs.runs);
+        EXPECT_TRUE(runs.runs == 1 || runs.runs == 2) << runs.runs;
+    }
 }
 
 // A long job killed while it adds its rows, then the person puts a backup of the record file

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -348,4 +353,32 @@ TEST_F(TextFileTest, ReadFileHeadTakesThePrefixAndTellsWhetherTheFileEnded) {
     bool whole = true;
     EXPECT_FALSE(ReadFileHead((dir / "missing.bin").string(), FileReadLimit{"test", 10}, bytes, whole, error));
     EXPECT_EQ(error, (dir / "missing.bin").string() + " cannot be found.");
+}
+
+// A writer ended while it writes (here by the signal of a file-size limit, as kill -9 or a
+// cluster node's time limit would end it there) leaves the older file as it was and nothing
+// else in the folder: no temporary file stays behind for ever.
+TEST_F(TextFileTest, WriterEndedWhileWritingLeavesNothingBehind) {
+    const fs::path target = dir / "field.Tij";
+    writeRaw(target, "the older field");
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{4096}, std::size_t{100000}}) {
+        SCOPED_TRACE(limit);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit fileLimit{};
+            getrlimit(RLIMIT_FSIZE, &fileLimit);
+            fileLimit.rlim_cur = limit;
+            if (setrlimit(RLIMIT_FSIZE, &fileLimit) != 0) _exit(1);
+            std::string error;
+            WriteFileAtomic(target.string(), std::string(1 << 20, 'x'), error);
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(entries(), std::vector<std::string>{"field.Tij"});
+        EXPECT_EQ(readRaw(target), "the older field");
+    }
 }

@@ -571,10 +571,11 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
         ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
         EXPECT_EQ(ReadBytes(path), expected);
         EXPECT_EQ(repair.cutBytes, c.said.find(cutOff) != std::string::npos ? c.written : 0);
-        if (c.said.empty())
+        if (c.said.empty()) {
             EXPECT_EQ(repair.said, "");
-        else
+        } else {
             EXPECT_NE(repair.said.find(c.said), std::string::npos) << repair.said;
+        }
         EXPECT_EQ(turn.note(), "");
 
         // The next job's rows follow whole, and its turn leaves no lock file.
@@ -613,9 +614,8 @@ TEST(Recorder, LockHoldingTextThatIsNoNoteIsLeftAlone) {
 }
 
 // A job ended while it writes a record file whole (a new one; one that must become UTF-8)
-// through a temporary file: the next job on the file removes that temporary file and says
-// so, and its own rows make the file; nothing else stays in the folder.
-TEST(Recorder, NextTurnRemovesTheTemporaryFileOfAJobEndedWhileWritingIt) {
+// leaves nothing in the folder but the file as it was, and the next job's rows make the file.
+TEST(Recorder, JobEndedWhileWritingTheRecordFileWholeLeavesNothingBehind) {
     Lines block = {"", "% t"};
     for (int k = 0; k < 2000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
     Lines cyrillic = block;
@@ -636,10 +636,13 @@ TEST(Recorder, NextTurnRemovesTheTemporaryFileOfAJobEndedWhileWritingIt) {
         if (!c.before.empty()) std::ofstream(path, std::ios::binary) << c.before;
         const int status = EndJobWhileAdding(path, c.rows, 4000);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
-        std::string temp;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            if (entry.path().extension() == ".tmp") temp = entry.path().filename().string();
-        ASSERT_NE(temp, "") << "the ended job left no temporary file";
+        const auto names = [&] {
+            std::vector<std::string> found;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                if (entry.path().filename() != "R.REC.lock") found.push_back(entry.path().filename().string());
+            return found;
+        };
+        EXPECT_EQ(names(), c.before.empty() ? Lines{} : Lines{"R.REC"});
         EXPECT_EQ(ReadBytes(path), c.before);
 
         FileLock turn(path);
@@ -647,15 +650,49 @@ TEST(Recorder, NextTurnRemovesTheTemporaryFileOfAJobEndedWhileWritingIt) {
         ASSERT_TRUE(turn.acquire(1, error)) << error;
         RecordFileRepair repair;
         ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
-        EXPECT_EQ(repair.said, "A job that stopped while writing the record file R.REC left its temporary file " +
-                                   temp + " (4000 bytes); it was removed.");
         RecordFileMark found;
         ASSERT_TRUE(AppendToRecordFile(path, c.rows, "% name", found, error, &turn)) << error;
         turn.release();
-        std::vector<std::string> names;
-        for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
-            names.push_back(entry.path().filename().string());
-        EXPECT_EQ(names, std::vector<std::string>{"R.REC"});
+        EXPECT_EQ(names(), Lines{"R.REC"});
+        EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+    }
+}
+
+// A job ended between naming the temporary file of a record file written whole and renaming
+// it over the file leaves that name in the note: the next job removes that file and says so.
+// A note naming anything but a temporary file of that record file removes nothing.
+TEST(Recorder, NextTurnRemovesOnlyTheTemporaryFileTheNoteNames) {
+    struct Case {
+        std::string named;    // in the note
+        std::string present;  // the file in the folder
+        bool removed;
+    };
+    const Case cases[] = {
+        {"R.REC.12345-0-0.tmp", "R.REC.12345-0-0.tmp", true},
+        {"R.REC.12345-0-0.tmp", "", false},
+        {"notes.txt", "notes.txt", false},
+        {"R.REC", "R.REC", false},
+        {"../R.REC.1.tmp", "R.REC.1.tmp", false},
+        {"R.REC.tmp", "R.REC.tmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TempFolder dir;
+        const std::string path = dir / "R.REC";
+        std::ofstream(dir / "R.REC.lock", std::ios::binary) << "writing " << c.named << "\n";
+        if (!c.present.empty()) std::ofstream(dir / c.present, std::ios::binary) << std::string(5000, 'r');
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        EXPECT_EQ(turn.note(), "");
+        if (!c.present.empty()) {
+            EXPECT_EQ(std::filesystem::exists(dir / c.present), !c.removed);
+        }
+        EXPECT_EQ(repair.said, c.removed ? "A job that stopped while writing the record file R.REC left its temporary "
+                                           "file " + c.named + " (5000 bytes); it was removed."
+                                         : "");
     }
 }
 
