@@ -844,9 +844,13 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
 
     result.status = !recPath.empty() && !result.recordWritten ? kBatchFailed : kBatchOk;
     if (!s.tijOutPath.empty()) {
-        result.fieldWritten = SaveTemperatureField(P, s.tijOutPath);
+        // The reason goes with the failure: on standard error a script sees nothing else (a
+        // full disk, a file-size limit).
+        std::string error;
+        result.fieldWritten = WriteTemperatureField(P, s.tijOutPath, error);
         if (!result.fieldWritten) {
-            JobFailure("Batch job failed: the temperature field could not be written to " + s.BatchTijOutFile + ".");
+            JobFailure("Batch job failed: the temperature field could not be written to " + s.BatchTijOutFile + ". " +
+                       error);
             result.status = kBatchFailed;
         }
     }
