@@ -541,6 +541,26 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
 }
 
 bool AppendTextLine(const std::string& path, const std::string& line) {
+#if defined(__unix__) || defined(__APPLE__)
+    const std::string bytes = Utf8ToCp1252(line) + "\r\n";
+    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) return false;
+    ssize_t n;
+    do n = ::write(fd, bytes.data(), bytes.size());
+    while (n < 0 && errno == EINTR);
+    if (n > 0 && static_cast<std::size_t>(n) < bytes.size()) {
+        // A line the disk took only part of (full, or a file-size limit) is taken back, unless
+        // another writer has added to the file since: the next line then starts on a line of
+        // its own instead of finishing this one.
+        const off_t end = ::lseek(fd, 0, SEEK_CUR);
+        struct stat st {};
+        if (end >= n && ::fstat(fd, &st) == 0 && st.st_size == end) {
+            [[maybe_unused]] const int cut = ::ftruncate(fd, end - n);  // else the part stays, as it was
+        }
+    }
+    const bool whole = n == static_cast<ssize_t>(bytes.size());
+    return ::close(fd) == 0 && whole;
+#else
     std::FILE* f = std::fopen(path.c_str(), "ab");
     if (!f) return false;
     const std::string bytes = Utf8ToCp1252(line) + "\r\n";
@@ -548,6 +568,7 @@ bool AppendTextLine(const std::string& path, const std::string& line) {
     ok = std::fflush(f) == 0 && ok;
     ok = std::fclose(f) == 0 && ok;
     return ok;
+#endif
 }
 
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {

@@ -382,3 +382,18 @@ TEST_F(TextFileTest, WriterEndedWhileWritingLeavesNothingBehind) {
         EXPECT_EQ(readRaw(target), "the older field");
     }
 }
+
+// A line the disk takes only part of (here a file-size limit that falls inside it) is not
+// written, and no part of it stays: the log ends in its last whole line, and the next line
+// written once there is room starts a line of its own.
+TEST_F(TextFileTest, AppendTextLineThatDoesNotFitLeavesNoPartOfIt) {
+    const fs::path log = dir / "BatchLog.txt";
+    ASSERT_TRUE(AppendTextLine(log.string(), "first"));
+    {
+        const nodra::testing::FileSizeLimit full(12);
+        EXPECT_FALSE(AppendTextLine(log.string(), "a line too long for the disk"));
+    }
+    EXPECT_EQ(readRaw(log), "first\r\n");
+    ASSERT_TRUE(AppendTextLine(log.string(), "second"));
+    EXPECT_EQ(readRaw(log), "first\r\nsecond\r\n");
+}
