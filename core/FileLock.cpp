@@ -163,9 +163,10 @@ std::string FileLock::note() const { return fd_ < 0 ? std::string() : ReadNote(f
 
 std::string FileLock::PeekNote(const std::string& path) {
     const std::string lockPath = path + ".lock";
+    struct stat st {};
+    if (::lstat(lockPath.c_str(), &st) != 0 || !NotALockFile(lockPath, st).empty()) return {};
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
-    struct stat st {};
     std::string text;
     if (::fstat(fd, &st) == 0 && NotALockFile(lockPath, st).empty()) text = ReadNote(fd);
     ::close(fd);
@@ -176,8 +177,8 @@ void FileLock::release() {
     if (fd_ < 0) return;
     // Removed while still held, so that no other job can lock the name in between and
     // think it holds the turn after the removal. A note still in it is for the next holder,
-    // so the file then stays.
-    // Only the lock file itself is removed: not what another has put under its name.
+    // so the file then stays. Only the lock file itself is removed, not what another has put
+    // under its name since.
     struct stat st {}, named {};
     if (::fstat(fd_, &st) == 0 && st.st_size == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
         named.st_dev == st.st_dev && named.st_ino == st.st_ino)

@@ -634,6 +634,7 @@ enum class NoteKind { None, CutShort, Adding, Writing, Earlier, Garbled, Foreign
 
 NoteKind KindOfNote(const std::string& text) {
     if (text.empty()) return NoteKind::None;
+    if (text.size() > FileLock::kMaxNoteBytes) return NoteKind::Foreign;
     for (const std::string word : {"adding ", "writing ", "append "}) {
         const bool begins = text.compare(0, word.size(), word) == 0;
         if (!begins && word.compare(0, text.size(), text) != 0) continue;
@@ -750,12 +751,12 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
     ParseAddingNote(text, note);
     const char* const changed = "no longer ends in the rows a job that stopped while adding them had begun to "
                                 "write (it was changed since)";
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     struct stat st {};
     if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int err = errno;
         if (fd >= 0) ::close(fd);
-        if (fd < 0 && err != ENOENT) {
+        if (fd < 0 && err != ENOENT && err != ELOOP) {
             error = "Cannot open " + path + " to look for rows of a job that stopped while adding them: " +
                     std::strerror(err) + ".";
             return false;
@@ -793,6 +794,15 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
                         RecordFileMark& found, std::string& error, FileLock* turn) {
     error.clear();
     found = MarkOfRecordFile(path);
+    // Rows go into a record file of its own only: never through a link into another file,
+    // and a pipe or device in its place is not replaced by a file.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        error = "Cannot add the rows to " + path + ": it is " +
+                (S_ISLNK(named.st_mode) ? "a symbolic link" : S_ISDIR(named.st_mode) ? "a folder" : "not a file") +
+                "; it is left as it is.";
+        return false;
+    }
     // What InsertZero made of the line it started depends on the text before it: the name of
     // the data file when that text is a single line, a blank line otherwise.
     std::string first;
@@ -844,7 +854,7 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
     // the file (the caller holds its lock), and a write that fails is cut off again, so the
     // file never ends in a part of a run. A job that ends before it can cut (killed, a power
     // cut) leaves the note of the old length in the lock, and the next job cuts for it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
         return false;

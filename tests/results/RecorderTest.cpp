@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -590,6 +591,49 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
     }
 }
 
+// A record file's name taken by a link (to a file of the person's, or to nothing), a pipe or
+// a folder: the rows are refused with a reason, nothing is written through the link, and the
+// link, pipe or folder stays as it was.
+TEST(Recorder, RowsAreNeverAddedThroughALinkOrInPlaceOfAPipe) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& notes)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to a file", [](const std::string& path, const std::string& notes) {
+             std::filesystem::create_symlink(notes, path);
+         }, "a symbolic link"},
+        {"link to nothing", [](const std::string& path, const std::string& notes) {
+             std::filesystem::create_symlink(notes + ".gone", path);
+         }, "a symbolic link"},
+        {"pipe", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "not a file"},
+        {"folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+         "a folder"},
+    };
+    const std::string text = "\r\n% the person's own notes\r\n";
+    const Lines block = {"", "% t", "0       1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "R.REC", notes = dir / "notes.txt";
+        std::ofstream(notes, std::ios::binary) << text;
+        c.make(path, notes);
+        const auto kind = std::filesystem::symlink_status(path).type();
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        RecordFileMark found;
+        EXPECT_FALSE(AppendToRecordFile(path, block, "% name", found, error, &turn));
+        EXPECT_EQ(error, "Cannot add the rows to " + path + ": it is " + c.reason + "; it is left as it is.");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);
+        EXPECT_EQ(ReadBytes(notes), text);
+    }
+}
+
 // A lock file that holds text of the person's (a file of theirs under that name) is no note:
 // the job refuses the file with a reason, and neither the lock file nor the record file
 // loses a byte, also when the turn ends.
@@ -645,14 +689,8 @@ TEST(Recorder, JobEndedWhileWritingTheRecordFileWholeLeavesNothingBehind) {
         EXPECT_EQ(names(), c.before.empty() ? Lines{} : Lines{"R.REC"});
         EXPECT_EQ(ReadBytes(path), c.before);
 
-        FileLock turn(path);
         std::string error;
-        ASSERT_TRUE(turn.acquire(1, error)) << error;
-        RecordFileRepair repair;
-        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
-        RecordFileMark found;
-        ASSERT_TRUE(AppendToRecordFile(path, c.rows, "% name", found, error, &turn)) << error;
-        turn.release();
+        ASSERT_TRUE(NextJobAdds(path, c.rows, error)) << error;
         EXPECT_EQ(names(), Lines{"R.REC"});
         EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
     }

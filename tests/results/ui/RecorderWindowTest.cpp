@@ -478,15 +478,8 @@ TEST(RecorderWindow, OpenLeavesOutTheRowsOfAJobThatEndedWhileAddingThem) {
               "when it stopped (the next job on the file then cuts them off).");
 
     // The file mended: the rows of the next job are shown with the rest.
-    {
-        FileLock turn(path);
-        std::string error;
-        ASSERT_TRUE(turn.acquire(1, error)) << error;
-        RecordFileRepair repair;
-        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
-        RecordFileMark found;
-        ASSERT_TRUE(AppendToRecordFile(path, {block.data(), 3}, "% name", found, error, &turn)) << error;
-    }
+    std::string error;
+    ASSERT_TRUE(NextJobAdds(path, {block.begin(), block.begin() + 3}, error)) << error;
     MenuItem(w, QStringLiteral("&Open..."))->trigger();
     EXPECT_EQ(rec.lines().size(), 8u);
     EXPECT_EQ(rec.lines()[7], "1       1.5");
