@@ -17,6 +17,25 @@ FileLock::FileLock(std::string path) : lockPath_(std::move(path) + ".lock") {}
 
 FileLock::~FileLock() { release(); }
 
+namespace {
+
+// Why the thing at the lock file's name cannot serve as one: empty when it is a regular file
+// of one name. Only a lock file of the program's own is written to and cut, so nothing of the
+// person's is emptied through a link, and nothing is opened that an open could wait on.
+std::string NotALockFile(const std::string& lockPath, const struct stat& st) {
+    const std::string start = "The lock file " + lockPath + " is ";
+    const std::string end = "; it is left as it is. Remove it when no job uses it.";
+    if (S_ISLNK(st.st_mode)) return start + "a symbolic link" + end;
+    if (S_ISDIR(st.st_mode)) return start + "a folder" + end;
+    if (S_ISFIFO(st.st_mode)) return start + "a named pipe" + end;
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return start + "a device" + end;
+    if (!S_ISREG(st.st_mode)) return start + "a socket" + end;
+    if (st.st_nlink > 1) return start + "also another file (a hard link to it)" + end;
+    return {};
+}
+
+}  // namespace
+
 bool FileLock::acquire(double waitSeconds, std::string& error) {
     error.clear();
     if (held()) return true;
@@ -30,9 +49,30 @@ bool FileLock::acquire(double waitSeconds, std::string& error) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(waitSeconds > 0 ? waitSeconds : 0));
     while (true) {
-        const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+        // Looked at before it is opened: a pipe or device is never opened at all.
+        struct stat named {};
+        if (::lstat(lockPath_.c_str(), &named) == 0) {
+            error = NotALockFile(lockPath_, named);
+            if (!error.empty()) return false;
+        }
+        const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0) {
+            const int err = errno;
+            if (err == ELOOP && ::lstat(lockPath_.c_str(), &named) == 0) error = NotALockFile(lockPath_, named);
+            if (error.empty()) error = "Cannot make the lock file " + lockPath_ + ": " + std::strerror(err);
+            return false;
+        }
+        // Checked again on what was opened: the name may have been given to another thing
+        // between the look and the open.
+        struct stat opened {};
+        if (::fstat(fd, &opened) != 0) {
             error = "Cannot make the lock file " + lockPath_ + ": " + std::strerror(errno);
+            ::close(fd);
+            return false;
+        }
+        error = NotALockFile(lockPath_, opened);
+        if (!error.empty()) {
+            ::close(fd);
             return false;
         }
         bool locked = false;
@@ -58,8 +98,8 @@ bool FileLock::acquire(double waitSeconds, std::string& error) {
         }
         // The holder before may have removed the lock file at the end of its turn: a lock on
         // a removed file guards nothing, as the next job makes a new one.
-        struct stat lockedFile {}, named {};
-        if (::fstat(fd, &lockedFile) == 0 && ::stat(lockPath_.c_str(), &named) == 0 &&
+        struct stat lockedFile {};
+        if (::fstat(fd, &lockedFile) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
             lockedFile.st_dev == named.st_dev && lockedFile.st_ino == named.st_ino) {
             fd_ = fd;
             return true;
@@ -102,23 +142,47 @@ bool FileLock::clearNote(std::string& error) {
     return true;
 }
 
-std::string FileLock::note() const {
-    if (fd_ < 0) return {};
-    // A note is a line or two; anything longer is no note of this program's.
-    char buffer[512];
-    ssize_t n;
-    do n = ::pread(fd_, buffer, sizeof buffer, 0);
-    while (n < 0 && errno == EINTR);
-    return n > 0 ? std::string(buffer, static_cast<std::size_t>(n)) : std::string();
+namespace {
+
+std::string ReadNote(int fd) {
+    // A note is a line; one byte past the longest tells a longer text, which is no note.
+    char buffer[FileLock::kMaxNoteBytes + 1];
+    std::size_t done = 0;
+    while (done < sizeof buffer) {
+        const ssize_t n = ::pread(fd, buffer + done, sizeof buffer - done, static_cast<off_t>(done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+    }
+    return std::string(buffer, done);
+}
+
+}  // namespace
+
+std::string FileLock::note() const { return fd_ < 0 ? std::string() : ReadNote(fd_); }
+
+std::string FileLock::PeekNote(const std::string& path) {
+    const std::string lockPath = path + ".lock";
+    struct stat st {};
+    if (::lstat(lockPath.c_str(), &st) != 0 || !NotALockFile(lockPath, st).empty()) return {};
+    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return {};
+    std::string text;
+    if (::fstat(fd, &st) == 0 && NotALockFile(lockPath, st).empty()) text = ReadNote(fd);
+    ::close(fd);
+    return text;
 }
 
 void FileLock::release() {
     if (fd_ < 0) return;
     // Removed while still held, so that no other job can lock the name in between and
     // think it holds the turn after the removal. A note still in it is for the next holder,
-    // so the file then stays.
-    struct stat st {};
-    if (::fstat(fd_, &st) != 0 || st.st_size == 0) ::unlink(lockPath_.c_str());
+    // so the file then stays. Only the lock file itself is removed, not what another has put
+    // under its name since.
+    struct stat st {}, named {};
+    if (::fstat(fd_, &st) == 0 && st.st_size == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
+        named.st_dev == st.st_dev && named.st_ino == st.st_ino)
+        ::unlink(lockPath_.c_str());
     ::close(fd_);
     fd_ = -1;
 }

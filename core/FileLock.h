@@ -7,7 +7,12 @@
 // crashes, so a stale lock never blocks the next job. The lock file is removed when the turn
 // ends, unless it holds a note for the next holder; a waiter that got hold of a file removed
 // meanwhile opens the new one and waits again.
+//
+// The lock file is the program's own: a name that is a symbolic link, a folder, a pipe, a
+// device, or a file that has other names (a hard link) is refused with a reason and left as
+// it is, so a lock never writes through to another file, and never waits on one.
 
+#include <cstddef>
 #include <string>
 
 namespace nodra {
@@ -23,8 +28,8 @@ public:
     FileLock(const FileLock&) = delete;
     FileLock& operator=(const FileLock&) = delete;
 
-    // Waits up to `waitSeconds` for the turn. False with `error` set when the wait ran out
-    // or the lock file cannot be made.
+    // Waits up to `waitSeconds` for the turn. False with `error` set when the wait ran out,
+    // the lock file cannot be made, or its name is taken by something that is not a lock file.
     bool acquire(double waitSeconds, std::string& error);
     // Ends the turn (also done by the destructor).
     void release();
@@ -36,8 +41,13 @@ public:
     // note; clearing empties it. False with `error` set when the disk does not take it.
     bool writeNote(const std::string& text, std::string& error);
     bool clearNote(std::string& error);
-    // The note of the holder before, or of this one; empty when there is none.
+    // The note of the holder before, or of this one; empty when there is none. At most
+    // kMaxNoteBytes + 1 bytes are read: a longer text is no note of this program's.
     std::string note() const;
+    static constexpr std::size_t kMaxNoteBytes = 1024;
+    // The note in the lock file of `path` as it stands, read without taking the turn (a window
+    // that only shows the file); empty when there is none or the lock file is not one.
+    static std::string PeekNote(const std::string& path);
     const std::string& lockPath() const { return lockPath_; }
 
 private:

@@ -477,7 +477,8 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 }
 
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
-                             std::string& error) {
+                             std::string& error,
+                             const std::function<bool(const std::string& temp, std::string& error)>& naming) {
     error.clear();
     fs::path target(path);
     if (target.filename().empty()) {
@@ -498,28 +499,48 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     const fs::path folder = target.parent_path();
 
     // The temporary file lives in the target's folder so the rename below never crosses file
-    // systems and either replaces the old file whole or leaves it untouched.
-    fs::path temp;
-    std::FILE* f = nullptr;
-    int openErrno = 0;
-    for (int attempt = 0; attempt < 100 && !f; ++attempt) {
-        temp = folder / temporaryName(target, attempt);
-        errno = 0;
-        f = std::fopen(temp.string().c_str(), "wbx");  // x: never reuse an existing file
-        openErrno = errno;
-        if (!f && openErrno != EEXIST) break;
-    }
-    if (!f) {
-        error = "Cannot write \"" + path + "\": " + systemMessage(openErrno ? openErrno : EIO);
+    // systems and either replaces the old file whole or leaves it untouched. Where the system
+    // allows, it is made without a name and named only once every byte of it is on disk, just
+    // before the rename: a writer killed in between (kill -9, a cluster node's time limit, a
+    // power cut) leaves nothing behind in the folder.
+    fs::path temp;  // the temporary file's name; empty while it has none
+    const auto giveName = [&](const std::function<int(const std::string& name)>& make) {
+        int err = EEXIST;
+        for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
+            const fs::path candidate = folder / temporaryName(target, attempt);
+            if (naming && !naming(candidate.string(), error)) return -1;
+            err = make(candidate.string());
+            if (err == 0) temp = candidate;
+        }
+        return err;
+    };
+    const auto cannot = [&](int err) {
+        if (err >= 0) error = "Cannot write \"" + path + "\": " + systemMessage(err ? err : EIO);
         return false;
+    };
+    std::FILE* f = nullptr;
+#if defined(O_TMPFILE)
+    if (::access("/proc/self/fd", X_OK) == 0) {
+        const int fd = ::open(folder.empty() ? "." : folder.string().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0 && !(f = ::fdopen(fd, "wb"))) ::close(fd);
+    }
+#endif
+    [[maybe_unused]] const bool unnamed = f != nullptr;
+    if (!f) {
+        const int err = giveName([&](const std::string& name) {
+            errno = 0;
+            f = std::fopen(name.c_str(), "wbx");  // x: never reuse an existing file
+            return f ? 0 : (errno ? errno : EIO);
+        });
+        if (!f) return cannot(err);
     }
 
     auto fail = [&](int err) {
-        error = "Cannot write \"" + path + "\": " + systemMessage(err ? err : EIO);
         if (f) std::fclose(f);
+        f = nullptr;
         std::error_code ignored;
-        fs::remove(temp, ignored);
-        return false;
+        if (!temp.empty()) fs::remove(temp, ignored);
+        return cannot(err);
     };
 
     int writeErrno = 0;
@@ -537,6 +558,21 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     errno = 0;
     if (fsync(fileno(f)) != 0 && errno != EINVAL) return fail(errno);
 #endif
+    // Keep the permissions of the file being replaced.
+    std::error_code ec;
+    const fs::file_status old = fs::status(target, ec);
+#if defined(__unix__) || defined(__APPLE__)
+    if (!ec && fs::is_regular_file(old)) ::fchmod(fileno(f), static_cast<mode_t>(old.permissions()));
+#endif
+#if defined(O_TMPFILE)
+    if (unnamed) {
+        const std::string self = "/proc/self/fd/" + std::to_string(fileno(f));
+        const int err = giveName([&](const std::string& name) {
+            return ::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, name.c_str(), AT_SYMLINK_FOLLOW) == 0 ? 0 : errno;
+        });
+        if (err != 0) return fail(err);
+    }
+#endif
     errno = 0;
     const int closed = std::fclose(f);
     f = nullptr;
@@ -545,14 +581,9 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     // Checked again: a long save leaves time for a pipe to take the file's place.
     if (error = NotAFileToReplace(target.string()); !error.empty()) {
         std::error_code ignored;
-        fs::remove(temp, ignored);
+        if (!temp.empty()) fs::remove(temp, ignored);
         return false;
     }
-    // Keep the permissions of the file being replaced.
-    std::error_code ec;
-    const fs::file_status old = fs::status(target, ec);
-    if (!ec && fs::is_regular_file(old)) fs::permissions(temp, old.permissions(), ec);
-
     fs::rename(temp, target, ec);
     if (ec) {
         error = "Cannot write \"" + path + "\": " + ec.message();
@@ -598,6 +629,14 @@ bool AppendTextLine(const std::string& path, const std::string& line, std::strin
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) {
             why = "Cannot write \"" + path + "\": " + systemMessage(n < 0 ? errno : EIO) + ".";
+            // A line the disk took only part of (full, or a file-size limit) is taken back,
+            // unless another writer has added to the file since: the next line then starts on a
+            // line of its own instead of finishing this one.
+            const off_t end = ::lseek(fd, 0, SEEK_CUR);
+            struct stat now {};
+            if (done > 0 && end >= static_cast<off_t>(done) && ::fstat(fd, &now) == 0 && now.st_size == end) {
+                [[maybe_unused]] const int cut = ::ftruncate(fd, end - static_cast<off_t>(done));  // else the part stays
+            }
             ::close(fd);
             return fail(why);
         }

@@ -80,8 +80,14 @@ bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::strin
 // The same with the bytes handed over in pieces, for a file too large to be built whole first:
 // `write` gives each piece to `put`; a false from either leaves the target as it was.
 using PutBytes = std::function<bool(std::string_view)>;
+// Where the system allows, the temporary file has no name until all of it is on disk, so a
+// writer killed while it writes leaves nothing. `naming`, when given, is told the name the
+// temporary file is about to get in the folder (a writer that may be killed notes it for
+// whoever comes next, who then removes it); a false from it, with its reason in `error`,
+// leaves everything as it was.
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
-                             std::string& error);
+                             std::string& error,
+                             const std::function<bool(const std::string& temp, std::string& error)>& naming = {});
 // Why a writer refused `path`: the problem holds an infinity or NaN (a diverged run), whose
 // text no reader of the program's files takes back.
 std::string NotANumberRefusal(const std::string& path);

@@ -6,13 +6,16 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <span>
+#include <utility>
 
 #include "core/CellModel.h"
 #include "core/FileLock.h"
@@ -410,26 +413,6 @@ bool Recorder::FitsEditor(const std::string& path, std::string& why) {
     return true;
 }
 
-bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
-    // Refused before anything is read: the editor's text stays as it was.
-    if (!FitsEditor(path, error)) return false;
-    std::string bytes, why;
-    if (!ReadFileBytes(path, kRecorderFileKind, bytes, why)) {
-        std::error_code ec;
-        error = std::filesystem::exists(path, ec) ? why : "Could not open " + path;
-        return false;
-    }
-    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
-        bytes.erase(0, 3);
-    else
-        bytes = Cp1252ToUtf8(bytes);
-    setText(bytes);
-    RecFileName = path;
-    RecLineNo = 1;
-    modified = false;
-    return true;
-}
-
 std::string Recorder::FileNameLine(const std::string& currentFileName) {
     return "% NODRA 9.01, input file:" + UpperCase(fs::path(currentFileName).filename().string());
 }
@@ -503,45 +486,307 @@ private:
     std::string bytes_;
 };
 
-// The note a job keeps in the record file's lock while it adds its rows in place: which file
-// (device and inode, so that a file put in its place since is never cut) and the length the
-// rows are added from. A note without its line end was cut short while it was written, before
-// any row was: it says nothing.
-std::string AppendNoteText(const RecordFileMark& m) {
-    return "append " + std::to_string(m.device) + " " + std::to_string(m.inode) + " " + std::to_string(m.size) + "\n";
+// The notes a job keeps in the record file's lock while it writes the file, for the next job
+// on it should this one end in between (killed, out of time on a cluster node, a power cut).
+// A note without its line end was cut short while it was written, before any row was: it
+// says nothing.
+//
+// "adding L N B P S..": N bytes of rows are added in place after the first L bytes of the
+// file. The note names bytes, not the file: B sums the kBeforeBytes bytes before L, P holds
+// the first bytes of the rows as they are, and each "len:sum" S sums the first len bytes of
+// the rows. The next job cuts the file back to L only when it still holds exactly those bytes
+// there, so a backup put back, or rows cut and a line added by hand, are left as they are,
+// and a disk mounted again under another device number is mended all the same.
+// "writing NAME": the file is written whole through the temporary file NAME beside it.
+// "append D I L": the note of an earlier build; it named the file (device and inode), not
+// its bytes, so what it noted can no longer be told from a file put back since.
+// The sums are taken at every power of two of the rows' length up to 1 MiB: of what a job
+// killed part-way left, more than half (and at least its first MiB) is checked by a sum.
+constexpr std::size_t kBeforeBytes = 4096;
+constexpr std::size_t kPrefixBytes = 128;
+constexpr std::uintmax_t kSumLengths[] = {256, 512, 1 << 10, 1 << 11, 1 << 12, 1 << 13, 1 << 14, 1 << 15,
+                                          1 << 16, 1 << 17, 1 << 18, 1 << 19, 1 << 20};
+constexpr std::size_t kHeadBytes = 1 << 20;  // the longest start of the rows a note sums
+
+std::uint64_t Fnv1a(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes) {
+        h ^= static_cast<unsigned char>(c);
+        h *= 1099511628211ull;
+    }
+    return h;
 }
 
-bool ParseAppendNote(const std::string& text, RecordFileMark& m) {
-    if (text.empty() || text.back() != '\n') return false;
-    unsigned long long device = 0, inode = 0, size = 0;
-    char end = 0;
-    if (std::sscanf(text.c_str(), "append %llu %llu %llu%c", &device, &inode, &size, &end) != 4 || end != '\n')
-        return false;
-    m = {true, device, inode, size};
+std::string Hex64(std::uint64_t v) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(v));
+    return text;
+}
+
+struct AddingNote {
+    std::uintmax_t length = 0;  // of the file before the rows
+    std::uintmax_t adding = 0;  // bytes of the rows
+    std::uint64_t before = 0;   // sum of the bytes before `length`
+    std::string prefix;         // the first bytes of the rows
+    std::vector<std::pair<std::uintmax_t, std::uint64_t>> sums;  // of the first len bytes of the rows
+};
+
+// The bytes [at, at + count) of the record file; false when they cannot be read (the file
+// ends first, or a read fails).
+using ReadRecordBytes = std::function<bool(std::uintmax_t at, std::size_t count, std::string& bytes)>;
+
+std::string BeforeBytes(std::uintmax_t length, const ReadRecordBytes& read, bool& ok) {
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(length, kBeforeBytes));
+    std::string bytes;
+    ok = read(length - n, n, bytes);
+    return bytes;
+}
+
+// The note of rows about to be added after the first `length` bytes of the file: `adding`
+// bytes in all, `head` the first of them (at least kHeadBytes, or all).
+bool MakeAddingNote(std::uintmax_t length, std::uintmax_t adding, std::string_view head, const ReadRecordBytes& read,
+                    std::string& text) {
+    bool ok = false;
+    const std::string before = BeforeBytes(length, read, ok);
+    if (!ok) return false;
+    text = "adding " + std::to_string(length) + " " + std::to_string(adding) + " " + Hex64(Fnv1a(before)) + " ";
+    static const char* const kDigits = "0123456789abcdef";
+    for (const char c : head.substr(0, kPrefixBytes)) {
+        text += kDigits[static_cast<unsigned char>(c) >> 4];
+        text += kDigits[static_cast<unsigned char>(c) & 15];
+    }
+    std::uintmax_t last = 0;
+    for (const std::uintmax_t level : kSumLengths) {
+        const std::uintmax_t len = std::min(level, adding);
+        if (len == last) break;
+        text += " " + std::to_string(len) + ":" + Hex64(Fnv1a(head.substr(0, static_cast<std::size_t>(len))));
+        last = len;
+    }
+    text += "\n";
     return true;
+}
+
+bool ParseAddingNote(const std::string& text, AddingNote& note) {
+    if (text.empty() || text.back() != '\n') return false;
+    std::vector<std::string> words;
+    for (std::size_t at = 0; at < text.size();) {
+        const std::size_t end = text.find_first_of(" \n", at);
+        words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    if (words.size() < 6 || words[0] != "adding") return false;
+    const auto number = [](const std::string& w, std::uintmax_t& v, int base) {
+        const char* end = w.data() + w.size();
+        const auto r = std::from_chars(w.data(), end, v, base);
+        return !w.empty() && r.ec == std::errc() && r.ptr == end;
+    };
+    std::uintmax_t before = 0;
+    if (!number(words[1], note.length, 10) || !number(words[2], note.adding, 10) || note.adding == 0 ||
+        !number(words[3], before, 16))
+        return false;
+    note.before = before;
+    const std::string& hex = words[4];
+    if (hex.size() != 2 * std::min<std::uintmax_t>(note.adding, kPrefixBytes)) return false;
+    note.prefix.clear();
+    for (std::size_t k = 0; k < hex.size(); k += 2) {
+        std::uintmax_t byte = 0;
+        if (!number(hex.substr(k, 2), byte, 16)) return false;
+        note.prefix += static_cast<char>(byte);
+    }
+    note.sums.clear();
+    for (std::size_t k = 5; k < words.size(); ++k) {
+        const std::size_t colon = words[k].find(':');
+        std::uintmax_t len = 0, sum = 0;
+        if (colon == std::string::npos || !number(words[k].substr(0, colon), len, 10) ||
+            !number(words[k].substr(colon + 1), sum, 16) || len == 0 || len > note.adding ||
+            (!note.sums.empty() && len <= note.sums.back().first))
+            return false;
+        note.sums.emplace_back(len, sum);
+    }
+    return true;
+}
+
+enum class NotedRows { None, Whole, Changed, Unreadable };
+
+// Whether the file of `size` bytes still ends in rows of the noted job, and nothing else:
+// the bytes before the noted length as they were, and after it a start of the noted rows.
+NotedRows CheckNotedRows(const AddingNote& note, std::uintmax_t size, const ReadRecordBytes& read) {
+    if (size < note.length || size - note.length > note.adding) return NotedRows::Changed;
+    bool ok = false;
+    const std::string before = BeforeBytes(note.length, read, ok);
+    if (!ok) return NotedRows::Unreadable;
+    if (Fnv1a(before) != note.before) return NotedRows::Changed;
+    const std::uintmax_t written = size - note.length;
+    if (written == 0) return NotedRows::None;
+    std::string bytes;
+    const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(written, note.prefix.size()));
+    if (!read(note.length, n, bytes)) return NotedRows::Unreadable;
+    if (note.prefix.compare(0, n, bytes) != 0) return NotedRows::Changed;
+    for (const auto& [len, sum] : note.sums) {
+        if (len > written) break;
+        if (!read(note.length, static_cast<std::size_t>(len), bytes)) return NotedRows::Unreadable;
+        if (Fnv1a(bytes) != sum) return NotedRows::Changed;
+    }
+    return NotedRows::Whole;
+}
+
+enum class NoteKind { None, CutShort, Adding, Writing, Earlier, Garbled, Foreign };
+
+NoteKind KindOfNote(const std::string& text) {
+    if (text.empty()) return NoteKind::None;
+    if (text.size() > FileLock::kMaxNoteBytes) return NoteKind::Foreign;
+    for (const std::string word : {"adding ", "writing ", "append "}) {
+        const bool begins = text.compare(0, word.size(), word) == 0;
+        if (!begins && word.compare(0, text.size(), text) != 0) continue;
+        if (text.back() != '\n') return NoteKind::CutShort;
+        if (word == "append ") return NoteKind::Earlier;
+        if (word == "writing ") return NoteKind::Writing;
+        AddingNote note;
+        return ParseAddingNote(text, note) ? NoteKind::Adding : NoteKind::Garbled;
+    }
+    return NoteKind::Foreign;
+}
+
+// The temporary file a "writing" note names, beside the record file at `path`; empty when the
+// name is not one of a temporary file of that record file (the note was edited).
+std::string NotedTemporaryFile(const std::string& text, const std::string& path) {
+    const std::string name = text.substr(8, text.size() - 9);
+    const std::string stem = fs::path(path).filename().string() + ".";
+    if (name.find('/') != std::string::npos || name.size() <= stem.size() + 4 || name.compare(0, stem.size(), stem) != 0 ||
+        name.compare(name.size() - 4, 4, ".tmp") != 0)
+        return {};
+    return (fs::path(path).parent_path() / name).string();
+}
+
+ReadRecordBytes ReadFromFd(int fd) {
+    return [fd](std::uintmax_t at, std::size_t count, std::string& bytes) {
+        bytes.resize(count);
+        std::size_t done = 0;
+        while (done < count) {
+            const ssize_t n = ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(at + done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return false;
+            done += static_cast<std::size_t>(n);
+        }
+        return true;
+    };
 }
 
 }  // namespace
 
+bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
+    // Refused before anything is read: the editor's text stays as it was.
+    if (!FitsEditor(path, error)) return false;
+    std::string bytes, why;
+    if (!ReadFileBytes(path, kRecorderFileKind, bytes, why)) {
+        std::error_code ec;
+        error = std::filesystem::exists(path, ec) ? why : "Could not open " + path;
+        return false;
+    }
+    // Rows that a job is adding, or left when it ended while adding them, are not shown as
+    // rows of the file: the next job on the file cuts them off.
+    loadNote.clear();
+    AddingNote note;
+    if (ParseAddingNote(FileLock::PeekNote(path), note) &&
+        CheckNotedRows(note, bytes.size(), [&](std::uintmax_t at, std::size_t count, std::string& part) {
+            if (at + count > bytes.size()) return false;
+            part.assign(bytes, static_cast<std::size_t>(at), count);
+            return true;
+        }) == NotedRows::Whole) {
+        loadNote = "The last " + std::to_string(bytes.size() - note.length) + " bytes of " +
+                   UpperCase(fs::path(path).filename().string()) +
+                   " are not shown: they are rows that a job is adding, or was adding when it stopped (the next "
+                   "job on the file then cuts them off).";
+        bytes.resize(static_cast<std::size_t>(note.length));
+    }
+    loadedBytes = bytes.size();
+    if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
+        bytes.erase(0, 3);
+    else
+        bytes = Cp1252ToUtf8(bytes);
+    setText(bytes);
+    RecFileName = path;
+    RecLineNo = 1;
+    modified = false;
+    return true;
+}
+
 bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair& repair, std::string& error) {
     repair = {};
     error.clear();
-    RecordFileMark noted;
-    if (!ParseAppendNote(turn.note(), noted)) return turn.note().empty() || turn.clearNote(error);
-    const RecordFileMark now = MarkOfRecordFile(path);
-    repair.keptBytes = now.size;
-    if (now.exists && now.device == noted.device && now.inode == noted.inode && now.size > noted.size) {
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0 || ::ftruncate(fd, static_cast<off_t>(noted.size)) != 0 || ::fsync(fd) != 0) {
-            error = "Cannot cut " + path + " back to the " + std::to_string(noted.size) +
-                    " bytes it held before a job that ended while adding its rows: " + std::strerror(errno) + ".";
-            if (fd >= 0) ::close(fd);
+    const std::string text = turn.note();
+    const std::string name = UpperCase(fs::path(path).filename().string());
+    const std::string lockName = fs::path(turn.lockPath()).filename().string();
+    const auto leftAsItIs = [&](const std::string& why) {
+        repair.said = "The record file " + name + " " + why + ": it is left as it is, and the note of that job in " +
+                      lockName + " is cleared.";
+        return turn.clearNote(error);
+    };
+    switch (KindOfNote(text)) {
+    case NoteKind::None: return true;
+    case NoteKind::CutShort: return turn.clearNote(error);
+    case NoteKind::Foreign:
+        error = "The lock file " + turn.lockPath() +
+                " holds text that is not a note of this program; it is left as it is. Remove it when no job uses it.";
+        return false;
+    case NoteKind::Earlier:
+        return leftAsItIs("may end in rows of a job that stopped while adding them, but its note does not say "
+                          "which bytes they were");
+    case NoteKind::Garbled:
+        return leftAsItIs("may end in rows of a job that stopped while adding them, but its note cannot be read");
+    case NoteKind::Writing: {
+        const std::string temp = NotedTemporaryFile(text, path);
+        struct stat st {};
+        if (!temp.empty() && ::lstat(temp.c_str(), &st) == 0 && S_ISREG(st.st_mode) && ::unlink(temp.c_str()) == 0) {
+            repair.removedBytes = static_cast<std::uintmax_t>(st.st_size);
+            repair.said = "A job that stopped while writing the record file " + name + " left its temporary file " +
+                          fs::path(temp).filename().string() + " (" + std::to_string(repair.removedBytes) +
+                          " bytes); it was removed.";
+        }
+        return turn.clearNote(error);
+    }
+    case NoteKind::Adding: break;
+    }
+    AddingNote note;
+    ParseAddingNote(text, note);
+    const char* const changed = "no longer ends in the rows a job that stopped while adding them had begun to "
+                                "write (it was changed since)";
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    struct stat st {};
+    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        const int err = errno;
+        if (fd >= 0) ::close(fd);
+        if (fd < 0 && err != ENOENT && err != ELOOP) {
+            error = "Cannot open " + path + " to look for rows of a job that stopped while adding them: " +
+                    std::strerror(err) + ".";
             return false;
         }
-        ::close(fd);
-        repair.cutBytes = now.size - noted.size;
-        repair.keptBytes = noted.size;
+        return leftAsItIs(changed);
     }
+    const auto size = static_cast<std::uintmax_t>(st.st_size);
+    repair.keptBytes = size;
+    switch (CheckNotedRows(note, size, ReadFromFd(fd))) {
+    case NotedRows::None: ::close(fd); return turn.clearNote(error);
+    case NotedRows::Changed: ::close(fd); return leftAsItIs(changed);
+    case NotedRows::Unreadable:
+        error = "Cannot read " + path + " to look for rows of a job that stopped while adding them: " +
+                std::strerror(errno ? errno : EIO) + ".";
+        ::close(fd);
+        return false;
+    case NotedRows::Whole: break;
+    }
+    if (::ftruncate(fd, static_cast<off_t>(note.length)) != 0 || ::fsync(fd) != 0) {
+        error = "Cannot cut " + path + " back to the " + std::to_string(note.length) +
+                " bytes it held before a job that ended while adding its rows: " + std::strerror(errno) + ".";
+        ::close(fd);
+        return false;
+    }
+    ::close(fd);
+    repair.cutBytes = size - note.length;
+    repair.keptBytes = note.length;
+    repair.said = "The record file " + name + " ended in " + std::to_string(repair.cutBytes) +
+                  " bytes of a job that stopped while adding its rows; they were cut off, back to its " +
+                  std::to_string(repair.keptBytes) + " bytes.";
     return turn.clearNote(error);
 }
 
@@ -549,6 +794,15 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
                         RecordFileMark& found, std::string& error, FileLock* turn) {
     error.clear();
     found = MarkOfRecordFile(path);
+    // Rows go into a record file of its own only: never through a link into another file,
+    // and a pipe or device in its place is not replaced by a file.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        error = "Cannot add the rows to " + path + ": it is " +
+                (S_ISLNK(named.st_mode) ? "a symbolic link" : S_ISDIR(named.st_mode) ? "a folder" : "not a file") +
+                "; it is left as it is.";
+        return false;
+    }
     // What InsertZero made of the line it started depends on the text before it: the name of
     // the data file when that text is a single line, a blank line otherwise.
     std::string first;
@@ -564,22 +818,33 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
             if (!FitsCp1252(lineAt(k))) return false;
         return true;
     };
+    // A file written whole goes through a temporary file, whose name is noted in the lock
+    // first: a job that ends before the rename leaves it to the next job to remove.
+    const auto writeWhole = [&](const std::function<bool(const PutBytes& put)>& write) {
+        if (!turn) return WriteFileAtomicInPieces(path, write, error);
+        const bool ok = WriteFileAtomicInPieces(path, write, error, [&](const std::string& temp, std::string& why) {
+            if (turn->writeNote("writing " + fs::path(temp).filename().string() + "\n", why)) return true;
+            why = "Cannot add the rows to " + path + ": " + why + ".";
+            return false;
+        });
+        // A note left behind names a temporary file that is gone by now: it does no harm.
+        std::string ignored;
+        turn->clearNote(ignored);
+        return ok;
+    };
     if (!found.exists || found.size == 0) {
         // Nothing to keep: the file (an empty first line and the run's lines) is written whole,
         // in Windows-1252, or UTF-8 with its byte-order mark when the code page lacks a
         // character, as a save writes it.
         joint(true);
         const bool cp1252 = fitCp1252();
-        return WriteFileAtomicInPieces(
-            path,
-            [&](const PutBytes& put) {
-                RecordLineWriter out(cp1252, put);
-                if (!cp1252) out.bytes() = "\xEF\xBB\xBF";
-                for (std::size_t k = 0; k < block.size(); ++k)
-                    if (!out.add(lineAt(k))) return false;
-                return out.flush();
-            },
-            error);
+        return writeWhole([&](const PutBytes& put) {
+            RecordLineWriter out(cp1252, put);
+            if (!cp1252) out.bytes() = "\xEF\xBB\xBF";
+            for (std::size_t k = 0; k < block.size(); ++k)
+                if (!out.add(lineAt(k))) return false;
+            return out.flush();
+        });
     }
 
     // Unlike every other save, this one adds to the file in place instead of writing a
@@ -589,7 +854,7 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
     // the file (the caller holds its lock), and a write that fails is cut off again, so the
     // file never ends in a part of a run. A job that ends before it can cut (killed, a power
     // cut) leaves the note of the old length in the lock, and the next job cuts for it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
         return false;
@@ -632,23 +897,45 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         RecordLineWriter text(false, nullptr);
         text.bytes() = "\xEF\xBB\xBF" + Cp1252ToUtf8(old);
         for (std::size_t k = 0; k < block.size(); ++k) text.add(lineAt(k));
-        return WriteFileAtomic(path, text.bytes(), error);
+        return writeWhole([&](const PutBytes& put) { return put(text.bytes()); });
     }
+    // The rows in pieces, to `put`.
+    const auto rows = [&](PutBytes put) {
+        RecordLineWriter out(!utf8, std::move(put));
+        for (std::size_t k = 0; k < block.size(); ++k)
+            if (!out.add(lineAt(k))) return false;
+        return out.flush();
+    };
     std::string why;
-    if (turn && !turn->writeNote(AppendNoteText(found), why)) {
-        ::close(fd);
-        error = "Cannot add the rows to " + path + ": " + why + ".";
-        return false;
+    if (turn) {
+        // The note names the bytes the rows go after and the rows' first bytes, so they are
+        // counted, and their start kept, in a pass before the one that writes them.
+        std::uintmax_t adding = 0;
+        std::string head;
+        rows([&](std::string_view piece) {
+            adding += piece.size();
+            if (head.size() < kHeadBytes) head.append(piece.substr(0, kHeadBytes - head.size()));
+            return true;
+        });
+        std::string note;
+        if (adding > 0 && !MakeAddingNote(size, adding, head, ReadFromFd(fd), note)) {
+            error = "Cannot add the rows to " + path + ": its end cannot be read: " + std::strerror(errno ? errno : EIO) +
+                    ".";
+            ::close(fd);
+            return false;
+        }
+        if (adding > 0 && !turn->writeNote(note, why)) {
+            ::close(fd);
+            error = "Cannot add the rows to " + path + ": " + why + ".";
+            return false;
+        }
     }
     std::uintmax_t end = size;
-    RecordLineWriter out(!utf8, [&](std::string_view piece) {
+    bool ok = rows([&](std::string_view piece) {
         if (!WriteAll(fd, piece, end)) return false;
         end += piece.size();
         return true;
     });
-    bool ok = true;
-    for (std::size_t k = 0; ok && k < block.size(); ++k) ok = out.add(lineAt(k));
-    if (ok) ok = out.flush();
     if (ok) ok = ::fsync(fd) == 0;
     if (!ok) why = std::strerror(errno);
     // All of the rows are on disk: the note goes. A note that stays would have the next job

@@ -65,6 +65,10 @@ public:
     std::string TempOkLabel;
     // `RecFileName`: the recorder file in use, empty until one is named.
     std::string RecFileName;
+    // The bytes of that file the last load took, and why it left out the rest (the rows of
+    // a job that is adding them or ended while adding them); empty when it took all.
+    std::uintmax_t loadedBytes = 0;
+    std::string loadNote;
     // The line cursor of the row reader (1-based).
     int RecLineNo = 1;
 
@@ -142,25 +146,31 @@ RecordFileMark MarkOfRecordFile(const std::string& path);
 // old length. A missing or empty file is written whole (through a temporary file). `found`
 // is the file as the call found it. False with a reason.
 //
-// With `turn` (the lock of the file, held by the caller), the length the rows are added from
-// is noted in the lock file, on disk, before the first of them is written, and the note is
-// cleared once all of them are on disk: a job that ends in between (killed, out of time on a
-// cluster node, a power cut) leaves the note for the next job, which cuts the file back to
-// that length (RepairRecordFile) before it adds its own rows.
+// With `turn` (the lock of the file, held by the caller), what is under way is noted in the
+// lock file, on disk, before the first byte is written, and the note is cleared once all of
+// it is: the length the rows are added from with the bytes before it and the first bytes of
+// the rows, or the name of the temporary file a file written whole goes through. A job that
+// ends in between (killed, out of time on a cluster node, a power cut) leaves the note for
+// the next job, which mends the file by it (RepairRecordFile) before it adds its own rows.
 bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
                         RecordFileMark& found, std::string& error, FileLock* turn = nullptr);
 
 // What RepairRecordFile did: the bytes of the part of a run it cut off the end of the file
-// (0 when there was none) and the length the file has again.
+// (0 when there was none) and the length the file has then; the bytes of a temporary file it
+// removed; and what it did in a sentence for the job's log (empty when there was nothing).
 struct RecordFileRepair {
     std::uintmax_t cutBytes = 0;
     std::uintmax_t keptBytes = 0;
+    std::uintmax_t removedBytes = 0;
+    std::string said;
 };
-// Run by a job that has just taken `turn`, the lock of the record file at `path`: when the
-// job before it ended while adding its rows, the file is cut back to the length it had
-// before them, and the note is cleared. A note about another file than the one now at `path`
-// (deleted, replaced), or a file no longer than the note says, is cleared without a cut.
-// False with a reason when the file cannot be cut back; the note then stays for the next job.
+// Run by a job that has just taken `turn`, the lock of the record file at `path`, to mend what
+// the job before left when it ended while writing the file: the part of its rows is cut off
+// when the file still holds exactly the bytes the note names, before them and at its end;
+// the temporary file of a file written whole is removed. A file that holds other bytes there
+// (put back from a backup, cut or added to by hand) is left as it is. The note is cleared. False
+// with a reason when the file cannot be cut back (the note then stays for the next job), or
+// the lock file holds text that is no note of the program's (it is left as it is).
 bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair& repair, std::string& error);
 
 // The program's recorder.

@@ -238,11 +238,7 @@ bool SaveRecordInTurn(Recorder& rec, const std::string& path, std::size_t mark, 
     // before this job's rows follow, so the file holds whole runs only.
     RecordFileRepair repair;
     if (!RepairRecordFile(turn, path, repair, error)) return false;
-    if (repair.cutBytes > 0)
-        host().batchLog("    The record file " + UpperCase(fs::path(path).filename().string()) + " ended in " +
-                        std::to_string(repair.cutBytes) +
-                        " bytes of a job that stopped while adding its rows; they were cut off, back to its " +
-                        std::to_string(repair.keptBytes) + " bytes.");
+    if (!repair.said.empty()) host().batchLog("    " + repair.said);
     const std::span<const std::string> lines(rec.lines());
     const auto block = lines.subspan(std::min(mark, lines.size()));
     RecordFileMark found;
@@ -751,7 +747,9 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
         } else if (!recorder.LoadFromFile(recPath, error)) {
             ReportMessage(P, error);
         } else if (MarkOfRecordFile(recPath) == before) {
+            // Without the rows a job left when it ended while adding them: this job cuts them off.
             recLoaded = before;
+            recLoaded->size = recorder.loadedBytes;
         }
         recMark = recorder.lines().size();
     }
@@ -876,9 +874,13 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
 
     result.status = !recPath.empty() && !result.recordWritten ? kBatchFailed : kBatchOk;
     if (!s.tijOutPath.empty()) {
-        result.fieldWritten = SaveTemperatureField(P, s.tijOutPath);
+        // The reason goes with the failure: on standard error a script sees nothing else (a
+        // full disk, a file-size limit).
+        std::string error;
+        result.fieldWritten = WriteTemperatureField(P, s.tijOutPath, error);
         if (!result.fieldWritten) {
-            JobFailure("Batch job failed: the temperature field could not be written to " + s.BatchTijOutFile + ".");
+            JobFailure("Batch job failed: the temperature field could not be written to " + s.BatchTijOutFile + ". " +
+                       error);
             result.status = kBatchFailed;
         }
     }

@@ -524,6 +524,7 @@ void RecorderWindow::openClick() {
         return;
     }
     setWindowTitle(Q(Recorder::CaptionFor(name)));
+    if (!rec_.loadNote.empty()) setStatus(" " + rec_.loadNote);
     if (chart_->isVisible()) chart_->ShowGraphic();
 }
 

@@ -4,9 +4,12 @@
 
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
 #include <cmath>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -248,6 +251,29 @@ std::string UpperText(std::string s) {
 }
 
 }  // namespace
+
+// A job whose field does not fit on the disk (here under a file-size limit of 3 KiB, as a
+// batch system sets one): it ends 1, says why on standard error as well as in the log, and
+// leaves no field and no part of one in the folder.
+TEST(BatchProgram, FieldThatDoesNotFitSaysWhyAndLeavesNothing) {
+    TempFolder folder;
+    CopyExamples(folder);
+    const auto before = FilesOf(folder);
+    const std::string command = "cd '" + folder.str() +
+                                "' && ulimit -f 3 && XDG_CONFIG_HOME=\"$PWD\" QT_QPA_PLATFORM=offscreen timeout 60 '" +
+                                kProgram + "' wall.DAT s nowait y wall.tij > job.out 2> job.err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    const std::string said = "Batch job failed: the temperature field could not be written to wall.tij. Cannot write";
+    const std::string err = ReadBytes(folder / "job.err");
+    EXPECT_NE(err.find(said), std::string::npos) << err;
+    EXPECT_NE(err.find(std::strerror(EFBIG)), std::string::npos) << err;
+    EXPECT_NE(Log(folder).find("    " + said), std::string::npos) << Log(folder);
+    auto after = FilesOf(folder);
+    for (const char* made : {"BatchLog.txt", "job.out", "job.err"}) after.erase(made);
+    EXPECT_EQ(after, before);
+}
 
 // Jobs with unusual input, as a user's job or a broken file brings them: every job ends
 // within seconds with the status and the log lines that say what happened, the log starts

@@ -348,3 +348,110 @@ TEST(Program, FileSizeLimitFailsTheJobAndKeepsTheRecordFile) {
         EXPECT_FALSE(fs::exists(rec + ".lock"));
     }
 }
+
+// A record file's lock name taken by a link to a file of the person's, a hard link to it, or
+// a pipe: the job ends 1 at once and says why, and the file, the link and the pipe are left
+// as they are.
+TEST(Program, RecordLockThatIsNoLockFileIsLeftAlone) {
+    struct Case {
+        const char* what;
+        const char* make;  // shell command run in the folder
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"symbolic link", "ln -s notes.txt AUTUMN.REC.lock", "a symbolic link"},
+        {"hard link", "ln notes.txt AUTUMN.REC.lock", "also another file (a hard link to it)"},
+        {"pipe", "mkfifo AUTUMN.REC.lock", "a named pipe"},
+    };
+    const std::string notes = "notes of the person, not a lock\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        for (const char* name : {"transient.DAT", "transient.fun"})
+            fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + name, dir.path() / name);
+        std::ofstream(dir / "notes.txt", std::ios::binary) << notes;
+        ASSERT_EQ(std::system(("cd '" + dir.str() + "' && " + c.make).c_str()), 0);
+        const auto kind = fs::symlink_status(dir / "AUTUMN.REC.lock").type();
+        EXPECT_EQ(RunProgram(dir, "transient.DAT t 2h r autumn nowait"), 1);
+        const std::string out = ReadBytes(dir / "program.out");
+        EXPECT_NE(out.find("The lock file " + (dir / "AUTUMN.REC.lock") + " is " + c.reason + "; it is left as it is."),
+                  std::string::npos)
+            << out;
+        EXPECT_EQ(ReadBytes(dir / "notes.txt"), notes);
+        EXPECT_EQ(fs::symlink_status(dir / "AUTUMN.REC.lock").type(), kind);
+        EXPECT_FALSE(fs::exists(dir / "AUTUMN.REC"));
+    }
+}
+
+// A long job killed at once, 3 ms and 10 ms after it takes its turn on a new record file
+// (none was there) to write it: the job leaves no temporary file, and the next job on the
+// file writes it; nothing stays in the folder but the record file, no temporary file and no
+// lock file.
+TEST(Program, KilledFirstWriteOfARecordFileLeavesNothingBehind) {
+    for (const int delayMs : {0, 3, 10}) {
+        SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after it took its turn");
+        TempFolder dir;
+        fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/recorder/rows.DAT", dir / "rows.DAT");
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/transient.fun", dir / "transient.fun");
+        const auto others = [&] {
+            std::vector<std::string> names;
+            for (const auto& entry : fs::directory_iterator(dir.path()))
+                if (!entry.is_directory() && entry.path().extension() != ".DAT" && entry.path().extension() != ".fun" &&
+                    entry.path().extension() != ".out" && entry.path().filename() != "BatchLog.txt")
+                    names.push_back(entry.path().filename().string());
+            std::sort(names.begin(), names.end());
+            return names;
+        };
+        const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
+        bool ended = false;
+        while (!fs::exists(dir / "ROWS.REC.lock") && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
+        ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
+        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+        ::kill(job, SIGKILL);
+        WaitJob(job);
+        const std::vector<std::string> left = others();
+        EXPECT_TRUE(left == std::vector<std::string>{"ROWS.REC.lock"} ||
+                    left == (std::vector<std::string>{"ROWS.REC", "ROWS.REC.lock"}))
+            << ::testing::PrintToString(left);
+
+        ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
+            << ReadBytes(dir / "next.out");
+        EXPECT_EQ(others(), std::vector<std::string>{"ROWS.REC"});
+        const RecordRuns runs = ReadRuns(ReadBytes(dir / "ROWS.REC"), 0, kRowsColumns);
+        EXPECT_EQ(WholeRuns(runs), runs.runs);
+        EXPECT_TRUE(runs.runs == 1 || runs.runs == 2) << runs.runs;
+    }
+}
+
+// A long job killed while it adds its rows, then the person puts a backup of the record file
+// back over it (cp: the same file) with a line of their own added: the next job leaves every
+// byte of it as it is, adds its own rows after them, and says in the log that the note of the
+// killed job was cleared.
+TEST(Program, RecordFilePutBackAfterAKillIsKept) {
+    TempFolder dir;
+    PrepareRows(dir);
+    const std::string rec = dir / "ROWS.REC";
+    const std::string backup = ReadBytes(rec) + "\r\n% checked by hand";
+    std::ofstream(dir / "backup.REC", std::ios::binary) << backup;
+    const std::size_t before = SizeOf(rec);
+    const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
+    bool ended = false;
+    while (SizeOf(rec) == before && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
+    ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
+    ::kill(job, SIGKILL);
+    WaitJob(job);
+    ASSERT_GT(SizeOf(rec + ".lock"), 0u) << "the job was not killed while it added its rows";
+
+    ASSERT_EQ(std::system(("cd '" + dir.str() + "' && cp backup.REC ROWS.REC").c_str()), 0);
+    ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
+        << ReadBytes(dir / "next.out");
+    const std::string after = ReadBytes(rec);
+    EXPECT_EQ(after.compare(0, backup.size(), backup), 0) << "the file put back lost bytes";
+    const RecordRuns runs = ReadRuns(after, backup.size(), kRowsColumns);
+    EXPECT_EQ(runs.runs, 1);
+    EXPECT_EQ(WholeRuns(runs), 1);
+    EXPECT_NE(Log(dir).find("it is left as it is, and the note of that job in ROWS.REC.lock is cleared."),
+              std::string::npos)
+        << Log(dir);
+    EXPECT_FALSE(fs::exists(rec + ".lock"));
+}

@@ -5,10 +5,13 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <fstream>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -131,4 +134,58 @@ TEST(FileLock, TurnsKeepEveryAddition) {
     for (int f : failures) EXPECT_EQ(f, 0);
     EXPECT_EQ(ReadBytes(counter), std::to_string(kWriters * kAdds));
     EXPECT_FALSE(fs::exists(counter + ".lock"));
+}
+
+// A lock file name taken by something that is not a lock file of the program (a symbolic
+// link to a file of the person's, to nothing, to a pipe or a device; a pipe; a folder; a hard
+// link to a file) is refused at once with a reason naming it, and left as it is: nothing is
+// written through it, emptied, or waited on.
+TEST(FileLock, NameTakenByAnotherThingIsRefusedAndLeftAlone) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& lock, const std::string& notes)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to a file", [](const std::string& lock, const std::string& notes) { fs::create_symlink(notes, lock); },
+         "a symbolic link"},
+        {"link to nothing",
+         [](const std::string& lock, const std::string& notes) { fs::create_symlink(notes + ".gone", lock); },
+         "a symbolic link"},
+        {"link to a pipe",
+         [](const std::string& lock, const std::string& notes) {
+             ASSERT_EQ(::mkfifo((notes + ".pipe").c_str(), 0600), 0);
+             fs::create_symlink(notes + ".pipe", lock);
+         },
+         "a symbolic link"},
+        {"link to a device", [](const std::string& lock, const std::string&) { fs::create_symlink("/dev/null", lock); },
+         "a symbolic link"},
+        {"pipe", [](const std::string& lock, const std::string&) { ASSERT_EQ(::mkfifo(lock.c_str(), 0600), 0); },
+         "a named pipe"},
+        {"folder", [](const std::string& lock, const std::string&) { fs::create_directory(lock); }, "a folder"},
+        {"hard link", [](const std::string& lock, const std::string& notes) { fs::create_hard_link(notes, lock); },
+         "also another file (a hard link to it)"},
+    };
+    const std::string text = "my notes, not a lock\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string shared = dir / "AUTUMN.REC", lock = shared + ".lock", notes = dir / "notes.txt";
+        std::ofstream(notes, std::ios::binary) << text;
+        c.make(lock, notes);
+        const auto kindBefore = fs::symlink_status(lock).type();
+
+        FileLock turn(shared);
+        std::string error;
+        const auto before = std::chrono::steady_clock::now();
+        EXPECT_FALSE(turn.acquire(5, error));
+        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 1.0);
+        EXPECT_EQ(error, "The lock file " + lock + " is " + c.reason +
+                             "; it is left as it is. Remove it when no job uses it.");
+        EXPECT_FALSE(turn.held());
+        turn.release();
+        EXPECT_EQ(fs::symlink_status(lock).type(), kindBefore);
+        EXPECT_EQ(ReadBytes(notes), text);
+        EXPECT_EQ(FileLock::PeekNote(shared), "");
+    }
 }

@@ -1,7 +1,11 @@
 #include <gtest/gtest.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <csignal>
 
 #include <algorithm>
 #include <filesystem>
@@ -427,4 +431,47 @@ TEST_F(TextFileTest, ReadFileHeadTakesThePrefixAndTellsWhetherTheFileEnded) {
     bool whole = true;
     EXPECT_FALSE(ReadFileHead((dir / "missing.bin").string(), FileReadLimit{"test", 10}, bytes, whole, error));
     EXPECT_EQ(error, (dir / "missing.bin").string() + " cannot be found.");
+}
+
+// A writer ended while it writes (here by the signal of a file-size limit, as kill -9 or a
+// cluster node's time limit would end it there) leaves the older file as it was and nothing
+// else in the folder: no temporary file stays behind for ever.
+TEST_F(TextFileTest, WriterEndedWhileWritingLeavesNothingBehind) {
+    const fs::path target = dir / "field.Tij";
+    writeRaw(target, "the older field");
+    for (const std::size_t limit : {std::size_t{0}, std::size_t{4096}, std::size_t{100000}}) {
+        SCOPED_TRACE(limit);
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGXFSZ, SIG_DFL);
+            rlimit fileLimit{};
+            getrlimit(RLIMIT_FSIZE, &fileLimit);
+            fileLimit.rlim_cur = limit;
+            if (setrlimit(RLIMIT_FSIZE, &fileLimit) != 0) _exit(1);
+            std::string error;
+            WriteFileAtomic(target.string(), std::string(1 << 20, 'x'), error);
+            _exit(2);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        EXPECT_EQ(entries(), std::vector<std::string>{"field.Tij"});
+        EXPECT_EQ(readRaw(target), "the older field");
+    }
+}
+
+// A line the disk takes only part of (here a file-size limit that falls inside it) is not
+// written, and no part of it stays: the log ends in its last whole line, and the next line
+// written once there is room starts a line of its own.
+TEST_F(TextFileTest, AppendTextLineThatDoesNotFitLeavesNoPartOfIt) {
+    const fs::path log = dir / "BatchLog.txt";
+    ASSERT_TRUE(AppendTextLine(log.string(), "first"));
+    {
+        const nodra::testing::FileSizeLimit full(12);
+        EXPECT_FALSE(AppendTextLine(log.string(), "a line too long for the disk"));
+    }
+    EXPECT_EQ(readRaw(log), "first\r\n");
+    ASSERT_TRUE(AppendTextLine(log.string(), "second"));
+    EXPECT_EQ(readRaw(log), "first\r\nsecond\r\n");
 }

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <cmath>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
@@ -493,69 +495,87 @@ TEST(Recorder, FailedAppendLeavesTheFileAsItWas) {
 }
 
 // A job ended while it adds its rows in its turn (here by the signal of a file-size limit,
-// at the first write that meets the limit, as SIGKILL would end it): the next job to take
-// the turn cuts the file back to the bytes it held before that job, says how many it cut,
-// and adds its own rows after them. Nothing is cut from a file put in the place of the one
-// the job wrote to, nor from one that lost those rows otherwise.
-TEST(Recorder, NextTurnCutsOffTheRowsOfAJobThatEndedWhileAddingThem) {
-    struct Case {
-        const char* what;
-        std::size_t written;  // bytes of rows the ended job got into the file
-        int change;           // 0 none, 1 the file replaced, 2 the file removed
-        std::size_t cut;      // bytes the next turn cuts off
-    };
-    const Case cases[] = {
-        {"part of the rows written", 3000, 0, 3000},
-        {"ended before the first byte", 0, 0, 0},
-        {"file replaced since", 3000, 1, 0},
-        {"file removed since", 3000, 2, 0},
-    };
+// at the first write that meets the limit, as SIGKILL would end it), then the next job: it
+// cuts the file back to the bytes it held before that job when the file still ends in what
+// that job wrote, also when the file has another device and inode since (a disk mounted
+// again, a copy); a file put back from a backup, or cut and added to by hand, is left byte
+// for byte as it is. Either way the note goes and the job says so for its log, and its own
+// rows follow whole.
+TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
     const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
     Lines block = {"", "% t"};
     for (int k = 0; k < 2000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
+    // Another run the file may hold after `before`, from another day.
+    std::string otherRun = "\r\n\r\n% t";
+    for (int k = 0; k < 200; ++k) otherRun += "\r\n" + std::to_string(k) + "       2.5";
+    const std::string byHand = before + "\r\n% the rows of a stopped job were removed here";
+    const std::string cutOff = "bytes of a job that stopped while adding its rows; they were cut off";
+    const std::string leftAlone = ": it is left as it is, and the note of that job in R.REC.lock is cleared.";
+    const auto put = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    struct Case {
+        const char* what;
+        std::size_t written;  // bytes of rows the ended job got into the file
+        std::function<void(const std::string& path, const std::string& left)> change;
+        std::string after;  // the file after the repair; "" for the file as the job left it
+        std::string said;   // in the sentence for the log; "" when nothing is said
+    };
+    const Case cases[] = {
+        {"part of the rows written", 3000, nullptr, before, "ended in 3000 " + cutOff},
+        {"ended before the first byte", 0, nullptr, before, ""},
+        {"the folder under another device number (the file copied to a new inode)", 3000,
+         [&](const std::string& path, const std::string& left) {
+             put(path + ".copy", left);
+             std::filesystem::rename(path + ".copy", path);
+         },
+         before, "ended in 3000 " + cutOff},
+        {"a backup copied over the file", 3000, [&](const std::string& path, const std::string&) {
+             put(path, before + otherRun);
+         },
+         before + otherRun, leftAlone},
+        {"the file removed and a backup copied in", 3000,
+         [&](const std::string& path, const std::string&) {
+             std::filesystem::remove(path);
+             put(path, before + otherRun);
+         },
+         before + otherRun, leftAlone},
+        {"the rows cut off by hand and a line of one's own added", 3000,
+         [&](const std::string& path, const std::string&) { put(path, byHand); }, byHand, leftAlone},
+        {"the file shorter than before the job", 3000,
+         [&](const std::string& path, const std::string&) { put(path, before.substr(0, 20)); }, before.substr(0, 20),
+         leftAlone},
+        {"the note of an earlier build, naming the file by its device and inode", 3000,
+         [&](const std::string& path, const std::string&) {
+             put(path + ".lock", "append 2049 131 " + std::to_string(before.size()) + "\n");
+         },
+         "", "note does not say which bytes they were" + leftAlone},
+        {"a note cut short while it was written", 3000,
+         [&](const std::string& path, const std::string&) { put(path + ".lock", "adding 51 4"); }, "", ""},
+    };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         TempFolder dir;
         const std::string path = dir / "R.REC";
         std::ofstream(path, std::ios::binary) << before;
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            std::signal(SIGXFSZ, SIG_DFL);
-            FileLock turn(path);
-            std::string error;
-            if (!turn.acquire(5, error)) _exit(1);
-            rlimit limit{};
-            getrlimit(RLIMIT_FSIZE, &limit);
-            limit.rlim_cur = before.size() + c.written;
-            if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(1);
-            RecordFileMark found;
-            AppendToRecordFile(path, block, "% name", found, error, &turn);
-            _exit(2);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const int status = EndJobWhileAdding(path, block, before.size() + c.written);
         ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
         const std::string left = ReadBytes(path);
         ASSERT_EQ(left.size(), before.size() + c.written);
-        if (c.change == 1) {
-            std::ofstream(dir / "other", std::ios::binary) << left;
-            std::filesystem::rename(dir / "other", path);
-        } else if (c.change == 2) {
-            std::filesystem::remove(path);
-        }
+        if (c.change) c.change(path, left);
+        const std::string expected = c.after.empty() ? left : c.after;
 
         FileLock turn(path);
         std::string error;
         ASSERT_TRUE(turn.acquire(1, error)) << error;
         RecordFileRepair repair;
         ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
-        EXPECT_EQ(repair.cutBytes, c.cut);
-        if (c.change == 2) {
-            EXPECT_FALSE(std::filesystem::exists(path));
+        EXPECT_EQ(ReadBytes(path), expected);
+        EXPECT_EQ(repair.cutBytes, c.said.find(cutOff) != std::string::npos ? c.written : 0);
+        if (c.said.empty()) {
+            EXPECT_EQ(repair.said, "");
         } else {
-            EXPECT_EQ(ReadBytes(path), c.cut ? before : left);
-            EXPECT_EQ(repair.keptBytes, c.cut ? before.size() : left.size());
+            EXPECT_NE(repair.said.find(c.said), std::string::npos) << repair.said;
         }
         EXPECT_EQ(turn.note(), "");
 
@@ -565,11 +585,152 @@ TEST(Recorder, NextTurnCutsOffTheRowsOfAJobThatEndedWhileAddingThem) {
         EXPECT_EQ(turn.note(), "");
         turn.release();
         EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
-        if (c.cut) {
-            std::string expected = before;
-            for (const std::string& line : block) expected += "\r\n" + line;
-            EXPECT_EQ(ReadBytes(path), expected);
+        std::string whole = expected;
+        for (const std::string& line : block) whole += "\r\n" + line;
+        EXPECT_EQ(ReadBytes(path), whole);
+    }
+}
+
+// A record file's name taken by a link (to a file of the person's, or to nothing), a pipe or
+// a folder: the rows are refused with a reason, nothing is written through the link, and the
+// link, pipe or folder stays as it was.
+TEST(Recorder, RowsAreNeverAddedThroughALinkOrInPlaceOfAPipe) {
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path, const std::string& notes)> make;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"link to a file", [](const std::string& path, const std::string& notes) {
+             std::filesystem::create_symlink(notes, path);
+         }, "a symbolic link"},
+        {"link to nothing", [](const std::string& path, const std::string& notes) {
+             std::filesystem::create_symlink(notes + ".gone", path);
+         }, "a symbolic link"},
+        {"pipe", [](const std::string& path, const std::string&) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); },
+         "not a file"},
+        {"folder", [](const std::string& path, const std::string&) { std::filesystem::create_directory(path); },
+         "a folder"},
+    };
+    const std::string text = "\r\n% the person's own notes\r\n";
+    const Lines block = {"", "% t", "0       1"};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "R.REC", notes = dir / "notes.txt";
+        std::ofstream(notes, std::ios::binary) << text;
+        c.make(path, notes);
+        const auto kind = std::filesystem::symlink_status(path).type();
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        RecordFileMark found;
+        EXPECT_FALSE(AppendToRecordFile(path, block, "% name", found, error, &turn));
+        EXPECT_EQ(error, "Cannot add the rows to " + path + ": it is " + c.reason + "; it is left as it is.");
+        EXPECT_EQ(std::filesystem::symlink_status(path).type(), kind);
+        EXPECT_EQ(ReadBytes(notes), text);
+    }
+}
+
+// A lock file that holds text of the person's (a file of theirs under that name) is no note:
+// the job refuses the file with a reason, and neither the lock file nor the record file
+// loses a byte, also when the turn ends.
+TEST(Recorder, LockHoldingTextThatIsNoNoteIsLeftAlone) {
+    TempFolder dir;
+    const std::string path = dir / "R.REC", text = "my own notes\r\nabout the autumn runs\r\n";
+    const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n";
+    std::ofstream(path, std::ios::binary) << before;
+    std::ofstream(path + ".lock", std::ios::binary) << text;
+    {
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        EXPECT_FALSE(RepairRecordFile(turn, path, repair, error));
+        EXPECT_EQ(error, "The lock file " + path +
+                             ".lock holds text that is not a note of this program; it is left as it is. Remove it "
+                             "when no job uses it.");
+    }
+    EXPECT_EQ(ReadBytes(path + ".lock"), text);
+    EXPECT_EQ(ReadBytes(path), before);
+}
+
+// A job ended while it writes a record file whole (a new one; one that must become UTF-8)
+// leaves nothing in the folder but the file as it was, and the next job's rows make the file.
+TEST(Recorder, JobEndedWhileWritingTheRecordFileWholeLeavesNothingBehind) {
+    Lines block = {"", "% t"};
+    for (int k = 0; k < 2000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
+    Lines cyrillic = block;
+    cyrillic[1] = "% t \u0416";
+    struct Case {
+        const char* what;
+        std::string before;  // the file before; "" for none
+        Lines rows;
+    };
+    const Case cases[] = {
+        {"a new file", "", block},
+        {"a file that becomes UTF-8", "\r\n% NODRA 9.01, input file:R.DAT\r\n", cyrillic},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "R.REC";
+        if (!c.before.empty()) std::ofstream(path, std::ios::binary) << c.before;
+        const int status = EndJobWhileAdding(path, c.rows, 4000);
+        ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+        const auto names = [&] {
+            std::vector<std::string> found;
+            for (const auto& entry : std::filesystem::directory_iterator(dir.path()))
+                if (entry.path().filename() != "R.REC.lock") found.push_back(entry.path().filename().string());
+            return found;
+        };
+        EXPECT_EQ(names(), c.before.empty() ? Lines{} : Lines{"R.REC"});
+        EXPECT_EQ(ReadBytes(path), c.before);
+
+        std::string error;
+        ASSERT_TRUE(NextJobAdds(path, c.rows, error)) << error;
+        EXPECT_EQ(names(), Lines{"R.REC"});
+        EXPECT_FALSE(std::filesystem::exists(path + ".lock"));
+    }
+}
+
+// A job ended between naming the temporary file of a record file written whole and renaming
+// it over the file leaves that name in the note: the next job removes that file and says so.
+// A note naming anything but a temporary file of that record file removes nothing.
+TEST(Recorder, NextTurnRemovesOnlyTheTemporaryFileTheNoteNames) {
+    struct Case {
+        std::string named;    // in the note
+        std::string present;  // the file in the folder
+        bool removed;
+    };
+    const Case cases[] = {
+        {"R.REC.12345-0-0.tmp", "R.REC.12345-0-0.tmp", true},
+        {"R.REC.12345-0-0.tmp", "", false},
+        {"notes.txt", "notes.txt", false},
+        {"R.REC", "R.REC", false},
+        {"../R.REC.1.tmp", "R.REC.1.tmp", false},
+        {"R.REC.tmp", "R.REC.tmp", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.named);
+        TempFolder dir;
+        const std::string path = dir / "R.REC";
+        std::ofstream(dir / "R.REC.lock", std::ios::binary) << "writing " << c.named << "\n";
+        if (!c.present.empty()) std::ofstream(dir / c.present, std::ios::binary) << std::string(5000, 'r');
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        EXPECT_EQ(turn.note(), "");
+        if (!c.present.empty()) {
+            EXPECT_EQ(std::filesystem::exists(dir / c.present), !c.removed);
         }
+        EXPECT_EQ(repair.said, c.removed ? "A job that stopped while writing the record file R.REC left its temporary "
+                                           "file " + c.named + " (5000 bytes); it was removed."
+                                         : "");
     }
 }
 

@@ -18,6 +18,7 @@
 #include <QTableWidget>
 #include <QTest>
 #include <QTimer>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -483,4 +484,42 @@ TEST(RecorderWindow, SaveOpenAndCloseQuestion) {
     w.ClearList();
     EXPECT_TRUE(rec.empty());
     EXPECT_EQ(h.questions.back(), "Do you want to clear the record list?");
+}
+
+// File > Open of a record file whose lock holds the note of a job that ended while adding its
+// rows: the editor, and so the chart, holds the rows before them only, and the status line
+// says why. Once the next job has mended the file, it opens whole again.
+TEST(RecorderWindow, OpenLeavesOutTheRowsOfAJobThatEndedWhileAddingThem) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    TempFolder dir;
+    Problem P;
+    P.CurrentFileName = dir / "transient.DAT";
+    Recorder rec;
+    RecorderWindow w(P, rec);
+    const std::string path = dir / "TRANSIENT.REC";
+    w.chooser = [&](bool, std::string& name) {
+        name = path;
+        return true;
+    };
+    const std::string before = "\r\n% NODRA 9.01, input file:TRANSIENT.DAT\r\n% t       q [W/m]\r\n0       1\r\n";
+    std::ofstream(path, std::ios::binary) << before;
+    std::vector<std::string> block = {"", "% t       q [W/m]"};
+    for (int k = 1; k <= 400; ++k) block.push_back(std::to_string(k) + "       1.5");
+    const int status = EndJobWhileAdding(path, block, before.size() + 2500);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+
+    MenuItem(w, QStringLiteral("&Open..."))->trigger();
+    EXPECT_EQ(w.editorText().toStdString(), "\n% NODRA 9.01, input file:TRANSIENT.DAT\n% t       q [W/m]\n0       1\n");
+    EXPECT_EQ(w.statusText().toStdString(),
+              " The last 2500 bytes of TRANSIENT.REC are not shown: they are rows that a job is adding, or was adding "
+              "when it stopped (the next job on the file then cuts them off).");
+
+    // The file mended: the rows of the next job are shown with the rest.
+    std::string error;
+    ASSERT_TRUE(NextJobAdds(path, {block.begin(), block.begin() + 3}, error)) << error;
+    MenuItem(w, QStringLiteral("&Open..."))->trigger();
+    EXPECT_EQ(rec.lines().size(), 8u);
+    EXPECT_EQ(rec.lines()[7], "1       1.5");
+    EXPECT_EQ(rec.loadNote, "");
 }
