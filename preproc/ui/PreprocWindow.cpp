@@ -503,7 +503,7 @@ void PreprocWindow::ApplyDecimals() {
 }
 
 void PreprocWindow::setUnit(LengthUnit u) {
-    S_.unit = u;
+    if (editor_.UnitChanged(u)) Updatemade(false);
     unitBtn_->setText(Q(UnitCaption(u)));
     ApplyDecimals();
     refresh();
@@ -639,6 +639,8 @@ void PreprocWindow::MyFitWindow() {
 }
 
 void PreprocWindow::drawingReplaced() {
+    // A polygon begun on the drawing that went is not finished on this one.
+    view_->cancelShape();
     editor_.WalkChangedAtUpdate = false;
     Updatemade(P_.PreprocUpdated);
     if (longBoundaries_) {
@@ -672,6 +674,7 @@ void PreprocWindow::fileNew() {
     if (!S_.drawing.empty() && Ask(P_, T(458, "Are you sure you want to clear the pre-processor?"), Buttons::YesCancel,
                                    Answer::Cancel) == Answer::Cancel)
         return;
+    view_->cancelShape();
     Mynew(S_);
     P_.DataSaved = false;
     Updatemade(false);
