@@ -154,6 +154,15 @@ std::vector<int> ThreeMaterialsOfTheirOwnColour() {
     return picks;
 }
 
+// The picture line of a data file.
+std::string PictureLine(const std::string& dat) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(dat, lines)) return "(not read)";
+    for (const std::string& line : lines)
+        if (line.rfind("Picture file:", 0) == 0) return line;
+    return "(none)";
+}
+
 // A 30 × 10 picture of three vertical bands, one material each.
 QImage Bands(const std::vector<int>& picks) {
     QImage img(30, 10, QImage::Format_RGB32);
@@ -422,13 +431,7 @@ TEST_F(BitmapMenuTest, ThePictureLineKeepsItsNameUntilTheEditorHoldsAnother) {
         name = dat;
         return true;
     });
-    const auto pictureLine = [&dat] {
-        std::vector<std::string> lines;
-        if (!ReadTextLines(dat, lines)) return std::string("(not read)");
-        for (const std::string& line : lines)
-            if (line.rfind("Picture file:", 0) == 0) return line;
-        return std::string("(none)");
-    };
+    const auto pictureLine = [&dat] { return PictureLine(dat); };
     struct Case {
         const char* named;
         std::string editorHolds;  // after File > Open
@@ -496,13 +499,7 @@ TEST_F(BitmapMenuTest, APastedPictureIsOfferedAndNotNamedAfterTheOpenedOne) {
     window->DoInitStuff();
     window->menuItem("OpenDAT1")->trigger();
     ASSERT_EQ(P->CurrentFileName, dat);
-    const auto pictureLine = [&dat] {
-        std::vector<std::string> lines;
-        if (!ReadTextLines(dat, lines)) return std::string("(not read)");
-        for (const std::string& line : lines)
-            if (line.rfind("Picture file:", 0) == 0) return line;
-        return std::string("(none)");
-    };
+    const auto pictureLine = [&dat] { return PictureLine(dat); };
 
     ASSERT_TRUE(Bands(picks).save(QString::fromStdString(files / "m3.bmp"), "BMP"));
     window->menuItem("Bitmapeditor1")->trigger();
