@@ -94,7 +94,9 @@ BmlReadResult ReadBmlLines(const std::vector<std::string>& lines, const Material
             out.noColourLog.push_back("No colour for " + s + "!");
             out.noColourLog.push_back("RGB: " + (i < lines.size() ? lines[i] : std::string()));
             out.noColourNames.push_back(list.at(k).MatName);
-            i = rd.line + 1;
+            // Text on a later line than the colour's own is the next row's name: reading goes
+            // on there, or every row after this one would be read a line out of step.
+            i = rd.line > i ? rd.line : i + 1;
             continue;
         }
         long long flag = 1;

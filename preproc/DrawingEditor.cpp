@@ -680,6 +680,18 @@ void DrawingEditor::ScaleFactorChanged(double value) {
     notify();
 }
 
+bool DrawingEditor::UnitChanged(LengthUnit u) {
+    // Among m, cm and mm only the numbers shown change; the imperial units read the same
+    // drawing as inches, feet or yards, so the body meshed grows or shrinks.
+    const bool resized = MetresPerDrawingUnit(P_.ScaleFactor, u) != MetresPerDrawingUnit(P_.ScaleFactor, S_.unit);
+    S_.unit = u;
+    if (resized) {
+        P_.DataSaved = false;
+        Updatemade(false);
+    }
+    return resized;
+}
+
 void DrawingEditor::CenterDrawing() {
     Drawing& d = S_.drawing;
     bool any = false;

@@ -163,6 +163,9 @@ public:
                             const std::function<bool(const std::string&)>& ask, bool& changed);
     // The scale factor changed (the "Scale factor" command).
     void ScaleFactorChanged(double value);
+    // The display unit becomes `u`. True when that changed the size of the model (to or from
+    // an imperial unit): the problem is then changed and the solver data out of date.
+    bool UnitChanged(LengthUnit u);
 
     // Moves the drawing so that the middle of its rectangles and polygons lies at the origin
     // (MyFitWindow without the view).

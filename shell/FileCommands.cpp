@@ -146,6 +146,8 @@ void FileCommands::NewClick() {
 bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     Problem& P = P_;
     const std::string target = kind == FileKind::Dat ? DatFileNameFor(name) : PseFileNameFor(name);
+    // The picture line names only a picture saved in a file: a changed one is offered first.
+    if (!fe_.offerPictureSave()) return false;
     std::string error;
     const bool ok = kind == FileKind::Dat ? WriteDatFile(P, target, error) : WritePseFile(P, target, error);
     if (!ok) {

@@ -44,6 +44,9 @@ public:
     virtual bool bitmapEditorCloseQuery() {
         return drawingHooks.pictureCloseQuery ? drawingHooks.pictureCloseQuery() : true;
     }
+    // Before a data or pause file is written: the bitmap editor offers a changed picture for
+    // saving, so that the file's picture line can name it. False when cancelled.
+    virtual bool offerPictureSave() { return drawingHooks.pictureSaveOffer ? drawingHooks.pictureSaveOffer() : true; }
     // A file was opened from the menu, the list or the command line.
     virtual void addRecentFile(const std::string&) {}
     // After an open or a new problem: a visible post-processor re-lays out, a visible 3-D
@@ -56,6 +59,7 @@ public:
         // The bitmap editor: a new empty picture, and its question to save a changed one.
         std::function<void()> newPicture;
         std::function<bool()> pictureCloseQuery;
+        std::function<bool()> pictureSaveOffer;
         // The picture's material list, saved beside the picture with the data file.
         std::function<void()> savePictureList;
     };

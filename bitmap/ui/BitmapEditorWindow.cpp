@@ -103,12 +103,15 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
     connect(editor_, &ImageEditor::colorsChanged, colors_, &ColorToolbar::UpdateColors);
     connect(editor_, &ImageEditor::toolChanged, this, [this] { onToolChange(); });
     connect(editor_, &ImageEditor::undoChanged, this, [this] { onUndoChange(); });
+    connect(editor_, &ImageEditor::changed, this, [this] { declined_ = false; });
 
     listWindow_ = new BitmapMaterialListWindow(bml_, this);
     listWindow_->onScan = [this] { GetMaterials(); };
     listWindow_->onUpdate = [this] { BtnUpdateClick(); };
     listWindow_->onOpenList = [this] { openListFile(); };
     listWindow_->onSaveListAs = [this] { saveListFileAs(); };
+    // The mapping travels with the data file (its list is written beside the picture).
+    listWindow_->onEdited = [this] { P_.DataSaved = false; };
     remap_ = new RemapWindow(this);
     remap_->onFix = [this] { FixIt(true); };
     remap_->onClean = [this] { CleanIt(true); };
@@ -514,6 +517,8 @@ void BitmapEditorWindow::refreshList() {
 
 void BitmapEditorWindow::GetMaterials() {
     P_.DataSaved = false;
+    // The colours of floating pixels count where they are shown.
+    editor_->SettleChanges();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     listWindow_->Memo1()->clear();
     listWindow_->show();
@@ -538,6 +543,7 @@ void BitmapEditorWindow::ClearMaterialGrid() {
 }
 
 bool BitmapEditorWindow::ScanPic() {
+    editor_->SettleChanges();
     const ScanPicResult r = nodra::ScanPic(editor_->Picture(), bml_.rows, M_.DataList, TheBitmapMaterialGrid());
     if (r.status != ScanPicStatus::Ok) InfoBox(P_, r.message);
     return r.status == ScanPicStatus::Ok;
@@ -572,13 +578,22 @@ void BitmapEditorWindow::MySetCaption() {
 
 void BitmapEditorWindow::ShowPictureSize() {
     // A picture without a file (new, pasted, from the CAD viewer) has no name to show.
-    if (!FFileName.isEmpty()) return MySetCaption();
+    if (holdsFile_) return MySetCaption();
     const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
     setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(w).arg(h));
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
 }
 
+void BitmapEditorWindow::PictureWithoutFile() {
+    FFileName.clear();
+    holdsFile_ = false;
+    ++generation_;
+    ShowPictureSize();
+}
+
 void BitmapEditorWindow::newPicture(int w, int h) {
+    holdsFile_ = false;
+    ++generation_;
     setDrawColors(kBlackRgb, kBlackRgb);
     editor_->SetBackColor(kWhiteRgb);
     MyBackColor = kWhiteRgb;
@@ -607,6 +622,8 @@ bool BitmapEditorWindow::GoOpenPic(const QString& fileName) {
         return false;
     }
     FFileName = fileName;
+    holdsFile_ = true;
+    ++generation_;
     MySetCaption();
     bml_.rows.clear();
     if (CheckBitMapSize()) ClearMaterialGrid();
@@ -647,19 +664,24 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
         return false;
     }
     P_.DataSaved = false;
+    // The file holds what the person sees, floating pixels included.
+    editor_->SettleChanges();
     QString why;
     if (!editor_->SaveImageToFile(fileName, format.constData(), &why)) {
         InfoBox(P_, "The picture could not be saved as " + Str(fileName) + (why.isEmpty() ? "." : ": " + Str(why)));
         return false;
     }
     FFileName = fileName;
+    holdsFile_ = true;
     if (SaveBMPOptFile(fileName)) besidePicture_ = BmlLines(bml_.rows);
     MySetCaption();
     return true;
 }
 
 void BitmapEditorWindow::SaveListBesidePicture() {
-    if (FFileName.isEmpty() || bml_.rows.empty()) return;
+    // Only beside a picture file that holds the editor's picture: after a paste, or with the
+    // changes declined, the list maps colours that file may not have.
+    if (!holdsFile_ || editor_->Modified() || bml_.rows.empty()) return;
     std::vector<std::string> lines = BmlLines(bml_.rows);
     if (lines == besidePicture_) return;
     if (SaveBMPOptFile(FFileName)) besidePicture_ = std::move(lines);
@@ -698,8 +720,12 @@ QString BitmapEditorWindow::askPictureName(QString proposed) {
 }
 
 Answer BitmapEditorWindow::QuerySaveImage() {
+    // Floating pixels and a text being typed belong to this picture: settled first, so the
+    // question sees them and a Yes saves them.
+    editor_->SettleChanges();
     if (!editor_->Modified()) return Answer::Yes;
     const Answer a = Ask(P_, LangMenuText(402), Buttons::YesNoCancel, Answer::No);
+    declined_ = a == Answer::No;
     if (a != Answer::Yes) return a;
     const QString name = askPictureName(FFileName);
     if (name.isEmpty() || !SaveTo(name)) return Answer::Cancel;
@@ -707,6 +733,12 @@ Answer BitmapEditorWindow::QuerySaveImage() {
 }
 
 bool BitmapEditorWindow::MyCloseQuery() { return QuerySaveImage() != Answer::Cancel; }
+
+bool BitmapEditorWindow::OfferPictureSave() {
+    editor_->SettleChanges();
+    if (!editor_->Modified() || declined_) return true;
+    return QuerySaveImage() != Answer::Cancel;
+}
 
 void BitmapEditorWindow::closeEvent(QCloseEvent* event) {
     if (!MyCloseQuery()) {
@@ -729,6 +761,9 @@ void BitmapEditorWindow::pasteFromClipboard() {
     }
     P_.DataSaved = false;
     editor_->SetImage(img);
+    // The name stays as the save dialog's proposal, but no file holds the pasted picture.
+    holdsFile_ = false;
+    ++generation_;
     if (editor_->ImageWidth() == 0) {
         InfoBox(P_, LangMenuText(399) + ".");
         newPicture(500, 500);
@@ -843,6 +878,8 @@ void BitmapEditorWindow::showStatusForMove() {
 
 void BitmapEditorWindow::runTool(const std::function<void(QImage&)>& tool, bool snapshot) {
     if (!CheckBitMapSize() || !editor_->hasPicture()) return;
+    // The tools clean the whole picture as shown, floating pixels included.
+    editor_->SettleChanges();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     tool(editor_->Canvas());
     editor_->PictureChanged();

@@ -67,6 +67,19 @@ public:
     void MyNew();
     bool MyCloseQuery();
     Answer QuerySaveImage();
+    // Before the data file is written: a changed picture is offered for saving, unless the
+    // person declined to save it and it has not changed since. False when cancelled.
+    bool OfferPictureSave();
+    // The picture file the editor holds: the one its picture was read from or last written
+    // to, as long as no other picture (a new one, a paste, a CAD export) has replaced it;
+    // empty otherwise. The picture may have been changed since (see Modified).
+    QString heldPictureFile() const { return holdsFile_ ? FFileName : QString(); }
+    // Counts the pictures the editor has taken: each open, new picture, paste and CAD export
+    // starts the next.
+    int pictureGeneration() const { return generation_; }
+    // The editor took a picture that no file holds (from the CAD viewer): the caption loses
+    // the name, and saving asks for one.
+    void PictureWithoutFile();
     // Writes the picture in the format its name says (BMP or PNG) and the list beside it;
     // false (with a message) for another name or a failed write.
     bool SaveTo(const QString& fileName);
@@ -168,6 +181,10 @@ private:
     QActionGroup* toolGroup_;
     std::vector<QToolBar*> optionBars_;
     bool inToolChange_ = false;
+    bool holdsFile_ = false;
+    int generation_ = 0;
+    // The person answered No to saving the picture, and it has not changed since.
+    bool declined_ = false;
 };
 
 }  // namespace nodra

@@ -62,8 +62,11 @@ BitmapMaterialListWindow::BitmapMaterialListWindow(BitmapMaterialList& list, QWi
     connect(ListView1_, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item, int column) {
         if (filling_ || column != 0) return;
         const int row = ListView1_->indexOfTopLevelItem(item);
-        if (row >= 0 && row < static_cast<int>(list_.rows.size()))
-            list_.rows[static_cast<size_t>(row)].use = item->checkState(0) == Qt::Checked;
+        if (row < 0 || row >= static_cast<int>(list_.rows.size())) return;
+        const bool use = item->checkState(0) == Qt::Checked;
+        if (list_.rows[static_cast<size_t>(row)].use == use) return;
+        list_.rows[static_cast<size_t>(row)].use = use;
+        if (onEdited) onEdited();
     });
     Memo1_ = new QPlainTextEdit(this);
     Memo1_->setObjectName(QStringLiteral("Memo1"));
@@ -107,6 +110,7 @@ void BitmapMaterialListWindow::ClearList() {
     if (host().ask(LangMenuText(827), Buttons::YesCancel, Answer::Yes) == Answer::Cancel) return;
     list_.rows.clear();
     refresh();
+    if (onEdited) onEdited();
 }
 
 void BitmapMaterialListWindow::DeleteRow() {
@@ -121,6 +125,7 @@ void BitmapMaterialListWindow::DeleteRow() {
     for (int row : selected)
         if (row >= 0 && row < static_cast<int>(list_.rows.size())) list_.rows.erase(list_.rows.begin() + row);
     refresh();
+    if (onEdited) onEdited();
 }
 
 }  // namespace nodra

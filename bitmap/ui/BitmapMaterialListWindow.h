@@ -29,6 +29,9 @@ public:
     std::function<void()> onUpdate;
     std::function<void()> onOpenList;
     std::function<void()> onSaveListAs;
+    // The person changed the list here: a row checked or unchecked, rows deleted, the list
+    // cleared.
+    std::function<void()> onEdited;
 
     void ClearList();
     void DeleteRow();

@@ -473,6 +473,8 @@ void CadViewerWindow::ShowLayers() {
 }
 
 void CadViewerWindow::ExportToBitmap() {
+    // The export replaces the editor's picture: a changed one is offered for saving first.
+    if (bitmap_ && canvas_->showsSomething() && bitmap_->QuerySaveImage() == Answer::Cancel) return;
     if (bitmap_ && canvas_->showsSomething()) {
         QApplication::setOverrideCursor(Qt::WaitCursor);
         // The visible view, or the marked part of it while "Bitmap clip" is on.
@@ -509,8 +511,7 @@ void CadViewerWindow::ExportToBitmap() {
             ed.SaveUndo(bitmap_->cmpStandardDrawer()->objectName());
         }
         // The picture is new and untitled: saving must not overwrite the drawing's name.
-        bitmap_->FFileName.clear();
-        bitmap_->ShowPictureSize();
+        bitmap_->PictureWithoutFile();
         if (auto* wh = bitmap_->findChild<QLabel*>(QStringLiteral("LabelWH")))
             wh->setText(QStringLiteral("%1*%2").arg(picture.width()).arg(picture.height()));
         canvas_->update();

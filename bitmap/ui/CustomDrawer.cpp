@@ -39,6 +39,7 @@ bool CustomDrawer::Rescale(ImageEditor& e) { return Call(OnRescale, *this, e); }
 bool CustomDrawer::BeforePaintEditor(ImageEditor& e, QImage& c) { return Call(OnBeforePaintEditor, *this, e, c); }
 bool CustomDrawer::AfterPaintEditor(ImageEditor& e, QImage& c) { return Call(OnAfterPaintEditor, *this, e, c); }
 bool CustomDrawer::GetToolName(ImageEditor& e, QString& name) { return Call(OnGetToolName, *this, e, name); }
+bool CustomDrawer::ImageChanging(ImageEditor& e) { return Call(OnImageChanging, *this, e); }
 bool CustomDrawer::ImageChange(ImageEditor& e) { return Call(OnImageChange, *this, e); }
 bool CustomDrawer::UndoChange(ImageEditor& e) { return Call(OnUndoChange, *this, e); }
 bool CustomDrawer::DeleteClip(ImageEditor& e) { return Call(OnDeleteClip, *this, e); }

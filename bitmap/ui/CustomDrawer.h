@@ -48,7 +48,7 @@ public:
     DrawNotifyEvent OnSettingsChange, OnColorsChange, OnFontChange, OnRescale;
     DrawPaintEvent OnBeforePaintEditor, OnAfterPaintEditor;
     DrawStringEvent OnGetToolName;
-    DrawNotifyEvent OnImageChange, OnUndoChange, OnDeleteClip, OnCopyClipToClipboard, OnPasteClipFromClipboard;
+    DrawNotifyEvent OnImageChanging, OnImageChange, OnUndoChange, OnDeleteClip, OnCopyClipToClipboard, OnPasteClipFromClipboard;
     DrawFileEvent OnLoadClipFromFile, OnSaveClipToFile;
     DrawNotifyEvent OnCropBySelection;
     DrawEditorEvent OnCreateDrawerObject, OnDestroyDrawerObject;
@@ -75,6 +75,9 @@ public:
     virtual bool BeforePaintEditor(ImageEditor& e, QImage& paintCanvas);
     virtual bool AfterPaintEditor(ImageEditor& e, QImage& paintCanvas);
     virtual bool GetToolName(ImageEditor& e, QString& name);
+    // Before the picture is replaced, cropped, resized, resampled or stepped back or forth:
+    // work in progress that belongs to the picture now shown settles on it.
+    virtual bool ImageChanging(ImageEditor& e);
     virtual bool ImageChange(ImageEditor& e);
     virtual bool UndoChange(ImageEditor& e);
     virtual bool DeleteClip(ImageEditor& e);

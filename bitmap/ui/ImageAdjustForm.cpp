@@ -98,6 +98,9 @@ void ImageAdjustForm::accept() {
 
 bool ImageAdjustDialog(ImageEditor& editor, QWidget* parent) {
     if (!editor.hasPicture()) return false;
+    // The adjusted picture replaces the one shown: floating pixels land on it first, or the
+    // copy taken here would lack them.
+    editor.SettleChanges();
     ImageAdjustForm form(editor, parent);
     return form.exec() == QDialog::Accepted;
 }

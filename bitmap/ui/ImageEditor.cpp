@@ -156,6 +156,9 @@ void ImageEditor::DoRescale() {
 }
 void ImageEditor::DoBeforePaint(QImage& c) { offer(true, [&](CustomDrawer& d) { return d.BeforePaintEditor(*this, c); }); }
 void ImageEditor::DoAfterPaint(QImage& c) { offer(true, [&](CustomDrawer& d) { return d.AfterPaintEditor(*this, c); }); }
+void ImageEditor::DoImageChanging() {
+    offer(false, [&](CustomDrawer& d) { return d.ImageChanging(*this); });
+}
 void ImageEditor::DoImageChange() {
     offer(false, [&](CustomDrawer& d) { return d.ImageChange(*this); });
     FireChange();
@@ -200,6 +203,7 @@ bool ImageEditor::CreateImage(int width, int height) {
     if (width <= 0 || height <= 0 || !checkBudget(width, height)) return false;
     QImage img = CreateFilledImage(width, height, backColor_);
     if (img.isNull()) return false;
+    DoImageChanging();
     doc_.setPicture(img);
     doc_.ClearUndo();
     SetTool(0);
@@ -214,6 +218,7 @@ bool ImageEditor::CreateImage(int width, int height) {
 bool ImageEditor::CreateImageFromClipboard() {
     const QImage img = QGuiApplication::clipboard()->image();
     if (img.isNull() || img.width() <= 0 || img.height() <= 0) return false;
+    DoImageChanging();
     doc_.setPicture(img);
     doc_.ClearUndo();
     SetTool(0);
@@ -228,6 +233,7 @@ bool ImageEditor::CreateImageFromClipboard() {
 void ImageEditor::CreateImageFromScreenshot() {
     QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    DoImageChanging();
     doc_.setPicture(screen->grabWindow(0).toImage());
     viewport()->update();
 }
@@ -244,6 +250,7 @@ bool ImageEditor::LoadImageFromFile(const QString& fileName, QString* error) {
         if (error) *error = reader.errorString();
         return false;
     }
+    DoImageChanging();
     doc_.setPicture(img);
     doc_.ClearUndo();
     SetTool(0);
@@ -288,6 +295,7 @@ void ImageEditor::GetImage(QImage& image) const { image = doc_.picture(); }
 
 void ImageEditor::SetImage(const QImage& image) {
     if (image.isNull()) return;
+    DoImageChanging();
     doc_.setPicture(image);
     pictureReplaced();
 }
@@ -307,6 +315,7 @@ void ImageEditor::CropBySelection() { offer(true, [&](CustomDrawer& d) { return 
 
 void ImageEditor::CropByRect(QRect r) {
     if (doc_.isEmpty()) return;
+    DoImageChanging();
     const QImage part = CropImage(doc_.picture(), r);
     if (part.isNull()) return;
     doc_.setPicture(part);
@@ -315,6 +324,7 @@ void ImageEditor::CropByRect(QRect r) {
 
 bool ImageEditor::Resize(int width, int height, int hAlign, int vAlign) {
     if (doc_.isEmpty() || width <= 0 || height <= 0 || !checkBudget(width, height)) return false;
+    DoImageChanging();
     const QImage img = ResizeCanvas(doc_.picture(), width, height, hAlign, vAlign, backColor_);
     if (img.isNull()) return false;
     doc_.setPicture(img);
@@ -324,6 +334,7 @@ bool ImageEditor::Resize(int width, int height, int hAlign, int vAlign) {
 
 bool ImageEditor::Resample(int width, int height, bool smoothing) {
     if (doc_.isEmpty() || width <= 0 || height <= 0 || !checkBudget(width, height)) return false;
+    DoImageChanging();
     const QImage img = ResampleImage(doc_.picture(), width, height, smoothing);
     if (img.isNull()) return false;
     doc_.setPicture(img);
@@ -355,6 +366,8 @@ void ImageEditor::SaveUndo(const QString& name) {
 }
 
 void ImageEditor::Undo() {
+    // Floating pixels land first, so Undo takes back their move as one step.
+    DoImageChanging();
     if (!doc_.Undo()) return;
     PictureChanged();
     DoRescale();
@@ -362,6 +375,7 @@ void ImageEditor::Undo() {
 }
 
 void ImageEditor::Redo() {
+    DoImageChanging();
     if (!doc_.Redo()) return;
     PictureChanged();
     DoRescale();

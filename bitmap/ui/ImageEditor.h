@@ -49,6 +49,9 @@ public:
     void SetDrawerObject(const CustomDrawer* drawer, std::unique_ptr<DrawerObject> object);
 
     // ---- the picture
+    // Settles what is in progress on the picture shown (a floating selection lands, a text
+    // being typed is given up): before the picture is saved, asked about or replaced.
+    void SettleChanges() { DoImageChanging(); }
     const QImage& Picture() const { return doc_.picture(); }
     // The picture to draw on; call PictureChanged after drawing.
     QImage& Canvas() { return doc_.picture(); }
@@ -166,6 +169,8 @@ public:
     void DoRescale();
     void DoBeforePaint(QImage& canvas);
     void DoAfterPaint(QImage& canvas);
+    // Before the picture changes as a whole (see CustomDrawer::ImageChanging).
+    void DoImageChanging();
     void DoImageChange();
     void DoUndoChange();
     // The tool's name from the drawers (empty when none names it).

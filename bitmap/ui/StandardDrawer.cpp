@@ -609,6 +609,23 @@ bool StandardDrawer::GetToolName(ImageEditor& e, QString& name) {
     return true;
 }
 
+bool StandardDrawer::ImageChanging(ImageEditor& e) {
+    if (CustomDrawer::ImageChanging(e)) return true;
+    StandardDrawerObject* o = object(e);
+    if (!o) return false;
+    // Floating pixels were lifted from the picture shown: they land there, with their undo
+    // step, before that picture goes. Dropped after the change they would be stamped on the
+    // next picture (another file, a paste, a new one) or beside their place on a resized one.
+    drop(e, true);
+    if (e.Tool() == kToolText) cancelText(e);
+    // The points of an unfinished line are places on this picture.
+    if (!o->memList.empty()) {
+        o->memList.clear();
+        o->lineBandVisible = false;
+    }
+    return false;
+}
+
 bool StandardDrawer::ImageChange(ImageEditor& e) {
     if (CustomDrawer::ImageChange(e)) return true;
     if (e.Tool() == kToolSelection) drop(e, true);

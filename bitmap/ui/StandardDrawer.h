@@ -79,6 +79,7 @@ public:
     bool BeforePaintEditor(ImageEditor& e, QImage& paintCanvas) override;
     bool AfterPaintEditor(ImageEditor& e, QImage& paintCanvas) override;
     bool GetToolName(ImageEditor& e, QString& name) override;
+    bool ImageChanging(ImageEditor& e) override;
     bool ImageChange(ImageEditor& e) override;
     bool DeleteClip(ImageEditor& e) override;
     bool CopyClipToClipboard(ImageEditor& e) override;

@@ -96,14 +96,25 @@ FrameCavityWindow::FrameCavityWindow(Problem& P, QWidget* parent) : QDialog(pare
     layout->addWidget(emissBox);
     layout->addWidget(close_, 0, Qt::AlignRight);
 
-    // The options live in the controls: each choice holds at once.
+    // The options live in the controls: each choice holds at once. Showing the window marks
+    // the problem changed; so does each change made while it stays open (across a save).
     connect(FrameOption, &QButtonGroup::idClicked, this, [this](int id) {
+        if (P_.Opt.FrameOption != id + 1) P_.DataSaved = false;
         P_.Opt.FrameOption = id + 1;
         FrameOptionClick();
     });
-    connect(DirHeatFlows, &QButtonGroup::idClicked, this, [this](int id) { P_.Opt.DirHeatFlows = id; });
-    connect(isocavchangeiter, &QSpinBox::valueChanged, this, [this](int v) { P_.Opt.isocavchangeiter = v; });
-    connect(CBWritetolog, &QCheckBox::toggled, this, [this](bool on) { P_.Opt.CBWritetolog = on; });
+    connect(DirHeatFlows, &QButtonGroup::idClicked, this, [this](int id) {
+        if (P_.Opt.DirHeatFlows != id) P_.DataSaved = false;
+        P_.Opt.DirHeatFlows = id;
+    });
+    connect(isocavchangeiter, &QSpinBox::valueChanged, this, [this](int v) {
+        if (P_.Opt.isocavchangeiter != v) P_.DataSaved = false;
+        P_.Opt.isocavchangeiter = v;
+    });
+    connect(CBWritetolog, &QCheckBox::toggled, this, [this](bool on) {
+        if (P_.Opt.CBWritetolog != on) P_.DataSaved = false;
+        P_.Opt.CBWritetolog = on;
+    });
     connect(close_, &QPushButton::clicked, this, &QDialog::accept);
 }
 
@@ -163,9 +174,12 @@ bool FrameCavityWindow::storeFields() {
         InfoBox(P_, EntryRangeText(c.r));
         return false;
     }
-    P_.Opt.ForceIsotempMin = static_cast<float>(tmin);
-    P_.Opt.ForceIsotempMax = static_cast<float>(tmax);
-    P_.Opt.IsoEmiss = static_cast<float>(e);
+    const float values[3] = {static_cast<float>(tmin), static_cast<float>(tmax), static_cast<float>(e)};
+    if (values[0] != P_.Opt.ForceIsotempMin || values[1] != P_.Opt.ForceIsotempMax || values[2] != P_.Opt.IsoEmiss)
+        P_.DataSaved = false;
+    P_.Opt.ForceIsotempMin = values[0];
+    P_.Opt.ForceIsotempMax = values[1];
+    P_.Opt.IsoEmiss = values[2];
     return true;
 }
 

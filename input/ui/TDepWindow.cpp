@@ -104,11 +104,22 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
 
     graph_ = new TDepGraphWindow(P_, this);
 
-    // The options live in the controls: each change holds at once.
-    connect(CBTempDep, &QCheckBox::toggled, this, [this](bool on) { P_.Opt.CBTempDep = on; });
-    connect(O_TDepInterval, &QSpinBox::valueChanged, this, [this](int v) { P_.Opt.O_TDepInterval = v; });
-    connect(CBUseColdSpell, &QCheckBox::toggled, this, [this](bool on) { P_.Opt.CBUseColdSpell = on; });
+    // The options live in the controls: each change holds at once, and is a change of the
+    // problem that New, Open and Exit ask about (the data file stores every one of them).
+    connect(CBTempDep, &QCheckBox::toggled, this, [this](bool on) {
+        if (P_.Opt.CBTempDep != on) P_.DataSaved = false;
+        P_.Opt.CBTempDep = on;
+    });
+    connect(O_TDepInterval, &QSpinBox::valueChanged, this, [this](int v) {
+        if (P_.Opt.O_TDepInterval != v) P_.DataSaved = false;
+        P_.Opt.O_TDepInterval = v;
+    });
+    connect(CBUseColdSpell, &QCheckBox::toggled, this, [this](bool on) {
+        if (P_.Opt.CBUseColdSpell != on) P_.DataSaved = false;
+        P_.Opt.CBUseColdSpell = on;
+    });
     connect(CBSnow1, &QCheckBox::toggled, this, [this](bool on) {
+        if (P_.Opt.CBSnow1 != on) P_.DataSaved = false;
         if (on) {
             P_.Opt.CBSnow1 = true;
             LoadSnowFile();
@@ -118,14 +129,20 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
         }
     });
     connect(StartCSTimeStr, &QLineEdit::textEdited, this, [this](const QString& t) {
-        P_.ColdSpellStart = TimeStrToSec(Trim(t.toStdString()));
+        const double start = TimeStrToSec(Trim(t.toStdString()));
+        if (start != P_.ColdSpellStart) P_.DataSaved = false;
+        P_.ColdSpellStart = start;
     });
     connect(StopCSTimeStr, &QLineEdit::textEdited, this, [this](const QString& t) {
-        P_.ColdSpellStop = TimeStrToSec(Trim(t.toStdString()));
+        const double stop = TimeStrToSec(Trim(t.toStdString()));
+        if (stop != P_.ColdSpellStop) P_.DataSaved = false;
+        P_.ColdSpellStop = stop;
     });
     connect(L_CSTemp, &QLineEdit::textEdited, this, [this] {
         double v = 0;
-        if (ReadEntry(L_CSTemp, kCSTempRange, v)) P_.Opt.L_CSTemp = static_cast<float>(v);
+        if (!ReadEntry(L_CSTemp, kCSTempRange, v)) return;
+        if (P_.Opt.L_CSTemp != static_cast<float>(v)) P_.DataSaved = false;
+        P_.Opt.L_CSTemp = static_cast<float>(v);
     });
     connect(BtnReloadSnow, &QPushButton::clicked, this, [this] { LoadSnowFile(); });
     connect(Reloadbtn, &QPushButton::clicked, this, &TDepWindow::ReloadbtnClick);

@@ -231,6 +231,15 @@ void DrawingView::mouseMoveEvent(QMouseEvent* e) {
     if (dragging_ || !polygon_.empty()) update();
 }
 
+void DrawingView::cancelShape() {
+    const bool any = dragging_ || moving_ || grip_ || !polygon_.empty();
+    polygon_.clear();
+    dragging_ = moving_ = false;
+    grip_.reset();
+    if (ed_.ShapeInProgress) endShape();
+    if (any) update();
+}
+
 void DrawingView::endShape() {
     ed_.EndShape();
     if (statusChanged) statusChanged();

@@ -23,6 +23,9 @@ class DrawingView : public QWidget {
 
 public:
     DrawingView(DrawingEditor& editor, Materials& M, QWidget* parent = nullptr);
+    // Gives up a shape being made (the corners of a polygon placed so far, a drag): the
+    // drawing it was begun on has been replaced.
+    void cancelShape();
 
     // The drawing scale 1:R (R drawing units to a millimetre of the screen, see
     // preproc/Viewport.h) and the drawing units a pixel it gives.

@@ -220,11 +220,11 @@ void MaterialPickListWindow::search(int hit) {
         return;
     }
     SearchPos = hit;
+    // A search only shows where the text stands: each keystroke of "MOD" finds another entry
+    // ("M", "MO" first), and none of those partial hits is a pick. The pen, the polygons and
+    // the material panel keep the current material until an entry is clicked or chosen.
     selectItem(hit);
     FindTopMatch();
-    // The material found is the one the tools draw with, as if clicked; the objects selected
-    // in the drawing keep theirs while the person types.
-    takeMaterial(hit, false);
 }
 
 void MaterialPickListWindow::editMaterials() {

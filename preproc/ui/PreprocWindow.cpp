@@ -505,7 +505,7 @@ void PreprocWindow::ApplyDecimals() {
 }
 
 void PreprocWindow::setUnit(LengthUnit u) {
-    S_.unit = u;
+    if (editor_.UnitChanged(u)) Updatemade(false);
     unitBtn_->setText(Q(UnitCaption(u)));
     ApplyDecimals();
     refresh();
@@ -641,6 +641,8 @@ void PreprocWindow::MyFitWindow() {
 }
 
 void PreprocWindow::drawingReplaced() {
+    // A polygon begun on the drawing that went is not finished on this one.
+    view_->cancelShape();
     editor_.WalkChangedAtUpdate = false;
     Updatemade(P_.PreprocUpdated);
     if (longBoundaries_) {
@@ -674,6 +676,7 @@ void PreprocWindow::fileNew() {
     if (!S_.drawing.empty() && Ask(P_, T(458, "Are you sure you want to clear the pre-processor?"), Buttons::YesCancel,
                                    Answer::Cancel) == Answer::Cancel)
         return;
+    view_->cancelShape();
     Mynew(S_);
     P_.DataSaved = false;
     Updatemade(false);

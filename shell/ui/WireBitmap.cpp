@@ -90,6 +90,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         if (bitmap) bitmap->MyNew();
     };
     fileHooks.pictureCloseQuery = [bitmap] { return !bitmap || bitmap->MyCloseQuery(); };
+    fileHooks.pictureSaveOffer = [bitmap] { return !bitmap || bitmap->OfferPictureSave(); };
     fileHooks.savePictureList = [bitmap] {
         if (bitmap) bitmap->SaveListBesidePicture();
     };
@@ -174,28 +175,35 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
             InfoBox(problem, LangMenuText(406) + ": " + path);
             return false;
         }
-        if (!bitmap || !bitmap->GoOpenPic(QString::fromStdString(found))) return false;
+        if (!bitmap) return false;
+        // The data file's picture replaces the editor's: a changed one is offered for saving
+        // first. Kept, it stays in the editor and the data file keeps its picture's name.
+        if (!bitmap->MyCloseQuery()) return true;
+        if (!bitmap->GoOpenPic(QString::fromStdString(found))) return false;
         // The person sees the picture the data file brought, with its material list.
         bitmap->show();
         bitmap->raise();
         return true;
     };
     // The picture in the editor travels with the problem: the data file's picture line names
-    // it, and a backup packs it with its material list. Until the editor holds another
-    // picture than before the data file was read, the line keeps the name the data file gave,
-    // also when that picture was not found: a moved folder or a missing disk must not cost
-    // the data file its picture's name on the next save.
-    auto heldAtRead = std::make_shared<QString>();
-    datFileHooks().readStarting = [bitmap, heldAtRead](Problem&) {
-        if (bitmap) *heldAtRead = bitmap->FFileName;
+    // it, and a backup packs it with its material list. Until the editor takes another
+    // picture than it held before the data file was read, the line keeps the name the data
+    // file gave, also when that picture was not found: a moved folder or a missing disk must
+    // not cost the data file its picture's name on the next save. Once it has, the line names
+    // the file that holds the editor's picture, and none for a picture no file holds (new,
+    // pasted, from the CAD viewer): the name it came with is another picture.
+    auto generationAtRead = std::make_shared<int>(-1);
+    datFileHooks().readStarting = [bitmap, generationAtRead](Problem&) {
+        if (bitmap) *generationAtRead = bitmap->pictureGeneration();
     };
-    datFileHooks().pictureFile = [bitmap, heldAtRead](const Problem& problem) {
-        if (!bitmap || bitmap->FFileName == *heldAtRead) return problem.PicFileName;
-        return bitmap->FFileName.toStdString();
+    datFileHooks().pictureFile = [bitmap, generationAtRead](const Problem& problem) {
+        if (!bitmap || bitmap->pictureGeneration() == *generationAtRead) return problem.PicFileName;
+        const QString held = bitmap->heldPictureFile();
+        return held.isEmpty() ? std::string("NONE") : held.toStdString();
     };
-    zipBackupHooks().picture = [bitmap] { return bitmap ? bitmap->FFileName.toStdString() : std::string(); };
+    zipBackupHooks().picture = [bitmap] { return bitmap ? bitmap->heldPictureFile().toStdString() : std::string(); };
     zipBackupHooks().bitmapMaterialList = [bitmap] {
-        return bitmap ? bitmap->BmlFileName.toStdString() : std::string();
+        return bitmap && !bitmap->heldPictureFile().isEmpty() ? bitmap->BmlFileName.toStdString() : std::string();
     };
     QObject::connect(window, &QObject::destroyed, [] {
         datFileHooks().pictureFile = nullptr;

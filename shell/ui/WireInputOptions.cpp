@@ -43,9 +43,19 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
             if (f->isVisible()) f->drawChart();
         });
     }
-    main.wire("Function11", [f = FuncForm[1]] { Present(f); });
-    main.wire("Function21", [f = FuncForm[2]] { Present(f); });
-    main.wire("Function31", [f = FuncForm[3]] { Present(f); });
+    // Opening an input window counts as an edit of the input.
+    main.wire("Function11", [&P, f = FuncForm[1]] {
+        P.DataSaved = false;
+        Present(f);
+    });
+    main.wire("Function21", [&P, f = FuncForm[2]] {
+        P.DataSaved = false;
+        Present(f);
+    });
+    main.wire("Function31", [&P, f = FuncForm[3]] {
+        P.DataSaved = false;
+        Present(f);
+    });
 
     auto* Optform = new SteadyOptionsWindow(P, &main);
     auto* Transoptform = new TransientOptionsWindow(P, &main);
@@ -74,7 +84,10 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
         Present(Transoptform);
     });
     main.wire("Framecavityoptions1", [IsoSettForm] { Present(IsoSettForm); });
-    main.wire("Temperaturedependecy1", [TDepForm] { Present(TDepForm); });
+    main.wire("Temperaturedependecy1", [&P, TDepForm] {
+        P.DataSaved = false;
+        Present(TDepForm);
+    });
     auto notes = [Memoform] {
         Memoform->setWindowModality(Qt::ApplicationModal);
         Present(Memoform);

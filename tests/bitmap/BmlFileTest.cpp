@@ -78,6 +78,11 @@ TEST(BmlFile, ReaderTable) {
         {"text for a colour", {"Brick", "red", "Concrete", "4 5 6 1"}, {"Concrete", "4 5 6 1"}, 0, 2},
         {"name at the end without colour", {"Concrete", "4 5 6 1", "Brick"}, {"Concrete", "4 5 6 1"}, 0, 2},
         {"flag other than 1", {"Brick", "1 2 3 7"}, {"Brick", "1 2 3 0"}, 0, 0},
+        // Too few numbers: the next row's name line ends the colour, and that row reads on.
+        {"two numbers, then the next row", {"Brick", "70 90", "Insulation", "255 255 200 1", "Concrete", "4 5 6 0"},
+         {"Insulation", "255 255 200 1", "Concrete", "4 5 6 0"}, 0, 2},
+        {"two numbers and text on the colour line", {"Brick", "70 90 x", "Concrete", "4 5 6 0"},
+         {"Concrete", "4 5 6 0"}, 0, 2},
     };
     for (const Case& c : cases) {
         const BmlReadResult r = ReadBmlLines(c.lines, list);

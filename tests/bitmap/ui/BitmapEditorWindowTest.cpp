@@ -10,6 +10,7 @@
 #include <QClipboard>
 #include <QImageReader>
 #include <QLabel>
+#include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QStatusBar>
@@ -23,6 +24,8 @@
 #include <QTreeWidget>
 #include <QWindow>
 #include <filesystem>
+#include <functional>
+#include <set>
 
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
@@ -598,17 +601,27 @@ TEST(BitmapEditorWindow, MaterialListDeleteRowAndClear) {
     button("btnDeleteRow");  // nothing selected
     ASSERT_FALSE(r.host.infos.empty());
     EXPECT_EQ(r.host.infos.back(), LangMenuText(843));
+    // Each change of the mapping is a change of the problem, whose data file takes the list.
+    r.P->DataSaved = true;
+    list->ListView1()->topLevelItem(0)->setCheckState(0, Qt::Unchecked);
+    EXPECT_FALSE(r.w->materialList().rows[0].use);
+    EXPECT_FALSE(r.P->DataSaved);
+    r.P->DataSaved = true;
     list->ListView1()->topLevelItem(1)->setSelected(true);
     button("btnDeleteRow");
     ASSERT_EQ(r.w->materialList().rows.size(), 2u);
     EXPECT_EQ(r.w->materialList().rows[1].name, "Wood");
     EXPECT_EQ(list->ListView1()->topLevelItem(1)->text(0), "1");  // renumbered
+    EXPECT_FALSE(r.P->DataSaved);
+    r.P->DataSaved = true;
     r.host.answers.push_back(Answer::Cancel);
     button("btnClear");
     EXPECT_EQ(r.w->materialList().rows.size(), 2u);
+    EXPECT_TRUE(r.P->DataSaved);
     r.host.answers.push_back(Answer::Yes);
     button("btnClear");
     EXPECT_TRUE(r.w->materialList().rows.empty());
+    EXPECT_FALSE(r.P->DataSaved);
     ASSERT_EQ(r.host.questions.size(), 2u);
     EXPECT_EQ(r.host.questions[0], LangMenuText(827));
     const size_t asked = r.host.questions.size();
@@ -715,4 +728,129 @@ TEST(BitmapEditorWindow, SaveOntoAFullDiskSaysSoAndKeepsTheOlderFile) {
     EXPECT_EQ(r.host.infos, std::vector<std::string>{"The picture could not be saved as " + path + ": File too large"});
     EXPECT_TRUE(r.editor().Modified());
     EXPECT_EQ(nodra::testing::ReadBytes(path), older);
+}
+
+namespace {
+
+// A mouse event sent straight to the editor, a second after the one before (no double click).
+void SendMouse(WindowRig& r, QEvent::Type type, QPoint picture) {
+    static ulong time = 100000;
+    time += 1000;
+    QWidget* view = r.editor().viewport();
+    const QPointF at = r.editor().RelativePosition(picture);
+    const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent e(type, at, view->mapToGlobal(at), Qt::LeftButton, held, Qt::NoModifier);
+    e.setTimestamp(time);
+    QApplication::sendEvent(view, &e);
+}
+
+// Lifts the top left 5 × 5 pixels (red on the three bands) with the selection tool and drags
+// them to (12, 2): they float there, their place already white.
+void LiftTopLeftSquare(WindowRig& r) {
+    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+    r.editor().SetScale(100);
+    SendMouse(r, QEvent::MouseButtonPress, {0, 0});
+    SendMouse(r, QEvent::MouseMove, {5, 5});
+    SendMouse(r, QEvent::MouseButtonRelease, {5, 5});
+    SendMouse(r, QEvent::MouseButtonPress, {2, 2});
+    SendMouse(r, QEvent::MouseMove, {14, 4});
+    SendMouse(r, QEvent::MouseButtonRelease, {14, 4});
+    ASSERT_EQ(r.editor().Picture().pixel(0, 0), 0xFFFFFFFFu);
+}
+
+}  // namespace
+
+// Floating pixels belong to the picture they were lifted from. Whatever takes the picture's
+// place (another file, a paste, a new picture, a CAD export), none of them is stamped on it;
+// a resized picture gets them where they were shown.
+TEST(BitmapEditorWindow, FloatingPixelsStayWithTheirPicture) {
+    struct Case {
+        const char* what;
+        std::function<void(WindowRig&)> replace;
+    };
+    const QImage blank = CreateFilledImage(40, 20, 0xFFFFFFFF);
+    const Case cases[] = {
+        {"Open",
+         [&](WindowRig& r) {
+             r.nextOpen = QString::fromStdString(r.dir / "blank.bmp");
+             ASSERT_TRUE(blank.save(r.nextOpen, "BMP"));
+             r.host.answers = {Answer::No};
+             r.trigger("Open1");
+         }},
+        {"Paste from clipboard",
+         [&](WindowRig& r) {
+             QGuiApplication::clipboard()->setImage(blank);
+             r.host.answers = {Answer::No};
+             r.trigger("Paste1");
+         }},
+        {"new problem", [](WindowRig& r) { r.w->MyNew(); }},
+        {"CAD export", [&](WindowRig& r) { r.editor().SetImage(blank); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRig r;
+        r.nextOpen = r.threeBands();
+        r.trigger("Open1");
+        LiftTopLeftSquare(r);
+        c.replace(r);
+        ASSERT_NE(r.editor().Picture().size(), QSize(30, 12));
+        EXPECT_EQ(nodra::testing::Colors(r.editor().Picture()), std::set<QRgb>{0xFFFFFFFFu});
+    }
+
+    // Resize on a centred canvas 20 pixels larger: the pixels land where they were shown, 10
+    // pixels in from the new edges, and their old place stays white.
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    LiftTopLeftSquare(r);
+    ASSERT_TRUE(r.editor().Resize(50, 32, 1, 1));
+    EXPECT_EQ(r.editor().Picture().pixel(22, 12), RgbFromColorValue(kRed));
+    EXPECT_EQ(r.editor().Picture().pixel(26, 16), RgbFromColorValue(kRed));
+    EXPECT_EQ(r.editor().Picture().pixel(10, 10), 0xFFFFFFFFu);
+    EXPECT_EQ(r.editor().Picture().pixel(12, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(CountColor(r.editor().Picture(), RgbFromColorValue(kRed)), 100);
+    // Undo takes back the resize, then the move as one step.
+    r.editor().Undo();
+    EXPECT_EQ(r.editor().Picture().size(), QSize(30, 12));
+    EXPECT_EQ(r.editor().Picture().pixel(12, 2), RgbFromColorValue(kRed));
+}
+
+// The save question sees the floating pixels where they are shown, and Yes saves them there;
+// Save As writes them too. A text being typed is not written on the next picture.
+TEST(BitmapEditorWindow, SaveAndItsQuestionTakeWhatIsShown) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    LiftTopLeftSquare(r);
+    r.nextSave = QString::fromStdString(r.dir / "moved.bmp");
+    r.trigger("SaveAs1");
+    QImage saved(r.nextSave);
+    ASSERT_FALSE(saved.isNull());
+    EXPECT_EQ(saved.pixel(12, 2), RgbFromColorValue(kRed));
+    EXPECT_EQ(saved.pixel(0, 0), 0xFFFFFFFFu);
+
+    LiftTopLeftSquare(r);  // now white: it covers the red square moved before
+    r.nextSave = QString::fromStdString(r.dir / "asked.bmp");
+    const QString blank = QString::fromStdString(r.dir / "blank.bmp");
+    ASSERT_TRUE(CreateFilledImage(40, 20, 0xFFFFFFFF).save(blank, "BMP"));
+    r.nextOpen = blank;
+    r.host.answers = {Answer::Yes};
+    r.trigger("Open1");
+    ASSERT_EQ(r.host.questions, std::vector<std::string>{LangMenuText(402)});
+    QImage asked(r.nextSave);
+    ASSERT_FALSE(asked.isNull());
+    EXPECT_EQ(asked.pixel(12, 2), 0xFFFFFFFFu);
+    EXPECT_EQ(CountColor(asked, RgbFromColorValue(kRed)), 75);
+
+    // A text typed on the blank picture and then another picture opened.
+    r.editor().SetTool(kToolText);
+    QTest::mouseClick(r.editor().viewport(), Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({5, 5}));
+    QWidget* memo = r.editor().findChild<QWidget*>(QStringLiteral("TextEditor"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(memo->isVisible());
+    QTest::keyClicks(memo, QStringLiteral("WWWW"));
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    EXPECT_FALSE(memo->isVisible());
+    EXPECT_EQ(CountColor(r.editor().Picture(), 0xFF000000u), 0);
 }

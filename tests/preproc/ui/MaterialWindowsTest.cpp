@@ -476,6 +476,31 @@ TEST_F(PickListWindowTest, ShowDataKeepsTheFileAndThePick) {
     }
 }
 
+// Typing "MOD" finds "M" and "MO" on its way to the modification entry: none of those hits
+// is a pick, so the current material, the pen, the panel and the drawing stay as they were.
+TEST_F(PickListWindowTest, SearchSelectsButPicksNothing) {
+    pickList->show();
+    const int brick = M.DataList.IndexOf("Brick");
+    clickItem(brick);
+    const std::size_t picks = applied.size();
+    pen = -2;
+    panel.clear();
+    for (const QString& typed : {QStringLiteral("M"), QStringLiteral("O"), QStringLiteral("D")}) {
+        SCOPED_TRACE(typed.toStdString());
+        QTest::keyClicks(pickList->searchField(), typed);
+        EXPECT_EQ(M.CurrentMaterialIndex, brick);
+        EXPECT_EQ(pen, -2);
+        EXPECT_EQ(panel, "");
+        EXPECT_EQ(applied.size(), picks);
+    }
+    const int mod = M.DataList.IndexOf("MOD: A Heat source - Constant");
+    EXPECT_EQ(pickList->selectedIndex(), mod);
+    // The entry found is picked as any entry is: by a click.
+    clickItem(mod);
+    ASSERT_EQ(applied.size(), picks + 1);
+    EXPECT_EQ(applied.back().second, mod);
+}
+
 TEST_F(PickListWindowTest, SearchAndTheEditorFollowTheList) {
     pickList->show();
     QTest::keyClicks(pickList->searchField(), QStringLiteral("con"));

@@ -28,6 +28,7 @@
 #include <QSlider>
 #include <QTest>
 #include <QToolButton>
+#include <functional>
 
 #include "core/Host.h"
 #include "core/Problem.h"
@@ -181,6 +182,27 @@ TEST_F(PreprocWindowTest, PolygonByClicksAndDoubleClick) {
     EXPECT_EQ(materials()[0].MyMaterial, "Brick");
 }
 
+// Corners of a polygon placed on a drawing that is then replaced (the pre-processor's New, a
+// data file's drawing) are not carried over: the next corners begin a polygon of their own.
+TEST_F(PreprocWindowTest, APolygonBegunIsGivenUpWhenTheDrawingIsReplaced) {
+    const std::pair<const char*, std::function<void()>> cases[] = {
+        {"New", [this] { w->action("New1")->trigger(); }},
+        {"drawing replaced", [this] { w->drawingReplaced(); }},
+    };
+    for (const auto& [what, replace] : cases) {
+        SCOPED_TRACE(what);
+        M.CurrentMaterialIndex = brick;
+        tool(PreprocTool::Polygon);
+        for (const DrawPoint p : {DrawPoint{0, 0}, DrawPoint{400, 0}}) QTest::mouseClick(view, Qt::LeftButton, {}, px(p.x, p.y));
+        replace();
+        EXPECT_FALSE(w->editor().ShapeInProgress);
+        tool(PreprocTool::Polygon);
+        QTest::mouseClick(view, Qt::LeftButton, {}, px(0, -400));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, px(0, -400));
+        EXPECT_TRUE(materials().empty());
+    }
+}
+
 TEST_F(PreprocWindowTest, UpdateSetsTheCaptionAndAnEditClearsIt) {
     rectangle(brick, {0, -1000}, {100, 0});
     rectangle(insulation, {100, -1000}, {300, 0});
@@ -204,6 +226,31 @@ TEST_F(PreprocWindowTest, UpdateSetsTheCaptionAndAnEditClearsIt) {
     P.Solving = false;
     ASSERT_FALSE(host.infos.empty());
     EXPECT_EQ(host.infos.back(), "Updating can not be made during calculation.");
+}
+
+// The unit button steps m → cm → mm → inch → foot → yard → m. Among the metric units only
+// the numbers shown change; to, from and among the imperial ones the same drawing stands for
+// a body of another size, so the solver data are out of date and the problem is changed.
+TEST_F(PreprocWindowTest, AUnitThatResizesTheModelAsksForAnUpdate) {
+    rectangle(brick, {0, -1000}, {100, 0});
+    auto* unit = w->findChild<QToolButton*>(QStringLiteral("UnitBtn"));
+    ASSERT_NE(unit, nullptr);
+    const struct {
+        const char* to;
+        bool resized;
+    } steps[] = {{"[cm]", false}, {"[mm]", false}, {"[inch]", true}, {"[foot]", true},
+                 {"[yard]", true}, {"[m]", true}};
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.to);
+        w->action("export1")->trigger();
+        ASSERT_TRUE(P.PreprocUpdated);
+        P.DataSaved = true;
+        QTest::mouseClick(unit, Qt::LeftButton);
+        ASSERT_EQ(unit->text().toStdString(), step.to);
+        EXPECT_EQ(P.PreprocUpdated, !step.resized);
+        EXPECT_EQ(P.DataSaved, !step.resized);
+        EXPECT_EQ(w->action("export1")->text().toStdString(), step.resized ? "<CLICK TO UPDATE>" : "<Update OK>");
+    }
 }
 
 TEST_F(PreprocWindowTest, LockedUpdateAsksFirst) {

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPushButton>
 #include <QSettings>
@@ -150,6 +152,15 @@ std::vector<int> ThreeMaterialsOfTheirOwnColour() {
         if (!shared) picks.push_back(k);
     }
     return picks;
+}
+
+// The picture line of a data file.
+std::string PictureLine(const std::string& dat) {
+    std::vector<std::string> lines;
+    if (!ReadTextLines(dat, lines)) return "(not read)";
+    for (const std::string& line : lines)
+        if (line.rfind("Picture file:", 0) == 0) return line;
+    return "(none)";
 }
 
 // A 30 × 10 picture of three vertical bands, one material each.
@@ -420,13 +431,7 @@ TEST_F(BitmapMenuTest, ThePictureLineKeepsItsNameUntilTheEditorHoldsAnother) {
         name = dat;
         return true;
     });
-    const auto pictureLine = [&dat] {
-        std::vector<std::string> lines;
-        if (!ReadTextLines(dat, lines)) return std::string("(not read)");
-        for (const std::string& line : lines)
-            if (line.rfind("Picture file:", 0) == 0) return line;
-        return std::string("(none)");
-    };
+    const auto pictureLine = [&dat] { return PictureLine(dat); };
     struct Case {
         const char* named;
         std::string editorHolds;  // after File > Open
@@ -477,4 +482,77 @@ TEST_F(BitmapMenuTest, MissingMaterialsOfAPicturesListShowTheInfoLog) {
     EXPECT_TRUE(log.contains(QString::fromStdString(LangMenuText(403) + ": No such material!"))) << log.toStdString();
     EXPECT_TRUE(log.contains(QStringLiteral("RGB: 4 5 6 1"))) << log.toStdString();
     EXPECT_EQ(qtHost.infos, std::vector<std::string>{BmlMissingMessage()});
+}
+
+// A picture pasted over the opened one is not that file: a data file saved then names no
+// picture and writes no list beside the opened one (whose list stays whole), after offering
+// the pasted picture for saving; saved under a name of its own, the data file names it.
+TEST_F(BitmapMenuTest, APastedPictureIsOfferedAndNotNamedAfterTheOpenedOne) {
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    const std::string dat = files / "corner.DAT";
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT", dat);
+    window->setFileChooser([&dat](bool, FileKind, std::string& name) {
+        name = dat;
+        return true;
+    });
+    window->DoInitStuff();
+    window->menuItem("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, dat);
+    const auto pictureLine = [&dat] { return PictureLine(dat); };
+
+    ASSERT_TRUE(Bands(picks).save(QString::fromStdString(files / "m3.bmp"), "BMP"));
+    window->menuItem("Bitmapeditor1")->trigger();
+    bitmap->chooseOpenName = [this] { return QString::fromStdString(files / "m3.bmp"); };
+    bitmap->action("Open1")->trigger();
+    bitmap->GetMaterials();
+    ASSERT_EQ(bitmap->materialList().rows.size(), 3u);
+    window->menuItem("SaveDAT1")->trigger();
+    ASSERT_EQ(pictureLine(), "Picture file:m3.bmp");
+    std::vector<std::string> list;
+    ASSERT_TRUE(ReadTextLines(files / "m3.bml", list));
+    ASSERT_EQ(list.size(), 6u);
+
+    // Paste a picture of the first band's colour alone and scan it: one row.
+    QImage one(12, 8, QImage::Format_RGB32);
+    one.fill(RgbFromColorValue(TheMaterials().DataList.at(picks[0]).MyColor));
+    QGuiApplication::clipboard()->setImage(one);
+    bitmap->action("Paste1")->trigger();
+    ASSERT_EQ(bitmap->cntImageEditor()->Picture().size(), QSize(12, 8));
+    bitmap->GetMaterials();
+    ASSERT_EQ(bitmap->materialList().rows.size(), 1u);
+
+    // File > Save *.DAT: the pasted picture is offered; not saved, nothing names m3.bmp.
+    h.questions.clear();
+    h.answers = {Answer::No};
+    window->menuItem("SaveDAT1")->trigger();
+    EXPECT_EQ(h.questions, std::vector<std::string>{LangMenuText(402)});
+    EXPECT_EQ(pictureLine(), "Picture file:NONE");
+    std::vector<std::string> after;
+    ASSERT_TRUE(ReadTextLines(files / "m3.bml", after));
+    EXPECT_EQ(after, list);
+    EXPECT_EQ(QImage(QString::fromStdString(files / "m3.bmp")).size(), QSize(30, 10));
+    const std::vector<std::string> packed = BackupFiles(*P, files.str());
+    for (const char* name : {"m3.bmp", "m3.bml"})
+        EXPECT_EQ(std::find(packed.begin(), packed.end(), fs::absolute(files / name).lexically_normal().string()),
+                  packed.end())
+            << name;
+    // Declined, it is not offered again until it changes.
+    h.questions.clear();
+    window->menuItem("SaveDAT1")->trigger();
+    EXPECT_TRUE(h.questions.empty());
+
+    // Changed again and saved at the offer under a name of its own: the data file names it,
+    // and its list is written beside it.
+    ImageEditor* editor = bitmap->cntImageEditor();
+    editor->Canvas().setPixel(0, 0, 0xFFFFFFFFu);
+    editor->PictureChanged();
+    bitmap->chooseSaveName = [this](const QString&) { return QString::fromStdString(files / "pasted.bmp"); };
+    h.answers = {Answer::Yes};
+    window->menuItem("SaveDAT1")->trigger();
+    EXPECT_EQ(h.questions, std::vector<std::string>{LangMenuText(402)});
+    EXPECT_EQ(pictureLine(), "Picture file:pasted.bmp");
+    std::vector<std::string> pasted;
+    ASSERT_TRUE(ReadTextLines(files / "pasted.bml", pasted));
+    EXPECT_EQ(pasted.size(), 2u);
 }

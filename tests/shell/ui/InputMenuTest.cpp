@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <functional>
 #include <QTimer>
 #include <QPushButton>
 #include <QRadioButton>
@@ -19,6 +22,8 @@
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "input/ui/BCWindow.h"
+#include "input/ui/BoundaryWindow.h"
+#include "input/ui/TableWindow.h"
 #include "input/ui/ModAreaWindow.h"
 #include "input/ui/ModTypeWindow.h"
 #include "input/ui/RadiationDialog.h"
@@ -582,3 +587,112 @@ TEST_F(InputMenuTest, AChangedStepTableIsOfferedForSavingBeforeAnotherFileReplac
 }
 
 }  // namespace
+
+// Every input window, opened from its menu item on a saved problem (the window left open
+// across File > Save): closed unchanged, the problem stays as saved; one change through its
+// controls marks it changed, so that Exit, New and Open ask before the change is lost.
+TEST_F(InputMenuTest, EveryChangeInAnInputWindowMarksTheProblemChanged) {
+    using Change = std::function<void(QWidget*)>;
+    const auto cell = [](int row, int column, const char* keys) -> Change {
+        return [=](QWidget* w) {
+            auto* table = w->findChild<InputTable*>();
+            ASSERT_NE(table, nullptr);
+            ASSERT_TRUE(TypeInto(table, row, column, QString::fromLatin1(keys)));
+        };
+    };
+    const auto count = [](int value) -> Change {
+        return [=](QWidget* w) {
+            auto* t = qobject_cast<TableWindow*>(w);
+            ASSERT_NE(t, nullptr);
+            SetCount(t->countField(), value);
+        };
+    };
+    const auto line = [](const char* name, const char* keys) -> Change {
+        return [=](QWidget* w) {
+            auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+            ASSERT_NE(e, nullptr) << name;
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClick(e, Qt::Key_Backspace);
+            QTest::keyClicks(e, QString::fromLatin1(keys));
+        };
+    };
+    const auto click = [](const char* name) -> Change {
+        return [=](QWidget* w) {
+            auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
+            ASSERT_NE(b, nullptr) << name;
+            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
+        };
+    };
+    const auto both = [](Change a, Change b) -> Change {
+        return [=](QWidget* w) {
+            a(w);
+            b(w);
+        };
+    };
+    struct Row {
+        const char* item;
+        const char* window;
+        Change change;
+    };
+    const Row rows[] = {
+        {"Inputmesh1", "InpMeshForm",
+         [](QWidget* w) {
+             QLineEdit* x = static_cast<InputMeshWindow*>(w)->L_BigCellsInXDir;
+             x->selectAll();
+             QTest::keyClicks(x, QStringLiteral("4"));
+         }},
+        {"Descriptionofboundaries1", "BoundForm",
+         both(cell(3, BoundaryWindow::kColIStart, "1"), cell(4, BoundaryWindow::kColIStart, "1"))},
+        {"Lengthsandmeshinxdir1", "NumMeshxForm", click("Plusbtn")},
+        {"Lengthsandmeshinydir1", "NumMeshyForm", cell(0, SegmentWindow::kColLength, "0.15")},
+        {"Insertmeshpoint1", "insertmeshform", click("Insertbtn")},
+        {"Boundaryconditions1", "BCform", cell(1, BCWindow::kColTemp, "40")},
+        {"Thermalproperties1", "ThermForm", cell(0, ThermWindow::kColLx, "0.04")},
+        {"Modifications1", "ModTypeForm", count(2)},
+        {"Modifications2", "ModAreaForm",
+         both(both(count(1), both(cell(0, ModAreaWindow::kColI1, "1"), cell(0, ModAreaWindow::kColJ1, "1"))),
+              both(cell(0, ModAreaWindow::kColI2, "2"), cell(0, ModAreaWindow::kColJ2, "2")))},
+        {"Initialtemperatures1", "TempInitForm", count(1)},
+        {"Resistances1", "ResForm",
+         both(both(count(1), cell(0, ResWindow::kColI1, "1")),
+              both(both(cell(0, ResWindow::kColI2, "1"), cell(0, ResWindow::kColJ2, "1")),
+                   cell(0, ResWindow::kColR, "0.5")))},
+        {"Function11", "FuncForm1", both(line("L_f1", "10"), click("BitBtn1"))},
+        {"Optionsforsteadystatecalculation1", "Optform", both(line("L_w", "1.8"), click("BitBtn1"))},
+        {"Optionsfortransientcalculation1", "Transoptform", both(line("StopTimeStr", "2d"), click("okbtn"))},
+        {"Framecavityoptions1", "IsoSettForm", line("IsoEmiss", "0.5")},
+        {"Framecavityoptions1", "IsoSettForm", click("CBWritetolog")},
+        {"Temperaturedependecy1", "TDepForm", click("CBTempDep")},
+        {"Temperaturedependecy1", "TDepForm", click("CBUseColdSpell")},
+        {"Temperaturedependecy1", "TDepForm", line("L_CSTemp", "-20")},
+        {"Projectnotes1", "Memoform",
+         [](QWidget* w) {
+             auto* memo = w->findChild<QPlainTextEdit*>();
+             ASSERT_NE(memo, nullptr);
+             memo->setFocus();
+             QTest::keyClicks(memo, QStringLiteral("x"));
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.window);
+        open("corner.DAT");
+        action(row.item)->trigger();
+        auto* w = find<QWidget>(row.window);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        P->DataSaved = true;
+        w->close();
+        EXPECT_FALSE(w->isVisible());
+        EXPECT_TRUE(P->DataSaved) << "closed unchanged";
+
+        action(row.item)->trigger();
+        ASSERT_TRUE(w->isVisible());
+        P->DataSaved = true;
+        row.change(w);
+        w->close();
+        EXPECT_FALSE(w->isVisible()) << (h.infos.empty() ? std::string() : h.infos.back());
+        EXPECT_FALSE(P->DataSaved) << "changed";
+        if (w->isVisible()) w->hide();
+    }
+}

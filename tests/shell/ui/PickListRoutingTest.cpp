@@ -167,17 +167,20 @@ TEST_F(PickListRouting, APickGoesToTheEditorWorkedInBeforeThePickList) {
     EXPECT_EQ(object(rect).MyMaterial, kLayers[2].name);
 }
 
-// Find selects the first material whose name holds the text and "->" the next one: each is
-// the material the next rectangle is drawn with and the pen's, while the rectangle selected in
-// the drawing keeps its own.
+// Find selects the first material whose name holds the text and "->" the next one: the
+// selected entry is the one the next rectangle is drawn with, while the current material (the
+// pen's and the polygons') changes only on a pick, and the rectangle selected in the drawing
+// keeps its own.
 TEST_F(PickListRouting, TheMaterialFoundIsTheOneTheNextRectangleTakes) {
     ASSERT_TRUE(preproc && pickList && bitmap);
     const ObjectRef selected = selectedRectangle(2);
+    TheMaterials().PickedIndex = TheMaterials().CurrentMaterialIndex = indexOf(2);
+    bitmap->MySetThisColor();
     activate(pickList);
     QTest::keyClicks(pickList->searchField(), QStringLiteral("pick LAYER"));
     ASSERT_EQ(pickList->selectedIndex(), indexOf(0));
-    EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(0));
-    EXPECT_EQ(pen(), colour(0));
+    EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(2));
+    EXPECT_EQ(pen(), colour(2));
     EXPECT_EQ(object(selected).MyMaterial, kLayers[2].name);
 
     DrawingEditor& ed = preproc->editor();
@@ -190,7 +193,8 @@ TEST_F(PickListRouting, TheMaterialFoundIsTheOneTheNextRectangleTakes) {
     const std::optional<ObjectRef> second = ed.AddRectangle(4000, 0, 5000, 500);
     ASSERT_TRUE(second.has_value());
     EXPECT_EQ(object(*second).MyMaterial, kLayers[1].name);
-    EXPECT_EQ(pen(), colour(1));
+    EXPECT_EQ(TheMaterials().CurrentMaterialIndex, indexOf(2));
+    EXPECT_EQ(pen(), colour(2));
     EXPECT_EQ(object(selected).MyMaterial, kLayers[2].name);
 }
 
