@@ -1,6 +1,7 @@
 // Every window of the program, opened as a person opens it over files someone else wrote: a
-// material file and a drawing whose material name is a tag, a record file and a step file named
-// with tags, a CAD drawing with such a layer and a language file whose every entry is wrapped
+// material file and a drawing whose material name is a tag, a data file whose name holds "[*]"
+// (which Qt reads in a title as the place of an unsaved-changes star), a record file and a step
+// file named with tags, a CAD drawing with such a layer and a language file whose every entry is wrapped
 // in tags. Every label, tool tip and chart text that shows one of them shows it as written,
 // under English and under the language file.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +23,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -54,6 +57,8 @@ namespace {
 
 // Every name from outside carries this tag; shown as HTML it would draw the picture.
 const QString kTag = QStringLiteral("<img src=s.png>");
+// The data file's name, "[*]" and all.
+const std::string kDataName = "wall [*] corner";
 
 // Replaces every `from` in a file's bytes by `to` of the same length (names in the binary
 // material and drawing files stand in fields of their own length).
@@ -93,6 +98,13 @@ void Look(QWidget* top, Walk& walk) {
     for (QWidget* w : widgets) {
         if (!w->isVisible()) continue;
         const std::string where = w->window()->objectName().toStdString() + "/" + w->objectName().toStdString();
+        if (w->isWindow() && w->windowTitle().contains(QStringLiteral("[*]"))) {
+            walk.places.insert("title");
+            // What the window manager shows.
+            const QString shown = w->windowHandle() ? w->windowHandle()->title() : QString();
+            if (shown != w->windowTitle())
+                walk.rich.push_back("title " + where + ": " + w->windowTitle().toStdString() + " shown as " + shown.toStdString());
+        }
         if (auto* l = qobject_cast<QLabel*>(w); l && Tagged(l->text())) {
             walk.places.insert("label");
             const bool rich = l->textFormat() == Qt::RichText ||
@@ -131,8 +143,8 @@ protected:
         const std::string wool = "Mineral wool 30 kg/m3", tagged = kTag.toStdString() + "wool30";
         const std::string examples = NODRA_EXAMPLES_DIR;
         Touch(dataDir / "Default.mtl", Swapped(ReadBytes(examples + "/../Default.mtl"), wool, tagged));
-        Touch(files / "wallcorner.QDP", Swapped(ReadBytes(examples + "/wallcorner.QDP"), wool, tagged));
-        fs::copy_file(examples + "/wallcorner.DAT", files / "wallcorner.DAT");
+        Touch(files / kDataName + ".QDP", Swapped(ReadBytes(examples + "/wallcorner.QDP"), wool, tagged));
+        fs::copy_file(examples + "/wallcorner.DAT", files / kDataName + ".DAT");
         materialName = QString::fromStdString(tagged);
         // Languages: the shipped German file with every entry in tags.
         fs::create_directories(dataDir / "Languages");
@@ -187,7 +199,7 @@ protected:
     }
     // Opens every window, as the menus and buttons do.
     void openEverything() {
-        openName = files / "wallcorner.DAT";
+        openName = files / kDataName + ".DAT";
         trigger("OpenDAT1");
         ASSERT_EQ(P->CurrentFileName, openName);
         trigger("Startsteadystatecalculation1");
@@ -216,7 +228,9 @@ protected:
             ASSERT_NE(a, nullptr) << item;
             a->trigger();
         }
-        if (QAction* plot = window->findChild<QAction*>(QStringLiteral("Plot3D1"))) plot->trigger();
+        // The 3-D graph needs OpenGL, which the offscreen platform has not.
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+            if (QAction* plot = window->findChild<QAction*>(QStringLiteral("Plot3D1"))) plot->trigger();
         // The recorder's chart.
         if (auto* rec = window->findChild<RecorderWindow*>()) {
             if (QAction* chart = rec->findChild<QAction*>(QStringLiteral("Graphics1"))) chart->trigger();
@@ -261,6 +275,7 @@ TEST_F(EveryWindowText, OutsideTextIsShownAsWrittenInEveryWindow) {
     openEverything();
     const Walk english = walkAll();
     EXPECT_TRUE(english.places.count("label")) << "no label showed the tagged material";
+    EXPECT_TRUE(english.places.count("title")) << "no title showed the data file's name";
     EXPECT_EQ(english.rich, std::vector<std::string>{});
 
     // The tagged language file: menus, labels, tips, chart and axis titles take its entries.
