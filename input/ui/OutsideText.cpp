@@ -79,8 +79,10 @@ bool ShowOutsideTextAsWritten(QObject* receiver, QEvent* event) {
     }
     if (type == QEvent::Polish) {
         // A label that says nothing of its format would take a name with a tag for HTML and
-        // load what it names; one that asks for rich text keeps it.
-        if (auto* l = qobject_cast<QLabel*>(receiver); l && l->textFormat() == Qt::AutoText)
+        // load what it names; one that asks for rich text keeps it. Qt's tool tip is a label
+        // too: it draws the tips escaped here as HTML, so it keeps guessing.
+        if (auto* l = qobject_cast<QLabel*>(receiver);
+            l && l->textFormat() == Qt::AutoText && !l->inherits("QTipLabel"))
             l->setTextFormat(Qt::PlainText);
         return false;
     }

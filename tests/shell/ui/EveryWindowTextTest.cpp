@@ -21,6 +21,7 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
 #include <QWindow>
@@ -82,14 +83,24 @@ struct Walk {
 
 bool Tagged(const QString& t) { return t.contains(QStringLiteral("<img")) || t.contains(QStringLiteral("&lt;img")); }
 
-// The tool tip a person would see over `w`, as the program shows it.
-QString ShownTip(QWidget* w) {
+// What a person reads in the tool tip over `w`: the text of the tip's label as the label draws
+// it, plain or as HTML.
+QString ReadTip(QWidget* w) {
     QToolTip::hideText();
     QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), w->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(w, &e);
-    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QString read;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* l = qobject_cast<QLabel*>(top);
+        if (!l || !l->inherits("QTipLabel") || !l->isVisible()) continue;
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        QTextDocument drawn;
+        drawn.setHtml(l->text());
+        read = rich ? drawn.toPlainText() : l->text();
+    }
     QToolTip::hideText();
-    return shown;
+    return read;
 }
 
 void Look(QWidget* top, Walk& walk) {
@@ -113,9 +124,10 @@ void Look(QWidget* top, Walk& walk) {
         }
         if (Tagged(w->toolTip())) {
             walk.places.insert("tip");
-            const QString shown = ShownTip(w);
-            if (shown.contains(kTag) && Qt::mightBeRichText(shown))
-                walk.rich.push_back("tip " + where + ": " + shown.toStdString());
+            // The tag as written: not drawn as a picture, nor shown with the escapes.
+            const QString read = ReadTip(w);
+            if (!read.contains(QStringLiteral("<img")) || read.contains(QStringLiteral("&lt;")))
+                walk.rich.push_back("tip " + where + " reads: " + read.toStdString());
         }
         if (auto* view = qobject_cast<QChartView*>(w); view && view->chart()) {
             // Qt Charts draws every title and series name as HTML.
@@ -159,6 +171,7 @@ protected:
         std::string bytes = "\xFF\xFE";
         bytes.append(reinterpret_cast<const char*>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
         Touch(dataDir / "tagged.txt", bytes);
+        Touch(dataDir / "Languages/Lang_menu_ger.txt", bytes);
         // A CAD drawing with a layer named by a tag.
         std::string dxf = ReadBytes(NODRA_TEST_DATA_DIR "/cad/two-layers.dxf");
         for (std::size_t at = 0; (at = dxf.find("INSUL", at)) != std::string::npos; at += kTag.size() + 5)
@@ -286,9 +299,17 @@ TEST_F(EveryWindowText, OutsideTextIsShownAsWrittenInEveryWindow) {
         return true;
     });
     language->changeClick();
+    // The same file picked by name, twice, as a double click in the list of languages does.
+    language->TrySetLang("German");
+    language->TrySetLang("German");
     ASSERT_TRUE(QString::fromStdString(LangMenuText(0)).startsWith(kTag));
-    // Windows made after the switch take the entries as they are made.
+    // Windows made after the switch take the entries as they are made; a window closed and
+    // opened again shows them too.
     trigger("Temperaturealonglineboundaries1");
+    auto* bitmap = window->findChild<BitmapEditorWindow*>();
+    ASSERT_NE(bitmap, nullptr);
+    bitmap->close();
+    trigger("Bitmapeditor1");
     const Walk german = walkAll();
     for (const char* place : {"label", "tip", "chart"}) EXPECT_TRUE(german.places.count(place)) << place;
     EXPECT_EQ(german.rich, std::vector<std::string>{});
