@@ -13,6 +13,7 @@
 #include <QToolTip>
 #include <QVariant>
 #include <QWidget>
+#include <QWindow>
 
 namespace nodra {
 
@@ -66,14 +67,26 @@ void SetPlainToolTip(QWidget* w, const QString& plain) {
 }
 
 bool ShowOutsideTextAsWritten(QObject* receiver, QEvent* event) {
-    if (event->type() == QEvent::Polish) {
+    const QEvent::Type type = event->type();
+    if (type == QEvent::WindowTitleChange || type == QEvent::WinIdChange || type == QEvent::Show) {
+        // Qt takes "[*]" in a title for the place of an unsaved-changes star and drops it. This
+        // program marks no title so: a "[*]" is part of a file name and goes to the window
+        // manager as written (the title itself stays as set, for those who compare it).
+        auto* w = qobject_cast<QWidget*>(receiver);
+        if (w && w->isWindow() && w->windowHandle() && w->windowTitle().contains(QLatin1String("[*]")))
+            w->windowHandle()->setTitle(w->windowTitle());
+        return false;
+    }
+    if (type == QEvent::Polish) {
         // A label that says nothing of its format would take a name with a tag for HTML and
-        // load what it names; one that asks for rich text keeps it.
-        if (auto* l = qobject_cast<QLabel*>(receiver); l && l->textFormat() == Qt::AutoText)
+        // load what it names; one that asks for rich text keeps it. Qt's tool tip is a label
+        // too: it draws the tips escaped here as HTML, so it keeps guessing.
+        if (auto* l = qobject_cast<QLabel*>(receiver);
+            l && l->textFormat() == Qt::AutoText && !l->inherits("QTipLabel"))
             l->setTextFormat(Qt::PlainText);
         return false;
     }
-    if (event->type() != QEvent::ToolTip) return false;
+    if (type != QEvent::ToolTip) return false;
     // The tip a widget shows is its own or, failing that, its nearest parent's.
     for (auto* w = qobject_cast<QWidget*>(receiver); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
         const QString tip = w->toolTip();

@@ -28,8 +28,9 @@ QString ChartTextPlain(const QObject* o, const QString& shown);
 void SetPlainToolTip(QWidget* w, const QString& plain);
 
 // The application object's part: a label left to guess its format is made plain when it is
-// polished, and a tool tip that Qt would take for HTML, and that was not escaped on purpose, is
-// shown escaped. True when the event was handled here.
+// polished, a tool tip that Qt would take for HTML, and that was not escaped on purpose, is
+// shown escaped, and a window title goes to the window manager as set. True when the event was
+// handled here.
 bool ShowOutsideTextAsWritten(QObject* receiver, QEvent* event);
 
 }  // namespace nodra

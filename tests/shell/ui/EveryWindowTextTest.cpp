@@ -1,6 +1,7 @@
 // Every window of the program, opened as a person opens it over files someone else wrote: a
-// material file and a drawing whose material name is a tag, a record file and a step file named
-// with tags, a CAD drawing with such a layer and a language file whose every entry is wrapped
+// material file and a drawing whose material name is a tag, a data file whose name holds "[*]"
+// (which Qt reads in a title as the place of an unsaved-changes star), a record file and a step
+// file named with tags, a CAD drawing with such a layer and a language file whose every entry is wrapped
 // in tags. Every label, tool tip and chart text that shows one of them shows it as written,
 // under English and under the language file.
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <QChart>
 #include <QChartView>
 #include <QDialog>
+#include <QGuiApplication>
 #include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
@@ -19,8 +21,10 @@
 #include <QMessageBox>
 #include <QSettings>
 #include <QTest>
+#include <QTextDocument>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -54,6 +58,8 @@ namespace {
 
 // Every name from outside carries this tag; shown as HTML it would draw the picture.
 const QString kTag = QStringLiteral("<img src=s.png>");
+// The data file's name, "[*]" and all.
+const std::string kDataName = "wall [*] corner";
 
 // Replaces every `from` in a file's bytes by `to` of the same length (names in the binary
 // material and drawing files stand in fields of their own length).
@@ -77,14 +83,24 @@ struct Walk {
 
 bool Tagged(const QString& t) { return t.contains(QStringLiteral("<img")) || t.contains(QStringLiteral("&lt;img")); }
 
-// The tool tip a person would see over `w`, as the program shows it.
-QString ShownTip(QWidget* w) {
+// What a person reads in the tool tip over `w`: the text of the tip's label as the label draws
+// it, plain or as HTML.
+QString ReadTip(QWidget* w) {
     QToolTip::hideText();
     QHelpEvent e(QEvent::ToolTip, QPoint(1, 1), w->mapToGlobal(QPoint(1, 1)));
     QApplication::sendEvent(w, &e);
-    const QString shown = QToolTip::isVisible() ? QToolTip::text() : QString();
+    QString read;
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        auto* l = qobject_cast<QLabel*>(top);
+        if (!l || !l->inherits("QTipLabel") || !l->isVisible()) continue;
+        const bool rich = l->textFormat() == Qt::RichText ||
+                          (l->textFormat() == Qt::AutoText && Qt::mightBeRichText(l->text()));
+        QTextDocument drawn;
+        drawn.setHtml(l->text());
+        read = rich ? drawn.toPlainText() : l->text();
+    }
     QToolTip::hideText();
-    return shown;
+    return read;
 }
 
 void Look(QWidget* top, Walk& walk) {
@@ -93,6 +109,13 @@ void Look(QWidget* top, Walk& walk) {
     for (QWidget* w : widgets) {
         if (!w->isVisible()) continue;
         const std::string where = w->window()->objectName().toStdString() + "/" + w->objectName().toStdString();
+        if (w->isWindow() && w->windowTitle().contains(QStringLiteral("[*]"))) {
+            walk.places.insert("title");
+            // What the window manager shows.
+            const QString shown = w->windowHandle() ? w->windowHandle()->title() : QString();
+            if (shown != w->windowTitle())
+                walk.rich.push_back("title " + where + ": " + w->windowTitle().toStdString() + " shown as " + shown.toStdString());
+        }
         if (auto* l = qobject_cast<QLabel*>(w); l && Tagged(l->text())) {
             walk.places.insert("label");
             const bool rich = l->textFormat() == Qt::RichText ||
@@ -101,9 +124,10 @@ void Look(QWidget* top, Walk& walk) {
         }
         if (Tagged(w->toolTip())) {
             walk.places.insert("tip");
-            const QString shown = ShownTip(w);
-            if (shown.contains(kTag) && Qt::mightBeRichText(shown))
-                walk.rich.push_back("tip " + where + ": " + shown.toStdString());
+            // The tag as written: not drawn as a picture, nor shown with the escapes.
+            const QString read = ReadTip(w);
+            if (!read.contains(QStringLiteral("<img")) || read.contains(QStringLiteral("&lt;")))
+                walk.rich.push_back("tip " + where + " reads: " + read.toStdString());
         }
         if (auto* view = qobject_cast<QChartView*>(w); view && view->chart()) {
             // Qt Charts draws every title and series name as HTML.
@@ -131,8 +155,8 @@ protected:
         const std::string wool = "Mineral wool 30 kg/m3", tagged = kTag.toStdString() + "wool30";
         const std::string examples = NODRA_EXAMPLES_DIR;
         Touch(dataDir / "Default.mtl", Swapped(ReadBytes(examples + "/../Default.mtl"), wool, tagged));
-        Touch(files / "wallcorner.QDP", Swapped(ReadBytes(examples + "/wallcorner.QDP"), wool, tagged));
-        fs::copy_file(examples + "/wallcorner.DAT", files / "wallcorner.DAT");
+        Touch(files / kDataName + ".QDP", Swapped(ReadBytes(examples + "/wallcorner.QDP"), wool, tagged));
+        fs::copy_file(examples + "/wallcorner.DAT", files / kDataName + ".DAT");
         materialName = QString::fromStdString(tagged);
         // Languages: the shipped German file with every entry in tags.
         fs::create_directories(dataDir / "Languages");
@@ -147,6 +171,7 @@ protected:
         std::string bytes = "\xFF\xFE";
         bytes.append(reinterpret_cast<const char*>(text.utf16()), static_cast<std::size_t>(text.size()) * 2);
         Touch(dataDir / "tagged.txt", bytes);
+        Touch(dataDir / "Languages/Lang_menu_ger.txt", bytes);
         // A CAD drawing with a layer named by a tag.
         std::string dxf = ReadBytes(NODRA_TEST_DATA_DIR "/cad/two-layers.dxf");
         for (std::size_t at = 0; (at = dxf.find("INSUL", at)) != std::string::npos; at += kTag.size() + 5)
@@ -187,7 +212,7 @@ protected:
     }
     // Opens every window, as the menus and buttons do.
     void openEverything() {
-        openName = files / "wallcorner.DAT";
+        openName = files / kDataName + ".DAT";
         trigger("OpenDAT1");
         ASSERT_EQ(P->CurrentFileName, openName);
         trigger("Startsteadystatecalculation1");
@@ -216,7 +241,9 @@ protected:
             ASSERT_NE(a, nullptr) << item;
             a->trigger();
         }
-        if (QAction* plot = window->findChild<QAction*>(QStringLiteral("Plot3D1"))) plot->trigger();
+        // The 3-D graph needs OpenGL, which the offscreen platform has not.
+        if (QGuiApplication::platformName() != QStringLiteral("offscreen"))
+            if (QAction* plot = window->findChild<QAction*>(QStringLiteral("Plot3D1"))) plot->trigger();
         // The recorder's chart.
         if (auto* rec = window->findChild<RecorderWindow*>()) {
             if (QAction* chart = rec->findChild<QAction*>(QStringLiteral("Graphics1"))) chart->trigger();
@@ -261,6 +288,7 @@ TEST_F(EveryWindowText, OutsideTextIsShownAsWrittenInEveryWindow) {
     openEverything();
     const Walk english = walkAll();
     EXPECT_TRUE(english.places.count("label")) << "no label showed the tagged material";
+    EXPECT_TRUE(english.places.count("title")) << "no title showed the data file's name";
     EXPECT_EQ(english.rich, std::vector<std::string>{});
 
     // The tagged language file: menus, labels, tips, chart and axis titles take its entries.
@@ -271,9 +299,17 @@ TEST_F(EveryWindowText, OutsideTextIsShownAsWrittenInEveryWindow) {
         return true;
     });
     language->changeClick();
+    // The same file picked by name, twice, as a double click in the list of languages does.
+    language->TrySetLang("German");
+    language->TrySetLang("German");
     ASSERT_TRUE(QString::fromStdString(LangMenuText(0)).startsWith(kTag));
-    // Windows made after the switch take the entries as they are made.
+    // Windows made after the switch take the entries as they are made; a window closed and
+    // opened again shows them too.
     trigger("Temperaturealonglineboundaries1");
+    auto* bitmap = window->findChild<BitmapEditorWindow*>();
+    ASSERT_NE(bitmap, nullptr);
+    bitmap->close();
+    trigger("Bitmapeditor1");
     const Walk german = walkAll();
     for (const char* place : {"label", "tip", "chart"}) EXPECT_TRUE(german.places.count(place)) << place;
     EXPECT_EQ(german.rich, std::vector<std::string>{});
