@@ -358,10 +358,9 @@ void DatReader::readHeader(std::vector<bool>& listed) {
         if (a != Answer::Yes) fault("a file of a beta version was not read");
     }
     if (above(kDatVersion) && below(99)) {
-        InfoBox(P, "This file is saved with a newer version of NODRA (" + versionText +
-                       ") compared to this version of NODRA (" + kDatVersionText + ")." + "\r\n" +
-                       "(NODRA has backward compatibility but not forward compatibility.)");
-        fault("a file of a newer version");
+        // Said once, in the box that refuses the file.
+        fault("the file is saved with a newer version of NODRA (" + versionText + ") than this one (" +
+              kDatVersionText + "); NODRA reads files of older versions, not of newer ones");
     }
 }
 
@@ -371,8 +370,8 @@ void DatReader::readMeshes() {
     const int32_t ny = integer("the number of y segments");
     endLine();
     if (nx > kMaxMeshPoints || ny > kMaxMeshPoints) {
-        ReportMessage(P, "This input file has too many input mesh segments for this version!");
-        fault("too many mesh segments");
+        fault("too many input mesh segments for this version: " + std::to_string(nx) + " in x and " +
+              std::to_string(ny) + " in y (at most " + std::to_string(kMaxMeshPoints) + " each)");
     }
     if (nx < 1 || ny < 1) fault("a mesh without segments");
     P.NumMeshPointsX = nx;
@@ -391,8 +390,12 @@ void DatReader::readMeshes() {
     P.BoundPtJ[nb] = P.BoundPtJ[0];
 
     int row = 0;
-    P.BoundaryError = CheckBounds(P, row, true);
-    if (P.BoundaryError) fault("the boundary walk is not valid");
+    P.BoundaryError = CheckBounds(P, row, false);
+    if (P.BoundaryError) {
+        std::string why = LastBoundsMessage();
+        while (!why.empty() && (why.back() == '.' || why.back() == ' ')) why.pop_back();
+        fault(why);
+    }
 
     readSegments(true);
     readSegments(false);
@@ -490,13 +493,12 @@ void DatReader::readFunctions() {
             f.f2 = real("a function value");
             f.t0 = real("a function time");
             f.tp = real("a function period");
-            endLine();
             if (!(f.tp > 0)) {
                 // The sinusoid divides by its period at every step of a run.
-                ReportMessage(P, "The period of function " + std::to_string(k) +
-                                     " must be greater than zero.");
-                fault("a function period not above zero");
+                fault("function " + std::to_string(k) + ": a period of " + ValueText(f.tp) +
+                      " (must be greater than zero)");
             }
+            endLine();
         } else if (kind == 'B' || kind == 'C') {
             f.letter = kind;
             f.kind = kind == 'B' ? 2 : 3;
@@ -1160,6 +1162,7 @@ DatReadSession::DatReadSession(Problem& P, const std::string& path)
 
 void DatReadSession::setReason(const std::string& reason, int line) {
     reason_ = reason;
+    reasonLine_ = line;
     P_.DatReadReason = "Reading " + path_ + " stopped at line " + std::to_string(line) + ": " + reason + ".";
     host().log(P_.DatReadReason);
 }
@@ -1256,8 +1259,13 @@ void DatReadSession::fail() {
     }
     P_.DatReadError = true;
     P_.DatReadReason = why;
+    // At a display the box is all a person sees, so it says where and why the reading stopped;
+    // a batch job names the reason on its own failure line, and its log would only repeat it.
+    const std::string where = reasonLine_ > 0 && !P_.BatchMode
+                                  ? "\r\n - Reading stopped at line " + std::to_string(reasonLine_) + ": " + reason_ + "."
+                                  : std::string();
     ShowRunError(P_, 300,
-                 "\r\n - File " + name + " is not good." + "\r\n" + " - Input data will be reset to a new problem." +
+                 "\r\n - File " + name + " is not good." + where + "\r\n" + " - Input data will be reset to a new problem." +
                      "\r\n" + " - Drawn geometry might be imported separately in pre-processor (File menu item \"Import QDP\").");
 }
 

@@ -39,6 +39,7 @@ private:
     DatCursor cursor_;
     bool headerGood_ = false;
     std::string reason_;
+    int reasonLine_ = 0;
 
     Options opt_;
     int32_t meshCellsX_, meshCellsY_, meshCellsMax_, tempLineNo_, iterCount_;

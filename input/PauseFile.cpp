@@ -124,7 +124,6 @@ bool ReadPseFile(Problem& P, const std::string& path) {
         if (!good) session.setReason(reason, std::max(line, session.cursor().lineNumber()));
     }
     if (!good) {
-        InfoBox(P, "Error in file");
         session.fail();
         return false;
     }

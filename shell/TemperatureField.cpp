@@ -34,9 +34,10 @@ bool ValidCount(const std::string& line, int& n) {
 }
 
 // Whitespace-separated numbers of the rows; rows are told apart by nothing but the counts.
+// `why` says which value is not a temperature, or how many the file holds.
 bool ReadValues(const TextLines& lines, size_t firstLine, size_t wanted, std::vector<double>& values,
-                bool& malformed) {
-    malformed = false;
+                std::string& why) {
+    why.clear();
     values.clear();
     values.reserve(wanted);
     for (size_t l = firstLine; l < lines.size() && values.size() < wanted; ++l) {
@@ -51,14 +52,17 @@ bool ReadValues(const TextLines& lines, size_t firstLine, size_t wanted, std::ve
             // A temperature is kept as a single: a value beyond its range, or not a number at
             // all ("nan" parses), is no temperature.
             if (!ParseDouble(std::string(s.substr(pos, end - pos)), v) || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
-                malformed = true;
+                why = "line " + std::to_string(l + 1) + ": \"" + std::string(s.substr(pos, end - pos)) +
+                      "\" is not a temperature";
                 return false;
             }
             values.push_back(v);
             pos = end;
         }
     }
-    return values.size() == wanted;
+    if (values.size() == wanted) return true;
+    why = "it ends after " + std::to_string(values.size()) + " of its " + std::to_string(wanted) + " temperatures";
+    return false;
 }
 
 }  // namespace
@@ -163,10 +167,21 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
             ShowRunError(P, 2, " - File " + path);
         return TijRead::CannotOpen;
     }
+    const auto refused = [&](const std::string& why) {
+        return "The temperature field in " + path + " is not good: " + why + ". The field was not loaded.";
+    };
     int nx = 0, ny = 0;
-    if (lines.size() < 2 || !ValidCount(std::string(lines[0]), nx) || !ValidCount(std::string(lines[1]), ny)) {
-        InfoBox(P, "Error in file.");
-        return TijRead::BadCounts;
+    for (int k = 0; k < 2; ++k) {
+        const char* what = k == 0 ? "the number of cells in x" : "the number of cells in y";
+        if (lines.size() <= static_cast<size_t>(k)) {
+            InfoBox(P, refused(std::string("it ends before ") + what));
+            return TijRead::BadCounts;
+        }
+        if (!ValidCount(std::string(lines[k]), k == 0 ? nx : ny)) {
+            InfoBox(P, refused("line " + std::to_string(k + 1) + ": " + what + " \"" + std::string(lines[k]) +
+                               "\" (must be a whole number from 1 to " + std::to_string(kMaxCells) + ")"));
+            return TijRead::BadCounts;
+        }
     }
     // A field only means something on the mesh it was computed on; taking foreign counts
     // would leave the cell grids, conductances and boundary cells of another model.
@@ -178,9 +193,9 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     }
     // Every value is read before any is taken, so a bad file leaves the field whole.
     std::vector<double> values;
-    bool malformed = false;
-    if (!ReadValues(lines, 2, static_cast<size_t>(nx) * static_cast<size_t>(ny), values, malformed)) {
-        ShowRunError(P, malformed ? 106 : 100, " - File " + path);
+    std::string why;
+    if (!ReadValues(lines, 2, static_cast<size_t>(nx) * static_cast<size_t>(ny), values, why)) {
+        ReportMessage(P, refused(why));
         return TijRead::BadValues;
     }
     size_t n = 0;

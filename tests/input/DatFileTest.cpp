@@ -25,8 +25,10 @@ namespace {
 
 const char* const kExamples[] = {"wall.DAT", "corner.DAT", "stud.DAT", "transient.DAT"};
 
-std::string BadFileReport(const std::string& upperName) {
+// The box a person gets for a refused data file: where the reading stopped and why.
+std::string BadFileReport(const std::string& upperName, const std::string& stoppedAt) {
     return "Error - Invalid file for this program.\r\n - File " + upperName + " is not good.\r\n"
+           " - Reading stopped at " + stoppedAt + ".\r\n"
            " - Input data will be reset to a new problem.\r\n"
            " - Drawn geometry might be imported separately in pre-processor (File menu item \"Import QDP\").";
 }
@@ -459,11 +461,11 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"truncated after Simulation and Printing", cutAfter("  Simulation and Printing"), ""},
         {"wrong header", line("* NODRA version", "* NADRO version"), ""},
         {"not a text of this program", "hello\r\nworld,5\r\n", ""},
-        {"newer version", line("version 9.01", "version 9.02"),
-         "This file is saved with a newer version of NODRA (9.02) compared to this version of NODRA "
-         "(9.01).\r\n(NODRA has backward compatibility but not forward compatibility.)"},
-        {"too many mesh segments", line("segments in x:2", "segments in x:1001"),
-         "This input file has too many input mesh segments for this version!"},
+        {"newer version", line("version 9.01", "version 9.02"), "",
+         "the file is saved with a newer version of NODRA (9.02) than this one (9.01); NODRA reads files of "
+         "older versions, not of newer ones."},
+        {"too many mesh segments", line("segments in x:2", "segments in x:1001"), "",
+         "too many input mesh segments for this version: 1001 in x and 1 in y (at most 1000 each)."},
         {"no mesh segments", line("segments in y:1", "segments in y:0"), ""},
         {"three boundaries", line("corners:4", "corners:3"), ""},
         {"too many boundaries", line("corners:4", "corners:10001"), ""},
@@ -471,7 +473,7 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"negative corner", line("Corner 2 i j:2 :1", "Corner 2 i j:2 :-1"), ""},
         {"clockwise walk", line("Corner 1 i j:2 :0\r\nCorner 2 i j:2 :1\r\nCorner 3 i j:0 :1",
                                 "Corner 1 i j:0 :1\r\nCorner 2 i j:2 :1\r\nCorner 3 i j:2 :0"),
-         "Description of boundaries is not OK. Error in bound 2. Walking up when i=0 is not allowed."},
+         "", "Description of boundaries is not OK. Error in bound 2. Walking up when i=0 is not allowed."},
         {"segment without cells", line("expansion:0.2 :20 :1", "expansion:0.2 :0 :1"), ""},
         {"negative cells", line("expansion:0.1 :10 :1", "expansion:0.1 :-3 :1"), ""},
         {"segment of zero length", line("expansion:1 :10 :1", "expansion:0 :10 :1"), ""},
@@ -484,7 +486,7 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"too many functions", line("Number of functions:3", "Number of functions:4"), ""},
         {"function period zero", line("Function 1 type f1 f2 t0 tp:A :1 :1 :0 :86400",
                                       "Function 1 type f1 f2 t0 tp:A :1 :1 :0 :0"),
-         "The period of function 1 must be greater than zero."},
+         "", "stopped at line 41: function 1: a period of 0 (must be greater than zero)."},
         {"too many boundary-condition types", line("condition types:3", "condition types:21"), ""},
         {"no boundary-condition types", line("condition types:3", "condition types:0"), ""},
         {"function number 4", line("Type 3:B :0 :0.04", "Type 3:C :4"), ""},
@@ -554,8 +556,10 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         EXPECT_FALSE(ReadDatFile(*P, path));
         EXPECT_TRUE(P->DatReadError);
         EXPECT_EQ(P->CurrentFileName, "UNTITLED.DAT");
-        ASSERT_FALSE(h.infos.empty());
-        EXPECT_EQ(h.infos.back(), BadFileReport("WALL.DAT"));
+        // One box: what stopped the reading is said in it, not in a box of its own before it.
+        ASSERT_EQ(h.infos.size(), 1u) << Joined(h.infos);
+        const std::string stoppedAt = P->DatReadReason.substr(P->DatReadReason.find(" stopped at ") + 12);
+        EXPECT_EQ(h.infos.back(), BadFileReport("WALL.DAT", stoppedAt.substr(0, stoppedAt.size() - 1)));
         if (!c.message.empty()) {
             EXPECT_TRUE(Contains(h.infos, c.message)) << Joined(h.infos);
         }
@@ -681,6 +685,40 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
                   "Reading " + path + " stopped at line " + std::to_string(c.line) + ": " + c.reason + ".");
         EXPECT_EQ(ReadBytes(folder / "MYOUT.OUT"), "earlier run");
         EXPECT_EQ(P->NumModTypes, 1) << "a new problem in place of the file's";
+    }
+}
+
+// At a display the box is all a person sees of a refused file: it says on which line the
+// reading stopped and why, and no other box comes before it.
+TEST(DatFileRead, ARefusedFileSaysWhereAndWhyInItsOneBox) {
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string stoppedAt;
+    };
+    const std::vector<Case> cases = {
+        {"a fluid heat capacity of 0", ReadBytes(TestData("batch/fcap0.DAT")),
+         "line 57: modification type 1 (F): a fluid heat capacity of 0 (must be from 1e-05 to 1e+20)"},
+        {"a conductivity of -1.7", ReplaceOnce(wall, "x W/(m K):1.7", "x W/(m K):-1.7"),
+         "line 33: a default conductivity in x of -1.7 (must be above 0)"},
+        {"a conductivity that is not a number", ReplaceOnce(wall, "x W/(m K):1.7", "x W/(m K):warm"),
+         "line 33: not a number: the default conductivity \"warm\""},
+        {"no meshes section", ReplaceOnce(wall, "\r\n  Geometrical Meshes\r\n  Thermal", "\r\n  Thermal"),
+         "line 12: the header lists no section \"Geometrical Meshes\"; the first unexpected line is line 12: "
+         "\"  Thermal Properties\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "bad.DAT";
+        WriteBytes(path, c.text);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        EXPECT_FALSE(ReadDatFile(*P, path));
+        EXPECT_EQ(h.infos, std::vector<std::string>{BadFileReport("BAD.DAT", c.stoppedAt)});
+        EXPECT_TRUE(h.batch.empty());
     }
 }
 

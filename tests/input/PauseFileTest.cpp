@@ -158,7 +158,7 @@ TEST(PauseFile, KindTextMustMatchExactly) {
     }
 }
 
-TEST(PauseFile, BadTailsGiveErrorInFileAndANewProblem) {
+TEST(PauseFile, BadTailsGiveOneBoxSayingWhereAndANewProblem) {
     TempFolder folder;
     auto P = [&] {
         ScriptedHost h;
@@ -205,9 +205,13 @@ TEST(PauseFile, BadTailsGiveErrorInFileAndANewProblem) {
         ScopedHost scope(h);
         auto Q = std::make_unique<Problem>();
         EXPECT_FALSE(ReadPseFile(*Q, pse));
-        ASSERT_GE(h.infos.size(), 2u);
-        EXPECT_EQ(h.infos[h.infos.size() - 2], "Error in file");
-        EXPECT_EQ(h.infos.back().rfind("Error - Invalid file for this program.", 0), 0u);
+        // One box, and it says where the reading stopped.
+        ASSERT_EQ(h.infos.size(), 1u) << h.infos.back();
+        EXPECT_EQ(h.infos.back().rfind("Error - Invalid file for this program.\r\n - File CORNER.PSE is not good.\r\n"
+                                       " - Reading stopped at line ",
+                                       0),
+                  0u)
+            << h.infos.back();
         EXPECT_TRUE(Q->DatReadError);
         EXPECT_FALSE(Q->FieldValid);
         EXPECT_FALSE(Q->TransientRun);

@@ -260,17 +260,28 @@ TEST(TemperatureField, RefusedFiles) {
         std::string message;  // "%" stands for the path
     };
     const Case cases[] = {
-        {"counts not numbers", "abc\r\n2\r\n", TijRead::BadCounts, "Error in file."},
-        {"count 0", "0\r\n2\r\n", TijRead::BadCounts, "Error in file."},
-        {"count 1001", "2\r\n1001\r\n", TijRead::BadCounts, "Error in file."},
-        {"one line only", "2\r\n", TijRead::BadCounts, "Error in file."},
+        // Each box says what is wrong, and where.
+        {"counts not numbers", "abc\r\n2\r\n", TijRead::BadCounts,
+         "The temperature field in % is not good: line 1: the number of cells in x \"abc\" (must be a whole number "
+         "from 1 to 1000). The field was not loaded."},
+        {"count 0", "0\r\n2\r\n", TijRead::BadCounts,
+         "The temperature field in % is not good: line 1: the number of cells in x \"0\" (must be a whole number "
+         "from 1 to 1000). The field was not loaded."},
+        {"count 1001", "2\r\n1001\r\n", TijRead::BadCounts,
+         "The temperature field in % is not good: line 2: the number of cells in y \"1001\" (must be a whole number "
+         "from 1 to 1000). The field was not loaded."},
+        {"one line only", "2\r\n", TijRead::BadCounts,
+         "The temperature field in % is not good: it ends before the number of cells in y. The field was not "
+         "loaded."},
         {"foreign counts", "3\r\n2\r\n 1.000000  2.000000  3.000000 \r\n 1.000000  2.000000  3.000000 \r\n\r\n",
          TijRead::ForeignCounts,
          "The temperature field in % has 3 x 2 cells, the model has 2 x 2. The field was not loaded."},
         {"malformed number", "2\r\n2\r\n 1.500000  000 \r\n 2.2x  1.0 \r\n", TijRead::BadValues,
-         "Error - Invalid numeric format. - File %"},
+         "The temperature field in % is not good: line 4: \"2.2x\" is not a temperature. The field was not loaded."},
+        // Not a disk's fault: the file is short.
         {"too few numbers", "2\r\n2\r\n 1.500000  000 \r\n 2.250000 \r\n", TijRead::BadValues,
-         "Error - Disk read error. - File %"},
+         "The temperature field in % is not good: it ends after 3 of its 4 temperatures. The field was not "
+         "loaded."},
         {"no file", nullptr, TijRead::CannotOpen, "Error - File not found. - File %"},
     };
     for (const Case& c : cases) {
@@ -287,8 +298,7 @@ TEST(TemperatureField, RefusedFiles) {
         EXPECT_EQ(ReadTemperatureField(*P, path), c.result);
         std::string message = c.message;
         if (const auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
-        ASSERT_FALSE(host.infos.empty());
-        EXPECT_EQ(host.infos.back(), message);
+        EXPECT_EQ(host.infos, std::vector<std::string>{message});
         EXPECT_EQ(P->CellTemp(1, 1), 7);
         EXPECT_FALSE(P->FieldValid);
         EXPECT_TRUE(P->ModelBuilt);
