@@ -508,7 +508,13 @@ QString MainWindow::clockText() const { return TimeBar->text(); }
 
 QString MainWindow::statusLine() const { return MessBar->text(); }
 
-void MainWindow::setStatusText(const QString& text) { MessBar->setText(text); }
+void MainWindow::setStatusText(const QString& text) {
+    // The status line is one line high: a message of several lines (a refusal and its reason)
+    // stands on it as one line, its lines side by side, instead of running below the window.
+    QString line = text;
+    line.replace(QLatin1String("\r\n"), QLatin1String(" ")).replace(QLatin1Char('\n'), QLatin1Char(' '));
+    MessBar->setText(line.replace(QLatin1Char('\r'), QLatin1Char(' ')));
+}
 
 std::string MainWindow::statusText() { return MessBar->text().toStdString(); }
 

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QStatusBar>
+
 #include <QAction>
 #include <QClipboard>
 #include <QDir>
@@ -277,6 +280,28 @@ TEST_F(MainWindowTest, OpenRunSteadyAndTransientSaveAndClose) {
     EXPECT_TRUE(window->close());
     EXPECT_EQ(h.questions.size(), asked);
     EXPECT_FALSE(window->isVisible());
+}
+
+// A refused data file's message has several lines (what, which file, where and why): the
+// status line shows them side by side and stays one line high.
+TEST_F(MainWindowTest, ARefusalOfSeveralLinesKeepsTheStatusLineOneLineHigh) {
+    const int height = window->statusBar()->height();
+    std::string text = nodra::testing::ReadBytes(copyExample("wall.DAT"));
+    const std::size_t at = text.find("Geometrical Meshes");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 18, "Geometrical Messes");
+    openName = files / "bad.DAT";
+    nodra::testing::Touch(openName, text);
+    h.infos.clear();
+    action("OpenDAT1")->trigger();
+    ASSERT_FALSE(h.statuses.empty());
+    const std::string& message = h.statuses.back();
+    ASSERT_NE(message.find('\n'), std::string::npos) << message;
+    const QString shown = QString::fromStdString(window->statusText());
+    EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QStringLiteral("Geometrical Meshes"))) << shown.toStdString();
+    QApplication::processEvents();
+    EXPECT_EQ(window->statusBar()->height(), height);
 }
 
 TEST_F(MainWindowTest, TemperatureFieldBesideTheDataFileIsOfferedAndKept) {
