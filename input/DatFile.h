@@ -67,7 +67,8 @@ DatFileHooks& datFileHooks();
 // cannot be opened at all is reported and leaves the problem as it was.
 bool ReadDatFile(Problem& P, const std::string& path);
 
-// Writes P as a data file of version 9.01 (temporary file, then renamed over `path`).
+// Writes P as a data file of version 9.01 (temporary file, then renamed over `path`), in
+// Windows-1252, or in UTF-8 when a name in it needs more (the reader tells the two apart).
 // False with a reason in `error`. A name ending in ".PSE" is refused: a data file never
 // takes the place of a pause file (use DatFileNameFor).
 bool WriteDatFile(const Problem& P, const std::string& path, std::string& error);

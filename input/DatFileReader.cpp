@@ -1078,8 +1078,9 @@ bool DatReadSession::open() {
     } else {
         reason_ = "not a data file of this program";
     }
-    // CR LF, and also CR CR LF: a file whose line ends were converted twice.
-    cursor_ = DatCursor(TextLines::Split(bytes, true, true));
+    // CR LF, and also CR CR LF: a file whose line ends were converted twice. Windows-1252,
+    // or UTF-8 where the names a file holds need more (or a person wrote it so).
+    cursor_ = DatCursor(SplitTextFile(bytes, true));
     return true;
 }
 

@@ -66,7 +66,7 @@ bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes
     const std::string text =
         "This file (" + P.CurrentFileName + ") has wrong decimal separator. It should be " + q +
         "." + q + " and not " + q + "," + q + ". The first row this happened reads:" + "\r\n\r\n" +
-        "       " + q + Cp1252ToUtf8(top[bad]) + q + "\r\n\r\n" +
+        "       " + q + (IsUtf8Text(top[bad]) ? top[bad] : Cp1252ToUtf8(top[bad])) + q + "\r\n\r\n" +
         "It could be that regional settings are changed by another program or by the user during "
         "NODRA is running. When the file is saved later on the decimal character could have been "
         "changed. \r\n" +

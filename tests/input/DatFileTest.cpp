@@ -732,6 +732,59 @@ TEST(DatFileWrite, SaveAsIntoAnotherFolderKeepsTheStepFiles) {
     }
 }
 
+// Names beyond ASCII: a file whose names all fit Windows-1252 is written in it, as ever; one
+// with a name that does not (Cyrillic, Greek) is written in UTF-8, which the reader tells
+// from Windows-1252, so no name comes back as "?". A file a person wrote in UTF-8 reads too.
+TEST(DatFileRead, NamesBeyondAsciiComeBackAsWritten) {
+    struct Case {
+        const char* what;
+        std::string step, material;
+        std::string stepBytes;  // how the step file line holds the name
+    };
+    const Case cases[] = {
+        {"Windows-1252", "Straße wärme.fun", "Ziegel ß", "Stra\xDF" "e w\xE4rme.fun"},
+        {"Cyrillic and Greek", "Стена.fun", "Ελλάδα", "Стена.fun"},
+        {"both", "Straße Стена.fun", "Ziegel ß", "Straße Стена.fun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder / "names.DAT";
+        WriteBytes(path, ReadBytes(Example("transient.DAT")));
+        WriteBytes(folder / "transient.fun", ReadBytes(Example("transient.fun")));
+        WriteBytes(folder / c.step, ReadBytes(Example("transient.fun")));
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        P->TimeFuncs[1].stepfile = c.step;
+        P->ThermProps[2].name = c.material;
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, path, error)) << error;
+        const std::string text = ReadBytes(path);
+        EXPECT_NE(text.find("\r\nFunction 1 step file:" + c.stepBytes + "\r\n"), std::string::npos);
+        EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0) == 0, c.stepBytes == c.step);  // UTF-8 says so
+
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, path)) << Joined(h.logs);
+        EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+        EXPECT_EQ(Q->TimeFuncs[1].stepfile, c.step);
+        EXPECT_FALSE(Q->StepTables[1].lines.empty());
+        EXPECT_EQ(Q->ThermProps[2].name, c.material);
+    }
+    // Written by a person in UTF-8: "Straße" is not "StraÃŸe".
+    TempFolder folder;
+    const std::string path = folder / "edited.DAT";
+    WriteBytes(path, ReplaceOnce(ReadBytes(Example("transient.DAT")), "step file:transient.fun", "step file:Straße.fun"));
+    WriteBytes(folder / "Straße.fun", ReadBytes(Example("transient.fun")));
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+    EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+    EXPECT_EQ(P->TimeFuncs[1].stepfile, "Straße.fun");
+}
+
 TEST(DatFileRead, VersionGates) {
     const std::string wall = ReadBytes(Example("wall.DAT"));
     struct VersionCase {

@@ -384,6 +384,9 @@ TEST_F(ZipBackupTest, NamesBeyondAsciiReadBackUnchangedByOtherUnpackers) {
     const std::string archive = SaveToZipFile(*P, dataDir.str(), nullptr, At(9, 5, 3));
     ASSERT_FALSE(archive.empty()) << ::testing::PrintToString(host_.infos);
     const std::vector<std::string> names{"wärme.DAT", "Straße 0,2.fun", "Стена.fun", "ZippedFiles.txt"};
+    // The list of the packed files names them as they are, in UTF-8 where Windows-1252 lacks a letter.
+    EXPECT_EQ(ReadBytes(dir / "ZippedFiles.txt"),
+              "\xEF\xBB\xBF\r\n" + data + "\r\n" + (dir / "Straße 0,2.fun") + "\r\n" + (dir / "Стена.fun") + "\r\n");
 
     if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 here to read with";
     const std::string python =
@@ -396,5 +399,5 @@ TEST_F(ZipBackupTest, NamesBeyondAsciiReadBackUnchangedByOtherUnpackers) {
     fs::create_directories(out);
     ASSERT_EQ(std::system(("unzip -qq -o '" + archive + "' -d '" + out.string() + "' >/dev/null 2>&1").c_str()), 0);
     EXPECT_EQ(Listing(out), std::set<std::string>(names.begin(), names.end()));
-    EXPECT_EQ(ReadBytes(out / "Стена.fun"), "Стена.fun");
+    EXPECT_EQ(ReadBytes((out / "Стена.fun").string()), "Стена.fun");
 }
