@@ -22,14 +22,7 @@ enum Section { kMeshes, kThermal, kFunctions, kBoundaries, kModifications, kResi
 
 // The first `count` characters of a UTF-8 text. Limits on texts count the characters of the
 // file, which holds one byte per character; a cut never splits a character.
-inline std::string FirstChars(const std::string& text, std::size_t count) {
-    std::size_t end = 0;
-    for (std::size_t k = 0; k < count && end < text.size(); ++k) {
-        ++end;
-        while (end < text.size() && (static_cast<unsigned char>(text[end]) & 0xC0) == 0x80) ++end;
-    }
-    return text.substr(0, end);
-}
+inline std::string FirstChars(const std::string& text, std::size_t count) { return Utf8Prefix(text, count); }
 
 // The labels this program writes before the file names of the data file (the name follows
 // the ":" directly). A comma before a digit on such a line is part of a name ("Wand 0,2m.DAT")
