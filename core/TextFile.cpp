@@ -38,7 +38,7 @@ constexpr char32_t kCp1252High[32] = {
 
 // Decodes one code point at text[pos]; returns false for a malformed sequence (overlong,
 // surrogate, truncated or beyond U+10FFFF) and then advances past the first byte only.
-bool decodeUtf8(const std::string& text, size_t& pos, char32_t& cp) {
+bool decodeUtf8(std::string_view text, size_t& pos, char32_t& cp) {
     const auto byte = [&](size_t k) { return static_cast<unsigned char>(text[k]); };
     const unsigned char lead = byte(pos);
     int extra;
@@ -393,11 +393,17 @@ std::vector<std::string> TextLines::strings() const {
     return out;
 }
 
+TextLines SplitTextFile(std::string_view bytes, bool allCRs) {
+    constexpr std::string_view kBom = "\xEF\xBB\xBF";
+    if (bytes.starts_with(kBom)) return TextLines::Split(bytes.substr(kBom.size()), false, allCRs);
+    return TextLines::Split(bytes, !IsUtf8Text(bytes), allCRs);
+}
+
 bool ReadTextFile(const std::string& path, const FileReadLimit& kind, TextLines& lines, std::string& error) {
     lines = TextLines();
     std::string bytes;
     if (!ReadFileBytes(path, kind, bytes, error)) return false;
-    lines = TextLines::Split(bytes, true);
+    lines = SplitTextFile(bytes);
     return true;
 }
 
@@ -460,11 +466,65 @@ std::string Utf8ToCp1252(const std::string& text) {
     return out;
 }
 
+bool FitsCp1252(const std::string& text) {
+    size_t pos = 0;
+    while (pos < text.size()) {
+        if (static_cast<unsigned char>(text[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        char32_t cp;
+        if (!decodeUtf8(text, pos, cp) || toCp1252(cp) == '?') return false;
+    }
+    return true;
+}
+
+bool IsUtf8Text(std::string_view bytes) {
+    bool beyondAscii = false;
+    size_t pos = 0;
+    while (pos < bytes.size()) {
+        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        char32_t cp;
+        if (!decodeUtf8(bytes, pos, cp)) return false;
+        beyondAscii = true;
+    }
+    return beyondAscii;
+}
+
+// Whether Windows-1252 keeps what the line says: every character has its byte, or is one of
+// the symbols the program's own texts write as a word there ("Sum" for "∑").
+static bool SaysTheSameInCp1252(const std::string& line) {
+    size_t pos = 0;
+    while (pos < line.size()) {
+        if (static_cast<unsigned char>(line[pos]) < 0x80) {
+            ++pos;
+            continue;
+        }
+        char32_t cp;
+        if (!decodeUtf8(line, pos, cp) || (toCp1252(cp) == '?' && !cp1252Replacement(cp))) return false;
+    }
+    return true;
+}
+
+std::string TextFileBytes(const std::vector<std::string>& lines) {
+    const bool cp1252 = std::all_of(lines.begin(), lines.end(), SaysTheSameInCp1252);
+    // UTF-8 with its byte-order mark, as the recorder file is written.
+    std::string bytes = cp1252 ? "" : "\xEF\xBB\xBF";
+    for (const std::string& line : lines) {
+        bytes += cp1252 ? Utf8ToCp1252(line) : line;
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
     lines.clear();
     std::string bytes;
     if (!ReadFileBytes(path, bytes)) return false;
-    lines = TextLines::Split(bytes, true).strings();
+    lines = SplitTextFile(bytes).strings();
     return true;
 }
 
@@ -596,12 +656,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
 
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string& error) {
-    std::string bytes;
-    for (const std::string& line : lines) {
-        bytes += Utf8ToCp1252(line);
-        bytes += "\r\n";
-    }
-    return WriteFileAtomic(path, bytes, error);
+    return WriteFileAtomic(path, TextFileBytes(lines), error);
 }
 
 bool AppendTextLine(const std::string& path, const std::string& line, std::string* error) {

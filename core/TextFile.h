@@ -57,7 +57,10 @@ bool ReadFileBytes(const std::string& path, const FileReadLimit& kind, std::stri
 // `whole` tells whether the file ended within them. False with `error` as above.
 bool ReadFileHead(const std::string& path, const FileReadLimit& kind, std::string& bytes, bool& whole,
                   std::string& error);
-// The same for a text file (Windows-1252, CR LF or LF), held compactly.
+// The lines of a text file: Windows-1252, or UTF-8 where it was written so (after a byte-order
+// mark, which is dropped, or well-formed with characters beyond ASCII). `allCRs` as for Split.
+TextLines SplitTextFile(std::string_view bytes, bool allCRs = false);
+// The same for a text file (CR LF or LF), held compactly.
 bool ReadTextFile(const std::string& path, const FileReadLimit& kind, TextLines& lines, std::string& error);
 // The same as strings, for the small kinds.
 bool ReadTextFile(const std::string& path, const FileReadLimit& kind, std::vector<std::string>& lines,
@@ -65,14 +68,25 @@ bool ReadTextFile(const std::string& path, const FileReadLimit& kind, std::vecto
 
 std::string Cp1252ToUtf8(const std::string& bytes);
 std::string Utf8ToCp1252(const std::string& text);
+// Whether every character of the UTF-8 `text` has a byte of its own in Windows-1252.
+bool FitsCp1252(const std::string& text);
+// Whether `bytes` is well-formed UTF-8 that holds a character beyond ASCII (a byte-order mark
+// counts): a text file written in UTF-8, not in Windows-1252 (whose text would have to read
+// like "Ã¤" to pass).
+bool IsUtf8Text(std::string_view bytes);
+// The bytes of a text file of `lines` (CR LF after each): Windows-1252 when every line fits it
+// (the program's own symbols written as words there, "Sum" for "∑"), else UTF-8 after a
+// byte-order mark, so that a name in Cyrillic or Greek is kept as it is rather than as "?".
+std::string TextFileBytes(const std::vector<std::string>& lines);
 
 // Reads all lines of a regular text file. False when it is not one or cannot be read. For
 // files of the program's own kinds the readers use ReadTextFile with the limit of the kind.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
-// Writes the lines (CR LF after each) to a temporary file beside `path` and renames it over
-// `path`, so a failed save never destroys the previous file. False with a reason on failure,
-// also when `path` is there and is no regular file (NotAFileToReplace), which stays as it
-// was. Through a link to a file, the file it leads to is saved.
+// Writes the lines (CR LF after each, as TextFileBytes encodes them) to a temporary file beside
+// `path` and renames it over `path`, so a failed save never destroys the previous file. False
+// with a reason on failure, also when `path` is there and is no regular file
+// (NotAFileToReplace), which stays as it was. Through a link to a file, the file it leads to is
+// saved.
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string& error);
 // The same for raw bytes.

@@ -67,13 +67,24 @@ DatFileHooks& datFileHooks();
 // cannot be opened at all is reported and leaves the problem as it was.
 bool ReadDatFile(Problem& P, const std::string& path);
 
-// Writes P as a data file of version 9.01 (temporary file, then renamed over `path`).
+// Writes P as a data file of version 9.01 (temporary file, then renamed over `path`), in
+// Windows-1252, or in UTF-8 when a name in it needs more (the reader tells the two apart).
 // False with a reason in `error`. A name ending in ".PSE" is refused: a data file never
 // takes the place of a pause file (use DatFileNameFor).
 bool WriteDatFile(const Problem& P, const std::string& path, std::string& error);
 
 // The lines of the data file as WriteDatFile writes them (UTF-8, without line ends).
 std::vector<std::string> DatFileLines(const Problem& P, const std::string& path);
+
+// The name a file-name line gives a file that the problem names (a step file, the picture)
+// when the data file is written as `dataFile`: relative to the folder of `dataFile` when the
+// file lies inside it, its full path otherwise. A relative `name` lies in the folder of
+// `fromDataFile`, the data file the problem was read from or last saved as. A name written on
+// another computer (with a drive letter or a backslash) stays as it is.
+std::string NameBesideDataFile(const std::string& name, const std::string& fromDataFile, const std::string& dataFile);
+// After the problem was saved as `dataFile`: its step files and picture named as that file
+// names them, so that they still name the same files.
+void RebaseFileNames(Problem& P, const std::string& dataFile);
 
 // The name a data file is saved under: ".PSE" (any case) becomes ".DAT", a name without an
 // extension gets ".DAT", anything else stays.

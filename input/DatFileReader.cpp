@@ -70,6 +70,12 @@ std::string Unusable(const std::string& path, const std::string& missing) {
     return why.empty() ? missing : why;
 }
 
+// The file name at the end of a name with folders of this or another computer ("/" or "\\").
+std::string LastNamePart(const std::string& name) {
+    const std::size_t cut = name.find_last_of("/\\");
+    return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
 std::string Within(const std::string& folder, const std::string& name) {
     const fs::path p(name);
     if (p.is_absolute() || folder.empty()) return name;
@@ -539,7 +545,8 @@ void DatReader::loadStepFile(int k, const std::string& name) {
     if (name.empty()) return;
     std::string used = Within(folder_, name);
     if (!IsRegularFile(used)) {
-        const std::string base = fs::path(name).filename().string();
+        // A folder of another computer (C:\old\steps.fun): the file of that name here.
+        const std::string base = LastNamePart(name);
         const std::string here = Within(folder_, base);
         if (base.empty() || !IsRegularFile(here)) {
             // A folder or a pipe by that name is not "not found": the message says what it is.
@@ -787,7 +794,7 @@ void DatReader::readSimulation() {
     P.WriteOutFile = answers[3] == 'Y';
     if (P.WriteOutFile) {
         const std::string name = FirstChars(Trim(text("the output file name")), kMaxOutNameLength);
-        fs::path out = fs::path(name).filename();
+        fs::path out = fs::path(LastNamePart(name));  // a folder of another computer too
         if (out.empty() || out == "." || out == "..") out = "NODRA.OUT";
         P.OutFileName = UpperCase(out.replace_extension(".OUT").string());
         outFileDue_ = true;
@@ -1125,9 +1132,8 @@ void DatReader::openPicture(const std::string& name) {
     std::string full = Within(folder_, name);
     // A picture named with a folder of another computer (a data file unpacked from a backup):
     // the file of that name beside the data file.
-    const std::size_t cut = name.find_last_of("/\\");
-    if (!IsRegularFile(full) && cut != std::string::npos && IsRegularFile(Within(folder_, name.substr(cut + 1))))
-        full = Within(folder_, name.substr(cut + 1));
+    const std::string base = LastNamePart(name);
+    if (!IsRegularFile(full) && base != name && IsRegularFile(Within(folder_, base))) full = Within(folder_, base);
     const bool ok = IsRegularFile(full) &&
                     (datFileHooks().openPicture ? datFileHooks().openPicture(P, full) : true);
     if (!ok) InfoBox(P, Unusable(full, "Could not find grahic file " + name + "."));
@@ -1192,8 +1198,9 @@ bool DatReadSession::open() {
     } else {
         reason_ = "not a data file of this program";
     }
-    // CR LF, and also CR CR LF: a file whose line ends were converted twice.
-    cursor_ = DatCursor(TextLines::Split(bytes, true, true));
+    // CR LF, and also CR CR LF: a file whose line ends were converted twice. Windows-1252,
+    // or UTF-8 where the names a file holds need more (or a person wrote it so).
+    cursor_ = DatCursor(SplitTextFile(bytes, true));
     return true;
 }
 

@@ -42,19 +42,18 @@ std::string FileNameText(const std::string& text) {
 }
 
 
-// The picture line: the bitmap editor's picture. One inside the data file's folder is named
-// relative to that folder ("pic.bmp", "pics/pic.bmp"), so that the data file and its picture
-// still belong together when the folder is copied, moved or unpacked elsewhere.
+// A name written on another computer: a drive letter or a backslash. It cannot be resolved
+// here, so it stays as it was written (the reader looks for its file name beside the data file).
+bool ForeignName(const std::string& name) {
+    return name.find('\\') != std::string::npos ||
+           (name.size() >= 2 && std::isalpha(static_cast<unsigned char>(name[0])) && name[1] == ':');
+}
+
+// The picture line: the bitmap editor's picture, or the one the data file named.
 std::string PictureName(const Problem& P, const std::string& dataFile) {
     const std::string picture = datFileHooks().pictureFile ? datFileHooks().pictureFile(P) : P.PicFileName;
     if (picture.empty() || IsNone(picture)) return "NONE";
-    const fs::path pic(picture);
-    std::error_code ec;
-    const fs::path dat = fs::absolute(fs::path(dataFile), ec);
-    if (!pic.is_absolute() || ec) return picture;
-    const fs::path inside = pic.lexically_normal().lexically_relative(dat.lexically_normal().parent_path());
-    if (inside.empty() || *inside.begin() == "..") return picture;
-    return inside.generic_string();
+    return NameBesideDataFile(picture, P.CurrentFileName, dataFile);
 }
 
 class DatWriter {
@@ -75,6 +74,7 @@ public:
     bool finite = true;
     std::string picture;  // the name the picture line gives
     std::string drawing;  // the name the drawing line gives
+    std::string path_;    // the data file written
 
     void write(const std::string& path);
 
@@ -107,6 +107,7 @@ private:
 };
 
 void DatWriter::write(const std::string& path) {
+    path_ = path;
     header(path);
     meshes();
     thermal();
@@ -129,7 +130,7 @@ void DatWriter::header(const std::string& path) {
     const std::string stars(66, '*');
     L(stars);
     L(std::string("* NODRA version ") + kDatVersionText);
-    L("* " + FreeText(UpperFileName(path)));
+    L(kHeaderNamePrefix + FileNameText(UpperFileName(path)));
     L("*");
     L(stars);
     L(stars);
@@ -178,7 +179,7 @@ void DatWriter::functions() {
         const std::string label = "Function " + n(k);
         if (f.letter == 'B' || f.letter == 'C') {
             L(label + " type:" + f.letter);
-            L(label + " step file:" + FileNameText(f.stepfile));
+            L(label + kStepFileLabel + FileNameText(NameBesideDataFile(f.stepfile, P.CurrentFileName, path_)));
         } else {
             L(label + " type f1 f2 t0 tp:A :" + n(f.f1) + " :" + n(f.f2) + " :" + n(f.t0) + " :" + n(f.tp));
         }
@@ -281,7 +282,7 @@ void DatWriter::simulation() {
     std::string answers = "Answers and output file";
     for (char a : P.DatCarriedAnswers) answers += std::string(":") + (a == 'Y' ? 'Y' : 'N') + " ";
     L(answers + ":" + (P.WriteOutFile ? "Y" : "N"));
-    if (P.WriteOutFile) L("Output file:" + FileNameText(P.OutFileName));
+    if (P.WriteOutFile) L(kOutputFileLabel + FileNameText(P.OutFileName));
 }
 
 void DatWriter::options() {
@@ -336,8 +337,8 @@ void DatWriter::options() {
         default: break;
         }
     }
-    L("Material file:" + FileNameText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
-    L("Drawing file:" + FileNameText(drawing));
+    L(kMaterialFileLabel + FileNameText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
+    L(kDrawingFileLabel + FileNameText(drawing));
     opt(n(P.MeshCellsX), "Numerical cells in x");
     opt(n(P.MeshCellsY), "Numerical cells in y");
     opt(n(P.ScaleFactor), "Scale factor");
@@ -358,7 +359,7 @@ void DatWriter::options() {
     flag(O.Optimizew1, "Optimize during calculation");
     flag(O.OptimizeScheme, "Optimize numerical scheme");
     opt(n(O.CB_PolyStep), "Polygon step item");
-    L("Picture file:" + FileNameText(picture));
+    L(kPictureFileLabel + FileNameText(picture));
     flag(O.CBTrimPoints, "Trim polygons");
     flag(O.CBTrimBmp, "Trim bitmap");
     flag(O.CBImproveAppSloped, "Correction for sloped boundaries");
@@ -378,6 +379,30 @@ void DatWriter::options() {
 }
 
 }  // namespace
+
+std::string NameBesideDataFile(const std::string& name, const std::string& fromDataFile, const std::string& dataFile) {
+    if (name.empty() || IsNone(name) || ForeignName(name)) return name;
+    std::error_code ec;
+    fs::path file(name);
+    if (file.is_relative()) file = fs::path(FolderOf(fromDataFile)) / file;
+    file = fs::absolute(file, ec);
+    if (ec) return name;
+    const fs::path folder = fs::absolute(fs::path(dataFile), ec).parent_path();
+    if (ec) return name;
+    // Inside the data file's folder the name is relative, so that the data file and its files
+    // still belong together when the folder is copied, moved or unpacked elsewhere.
+    const fs::path inside = file.lexically_normal().lexically_relative(folder.lexically_normal());
+    if (inside.empty() || *inside.begin() == "..") return file.lexically_normal().string();
+    return inside.generic_string();
+}
+
+void RebaseFileNames(Problem& P, const std::string& dataFile) {
+    for (int k = 1; k <= kNumTimeFuncs; ++k) {
+        std::string& step = P.TimeFuncs[static_cast<std::size_t>(k)].stepfile;
+        step = NameBesideDataFile(step, P.CurrentFileName, dataFile);
+    }
+    P.PicFileName = NameBesideDataFile(P.PicFileName, P.CurrentFileName, dataFile);
+}
 
 std::vector<std::string> DatFileLinesChecked(const Problem& P, const std::string& path, bool& finite) {
     DatWriter w(P);

@@ -10,6 +10,7 @@
 #include "core/Report.h"
 #include "core/TextFile.h"
 #include "input/DatCursor.h"
+#include "input/DatFileFormat.h"
 
 namespace nodra {
 
@@ -27,27 +28,45 @@ std::string BackupName(const std::string& path) {
     return {};
 }
 
+bool HasDecimalComma(const std::string& s) {
+    for (std::size_t p = 0; p + 1 < s.size(); ++p)
+        if (s[p] == ',' && std::isdigit(static_cast<unsigned char>(s[p + 1]))) return true;
+    return false;
+}
+
+// Every comma of `bytes` turned into a point, but on the lines that carry file names: a name
+// such as "steps,1.fun" must still name its file after the repair.
+std::string CommasToPoints(const std::string& bytes) {
+    std::string out = bytes;
+    std::size_t start = 0;
+    for (std::size_t index = 0; start < out.size(); ++index) {
+        std::size_t end = out.find('\n', start);
+        if (end == std::string::npos) end = out.size();
+        std::string_view line(out.data() + start, end - start);
+        while (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+        if (!datfile::IsFileNameLine(line, index))
+            std::replace(out.begin() + static_cast<std::ptrdiff_t>(start),
+                         out.begin() + static_cast<std::ptrdiff_t>(end), ',', '.');
+        start = end + 1;
+    }
+    return out;
+}
+
 }  // namespace
 
 bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes,
                          const std::vector<std::string>& top, std::string& reason) {
     const std::size_t limit = std::min(kDecimalCommaCheckLines, top.size());
     std::size_t bad = limit;
-    for (std::size_t k = 0; k < limit && bad == limit; ++k) {
-        const std::string& s = top[k];
-        for (std::size_t p = 0; p + 1 < s.size(); ++p)
-            if (s[p] == ',' && std::isdigit(static_cast<unsigned char>(s[p + 1]))) {
-                bad = k;
-                break;
-            }
-    }
+    for (std::size_t k = 0; k < limit && bad == limit; ++k)
+        if (!datfile::IsFileNameLine(top[k], k) && HasDecimalComma(top[k])) bad = k;
     if (bad == limit) return true;
 
     const std::string q = "\"";
     const std::string text =
         "This file (" + P.CurrentFileName + ") has wrong decimal separator. It should be " + q +
         "." + q + " and not " + q + "," + q + ". The first row this happened reads:" + "\r\n\r\n" +
-        "       " + q + Cp1252ToUtf8(top[bad]) + q + "\r\n\r\n" +
+        "       " + q + (IsUtf8Text(top[bad]) ? top[bad] : Cp1252ToUtf8(top[bad])) + q + "\r\n\r\n" +
         "It could be that regional settings are changed by another program or by the user during "
         "NODRA is running. When the file is saved later on the decimal character could have been "
         "changed. \r\n" +
@@ -61,8 +80,7 @@ bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes
     }
     // The original stays beside the repaired file as a backup; the repaired text replaces the
     // file in one rename.
-    std::string repaired = bytes, error;
-    std::replace(repaired.begin(), repaired.end(), ',', '.');
+    std::string repaired = CommasToPoints(bytes), error;
     const std::string backup = BackupName(path);
     if (backup.empty() || !WriteFileAtomic(backup, bytes, error) || !WriteFileAtomic(path, repaired, error)) {
         InfoBox(P, "The decimal commas could not be repaired. " + error);

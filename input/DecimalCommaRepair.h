@@ -11,9 +11,10 @@ namespace nodra {
 struct Problem;
 
 // Looks for a comma directly before a digit in the first lines of `raw` (the lines of
-// `bytes`, the whole file at `path`). When there is one, asks whether to repair it; on yes the
-// original is kept beside the file as a backup, the file is rewritten with points and `raw`
-// becomes the repaired lines. False when the file has decimal commas that were not repaired;
+// `bytes`, the whole file at `path`), passing by the lines that carry file names (a comma
+// there belongs to the name). When there is one, asks whether to repair it; on yes the
+// original is kept beside the file as a backup, the file is rewritten with points (names
+// left as they are) and `raw` becomes the repaired lines. False when the file has decimal commas that were not repaired;
 // `reason` then says why.
 bool RepairDecimalCommas(Problem& P, const std::string& path, const std::string& bytes,
                          std::vector<std::string>& raw, std::string& reason);

@@ -436,8 +436,6 @@ bool IsAscii(const std::string& s) {
     return true;
 }
 
-bool FitsCp1252(const std::string& s) { return IsAscii(s) || Cp1252ToUtf8(Utf8ToCp1252(s)) == s; }
-
 bool WriteAll(int fd, std::string_view bytes, std::uintmax_t offset) {
     std::size_t done = 0;
     while (done < bytes.size()) {

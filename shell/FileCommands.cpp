@@ -161,6 +161,8 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
         return false;
     }
     P.DataSaved = true;
+    // Names relative to the old folder are now named as the saved file names them.
+    RebaseFileNames(P, target);
     P.CurrentFileName = target;
     fe_.setTitle();
     fe_.saveDrawing(target);

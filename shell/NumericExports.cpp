@@ -40,15 +40,15 @@ std::string Value(double T) {
 }
 const char* const kNoValue = " NAN ";
 
-// The folder of the chosen path and its file name cut to the length the program keeps. With
-// `keepExtension` the cut takes its characters from the name before the extension, so that a
-// MATLAB script keeps the ".M" it is run by.
-void SplitChosen(const std::string& chosenPath, fs::path& folder, std::string& name, bool keepExtension = false) {
+// The folder of the chosen path and its file name cut to the length the program keeps. The cut
+// takes its characters from the name before the extension, so that a MATLAB script keeps the
+// ".M" it is run by and a conductance file its ".CON".
+void SplitChosen(const std::string& chosenPath, fs::path& folder, std::string& name) {
     const fs::path p(chosenPath);
     folder = p.parent_path();
     name = p.filename().string();
     const std::string ext = p.extension().string();
-    if (keepExtension && !ext.empty() && Utf8Chars(ext) < kMaxExportName && Utf8Chars(name) > kMaxExportName) {
+    if (!ext.empty() && Utf8Chars(ext) < kMaxExportName && Utf8Chars(name) > kMaxExportName) {
         name = Utf8Prefix(name.substr(0, name.size() - ext.size()), kMaxExportName - Utf8Chars(ext)) + ext;
         return;
     }
@@ -91,12 +91,32 @@ bool Write(const std::string& path, const std::vector<std::string>& lines, std::
     return WriteTextLinesAtomic(path, lines, error);
 }
 
+// Asks before files that exist are replaced. The file dialog asked about the name typed; the
+// names written differ from it when it was cut, and a MATLAB export writes three more.
+bool MayReplace(Problem& P, const std::vector<std::string>& paths) {
+    std::vector<std::string> existing;
+    for (const std::string& path : paths) {
+        std::error_code ec;
+        if (fs::exists(path, ec)) existing.push_back(fs::path(path).filename().string());
+    }
+    if (existing.empty()) return true;
+    std::string text;
+    if (existing.size() == 1) {
+        text = existing[0] + " already exists.\nDo you want to replace it?";
+    } else {
+        text = "These files already exist:";
+        for (const std::string& name : existing) text += "\n" + name;
+        text += "\nDo you want to replace them?";
+    }
+    return Ask(P, text, Buttons::YesNo, Answer::No) == Answer::Yes;
+}
+
 }  // namespace
 
 MatlabFiles MatlabFileNames(const std::string& chosenPath) {
     fs::path folder;
     std::string name;
-    SplitChosen(chosenPath, folder, name, true);
+    SplitChosen(chosenPath, folder, name);
     MatlabFiles f;
     f.base = name.substr(0, name.find('.'));
     f.script = InFolder(folder, name);
@@ -190,6 +210,7 @@ bool WriteMatlabFiles(const Problem& P, const std::string& chosenPath, bool corn
 
 bool ExportMatlab(Problem& P, const std::string& chosenPath) {
     const MatlabFiles f = MatlabFileNames(chosenPath);
+    if (!MayReplace(P, {f.script, f.z, f.x, f.y})) return false;
     // The status names the script as written, which a cut name or a name of several dots
     // makes other than base + ".M".
     const std::string script = fs::path(f.script).filename().string();
@@ -237,7 +258,9 @@ bool WriteConductanceFile(const Problem& P, const std::string& chosenPath, std::
 }
 
 bool ExportConductances(Problem& P, const std::string& chosenPath) {
-    const std::string name = fs::path(ConductanceFileName(chosenPath)).filename().string();
+    const std::string path = ConductanceFileName(chosenPath);
+    if (!MayReplace(P, {path})) return false;
+    const std::string name = fs::path(path).filename().string();
     host().status(" Writing conductances and capacities to " + name + ". ");
     std::string error;
     if (!WriteConductanceFile(P, chosenPath, error)) {

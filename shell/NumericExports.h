@@ -4,7 +4,9 @@
 // (the four face conductances and the heat capacity of every inside cell).
 //
 // Every file goes into the folder of the path the user chose; the file name is cut to 35
-// characters, the length the program has always kept for these names.
+// characters, the length the program has always kept for these names, before its extension,
+// which it keeps. Files that exist are replaced only when the person agrees (the names written
+// are not always the name typed).
 
 #include <string>
 #include <vector>
@@ -48,7 +50,8 @@ bool ExportMatlab(Problem& P, const std::string& chosenPath);
 // conductances of its left, right, lower and upper face (W/(m·K)) and 1/CellInvCap. After a
 // steady run CellInvCap holds the sweep weight, so the last column is its reciprocal.
 std::vector<std::string> ConductanceLines(const Problem& P);
-// The full path the conductance file of `chosenPath` is written to (its name cut to 35).
+// The full path the conductance file of `chosenPath` is written to (its name cut to 35,
+// keeping its extension).
 std::string ConductanceFileName(const std::string& chosenPath);
 bool WriteConductanceFile(const Problem& P, const std::string& chosenPath, std::string& error);
 // The menu command "Conductances and cap. to file" after the file dialog.

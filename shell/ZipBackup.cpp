@@ -58,6 +58,7 @@ std::string Two(int v) {
 // The entry's date in the archive: the file's own modification time.
 zip_fileinfo EntryInfo(const std::string& path) {
     zip_fileinfo info{};
+    info.external_fa = 0100644u << 16;  // a regular file, readable by all, writable by its owner
     QDateTime when = QFileInfo(QString::fromStdString(path)).lastModified();
     if (!when.isValid()) when = QDateTime::currentDateTime();
     const QDate d = when.date();
@@ -83,8 +84,15 @@ bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, st
         return false;
     }
     const zip_fileinfo info = EntryInfo(path);
-    if (zipOpenNewFileInZip64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
-                              Z_DEFAULT_COMPRESSION, 1) != ZIP_OK) {
+    // Names are stored as UTF-8 and say so (general-purpose flag bit 11). Without the flag, or
+    // in an entry marked as made on MS-DOS, unpacking tools read the name in the old DOS code
+    // page and "wärme.DAT" comes back garbled; so the entries are marked as made on Unix
+    // (version 6.3 of the format, the one that defines the flag), with the file mode to match.
+    constexpr uLong kUtf8NameFlag = 1u << 11;
+    constexpr uLong kMadeByUnix = (3u << 8) | 63u;
+    if (zipOpenNewFileInZip4_64(zip, entry.c_str(), &info, nullptr, 0, nullptr, 0, nullptr, Z_DEFLATED,
+                                Z_DEFAULT_COMPRESSION, 0, -MAX_WBITS, DEF_MEM_LEVEL, Z_DEFAULT_STRATEGY, nullptr,
+                                0, kMadeByUnix, kUtf8NameFlag, 1) != ZIP_OK) {
         error = "Could not add " + entry + " to the zip-file";
         return false;
     }
@@ -161,9 +169,9 @@ std::string BackupArchiveName(const std::string& dataFile, const QDateTime& now,
 }
 
 std::string ZipEntryName(const std::string& fileName) {
-    // Unpacking tools take "/" and "\" alike as separators (minizip marks the entries as
-    // made on MS-DOS), and a file here may be called "..\..\x.fun": only the last real
-    // component of the name stays, so that nothing unpacks outside the folder unpacked into.
+    // Unpacking tools on Windows take "/" and "\" alike as separators, and a file here may be
+    // called "..\..\x.fun": only the last real component of the name stays, so that nothing
+    // unpacks outside the folder unpacked into.
     std::string last;
     std::size_t start = 0;
     while (start <= fileName.size()) {

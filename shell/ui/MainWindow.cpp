@@ -867,6 +867,9 @@ bool MainWindow::chooseFile(bool save, FileKind kind, std::string& name) {
     dialog.setDefaultSuffix(QString::fromLatin1(look.suffix));
     dialog.setDirectory(Q(CurrentFolder()));
     dialog.setNameFilters(look.filters);
+    // The exports cut long names and write files beside the one named: they ask themselves
+    // about the files they would replace.
+    if (kind == FileKind::Matlab || kind == FileKind::Con) dialog.setOption(QFileDialog::DontConfirmOverwrite, true);
     if (!name.empty()) dialog.selectFile(Q(name));  // the proposed name
     P_.FileDialogOpen = true;
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

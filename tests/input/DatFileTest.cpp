@@ -77,17 +77,17 @@ TEST(DatFileExamples, WriteReadWriteGivesTheSameBytes) {
         EXPECT_FALSE(P->DatReadError);
         EXPECT_EQ(P->CurrentFileName, original);
 
-        // Written under the same name in another folder (the header carries the name).
-        const std::string again = CopyExample(folder, name, "again", false);
+        // Written over itself (the header carries the name, the step file line a name
+        // relative to the data file's folder).
         std::string error;
-        ASSERT_TRUE(WriteDatFile(*P, again, error)) << error;
-        EXPECT_EQ(ReadBytes(again), ReadBytes(Example(name)));
+        ASSERT_TRUE(WriteDatFile(*P, original, error)) << error;
+        EXPECT_EQ(ReadBytes(original), ReadBytes(Example(name)));
 
         auto Q = std::make_unique<Problem>();
-        ASSERT_TRUE(ReadDatFile(*Q, again)) << Joined(h.logs);
-        const std::string third = CopyExample(folder, name, "third", false);
-        ASSERT_TRUE(WriteDatFile(*Q, third, error)) << error;
-        EXPECT_EQ(ReadBytes(third), ReadBytes(again));
+        ASSERT_TRUE(ReadDatFile(*Q, original)) << Joined(h.logs);
+        const std::string again = ReadBytes(original);
+        ASSERT_TRUE(WriteDatFile(*Q, original, error)) << error;
+        EXPECT_EQ(ReadBytes(original), again);
     }
 }
 
@@ -769,6 +769,172 @@ TEST(DatFileRead, DecimalCommasRepairedBesideABackup) {
     EXPECT_EQ(ReadBytes(path + ".bak2"), ReplaceOnce(wall, "expansion:0.2 :20", "expansion:0,2 :20"));
 }
 
+// A comma before a digit is common in names where the comma is the decimal sign ("Wand
+// 0,2m"). On the lines that carry file names it is part of the name: the saved file reads
+// back without the decimal-comma question, and a repair of a real decimal comma elsewhere
+// leaves every name as it was.
+TEST(DatFileRead, CommasInFileNamesAreNamesNotDecimalCommas) {
+    TempFolder folder;
+    const std::string path = folder / "Wand 0,2m.DAT";
+    WriteBytes(path, ReadBytes(Example("transient.DAT")));
+    for (const char* file : {"steps,1.fun", "Bild 1,5.bmp", "Mat 2,0.mtl", "WAND 0,2M.QDP"})
+        WriteBytes(folder / file, file == std::string("steps,1.fun") ? ReadBytes(Example("transient.fun")) : "x");
+    std::string written;
+    {
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        WriteBytes(folder / "transient.fun", ReadBytes(Example("transient.fun")));
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        P->TimeFuncs[1].stepfile = "steps,1.fun";
+        P->PicFileName = "Bild 1,5.bmp";
+        P->MtlFileName = "Mat 2,0.mtl";
+        P->QdpFileName = "WAND 0,2M.QDP";
+        P->WriteOutFile = true;
+        P->OutFileName = "OUT 3,5.OUT";
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, path, error)) << error;
+        written = ReadBytes(path);
+    }
+    for (const char* line : {"* WAND 0,2M.DAT", "Function 1 step file:steps,1.fun", "Output file:OUT 3,5.OUT",
+                             "Material file:Mat 2,0.mtl", "Drawing file:WAND 0,2M.QDP", "Picture file:Bild 1,5.bmp"})
+        EXPECT_NE(written.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
+
+    const std::string segment = "Segment x 1 length cells expansion:0.2 ";
+    struct Case {
+        const char* what;
+        std::string text;
+        std::size_t questions;
+    };
+    const Case cases[] = {
+        {"as saved", written, 0},
+        {"with a decimal comma to repair", ReplaceOnce(written, segment, "Segment x 1 length cells expansion:0,2 "), 1},
+    };
+    // The repair turns every other comma into a point, that of a note too.
+    const std::string repaired = ReplaceOnce(written, "inside, 100", "inside. 100");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteBytes(path, c.text);
+        ScriptedHost h;
+        h.answers.push_back(Answer::Yes);
+        ScopedHost scope(h);
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, path)) << Joined(h.logs);
+        EXPECT_EQ(h.questions.size(), c.questions) << Joined(h.questions);
+        EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+        EXPECT_EQ(ReadBytes(path), c.questions == 0 ? written : repaired);
+        EXPECT_EQ(Q->TimeFuncs[1].stepfile, "steps,1.fun");
+        EXPECT_FALSE(Q->StepTables[1].lines.empty());
+        EXPECT_EQ(Q->PicFileName, "Bild 1,5.bmp");
+        EXPECT_EQ(Q->MtlFileName, "Mat 2,0.mtl");
+        EXPECT_EQ(Q->OutFileName, "OUT 3,5.OUT");
+        EXPECT_DOUBLE_EQ(Q->SegLenX[1], 0.2);
+    }
+}
+
+// Save As into another folder: a step file keeps naming its file. The step file line is
+// relative when the step file lies inside the saved data file's folder and a full path
+// otherwise; a name of another computer stays as written and is looked for by its file name
+// beside the data file. The saved file reads back with the steps loaded, and the problem
+// afterwards names the step file as the saved file does.
+TEST(DatFileWrite, SaveAsIntoAnotherFolderKeepsTheStepFiles) {
+    TempFolder a, b;
+    const std::string steps = ReadBytes(Example("transient.fun"));
+    WriteBytes(a / "transient.fun", steps);
+    WriteBytes(a / "steps/t.fun", steps);
+    WriteBytes(b / "far.fun", steps);
+    struct Case {
+        const char* what;
+        std::string named;   // the step file the problem names, relative to folder a
+        std::string target;  // the data file saved
+        std::string line;    // what the step file line gives
+        bool found;          // read back without an information box
+    };
+    const Case cases[] = {
+        {"into another folder", "transient.fun", b / "moved.DAT", a / "transient.fun", true},
+        {"into the same folder", "transient.fun", a / "again.DAT", "transient.fun", true},
+        {"into a folder inside", "transient.fun", a / "sub/x.DAT", a / "transient.fun", true},
+        {"a step file in a folder inside", "steps/t.fun", a / "wall.DAT", "steps/t.fun", true},
+        {"into the step file's folder", "steps/t.fun", a / "steps/in.DAT", "t.fun", true},
+        {"a full path into its folder", b / "far.fun", b / "moved.DAT", "far.fun", true},
+        {"a name of another computer", "C:\\old\\transient.fun", a / "pc.DAT", "C:\\old\\transient.fun", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        WriteBytes(a / "transient.DAT", ReadBytes(Example("transient.DAT")));
+        ASSERT_TRUE(ReadDatFile(*P, a / "transient.DAT")) << Joined(h.logs);
+        P->TimeFuncs[1].stepfile = c.named;
+        fs::create_directories(fs::path(c.target).parent_path());
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, c.target, error)) << error;
+        EXPECT_NE(ReadBytes(c.target).find("\r\nFunction 1 step file:" + c.line + "\r\n"), std::string::npos);
+        RebaseFileNames(*P, c.target);
+        EXPECT_EQ(P->TimeFuncs[1].stepfile, c.line);
+
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, c.target)) << Joined(h.logs);
+        EXPECT_EQ(h.infos.empty(), c.found) << Joined(h.infos);
+        EXPECT_EQ(Q->StepTables[1].lines, P->StepTables[1].lines);
+        EXPECT_FALSE(Q->StepTables[1].lines.empty());
+    }
+}
+
+// Names beyond ASCII: a file whose names all fit Windows-1252 is written in it, as ever; one
+// with a name that does not (Cyrillic, Greek) is written in UTF-8, which the reader tells
+// from Windows-1252, so no name comes back as "?". A file a person wrote in UTF-8 reads too.
+TEST(DatFileRead, NamesBeyondAsciiComeBackAsWritten) {
+    struct Case {
+        const char* what;
+        std::string step, material;
+        std::string stepBytes;  // how the step file line holds the name
+    };
+    const Case cases[] = {
+        {"Windows-1252", "Straße wärme.fun", "Ziegel ß", "Stra\xDF" "e w\xE4rme.fun"},
+        {"Cyrillic and Greek", "Стена.fun", "Ελλάδα", "Стена.fun"},
+        {"both", "Straße Стена.fun", "Ziegel ß", "Straße Стена.fun"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string path = folder / "names.DAT";
+        WriteBytes(path, ReadBytes(Example("transient.DAT")));
+        WriteBytes(folder / "transient.fun", ReadBytes(Example("transient.fun")));
+        WriteBytes(folder / c.step, ReadBytes(Example("transient.fun")));
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        P->TimeFuncs[1].stepfile = c.step;
+        P->ThermProps[2].name = c.material;
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, path, error)) << error;
+        const std::string text = ReadBytes(path);
+        EXPECT_NE(text.find("\r\nFunction 1 step file:" + c.stepBytes + "\r\n"), std::string::npos);
+        EXPECT_EQ(text.rfind("\xEF\xBB\xBF", 0) == 0, c.stepBytes == c.step);  // UTF-8 says so
+
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, path)) << Joined(h.logs);
+        EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+        EXPECT_EQ(Q->TimeFuncs[1].stepfile, c.step);
+        EXPECT_FALSE(Q->StepTables[1].lines.empty());
+        EXPECT_EQ(Q->ThermProps[2].name, c.material);
+    }
+    // Written by a person in UTF-8: "Straße" is not "StraÃŸe".
+    TempFolder folder;
+    const std::string path = folder / "edited.DAT";
+    WriteBytes(path, ReplaceOnce(ReadBytes(Example("transient.DAT")), "step file:transient.fun", "step file:Straße.fun"));
+    WriteBytes(folder / "Straße.fun", ReadBytes(Example("transient.fun")));
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto P = std::make_unique<Problem>();
+    ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+    EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+    EXPECT_EQ(P->TimeFuncs[1].stepfile, "Straße.fun");
+}
+
 TEST(DatFileRead, VersionGates) {
     const std::string wall = ReadBytes(Example("wall.DAT"));
     struct VersionCase {
@@ -1354,6 +1520,7 @@ TEST(DatFileWrite, ThePictureLineNamesThePictureAndReadsBack) {
         ScopedHost scope(h);
         auto P = std::make_unique<Problem>();
         P->PicFileName = c.problemNames;
+        P->CurrentFileName = folder / "wall.DAT";  // the data file the picture was named by
         hooks = saved;
         if (c.editorHolds != "-") hooks.pictureFile = [&c](const Problem&) { return c.editorHolds; };
         const std::string dat = folder / "wall.DAT";

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -450,18 +451,81 @@ TEST(ConductanceExport, LinesPerInsideCell) {
     TempFolder dir;
     fs::create_directory(dir.path() / "chosen");
     const std::string chosen = dir / "chosen/abcdefghijklmnopqrstuvwxyz0123456789ABCD.CON";
-    const std::string written = dir / "chosen/abcdefghijklmnopqrstuvwxyz012345678";
+    // Cut to 35 characters before its extension, which it keeps.
+    const std::string written = dir / "chosen/abcdefghijklmnopqrstuvwxyz01234.CON";
     EXPECT_EQ(ConductanceFileName(chosen), written);
     host.statuses.clear();
     ASSERT_TRUE(ExportConductances(*P, chosen));
     EXPECT_EQ(ReadBytes(written), CrLf(expected));
     EXPECT_EQ(host.statuses,
-              (std::vector<std::string>{" Writing conductances and capacities to abcdefghijklmnopqrstuvwxyz012345678. ",
-                                        " Conductances and capacities written to abcdefghijklmnopqrstuvwxyz012345678. "}));
+              (std::vector<std::string>{" Writing conductances and capacities to abcdefghijklmnopqrstuvwxyz01234.CON. ",
+                                        " Conductances and capacities written to abcdefghijklmnopqrstuvwxyz01234.CON. "}));
 
     // Without outside cells every cell has its line.
     auto square = nodra::testing::MakeSquare(3);
     EXPECT_EQ(ConductanceLines(*square).size(), 1u + 9u);
+}
+
+// Two long names that are one after the cut: the second export asks before it replaces the
+// files of the first, naming the files written (the file dialog only knew the name typed).
+// No keeps the first export whole; Yes replaces it.
+TEST(NumericExports, AskBeforeReplacingTheFilesWritten) {
+    auto P = MakeTinyL();
+    SetPlaneField(*P);
+    TempFolder dir;
+    const std::string first = dir / "Waermebruecke_Aussenwand_Anschluss_links_9";
+    const std::string second = dir / "Waermebruecke_Aussenwand_Anschluss_rechts_9";
+    const std::string base = "Waermebruecke_Aussenwand_Anschlus";  // the cut to 35 characters
+    struct Case {
+        const char* what;
+        std::function<bool(Problem&, const std::string&)> exportAs;
+        const char* extension;
+        std::vector<std::string> written;
+        std::vector<Answer> before;  // answers of the first export
+    };
+    const Case cases[] = {
+        {"MATLAB", ExportMatlab, ".M", {base + ".M", base + ".Z", base + ".X", base + ".Y"}, {Answer::No}},
+        {"conductances", ExportConductances, ".CON", {"Waermebruecke_Aussenwand_Anschl.CON"}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string replaceQuestion;
+        if (c.written.size() == 1) {
+            replaceQuestion = c.written[0] + " already exists.\nDo you want to replace it?";
+        } else {
+            replaceQuestion = "These files already exist:";
+            for (const std::string& name : c.written) replaceQuestion += "\n" + name;
+            replaceQuestion += "\nDo you want to replace them?";
+        }
+        std::vector<std::string> firstBytes;
+        {
+            ScriptedHost host;
+            ScopedHost scope(host);
+            host.answers.assign(c.before.begin(), c.before.end());
+            ASSERT_TRUE(c.exportAs(*P, first + c.extension));
+            for (const std::string& q : host.questions) EXPECT_EQ(q.find("already exist"), std::string::npos) << q;
+            for (const std::string& name : c.written) firstBytes.push_back(ReadBytes(dir / name));
+        }
+        P->CellTemp(1, 1) += 1;  // a field other than the first export's
+        P->CondX(0, 1) += 1;
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            ScriptedHost host;
+            ScopedHost scope(host);
+            host.answers.push_back(answer);
+            host.answers.insert(host.answers.end(), c.before.begin(), c.before.end());
+            EXPECT_EQ(c.exportAs(*P, second + c.extension), answer == Answer::Yes);
+            ASSERT_FALSE(host.questions.empty());
+            EXPECT_EQ(host.questions[0], replaceQuestion);
+            for (std::size_t k = 0; k < c.written.size(); ++k) {
+                const bool same = ReadBytes(dir / c.written[k]) == firstBytes[k];
+                // Only the temperatures and the conductances differ from the first export.
+                if (answer == Answer::No || !(c.written[k].ends_with(".Z") || c.written[k].ends_with(".CON")))
+                    EXPECT_TRUE(same) << c.written[k];
+                else
+                    EXPECT_FALSE(same) << c.written[k];
+            }
+        }
+    }
 }
 
 // A field that holds an infinity or NaN (a diverged run) is not written, by the menu, the close

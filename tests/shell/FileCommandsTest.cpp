@@ -386,6 +386,35 @@ TEST_F(Files, SaveOfUntitledAsksForAName) {
     EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
 }
 
+// Save As into another folder, and on into a third: the step file named relative to the first
+// folder is named by its full path, so the saved files and the problem still find it; back in
+// its own folder it is named relative again.
+TEST_F(Files, SaveAsIntoAnotherFolderKeepsTheStepFile) {
+    TempFolder other, third;
+    Touch(dir / "steps.fun", "0\t1\r\n");
+    open(dir / "a.DAT");
+    P->TimeFuncs[1].letter = 'B';
+    P->TimeFuncs[1].kind = 2;
+    P->TimeFuncs[1].stepfile = "steps.fun";
+    const std::pair<std::string, std::string> saves[] = {
+        {other / "b.DAT", dir / "steps.fun"},
+        {third / "c.DAT", dir / "steps.fun"},
+        {dir / "d.DAT", "steps.fun"},
+    };
+    for (const auto& [target, named] : saves) {
+        SCOPED_TRACE(target);
+        fe.saveName = target;
+        files.SaveAsClick(FileKind::Dat);
+        ASSERT_EQ(P->CurrentFileName, target);
+        EXPECT_EQ(P->TimeFuncs[1].stepfile, named);
+        EXPECT_NE(ReadBytes(target).find("step file:" + named + "\r\n"), std::string::npos);
+    }
+    h.infos.clear();
+    open(third / "c.DAT");
+    EXPECT_TRUE(h.infos.empty()) << ::testing::PrintToString(h.infos);
+    EXPECT_EQ(P->StepTables[1].lines, std::vector<std::string>{"0\t1"});
+}
+
 }  // namespace
 
 // The Update guesses the boundary-condition types of a new problem's drawing, and keeps those

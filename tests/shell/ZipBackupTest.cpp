@@ -376,3 +376,55 @@ TEST_F(ZipBackupTest, EntryNamesNeverLeadOutOfTheFolderUnpackedInto) {
         fs::create_directories(out);
     }
 }
+
+namespace {
+
+// The output of a shell command, "" when it fails.
+std::string CommandOutput(const std::string& command) {
+    std::string out;
+    FILE* pipe = popen(command.c_str(), "r");
+    if (!pipe) return out;
+    char buffer[4096];
+    for (std::size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) out.append(buffer, n);
+    return pclose(pipe) == 0 ? out : std::string();
+}
+
+std::vector<std::string> Lines(const std::string& text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
+}
+
+}  // namespace
+
+// Names with letters beyond ASCII, blanks and commas come back unchanged from unpacking tools
+// that are not the one that wrote the archive: Python's zipfile and Info-ZIP's unzip.
+TEST_F(ZipBackupTest, NamesBeyondAsciiReadBackUnchangedByOtherUnpackers) {
+    const std::string data = dir / "wärme.DAT";
+    fs::copy_file(dir / "corner.DAT", data);
+    P->CurrentFileName = data;
+    P->TimeFuncs[1].stepfile = "Straße 0,2.fun";
+    P->TimeFuncs[2].stepfile = "Стена.fun";
+    for (const char* f : {"Straße 0,2.fun", "Стена.fun"}) Touch(dir / f, f);
+    const std::string archive = SaveToZipFile(*P, dataDir.str(), nullptr, At(9, 5, 3));
+    ASSERT_FALSE(archive.empty()) << ::testing::PrintToString(host_.infos);
+    const std::vector<std::string> names{"wärme.DAT", "Straße 0,2.fun", "Стена.fun", "ZippedFiles.txt"};
+    // The list of the packed files names them as they are, in UTF-8 where Windows-1252 lacks a letter.
+    EXPECT_EQ(ReadBytes(dir / "ZippedFiles.txt"),
+              "\xEF\xBB\xBF\r\n" + data + "\r\n" + (dir / "Straße 0,2.fun") + "\r\n" + (dir / "Стена.fun") + "\r\n");
+
+    if (std::system("command -v python3 >/dev/null 2>&1") != 0) GTEST_SKIP() << "no python3 here to read with";
+    const std::string python =
+        "PYTHONIOENCODING=utf-8 python3 -c \"import sys, zipfile; "
+        "print('\\n'.join(zipfile.ZipFile(sys.argv[1]).namelist()))\" '" + archive + "'";
+    EXPECT_EQ(Lines(CommandOutput(python)), names);
+
+    if (std::system("command -v unzip >/dev/null 2>&1") != 0) GTEST_SKIP() << "no unzip here to unpack with";
+    const fs::path out = dir.path() / "out";
+    fs::create_directories(out);
+    ASSERT_EQ(std::system(("unzip -qq -o '" + archive + "' -d '" + out.string() + "' >/dev/null 2>&1").c_str()), 0);
+    EXPECT_EQ(Listing(out), std::set<std::string>(names.begin(), names.end()));
+    EXPECT_EQ(ReadBytes((out / "Стена.fun").string()), "Стена.fun");
+}
