@@ -147,10 +147,16 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     Problem& P = P_;
     const std::string target = kind == FileKind::Dat ? DatFileNameFor(name) : PseFileNameFor(name);
     std::string error;
-    const bool ok = kind == FileKind::Dat ? WriteDatFile(P, target, error) : WritePseFile(P, target, error);
+    SaveFault fault = SaveFault::None;
+    const bool ok =
+        kind == FileKind::Dat ? WriteDatFile(P, target, error, &fault) : WritePseFile(P, target, error, &fault);
     if (!ok) {
-        // The file on disk is as it was (saves go through a temporary file).
-        const std::string text = "Error - " + RunErrorText(101) + ". - File " + UpperFileName(target) + ": " + error;
+        // The file on disk is as it was (saves go through a temporary file). A problem that
+        // cannot be written as it stands is no fault of the disk.
+        const std::string heading = fault == SaveFault::Disk
+                                        ? "Error - " + RunErrorText(101) + "."
+                                        : std::string("Not saved - the problem cannot be written as it stands.");
+        const std::string text = heading + " - File " + UpperFileName(target) + ": " + error;
         host().log(text);
         InfoBox(P, text);
         return false;
@@ -275,8 +281,10 @@ bool FileCommands::FormCloseQuery() {
         }
     }
     if (canClose) canClose = fe_.stepTablesCloseQuery();
-    // Asked whatever the answers so far: a refused close still offers to keep the field.
-    if (!untitled && writeTemperatureField) {
+    // Asked whatever the answers so far: a refused close still offers to keep the field. A
+    // field that no run produced (the initial field, a batch job that failed, a run that
+    // diverged) is never offered for saving over a file.
+    if (!untitled && writeTemperatureField && P.FieldIsResult) {
         const std::string tij = tijFileFor(P.CurrentFileName);
         std::error_code ec;
         if (fs::exists(tij, ec)) {

@@ -15,6 +15,7 @@
 #include "core/LargeBlock.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/SolvedField.h"
 #include "core/TextFile.h"
 #include "shell/FixedText.h"
 
@@ -188,6 +189,7 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
         for (int i = 1; i <= nx; ++i, ++n)
             if (P.CellCode(i, j) != 0) P.CellTemp(i, j) = static_cast<float>(values[n]);
     P.FieldValid = true;
+    FieldFromFile(P);
     P.ModelBuilt = false;
     FlowsOfHeldField(P);
     return TijRead::Loaded;
