@@ -159,7 +159,9 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     if (!ReadTextFile(path, kTemperatureFieldKind, lines, error)) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec))
-            ShowRunError(P, 100, " - " + error);  // there, but a folder, a pipe or too large
+            // There, but a folder, a pipe, too large or unreadable: the reason says which, and
+            // none of them is a fault of the disk.
+            InfoBox(P, "The temperature field was not loaded: " + error);
         else
             ShowRunError(P, 2, " - File " + path);
         return TijRead::CannotOpen;
@@ -181,7 +183,11 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     std::vector<double> values;
     bool malformed = false;
     if (!ReadValues(lines, 2, static_cast<size_t>(nx) * static_cast<size_t>(ny), values, malformed)) {
-        ShowRunError(P, malformed ? 106 : 100, " - File " + path);
+        if (malformed)
+            ShowRunError(P, 106, " - File " + path);
+        else
+            InfoBox(P, "The temperature field in " + path + " holds fewer values than its " + std::to_string(nx) + " x " +
+                           std::to_string(ny) + " cells. The field was not loaded.");
         return TijRead::BadValues;
     }
     size_t n = 0;

@@ -269,8 +269,10 @@ TEST(TemperatureField, RefusedFiles) {
          "The temperature field in % has 3 x 2 cells, the model has 2 x 2. The field was not loaded."},
         {"malformed number", "2\r\n2\r\n 1.500000  000 \r\n 2.2x  1.0 \r\n", TijRead::BadValues,
          "Error - Invalid numeric format. - File %"},
+        // A file that ends early is no fault of the disk.
         {"too few numbers", "2\r\n2\r\n 1.500000  000 \r\n 2.250000 \r\n", TijRead::BadValues,
-         "Error - Disk read error. - File %"},
+         "The temperature field in % holds fewer values than its 2 x 2 cells. The field was not loaded."},
+        {"a folder", "", TijRead::CannotOpen, "The temperature field was not loaded: % is a folder, not a file."},
         {"no file", nullptr, TijRead::CannotOpen, "Error - File not found. - File %"},
     };
     for (const Case& c : cases) {
@@ -283,7 +285,10 @@ TEST(TemperatureField, RefusedFiles) {
         P->ModelBuilt = true;
         TempFolder dir;
         const std::string path = dir / "field.Tij";
-        if (c.content) WriteBytes(path, c.content);
+        if (c.content && !*c.content)
+            fs::create_directory(path);
+        else if (c.content)
+            WriteBytes(path, c.content);
         EXPECT_EQ(ReadTemperatureField(*P, path), c.result);
         std::string message = c.message;
         if (const auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
