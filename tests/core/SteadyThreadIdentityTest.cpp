@@ -135,8 +135,9 @@ std::unique_ptr<Problem> LargeModel(bool modified) {
     return P;
 }
 
-// A shipped example, ready to sweep.
-std::unique_ptr<Problem> Example(const std::string& name) {
+// A shipped example prepared as the calculation driver prepares a steady run (the run scales
+// the sweep weights itself).
+std::unique_ptr<Problem> ExampleToRun(const std::string& name) {
     ScriptedHost h;
     ScopedHost scope(h);
     auto P = std::make_unique<Problem>();
@@ -146,6 +147,12 @@ std::unique_ptr<Problem> Example(const std::string& name) {
     PrepareCalculation(*P);
     EXPECT_FALSE(P->InputError);
     P->TimeStep = P->StableTimeStep;
+    return P;
+}
+
+// A shipped example, ready to sweep.
+std::unique_ptr<Problem> Example(const std::string& name) {
+    auto P = ExampleToRun(name);
     ScaleSweepWeights(*P);
     P->Sweep.valid = false;
     return P;
@@ -242,18 +249,7 @@ struct WholeRun {
 
 WholeRun SolveExample(const std::string& name, bool optimize, int threads, int favoured) {
     SetKernelThreadCount(threads);
-    // Prepared as the calculation driver prepares a run; the run scales the sweep weights.
-    auto P = std::make_unique<Problem>();
-    {
-        ScriptedHost h;
-        ScopedHost scope(h);
-        EXPECT_TRUE(ReadDatFile(*P, std::string(NODRA_EXAMPLES_DIR) + "/" + name + ".DAT"));
-        P->TransientRun = false;
-        ValidateFunctions(*P);
-        PrepareCalculation(*P);
-        EXPECT_FALSE(P->InputError);
-        P->TimeStep = P->StableTimeStep;
-    }
+    auto P = ExampleToRun(name);
     P->Opt.OptimizeScheme = optimize;
     // As the calculation driver starts a run: the relaxation optimiser afresh.
     P->Ratio = P->PrevRatio = 1.0f;
