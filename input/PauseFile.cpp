@@ -165,8 +165,7 @@ bool WritePseFile(const Problem& P, const std::string& path, std::string& error,
     for (int k = 1; k <= segments; ++k) lines.push_back(FileNumber(P.bound[k].heat, finite));
     if (!fieldFinite) {
         // What a diverged run leaves behind: the state is no state to continue from.
-        error = "The temperature field holds a value that is not a number (the last run diverged); " + path +
-                " was not written.";
+        error = FieldNotANumberRefusal(path);
         return false;
     }
     if (!finite) {

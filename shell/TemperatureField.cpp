@@ -128,7 +128,7 @@ bool WriteTemperatureField(const Problem& P, const std::string& path, std::strin
     for (int j = 1; j <= P.NumCellsY; ++j)
         for (int i = 1; i <= P.NumCellsX; ++i)
             if (P.CellCode(i, j) != 0 && !std::isfinite(P.CellTemp(i, j))) {
-                error = NotANumberRefusal(path);
+                error = FieldNotANumberRefusal(path);
                 return false;
             }
     FieldBuffer text;

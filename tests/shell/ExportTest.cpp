@@ -479,7 +479,8 @@ TEST(TemperatureField, ANonFiniteFieldIsNotWritten) {
         host.infos.clear();
         EXPECT_FALSE(SaveTemperatureField(*Q, path));
         EXPECT_EQ(host.infos,
-                  std::vector<std::string>{"The problem holds a value that is not a number; " + path + " was not written."});
+                  std::vector<std::string>{"The temperature field holds a value that is not a number (the last run "
+                                           "diverged); " + path + " was not written."});
         EXPECT_EQ(ReadBytes(path), good);
     }
     // Only the cells of the model count: a value outside it is never written.
