@@ -5,6 +5,7 @@
 
 #include "core/Format.h"
 #include "core/Host.h"
+#include "core/SolvedField.h"
 
 namespace nodra {
 
@@ -189,6 +190,7 @@ void InitProblemData(Problem& P) {
     P.InputError = false;
     P.BoundaryError = 0;
     P.FieldValid = P.ModelPrepared = P.CondValid = P.CavityQuestionsDue = false;
+    ForgetSolvedField(P);
     P.WriteOutFile = P.L2DActive = P.TScaleSet = P.QScaleSet = P.IsoRangeSet = false;
     P.SetsFormSized = P.FileDialogOpen = P.ReadingDataFile = false;
     P.RadAreasDirty = true;

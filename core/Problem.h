@@ -241,6 +241,9 @@ struct RecColumnRec {
     std::array<uint8_t, 4> sides{1, 1, 1, 1};  // upper, lower, left, right
 };
 
+// How the last run that iterated the field ended.
+enum class FieldEnd : uint8_t { Finished, Stopped, Diverged, NotConverged };
+
 struct Problem {
     Problem();
 
@@ -383,6 +386,17 @@ struct Problem {
     // asked for): a job without anyone to see the box must not run without it.
     std::string DatSnowFault;
     bool FieldValid = false;
+    // What made the field held. FieldIsResult: a run iterated it, or a field or pause file
+    // brought it; not so for the initial field of the input or after a run that diverged, so
+    // no such field is offered for saving over a file. FieldEnd: how the last run that
+    // iterated it ended. FieldBCTypes and FieldBoundTypes: the boundary-condition types
+    // (1 .. NumBCTypes) and the segments' types (1 .. NumBounds) it was solved with, while
+    // FieldTypesKnown; the thermal-bridge figures compare them with those in force.
+    bool FieldIsResult = false;
+    FieldEnd FieldRunEnd = FieldEnd::Finished;
+    bool FieldTypesKnown = false;
+    std::vector<BCTypeRec> FieldBCTypes;
+    std::vector<int32_t> FieldBoundTypes;
     uint8_t LastRunKind = 0;  // 0 none, 1 steady, 2 transient
     bool TransientRun = false;
     bool ModelPrepared = false;

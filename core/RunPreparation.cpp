@@ -12,6 +12,7 @@
 #include "core/RecorderLists.h"
 #include "core/RunCheckWindows.h"
 #include "core/Report.h"
+#include "core/SolvedField.h"
 #include "core/StepTable.h"
 #include "core/TDep.h"
 #include "core/TimeFunctions.h"
@@ -72,6 +73,7 @@ void PrepareCalculation(Problem& P) {
         // A field read from a file carries no enthalpies: they follow from its temperatures.
         if (P.TDepCellsPresent) InitEnthalpies(P);
     } else {
+        ForgetSolvedField(P);
         P.IterCount = 0;
         for (int k = 1; k <= kMaxBounds; ++k) {
             P.bound[static_cast<std::size_t>(k)].q = 0;

@@ -532,6 +532,11 @@ std::string NotANumberRefusal(const std::string& path) {
     return "The problem holds a value that is not a number; " + path + " was not written.";
 }
 
+std::string FieldNotANumberRefusal(const std::string& path) {
+    return "The temperature field holds a value that is not a number (the last run diverged); " + path +
+           " was not written.";
+}
+
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
     return WriteFileAtomicInPieces(path, [bytes](const PutBytes& put) { return put(bytes); }, error);
 }

@@ -105,6 +105,8 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
 // Why a writer refused `path`: the problem holds an infinity or NaN (a diverged run), whose
 // text no reader of the program's files takes back.
 std::string NotANumberRefusal(const std::string& path);
+// The same for a temperature field that holds such a value: what a diverged run leaves.
+std::string FieldNotANumberRefusal(const std::string& path);
 // Reads a whole regular file as bytes. False when it is not a regular file or a read fails.
 bool ReadFileBytes(const std::string& path, std::string& bytes);
 // Appends the UTF-8 form of one code point.

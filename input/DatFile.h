@@ -67,11 +67,24 @@ DatFileHooks& datFileHooks();
 // cannot be opened at all is reported and leaves the problem as it was.
 bool ReadDatFile(Problem& P, const std::string& path);
 
+// Why a save failed: the problem cannot be written as it stands (its input, a value that is
+// not a number, a name of the other kind of file), or the file system refused the file.
+enum class SaveFault { None, Input, Disk };
+
 // Writes P as a data file of version 9.01 (temporary file, then renamed over `path`), in
 // Windows-1252, or in UTF-8 when a name in it needs more (the reader tells the two apart).
-// False with a reason in `error`. A name ending in ".PSE" is refused: a data file never
-// takes the place of a pause file (use DatFileNameFor).
-bool WriteDatFile(const Problem& P, const std::string& path, std::string& error);
+// False with a reason in `error` and its kind in `fault`. A name ending in ".PSE" is refused:
+// a data file never takes the place of a pause file (use DatFileNameFor).
+bool WriteDatFile(const Problem& P, const std::string& path, std::string& error, SaveFault* fault = nullptr);
+
+// Why the reader would refuse P's input tables as they stand, "" when it would not: a
+// boundary corner (counted from 1, as the boundary table counts them), material rectangle,
+// modification area, resistance line or initial-temperature area outside the input mesh
+// (left behind when the mesh was made smaller), a boundary walk that CheckBounds found
+// invalid, or a cold spell in use whose period the window would not take (it stores each time
+// as typed). No data or pause file is written for such a problem, since it could never be
+// opened again, and no run starts on it.
+std::string UnreadableInput(const Problem& P);
 
 // The lines of the data file as WriteDatFile writes them (UTF-8, without line ends).
 std::vector<std::string> DatFileLines(const Problem& P, const std::string& path);

@@ -312,17 +312,20 @@ void DatReader::readHeader(std::vector<bool>& listed) {
     // no section, else the list's first line.
     int unexpectedLine = 0;
     std::string unexpected;
+    // The note line (1 .. 5) that took a section name, 0 when none did.
+    int sectionAsNote = 0;
     const auto noteUnexpected = [&](const std::string& text) {
-        if (unexpectedLine > 0) return;
+        if (unexpectedLine > 0) return false;
         unexpectedLine = c.lineNumber() - 1;
         unexpected = FirstChars(text, 80);
+        return true;
     };
     for (auto& note : P.ProjectNotes) note.clear();
     if (atLeast(2.19))
-        for (auto& note : P.ProjectNotes) {
+        for (std::size_t k = 0; k < P.ProjectNotes.size(); ++k) {
             const std::string text = line("the project notes");
-            if (sectionOf(text) >= 0) noteUnexpected(text);
-            note = FirstChars(text, kMaxNoteLength);
+            if (sectionOf(text) >= 0 && noteUnexpected(text)) sectionAsNote = static_cast<int>(k) + 1;
+            P.ProjectNotes[k] = FirstChars(text, kMaxNoteLength);
         }
 
     // The list of sections, up to an empty line.
@@ -349,8 +352,17 @@ void DatReader::readHeader(std::vector<bool>& listed) {
         unexpectedLine = firstListLine;
         unexpected = firstListed;
     }
+    static const char* const kOrdinals[] = {"first", "second", "third", "fourth", "fifth"};
+    // A section name read as a project note: the header has fewer note lines than its version
+    // gives it, and the list of sections began one line too early.
     const std::string where =
-        "; the first unexpected line is line " + std::to_string(unexpectedLine) + ": \"" + unexpected + "\"";
+        sectionAsNote > 0
+            ? "; line " + std::to_string(unexpectedLine) + ", \"" + unexpected + "\", was taken as the " +
+                  kOrdinals[sectionAsNote - 1] + " of the " + std::to_string(P.ProjectNotes.size()) +
+                  " project-note lines: " +
+                  (sectionAsNote == static_cast<int>(P.ProjectNotes.size()) ? "a note line is" : "note lines are") +
+                  " missing above it"
+            : "; the first unexpected line is line " + std::to_string(unexpectedLine) + ": \"" + unexpected + "\"";
     if (std::none_of(listed.begin(), listed.end(), [](bool b) { return b; }))
         throw ReadFault{"the header lists none of the eight sections" + where, unexpectedLine};
     if (!listed[kMeshes])

@@ -424,7 +424,7 @@ std::string UnreadableInput(const Problem& P) {
     const auto inY = [ny](int32_t j) { return j >= 0 && j <= ny; };
     for (int k = 0; k < std::clamp(P.NumBounds, 0, kMaxBounds); ++k)
         if (!inX(P.BoundPtI[k]) || !inY(P.BoundPtJ[k]))
-            return "boundary corner " + std::to_string(k) + " (i=" + std::to_string(P.BoundPtI[k]) +
+            return "boundary corner " + std::to_string(k + 1) + " (i=" + std::to_string(P.BoundPtI[k]) +
                    ", j=" + std::to_string(P.BoundPtJ[k]) + ")" + mesh;
     const auto outside = [&](const auto& table, int count, int capacity, const char* what) -> std::string {
         for (int k = 1; k <= std::clamp(count, 0, capacity); ++k) {
@@ -451,13 +451,16 @@ std::string UnreadableInput(const Problem& P) {
     return {};
 }
 
-bool WriteDatFile(const Problem& P, const std::string& path, std::string& error) {
+bool WriteDatFile(const Problem& P, const std::string& path, std::string& error, SaveFault* fault) {
+    SaveFault ignored = SaveFault::None;
+    SaveFault& why = fault ? *fault : ignored;
+    why = SaveFault::Input;
     if (HasExtension(path, "PSE")) {
         error = "A data file is not saved under the name of a pause file: " + path;
         return false;
     }
-    if (const std::string why = UnreadableInput(P); !why.empty()) {
-        error = path + " was not written: " + why + ".";
+    if (const std::string input = UnreadableInput(P); !input.empty()) {
+        error = path + " was not written: " + input + ".";
         return false;
     }
     bool finite = true;
@@ -466,7 +469,10 @@ bool WriteDatFile(const Problem& P, const std::string& path, std::string& error)
         error = NotANumberRefusal(path);
         return false;
     }
-    return WriteTextLinesAtomic(path, lines, error);
+    why = SaveFault::Disk;
+    if (!WriteTextLinesAtomic(path, lines, error)) return false;
+    why = SaveFault::None;
+    return true;
 }
 
 std::string DatFileNameFor(const std::string& name) {

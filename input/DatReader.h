@@ -49,12 +49,5 @@ private:
 
 // The data-file lines of P; `finite` is cleared when a number of P is not finite.
 std::vector<std::string> DatFileLinesChecked(const Problem& P, const std::string& path, bool& finite);
-// Why the reader would refuse P's input tables as they stand, "" when it would not: a
-// boundary corner, material rectangle, modification area, resistance line or
-// initial-temperature area outside the input mesh (left behind when the mesh was made
-// smaller), a boundary walk that CheckBounds found invalid, or a cold spell in use whose period
-// the window would not take (it stores each time as typed). No data or pause file is
-// written for such a problem: it could never be opened again.
-std::string UnreadableInput(const Problem& P);
 
 }  // namespace nodra

@@ -10,6 +10,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/RunLimits.h"
+#include "core/SolvedField.h"
 #include "core/TextFile.h"
 #include "input/DatCursor.h"
 #include "input/DatFile.h"
@@ -128,16 +129,20 @@ bool ReadPseFile(Problem& P, const std::string& path) {
         return false;
     }
     P.FieldValid = true;
+    FieldFromFile(P);
     return true;
 }
 
-bool WritePseFile(const Problem& P, const std::string& path, std::string& error) {
+bool WritePseFile(const Problem& P, const std::string& path, std::string& error, SaveFault* fault) {
+    SaveFault ignored = SaveFault::None;
+    SaveFault& why = fault ? *fault : ignored;
+    why = SaveFault::Input;
     if (HasExtension(path, "DAT")) {
         error = "A pause file is not saved under the name of a data file: " + path;
         return false;
     }
-    if (const std::string why = UnreadableInput(P); !why.empty()) {
-        error = path + " was not written: " + why + ".";
+    if (const std::string input = UnreadableInput(P); !input.empty()) {
+        error = path + " was not written: " + input + ".";
         return false;
     }
     bool finite = true;
@@ -148,19 +153,28 @@ bool WritePseFile(const Problem& P, const std::string& path, std::string& error)
         lines.push_back("Simulated time s:" + FileNumber(P.CurTime, finite));
     }
     lines.push_back("Temperatures of the inside cells, rows j and columns i:");
+    bool fieldFinite = true;
     if (GridMatches(P))
         for (int j = 1; j <= P.NumCellsY; ++j)
             for (int i = 1; i <= P.NumCellsX; ++i)
-                if (P.CellCode(i, j) != 0) lines.push_back(FileNumber(P.CellTemp(i, j), finite));
+                if (P.CellCode(i, j) != 0) lines.push_back(FileNumber(P.CellTemp(i, j), fieldFinite));
     lines.push_back("*");
     lines.push_back("Accumulated heat of the boundary segments J/m");
     const int segments = std::clamp(P.NumBounds, 0, kMaxBounds);
     for (int k = 1; k <= segments; ++k) lines.push_back(FileNumber(P.bound[k].heat, finite));
+    if (!fieldFinite) {
+        // What a diverged run leaves behind: the state is no state to continue from.
+        error = FieldNotANumberRefusal(path);
+        return false;
+    }
     if (!finite) {
         error = NotANumberRefusal(path);
         return false;
     }
-    return WriteTextLinesAtomic(path, lines, error);
+    why = SaveFault::Disk;
+    if (!WriteTextLinesAtomic(path, lines, error)) return false;
+    why = SaveFault::None;
+    return true;
 }
 
 std::string PseFileNameFor(const std::string& name) {

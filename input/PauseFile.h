@@ -11,6 +11,7 @@
 namespace nodra {
 
 struct Problem;
+enum class SaveFault;
 
 // The kind text of a transient state; any other text marks a steady state.
 inline constexpr const char* kPauseTransientKind = "Time-dependent calculation";
@@ -22,8 +23,8 @@ inline constexpr const char* kPauseSteadyKind = "Steady-state calculation";
 bool ReadPseFile(Problem& P, const std::string& path);
 
 // Writes the problem and the calculation state (temporary file, then renamed over `path`).
-// False with a reason in `error`.
-bool WritePseFile(const Problem& P, const std::string& path, std::string& error);
+// False with a reason in `error` and its kind in `fault` (DatFile.h).
+bool WritePseFile(const Problem& P, const std::string& path, std::string& error, SaveFault* fault = nullptr);
 
 // The name a pause file is saved under: the extension becomes ".PSE".
 std::string PseFileNameFor(const std::string& name);

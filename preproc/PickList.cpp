@@ -24,6 +24,16 @@ std::string Text(int index, const char* fallback) {
 
 bool LessName(const std::string& a, const std::string& b) { return CompareMaterialNames(a, b) < 0; }
 
+// The pick list is filled again whenever the material list changes (the file is opened, the
+// material editor closes, …): a fault of the index file is said once, not at every filling,
+// until the index reads well again or the fault is another.
+bool FirstReport(const std::string& fault) {
+    static std::string reported;
+    if (fault == reported) return false;
+    reported = fault;
+    return true;
+}
+
 }  // namespace
 
 std::string PickListItemText(const TRec& rec, bool showData) {
@@ -67,18 +77,23 @@ PickListFill FillPickList(Problem& P, const MaterialList& list, const std::strin
         f.DatabaseMode = false;
         const std::string folder = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
         const std::string t = LangMenuText(460);
-        InfoBox(P, t.empty() ? "Database index file " + folder + f.MatDatabaseFile + " not found."
-                             : t + ": " + folder + f.MatDatabaseFile);
+        const std::string text = t.empty() ? "Database index file " + folder + f.MatDatabaseFile + " not found."
+                                           : t + ": " + folder + f.MatDatabaseFile;
+        if (FirstReport(text)) InfoBox(P, text);
         f.MatDatabaseFile.clear();
         return f;
     }
     TextLines lines;
     std::string error;
     if (!ReadTextFile(path, kMaterialFileKind, lines, error)) {
-        host().log(error);
-        InfoBox(P, Text(352, "Error reading file") + ": " + f.MatDatabaseFile);
+        const std::string text = Text(352, "Error reading file") + ": " + f.MatDatabaseFile + " (" + error + ")";
+        if (FirstReport(text)) {
+            host().log(error);
+            InfoBox(P, text);
+        }
         return f;
     }
+    FirstReport({});
     for (std::size_t k = 0; k < lines.size(); ++k)
         if (!lines[k].empty()) f.List2.emplace_back(lines[k]);
     std::stable_sort(f.List2.begin(), f.List2.end(), LessName);

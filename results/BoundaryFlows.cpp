@@ -5,6 +5,7 @@
 #include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/SolvedField.h"
 #include "results/BCTypeStr.h"
 
 namespace nodra {
@@ -30,6 +31,9 @@ BoundaryFlowText Myshowsets(Problem& P) {
         if (q > 0) out.QInSum += q;
     }
 
+    // The flows are those of the field held, whatever the types say now.
+    if (const std::string change = FieldTypesChange(P); !change.empty())
+        lines.push_back("The flows below belong to a field solved with other boundary conditions (" + change + ").");
     if (transient) lines.push_back(Msg(322) + ": " + SecToTimeStr(P.CurTime));
     lines.push_back("∑ " + Msg(286) + ":" + Fw(out.QInSum) + " W/m");
     lines.emplace_back();

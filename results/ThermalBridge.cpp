@@ -7,6 +7,7 @@
 #include "core/LangMenuText.h"
 #include "core/PointQuery.h"
 #include "core/Problem.h"
+#include "core/SolvedField.h"
 
 namespace nodra {
 
@@ -244,6 +245,26 @@ ThermalBridge Getpsi(Problem& P, double QInSum, std::vector<std::string>& lines)
     lines.emplace_back();
     lines.emplace_back();
     lines.push_back(Msg(624) + ":");
+    // Figures of a field solved with other boundary conditions would pass for the problem's own:
+    // a stopped L2D leaves the field of its 1 °C run while the types read 20 °C again.
+    if (const std::string change = FieldTypesChange(P); !change.empty()) {
+        lines.push_back("No figures: the field was not solved with the boundary conditions in force (" + change + ").");
+        lines.push_back("Solve again to evaluate the thermal bridge.");
+        r.stop = BridgeStop::OtherTypes;
+        return r;
+    }
+    if (!P.Solving && P.FieldRunEnd == FieldEnd::Diverged) {
+        lines.push_back("No figures: the last run diverged, and its field is no result.");
+        lines.push_back("Solve again to evaluate the thermal bridge.");
+        r.stop = BridgeStop::Diverged;
+        return r;
+    }
+    if (!P.Solving && (P.FieldRunEnd == FieldEnd::Stopped || P.FieldRunEnd == FieldEnd::NotConverged)) {
+        const std::string passes = std::to_string(P.IterCount) + (P.TransientRun ? " time steps" : " iterations");
+        const std::string how = P.FieldRunEnd == FieldEnd::Stopped ? "was stopped after " + passes + ", before its end"
+                                                                     : "ended after " + passes + " without converging";
+        lines.push_back("Warning! The last run " + how + ": the figures may change.");
+    }
     if (std::fabs(QInSum) < 1e-6) {
         lines.push_back(Msg(625) + "...");
         r.stop = BridgeStop::ZeroFlows;

@@ -54,6 +54,8 @@ enum class BridgeStop {
     NotStraight,    // a cut-off plane turns
     SameSide,       // both planes on the same side of the model
     ZeroFlow,       // no heat crosses the cut-off planes
+    OtherTypes,     // the field was solved with other boundary conditions than those in force
+    Diverged,       // the field is that of a run that diverged
     Done,
 };
 

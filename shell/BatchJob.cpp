@@ -588,6 +588,10 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
     return s;
 }
 
+bool BatchCountsDown(const BatchSettings& s, const BatchJobResult& result, bool nowaitDefault) {
+    return s.start == BatchStart::Job && result.status == kBatchOk && !s.BatchNoWait && !nowaitDefault;
+}
+
 std::string BatchCountdownText(int seconds) {
     return "Simulation finished. " + std::to_string(seconds) + " seconds to shutdown - cancel batch job to interrupt!";
 }
@@ -923,9 +927,10 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
     // The refusal, an information box for whoever started the job, is the last line of the
     // list above; the job itself only logs it.
 
-    // A refused job leaves nothing to wait for; a job that ran counts down to the end as the
-    // batch window would, without a window to cancel it from.
-    if (s.start == BatchStart::Job && !s.BatchNoWait && !nowaitDefault) {
+    // A job that failed or was refused ends at once with its status after its reason: nothing
+    // finished, so nothing counts down. A job that ran to its end counts down as the batch
+    // window would, without a window to cancel it from.
+    if (BatchCountsDown(s, result, nowaitDefault)) {
         for (int left = kBatchCountdownSeconds; left > 0;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             --left;

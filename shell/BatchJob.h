@@ -201,10 +201,14 @@ struct BatchJobResult {
 BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& settings,
                            const BatchJobHooks& hooks = {});
 
+// Whether a job without windows counts down before the program ends: only a job that ran to
+// its end, without "nowait" or `nowaitDefault`. A failed or refused job ends at once.
+bool BatchCountsDown(const BatchSettings& s, const BatchJobResult& result, bool nowaitDefault);
+
 // The start of the program with two or more arguments, without any window: parses them
 // (relative names from the process's current folder), runs the job on the program's problem
 // with a BatchHost, prints the batch window's list to standard output and refusals to
-// standard error, counts down unless "nowait" is given or `nowaitDefault` is set, and
+// standard error, counts down after a job that ran to its end (BatchCountsDown), and
 // returns the exit status.
 int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDefault);
 

@@ -12,7 +12,9 @@
 #include "core/Report.h"
 #include "core/RunClock.h"
 #include "core/RunPreparation.h"
+#include "core/SolvedField.h"
 #include "core/TDep.h"
+#include "input/DatFile.h"
 #include "shell/FileCommands.h"
 
 namespace nodra {
@@ -182,6 +184,14 @@ bool CalculationDriver::CheckBeforeCalculation() {
         setStatus(T(687));
         return false;
     }
+    // Run and save apply one check: a rectangle left outside a mesh made smaller would be
+    // solved cut to the mesh, a model no file of it could ever give again.
+    if (const std::string why = UnreadableInput(P); !why.empty()) {
+        const std::string text = "The calculation cannot start: " + why + ".";
+        InfoBox(P, text);
+        setStatus(text);
+        return false;
+    }
     return true;
 }
 
@@ -243,6 +253,13 @@ void CalculationDriver::RunCalculation() {
     P.QError = 1.0;
 
     LastRunEnd = fe_.runSolveWindow(P, clock_);
+    switch (LastRunEnd) {
+    case RunEnd::Running: break;  // the window did not run it
+    case RunEnd::Finished: FieldRunEnded(P, FieldEnd::Finished); break;
+    case RunEnd::Stopped: FieldRunEnded(P, FieldEnd::Stopped); break;
+    case RunEnd::Diverged: FieldRunEnded(P, FieldEnd::Diverged); break;
+    case RunEnd::NotConverged: FieldRunEnded(P, FieldEnd::NotConverged); break;
+    }
 
     if (CENActive || P.Opt.RestoreAfterCalc) fe_.bringApplicationToFront();
     guard.release();
@@ -345,6 +362,7 @@ void CalculationDriver::FinishPreparation() {
 
     P.SkipIteration = false;
     P.FieldValid = true;
+    RememberFieldTypes(P);
     PrepareOK = true;
     P.Preparing = false;
 }
@@ -390,6 +408,7 @@ void CalculationDriver::DoResetTempClick() {
     SetDefaultInitTemp(P);
     SetInitTempAreas(P);
     SetModAreaTemps(P);
+    ForgetSolvedField(P);
     // Faces 0 .. NumCellsX and 0 .. NumCellsY: the frame faces left of and below the model too.
     const int ni = std::min(P.NumCellsX, std::min(P.FlowX.nx(), P.FlowY.nx()));
     const int nj = std::min(P.NumCellsY, std::min(P.FlowX.ny(), P.FlowY.ny()));

@@ -65,8 +65,10 @@ bool SaveDefMatName(Problem& P, Materials& M, const std::string& dataDir, const 
     std::string error;
     const std::string path = WithSlash(dataDir) + kDefaultMtlChoiceFile;
     if (!WriteTextLinesAtomic(path, DefaultMtlChoiceLines(selected, rows), error)) {
+        // The system's reason follows: the folder may be missing or the disk full, not only
+        // closed to writing.
         InfoBox(P, Text(747, "Could not write") + " " + kDefaultMtlChoiceFile + ". " +
-                       Text(748, "Check that the data folder may be written to."));
+                       Text(748, "Check that the data folder may be written to.") + " (" + error + ")");
         return false;
     }
     M.DefaultMtlName = selected;

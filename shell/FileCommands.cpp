@@ -149,13 +149,19 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     // The picture line names only a picture saved in a file: a changed one is offered first.
     if (!fe_.offerPictureSave()) return false;
     std::string error;
-    const bool ok = kind == FileKind::Dat ? WriteDatFile(P, target, error) : WritePseFile(P, target, error);
+    SaveFault fault = SaveFault::None;
+    const bool ok =
+        kind == FileKind::Dat ? WriteDatFile(P, target, error, &fault) : WritePseFile(P, target, error, &fault);
     if (!ok) {
-        // The file on disk is as it was (saves go through a temporary file). A pipe or a
-        // device under the name is no fault of the disk: the reason alone says what it is.
+        // The file on disk is as it was (saves go through a temporary file). A problem that
+        // cannot be written as it stands is no fault of the disk, nor is a pipe or a device
+        // under the name: the reason alone says what it is.
         const bool notAFile = !NotAFileToReplace(target).empty();
-        const std::string text = "Error - " + (notAFile ? std::string() : RunErrorText(101) + ". - ") + "File " +
-                                 UpperFileName(target) + ": " + error;
+        const std::string heading = notAFile ? std::string("Error -")
+                                    : fault == SaveFault::Disk
+                                        ? "Error - " + RunErrorText(101) + ". -"
+                                        : std::string("Not saved - the problem cannot be written as it stands. -");
+        const std::string text = heading + " File " + UpperFileName(target) + ": " + error;
         host().log(text);
         InfoBox(P, text);
         return false;
@@ -282,8 +288,10 @@ bool FileCommands::FormCloseQuery() {
         }
     }
     if (canClose) canClose = fe_.stepTablesCloseQuery();
-    // Asked whatever the answers so far: a refused close still offers to keep the field.
-    if (!untitled && writeTemperatureField) {
+    // Asked whatever the answers so far: a refused close still offers to keep the field. A
+    // field that no run produced (the initial field, a batch job that failed, a run that
+    // diverged) is never offered for saving over a file.
+    if (!untitled && writeTemperatureField && P.FieldIsResult) {
         const std::string tij = tijFileFor(P.CurrentFileName);
         std::error_code ec;
         if (fs::exists(tij, ec)) {

@@ -15,6 +15,7 @@
 #include "core/LargeBlock.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/SolvedField.h"
 #include "core/TextFile.h"
 #include "shell/FixedText.h"
 
@@ -131,7 +132,7 @@ bool WriteTemperatureField(const Problem& P, const std::string& path, std::strin
     for (int j = 1; j <= P.NumCellsY; ++j)
         for (int i = 1; i <= P.NumCellsX; ++i)
             if (P.CellCode(i, j) != 0 && !std::isfinite(P.CellTemp(i, j))) {
-                error = NotANumberRefusal(path);
+                error = FieldNotANumberRefusal(path);
                 return false;
             }
     FieldBuffer text;
@@ -162,7 +163,9 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     if (!ReadTextFile(path, kTemperatureFieldKind, lines, error)) {
         std::error_code ec;
         if (std::filesystem::exists(path, ec))
-            ShowRunError(P, 100, " - " + error);  // there, but a folder, a pipe or too large
+            // There, but a folder, a pipe, too large or unreadable: the reason says which, and
+            // none of them is a fault of the disk.
+            InfoBox(P, "The temperature field was not loaded: " + error);
         else
             ShowRunError(P, 2, " - File " + path);
         return TijRead::CannotOpen;
@@ -203,6 +206,7 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
         for (int i = 1; i <= nx; ++i, ++n)
             if (P.CellCode(i, j) != 0) P.CellTemp(i, j) = static_cast<float>(values[n]);
     P.FieldValid = true;
+    FieldFromFile(P);
     P.ModelBuilt = false;
     FlowsOfHeldField(P);
     return TijRead::Loaded;

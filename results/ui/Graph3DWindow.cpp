@@ -322,9 +322,11 @@ bool Graph3DWindow::savePicture(const QString& path, QString& error) {
         ok = file.commitWhole();
         if (!ok) error = QStringLiteral("Could not write ") + path + QStringLiteral(": ") + file.whyNot();
     } else {
+        // The system's reason when the file could not be opened; else the picture was not made.
+        const QString why = file.isOpen() ? QStringLiteral("the picture could not be made") : file.errorString();
         file.cancelWriting();
-        error = QStringLiteral("Could not write ") + path;
-        if (!file.isOpen() && !image.isNull()) error += QStringLiteral(": ") + file.whyNot();
+        error = QStringLiteral("Could not write ") + path + QStringLiteral(": ") +
+                (file.isOpen() ? why : file.whyNot());
     }
     return ok;
 }

@@ -1577,12 +1577,19 @@ QImage PostWindow::windowImage() {
 bool PostWindow::saveImage(const QString& path, const char* format) {
     const QImage image = windowImage();
     CheckedSaveFile file(path);
+    // Each failure says what the system said (a full disk, a folder without permission).
+    QString why;
     if (!file.open(QIODevice::WriteOnly)) {
-        InfoBox(P_, "Could not write " + path.toStdString() + ": " + file.whyNot().toStdString());
-        return false;
+        why = file.whyNot();
+    } else if (!image.save(&file, format)) {
+        // A write the disk refused has left its reason; otherwise the encoder gave up.
+        why = file.error() != QFileDevice::NoError ? file.whyNot() : QStringLiteral("the picture could not be encoded");
+        file.cancelWriting();
+    } else if (!file.commitWhole()) {
+        why = file.whyNot();
     }
-    if (!image.save(&file, format) || !file.commitWhole()) {
-        InfoBox(P_, "Could not write " + path.toStdString());
+    if (!why.isEmpty()) {
+        InfoBox(P_, "Could not write " + path.toStdString() + ": " + why.toStdString());
         return false;
     }
     return true;

@@ -19,10 +19,10 @@ BatchWindow::BatchWindow(QWidget* parent)
     setWindowTitle(QStringLiteral("Batch"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* note = new QLabel(
-        QStringLiteral("NODRA will close when simulations stops. To cancel batch job press button below."), this);
-    note->setWordWrap(true);
-    layout->addWidget(note);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("Note"));
+    note_->setWordWrap(true);
+    layout->addWidget(note_);
 
     auto* params = new QHBoxLayout;
     params->addWidget(new QLabel(QStringLiteral("Params:"), this));
@@ -50,6 +50,7 @@ BatchWindow::BatchWindow(QWidget* parent)
 
     // FormCreate: no countdown yet.
     L2->clear();
+    showRunning();
     resize(460, 300);
 }
 
@@ -59,18 +60,33 @@ void BatchWindow::setSolveWindow(SolveWindow* solveWindow) {
     if (solve_) connect(solve_, &SolveWindow::batchCountdownText, this, &BatchWindow::setCountdownText);
 }
 
+void BatchWindow::showRunning() {
+    failed_ = false;
+    note_->setText(QStringLiteral("NODRA will close when simulations stops. To cancel batch job press button below."));
+    Button1->setText(QStringLiteral("Cancel batch job"));
+}
+
 void BatchWindow::setJob(const BatchSettings& settings) {
+    showRunning();
     L1->setText(QString::fromStdString(settings.commandLine));
     setWindowTitle(QStringLiteral("BATCH JOB STARTED"));
     Memo1->clear();
     for (const std::string& line : settings.list) Memo1->appendPlainText(QString::fromStdString(line));
 }
 
-void BatchWindow::setCountdownText(const QString& text) { L2->setText(text); }
+void BatchWindow::setCountdownText(const QString& text) {
+    // A failed job counts nothing down: its line keeps saying that it failed.
+    if (!failed_) L2->setText(text);
+}
 
 void BatchWindow::showFailure(const std::vector<std::string>& reasons) {
+    failed_ = true;
     for (const std::string& line : reasons) Memo1->appendPlainText(QString::fromStdString(line));
+    setWindowTitle(QStringLiteral("BATCH JOB FAILED"));
+    note_->setText(QStringLiteral("The batch job failed; the reasons are listed below. NODRA stays open."));
     L2->setText(QStringLiteral("Batch job failed - the program stays open."));
+    // Nothing is left to cancel: the button only closes the window.
+    Button1->setText(QStringLiteral("Close"));
 }
 
 QString BatchWindow::paramsText() const { return L1->text(); }
@@ -79,6 +95,10 @@ QString BatchWindow::listText() const { return Memo1->toPlainText(); }
 
 void BatchWindow::Button1Click() {
     if (solve_) solve_->cancelBatchCountdown();
+    if (failed_) {
+        close();
+        return;
+    }
     // Someone pressed the button, so the question goes to that person: the batch-mode
     // shortcut of taking the default answer would make No unreachable.
     if (host().ask("Do you want to stop batch job?", Buttons::YesNo, Answer::No) == Answer::Yes) {

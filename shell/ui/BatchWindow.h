@@ -33,15 +33,18 @@ public:
     // A job starts: the joined command line, the caption and one line per option.
     void setJob(const BatchSettings& settings);
     void setCountdownText(const QString& text);
-    // The job failed: `reasons` join the list and L2 says so instead of a countdown.
+    // The job failed: `reasons` join the list, the caption, the note and L2 say so, no countdown
+    // is shown from then on, and the button closes the window without a question.
     void showFailure(const std::vector<std::string>& reasons);
+    bool failed() const { return failed_; }
 
     QString paramsText() const;
     QString countdownText() const;
     QString listText() const;
 
     // "Cancel batch job": the timers stop while the question is open; Yes closes the window
-    // (and so ends batch mode), No starts the countdown again from its beginning.
+    // (and so ends batch mode), No starts the countdown again from its beginning. After a
+    // failure ("Close") the window closes.
     void Button1Click();
 
 signals:
@@ -53,7 +56,12 @@ public slots:
     void done(int result) override;
 
 private:
+    // The caption of a job that runs (or ran to its end): the note and the button's text.
+    void showRunning();
+
     Problem* P_ = nullptr;
+    bool failed_ = false;
+    QLabel* note_ = nullptr;
     SolveWindow* solve_ = nullptr;
     QLabel *L1 = nullptr, *L2 = nullptr;
     QPlainTextEdit* Memo1 = nullptr;

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <chrono>
 #include <cmath>
 #include <cerrno>
 #include <cstdlib>
@@ -205,6 +206,32 @@ TEST(BatchProgram, FailuresEndWithAnErrorStatus) {
     }
 }
 
+// A job that failed has nothing to count down: without "nowait" it still ends at once after its
+// reason, with its status, and says nothing of a finished simulation.
+TEST(BatchProgram, FailedJobsEndAtOnceWithoutACountdown) {
+    const struct {
+        const char* arguments;
+        const char* reason;
+    } cases[] = {
+        {"wall.DAT s x nothere.Tij", "the temperature field nothere.Tij was refused"},
+        {"transient.DAT s", "A boundary condition depends on time"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        TempFolder folder;
+        CopyExamples(folder);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(RunProgram(folder, c.arguments), 1);
+        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const std::string said = ReadBytes(folder / "program.out");
+        EXPECT_NE(said.find(c.reason), std::string::npos) << said;
+        EXPECT_EQ(said.find("seconds to shutdown"), std::string::npos) << said;
+        EXPECT_EQ(said.find("finished"), std::string::npos) << said;
+        // The countdown of a finished job takes ten seconds.
+        EXPECT_LT(seconds, 5.0) << said;
+    }
+}
+
 namespace {
 
 const std::string kBatchData = std::string(NODRA_TEST_DATA_DIR) + "/batch";
@@ -360,8 +387,8 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
          [&](const TempFolder& f) { copy(std::string(NODRA_TEST_DATA_DIR) + "/input/steps250.DAT", f, "steps250.DAT"); }},
         // A project-note line too few: not the 1 m square of a new problem, solved and ended 0.
         {"fewnotes.DAT s nowait", 1,
-         {"the header lists no section \"Geometrical Meshes\"; the first unexpected line is line 11: \"  Geometrical "
-          "Meshes\"",
+         {"the header lists no section \"Geometrical Meshes\"; line 11, \"  Geometrical Meshes\", was taken as the "
+          "fifth of the 5 project-note lines",
           notRead("FEWNOTES.DAT")},
          ""},
         {"negsurface.DAT nowait", 1, {"a surface resistance of -0.13 ("}, ""},

@@ -135,8 +135,9 @@ std::unique_ptr<Problem> LargeModel(bool modified) {
     return P;
 }
 
-// A shipped example, ready to sweep.
-std::unique_ptr<Problem> Example(const std::string& name) {
+// A shipped example prepared as the calculation driver prepares a steady run (the run scales
+// the sweep weights itself).
+std::unique_ptr<Problem> ExampleToRun(const std::string& name) {
     ScriptedHost h;
     ScopedHost scope(h);
     auto P = std::make_unique<Problem>();
@@ -146,6 +147,12 @@ std::unique_ptr<Problem> Example(const std::string& name) {
     PrepareCalculation(*P);
     EXPECT_FALSE(P->InputError);
     P->TimeStep = P->StableTimeStep;
+    return P;
+}
+
+// A shipped example, ready to sweep.
+std::unique_ptr<Problem> Example(const std::string& name) {
+    auto P = ExampleToRun(name);
     ScaleSweepWeights(*P);
     P->Sweep.valid = false;
     return P;
@@ -211,4 +218,78 @@ TEST(SteadyThreadIdentity, LargeModelEverySchemeWithoutModifications) {
     auto P = LargeModel(false);
     ASSERT_FALSE(HasModelHoles(*P));
     ExpectSameForAnyThreadCount(*P, {0, 1, 2, 3}, 3);
+}
+
+// What the README promises, as it stands there: with "Optimize numerical scheme" off a whole
+// steady run of a shipped example gives the same bits on any thread count, however fast its
+// sweeps go; with it on the run goes on with the sweep order its clock finds fastest, so the
+// clock, not the thread count, decides the result.
+namespace {
+
+// A clock on which the passes of one sweep order take half as long as the others.
+class FavouringClock : public ScriptedHost {
+public:
+    FavouringClock(const Problem& P, int favoured) : P_(P), favoured_(favoured) {}
+    double monotonicSeconds() override {
+        now_ += P_.SweepSchemeNo == favoured_ ? 0.02 : 0.04;
+        return now_;
+    }
+
+private:
+    const Problem& P_;
+    int favoured_;
+    double now_ = 0;
+};
+
+struct WholeRun {
+    int32_t iterations = 0;
+    std::vector<double> T;
+    std::vector<float> fx, fy;
+};
+
+WholeRun SolveExample(const std::string& name, bool optimize, int threads, int favoured) {
+    SetKernelThreadCount(threads);
+    auto P = ExampleToRun(name);
+    P->Opt.OptimizeScheme = optimize;
+    // As the calculation driver starts a run: the relaxation optimiser afresh.
+    P->Ratio = P->PrevRatio = 1.0f;
+    P->Down = false;
+    P->QError = 1.0;
+    FavouringClock clock(*P, favoured);
+    ScopedHost scope(clock);
+    const RunResult r = RunCalculation(*P, nullptr, true);
+    EXPECT_EQ(r.end, RunEnd::Finished);
+    WholeRun w;
+    w.iterations = P->IterCount;
+    w.T.assign(P->CellTemp.data(), P->CellTemp.data() + P->CellTemp.size());
+    w.fx.assign(P->FlowX.data(), P->FlowX.data() + P->FlowX.size());
+    w.fy.assign(P->FlowY.data(), P->FlowY.data() + P->FlowY.size());
+    return w;
+}
+
+bool SameRun(const WholeRun& a, const WholeRun& b) {
+    return a.iterations == b.iterations && SameBits(a.T, b.T) && SameBits(a.fx, b.fx) && SameBits(a.fy, b.fy);
+}
+
+}  // namespace
+
+TEST(SteadyThreadIdentity, WholeRunsAreBitIdenticalExactlyWhenTheReadmeSaysSo) {
+    Restore restore;
+    for (const char* name : {"wall", "corner"}) {
+        SCOPED_TRACE(name);
+        ASSERT_FALSE(HasModelHoles(*Example(name)));
+        // Off: any thread count and any clock give the same run.
+        const WholeRun fixed = SolveExample(name, false, 1, 2);
+        EXPECT_GT(fixed.iterations, 100);
+        for (const int threads : {3, 8}) {
+            SCOPED_TRACE(std::to_string(threads) + " threads");
+            EXPECT_TRUE(SameRun(fixed, SolveExample(name, false, threads, 3)));
+        }
+        // On: the sweep orders the run takes follow its clock, so runs on two clocks part; on
+        // one clock the thread count still changes nothing.
+        const WholeRun two = SolveExample(name, true, 1, 2);
+        const WholeRun three = SolveExample(name, true, 1, 3);
+        EXPECT_FALSE(SameRun(two, three)) << two.iterations << " and " << three.iterations << " iterations";
+        EXPECT_TRUE(SameRun(two, SolveExample(name, true, 8, 2)));
+    }
 }

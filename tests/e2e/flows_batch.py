@@ -7,6 +7,7 @@ from desktop import FlowFailure, wait_until
 from flows import MAIN_TITLE, flow
 
 BATCH_TITLE = "BATCH JOB STARTED"
+FAILED_TITLE = "BATCH JOB FAILED"
 BOX_TITLE = "Information"
 FINISHED_TITLE = "Calculation finished"
 COUNTDOWN = 10  # seconds between the end of a run and the end of a job without "nowait"
@@ -57,30 +58,46 @@ FAILED_JOBS = (
 
 
 def failed_job_says_why(d, label, args, status, reason):
-    """A failed job on the display: a box a person sees on top says why, the batch window lists
-    the reason and counts nothing down as finished, the program stays open once the box is
-    closed, and ends with the job's status when the person closes it."""
+    """A failed job on the display: a box a person sees on top says why, the batch window is
+    captioned as failed, lists the reason and counts nothing down as finished, not even after
+    its button; the program stays open once the box is closed, and ends with the job's status
+    when the person closes it, without offering to rewrite the field beside the data file with
+    the field the job never computed."""
     what = "nodra " + " ".join(args)
+    tij = os.path.join(d.work, "WALL.Tij")
+    with open(tij, "rb") as f:
+        field = f.read()
+    d.app_log.flush()
+    start = os.path.getsize(os.path.join(d.artifacts, "program-output.txt"))
     d.start_program(*args)
     box = d.wait_on_top(f"the box of {what}", timeout=20, title=BOX_TITLE)
     d.control("label", lambda n: reason in n, window=BOX_TITLE, timeout=5)
-    d.wait_window("the batch window", timeout=5, title=BATCH_TITLE)
-    d.control("label", lambda n: n.startswith("Batch job failed"), window=BATCH_TITLE, timeout=5)
-    if d.a11y.find("label", lambda n: "finished" in n, BATCH_TITLE):
+    d.wait_window("the batch window", timeout=5, title=FAILED_TITLE)
+    d.control("label", lambda n: n.startswith("Batch job failed"), window=FAILED_TITLE, timeout=5)
+    if d.a11y.find("label", lambda n: "finished" in n or "will close" in n, FAILED_TITLE):
         d.screenshot("failed-job-finished")
-        raise FlowFailure(f"the batch window of {what} says the job finished")
+        raise FlowFailure(f"the batch window of {what} says the job finished or that the program will close")
     d.screenshot(label)
     d.activate(box)
     d.key("Return")
     d.wait_no_window(title=BOX_TITLE, timeout=5)
-    time.sleep(0.5)
+    # The batch window's button closes it; nothing counts down afterwards.
+    d.click_control("push button", "Close", window=FAILED_TITLE)
+    d.wait_no_window(title=FAILED_TITLE, timeout=5)
+    time.sleep(1.5)
     if not d.program_running():
         raise FlowFailure(f"{what} ended after its box; it should stay open for the person to read why")
+    said = program_output(d, start)
+    if "seconds to shutdown" in said or "Simulation finished" in said:
+        raise FlowFailure(f"{what} counted down after it failed:\n" + said)
     # The pointer leaves the title bar the last close clicked: a move onto the spot it is on
     # would wait for ever.
     d.xdotool("mousemove", d.width // 2, d.height - 3)
     d.close(d.window(starts=MAIN_TITLE))
     job_ends(d, what, status, 5, since="the main window closed")
+    with open(tij, "rb") as f:
+        if f.read() != field:
+            raise FlowFailure(f"closing after {what} rewrote WALL.Tij with a field no run computed")
 
 
 @flow("8-batch-on-display")
@@ -103,8 +120,9 @@ def batch_on_display(d):
         raise FlowFailure("the nowait job ended without writing wall.Tij")
     if "Calculation stopped at" not in read_log(d):
         raise FlowFailure("the nowait job's log has no end of the run:\n" + read_log(d))
-    # Closing after a failed job would offer to rewrite the field beside the data file.
-    os.remove(os.path.join(d.work, "wall.Tij"))
+    # The field beside the data file stays: closing after a failed job must not offer it for
+    # rewriting (the default answer would replace it with a field no run computed).
+    os.rename(os.path.join(d.work, "wall.Tij"), os.path.join(d.work, "WALL.Tij"))
 
     for k, (args, status, reason) in enumerate(FAILED_JOBS, 1):
         failed_job_says_why(d, f"failed-job-{k}", args, status, reason)

@@ -526,8 +526,8 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         // names no meshes; read on, the file would be a new problem's square.
         {"a project-note line too few",
          line("= 0.33441 W/(m2 K)\r\n\r\n\r\n", "= 0.33441 W/(m2 K)\r\n\r\n"), "",
-         "stopped at line 11: the header lists no section \"Geometrical Meshes\"; the first unexpected line is line "
-         "11: \"  Geometrical Meshes\""},
+         "stopped at line 11: the header lists no section \"Geometrical Meshes\"; line 11, \"  Geometrical Meshes\", "
+         "was taken as the fifth of the 5 project-note lines: a note line is missing above it"},
         {"the meshes misspelt in the list", line("\r\n  Geometrical Meshes\r\n  Thermal", "\r\n  Geometric Meshes\r\n  Thermal"),
          "", "stopped at line 12: the header lists no section \"Geometrical Meshes\"; the first unexpected line is line "
              "12: \"  Geometric Meshes\""},
@@ -1386,8 +1386,9 @@ TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
     };
     const std::string mesh = " lies outside the input mesh of 3 x 3 segments";
     const std::vector<Case> cases = {
+        // The second corner of the walk, row 2 of the boundary table, which counts from 1.
         {"fewer x segments than the walk needs", [](Problem& P) { P.NumMeshPointsX = 2; },
-         "boundary corner 1 (i=3, j=0) lies outside the input mesh of 2 x 3 segments"},
+         "boundary corner 2 (i=3, j=0) lies outside the input mesh of 2 x 3 segments"},
         {"a rectangle beyond the mesh", [](Problem& P) { P.ThermRects[2].i2 = 4; }, "material rectangle 2" + mesh},
         {"a modification area beyond the mesh",
          [](Problem& P) {

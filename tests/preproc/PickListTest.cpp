@@ -102,15 +102,28 @@ TEST_F(PickListFillTest, DatabaseModeNeedsItsIndexFile) {
 }
 
 // An index that is there but cannot be read is not "not found": the box names the file as
-// unreadable, and the reason goes to the log.
+// unreadable and says why. The list is filled again whenever the material list changes (at
+// Open, when the material editor closes): the same fault is said once, a new one again.
 TEST_F(PickListFillTest, AnIndexThatCannotBeReadIsNotReportedMissing) {
     const MaterialList list = ListOf({"_DB", "101A Concrete", "202A Timber"});
     fs::create_directory(dir / "_DB.txt");
     const PickListFill f = FillPickList(*P, list, "", false, dir.str());
     ASSERT_EQ(host.infos.size(), 1u);
-    EXPECT_EQ(host.infos[0], "Error reading file: _DB.txt");
+    EXPECT_EQ(host.infos[0], "Error reading file: _DB.txt (" + dir.str() + "/_DB.txt is a folder, not a file.)");
     EXPECT_FALSE(host.logs.empty());
     EXPECT_TRUE(f.List2.empty());
+
+    FillPickList(*P, list, "", false, dir.str());
+    EXPECT_EQ(host.infos.size(), 1u);
+
+    // Read well once, the same fault later is news again.
+    fs::remove(dir / "_DB.txt");
+    std::ofstream(dir / "_DB.txt") << "101 Concrete\r\n";
+    EXPECT_EQ(FillPickList(*P, list, "", false, dir.str()).List2.size(), 1u);
+    fs::remove(dir / "_DB.txt");
+    fs::create_directory(dir / "_DB.txt");
+    FillPickList(*P, list, "", false, dir.str());
+    EXPECT_EQ(host.infos.size(), 2u);
 }
 
 TEST(PickList, WhatAPickDoes) {

@@ -12,6 +12,7 @@
 #include "core/Problem.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "core/SolvedField.h"
 #include "fixtures/SolverFixtures.h"
 #include "results/BCTypeStr.h"
 #include "results/BoundaryFlows.h"
@@ -247,6 +248,53 @@ TEST(ThermalBridge, NegativePsiLineBelowItsLimit) {
                                         " W/(m·K)"));
         EXPECT_TRUE(Contains(lines, "  U_avr=U_1D+Psi/L=" + FormatReal(7, true, U + psi / h) + " W/(m²·K)"));
     }
+}
+
+// The evaluation knows how the field came about: figures of a field that diverged are none, a
+// stopped or unconverged run's figures carry a warning, and a field solved with other types
+// than those in force gives no figures until it is solved again (nor while a run solves it is
+// any of that said: the run's own types are in force).
+TEST(ThermalBridge, FiguresFollowWhatMadeTheField) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, 2.5, 3, 0.0, kRse, 20.0, kRsi);
+    P->Opt.CalculatethermalbridgesISO1021111 = true;
+    ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
+    RememberFieldTypes(*P);
+    P->IterCount = 321;
+    const struct {
+        FieldEnd end;
+        BridgeStop stop;
+        const char* line;  // "" for none of the three
+    } cases[] = {
+        {FieldEnd::Finished, BridgeStop::Done, ""},
+        {FieldEnd::Stopped, BridgeStop::Done,
+         "Warning! The last run was stopped after 321 iterations, before its end: the figures may change."},
+        {FieldEnd::NotConverged, BridgeStop::Done,
+         "Warning! The last run ended after 321 iterations without converging: the figures may change."},
+        {FieldEnd::Diverged, BridgeStop::Diverged, "No figures: the last run diverged, and its field is no result."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        P->FieldRunEnd = c.end;
+        const BoundaryFlowText text = Myshowsets(*P);
+        EXPECT_EQ(text.bridge.stop, c.stop);
+        for (const char* line : {cases[1].line, cases[2].line, cases[3].line})
+            EXPECT_EQ(Contains(text.lines, line), std::string(line) == c.line) << line;
+        P->Solving = true;
+        EXPECT_EQ(Myshowsets(*P).bridge.stop, BridgeStop::Done);
+        P->Solving = false;
+    }
+
+    P->FieldRunEnd = FieldEnd::Finished;
+    P->BCTypes[3].value = 21;
+    const BoundaryFlowText edited = Myshowsets(*P);
+    EXPECT_EQ(edited.bridge.stop, BridgeStop::OtherTypes);
+    EXPECT_TRUE(Contains(edited.lines, "Solve again to evaluate the thermal bridge."));
+    for (const std::string& line : edited.lines) EXPECT_EQ(line.find("L^2D"), std::string::npos) << line;
+    P->BCTypes[3].value = 20;
+    P->bound[2].bctype = 1;
+    EXPECT_EQ(Myshowsets(*P).bridge.stop, BridgeStop::OtherTypes);
 }
 
 // A transient refresh lowers the lowest f_Rsi of the run and never raises it.

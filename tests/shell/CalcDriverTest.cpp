@@ -126,6 +126,24 @@ TEST_F(Driver, SteadyRefusalsTable) {
          true, nullptr},
         {"boundary error", [](Problem& P) { P.BoundaryError = 1; }, T(689), false, nullptr},
         {"input error", [](Problem& P) { P.InputError = true; }, T(687), false, nullptr},
+        // What Save refuses the run refuses too, in the same words: a material rectangle left
+        // outside a mesh made smaller would be solved cut to the mesh.
+        {"material rectangle outside the mesh",
+         [](Problem& P) {
+             P.NumThermRects = 1;
+             P.ThermRects[1] = MeshRect{0, 0, 1, 2, 1};
+         },
+         "The calculation cannot start: material rectangle 1 lies outside the input mesh of 1 x 1 segments.", false,
+         nullptr},
+        {"modification area outside the mesh",
+         [](Problem& P) {
+             P.NumModAreas = 1;
+             P.ModAreas[1] = ModAreaRec{};
+             P.ModAreas[1].modtype = 1;
+             P.ModAreas[1].i2 = 3;
+         },
+         "The calculation cannot start: modification area 1 lies outside the input mesh of 1 x 1 segments.", false,
+         nullptr},
     };
     for (const Refusal& c : cases) {
         SCOPED_TRACE(c.name);

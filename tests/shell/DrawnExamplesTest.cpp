@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 
 #include "core/Format.h"
@@ -24,6 +25,8 @@
 #include "preproc/MaterialFile.h"
 #include "preproc/MaterialList.h"
 #include "results/AutoMesh.h"
+#include "results/BoundaryFlows.h"
+#include "shell/CalcDriver.h"
 #include "shell/BatchJob.h"
 #include "shell/Folders.h"
 
@@ -183,11 +186,24 @@ double Number(const std::string& text, const std::string& pattern) {
 }
 
 // A batch job on an example copied with the material file into a fresh folder.
+// The log's host, which can also act between the passes of a run as a person at the Stop
+// button does.
+class JobHost : public BatchHost {
+public:
+    using BatchHost::BatchHost;
+    std::function<void()> onPump;
+    void pumpEvents() override {
+        BatchHost::pumpEvents();
+        if (onPump) onPump();
+    }
+};
+
 struct Job {
     TempFolder folder;
     std::string log;
     int status = -1;
-    Job(const char* name, std::vector<std::string> options) {
+    std::unique_ptr<Problem> P = std::make_unique<Problem>();
+    Job(const char* name, std::vector<std::string> options, std::function<void(Problem&)> onPump = {}) {
         fs::copy_file(kDefaultMtl, folder / "Default.mtl");
         for (const char* ext : {".DAT", ".QDP"})
             fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/" + name + ext, folder / (std::string(name) + ext));
@@ -199,9 +215,9 @@ struct Job {
         BatchParseContext context;
         context.startFolder = folder.str();
         const BatchSettings s = ParseBatchArguments(options, context);
-        BatchHost host(s.dataFolder);
+        JobHost host(s.dataFolder);
+        if (onPump) host.onPump = [this, onPump] { onPump(*P); };
         ScopedHost scope(host);
-        auto P = std::make_unique<Problem>();
         InitProblemData(*P);
         RunClock clock;
         const KeepFolder keep;
@@ -276,6 +292,49 @@ TEST(DrawnExamples, CornerWithL2DEndsWithTheBridgeOfTheUsersTemperatures) {
     EXPECT_NEAR(q, 20 * row, 2e-3 * q) << last[0];
     EXPECT_GT(l2d, kWallU * 2.0) << last[0];
     EXPECT_LT(l2d, kWallU * 2.6) << last[0];
+}
+
+// An L2D stopped in its first row leaves the field of that row's 1 °C run while the types read
+// the data file's 20 °C again: the thermal-bridge block gives no figures of that field as if it
+// were the problem's (its flow over 20 K), but says why; the next run gives them again.
+TEST(DrawnExamples, StoppedL2DGivesNoThermalBridgeFiguresOfItsUnitRow) {
+    Job job("wallcorner", {"l2d", "cen", "nowait"}, [](Problem& P) {
+        if (P.Solving && P.BCTypes[2].value == 1 && P.IterCount > 50) P.StopRequested = P.RunStopFlag = true;
+    });
+    EXPECT_EQ(job.status, kBatchFailed) << job.log;
+    Problem& P = *job.P;
+    ASSERT_EQ(P.BCTypes[2].value, 20);
+    BoundaryFlowText text = Myshowsets(P);
+    std::string all;
+    for (const std::string& line : text.lines) all += line + "\n";
+    EXPECT_EQ(text.bridge.stop, BridgeStop::OtherTypes) << all;
+    EXPECT_EQ(all.find("L^2D="), std::string::npos) << all;
+    EXPECT_EQ(all.find("f_Rsi"), std::string::npos) << all;
+    EXPECT_NE(all.find("No figures: the field was not solved with the boundary conditions in force (type 2 was "
+                       "1 °C (R=0.13 m²·K/W) when the field was solved and is 20 °C (R=0.13 m²·K/W) now)."),
+              std::string::npos)
+        << all;
+    EXPECT_EQ(all.rfind("The flows below belong to a field solved with other boundary conditions (type 2 was", 0), 0u)
+        << all;
+
+    // Solved again with the types in force, the figures are those of 20 K.
+    ScriptedHost host;
+    ScopedHost scope(host);
+    DriverFrontEnd windows;
+    RunClock clock;
+    CalculationDriver driver(P, windows, clock);
+    driver.Startsteadystatecalculation1Click();
+    ASSERT_EQ(driver.LastRunEnd, RunEnd::Finished);
+    text = Myshowsets(P);
+    EXPECT_EQ(text.bridge.stop, BridgeStop::Done);
+    EXPECT_DOUBLE_EQ(text.bridge.deltaT, 20.0);
+    EXPECT_GT(text.bridge.L2D, kWallU * 2.0);
+    EXPECT_LT(text.bridge.L2D, kWallU * 2.6);
+
+    // Types edited after that run: no figures again until the next run.
+    P.BCTypes[3].value = -10;
+    text = Myshowsets(P);
+    EXPECT_EQ(text.bridge.stop, BridgeStop::OtherTypes);
 }
 
 // A data file whose drawing cannot be read opens with an empty drawing, not with the last

@@ -283,6 +283,7 @@ TEST(TemperatureField, RefusedFiles) {
         {"too few numbers", "2\r\n2\r\n 1.500000  000 \r\n 2.250000 \r\n", TijRead::BadValues,
          "The temperature field in % is not good: it ends after 3 of its 4 temperatures. The field was not "
          "loaded."},
+        {"a folder", "", TijRead::CannotOpen, "The temperature field was not loaded: % is a folder, not a file."},
         {"no file", nullptr, TijRead::CannotOpen, "Error - File not found. - File %"},
     };
     for (const Case& c : cases) {
@@ -295,7 +296,10 @@ TEST(TemperatureField, RefusedFiles) {
         P->ModelBuilt = true;
         TempFolder dir;
         const std::string path = dir / "field.Tij";
-        if (c.content) WriteBytes(path, c.content);
+        if (c.content && !*c.content)
+            fs::create_directory(path);
+        else if (c.content)
+            WriteBytes(path, c.content);
         EXPECT_EQ(ReadTemperatureField(*P, path), c.result);
         std::string message = c.message;
         if (const auto at = message.find('%'); at != std::string::npos) message.replace(at, 1, path);
@@ -548,7 +552,8 @@ TEST(TemperatureField, ANonFiniteFieldIsNotWritten) {
         host.infos.clear();
         EXPECT_FALSE(SaveTemperatureField(*Q, path));
         EXPECT_EQ(host.infos,
-                  std::vector<std::string>{"The problem holds a value that is not a number; " + path + " was not written."});
+                  std::vector<std::string>{"The temperature field holds a value that is not a number (the last run "
+                                           "diverged); " + path + " was not written."});
         EXPECT_EQ(ReadBytes(path), good);
     }
     // Only the cells of the model count: a value outside it is never written.

@@ -4,6 +4,7 @@
 #include <deque>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/SolvedField.h"
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
 #include "preproc/Conversion.h"
@@ -262,6 +264,17 @@ TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
         written.push_back(path);
         return true;
     };
+    // A field that no run produced is never offered for saving over the file: neither the
+    // initial field of the opened file nor that of a run that diverged.
+    EXPECT_TRUE(files.FormCloseQuery());
+    P->IterCount = 40;
+    FieldRunEnded(*P, FieldEnd::Diverged);
+    EXPECT_TRUE(files.FormCloseQuery());
+    EXPECT_TRUE(h.questions.empty());
+    EXPECT_TRUE(written.empty());
+
+    // A field a run iterated is.
+    FieldRunEnded(*P, FieldEnd::Stopped);
     P->DataSaved = false;
     h.answers = {Answer::Cancel, Answer::Yes};
     EXPECT_FALSE(files.FormCloseQuery());
@@ -413,6 +426,46 @@ TEST_F(Files, SaveAsIntoAnotherFolderKeepsTheStepFile) {
     open(third / "c.DAT");
     EXPECT_TRUE(h.infos.empty()) << ::testing::PrintToString(h.infos);
     EXPECT_EQ(P->StepTables[1].lines, std::vector<std::string>{"0\t1"});
+}
+
+// A save refused for what the problem holds is no fault of the disk: the box says so under a
+// heading of its own, and counts the corners as the boundary table counts them.
+TEST_F(Files, RefusalsOfTheProblemAreNotDiskErrors) {
+    const struct {
+        const char* name;
+        FileKind kind;
+        void (*spoil)(Problem&);
+        const char* reason;
+    } cases[] = {
+        {"a rectangle outside the mesh", FileKind::Dat,
+         [](Problem& Q) {
+             Q.NumThermRects = 1;
+             Q.ThermRects[1] = MeshRect{0, 0, 1, 3, 1};
+         },
+         "material rectangle 1 lies outside the input mesh of 1 x 1 segments."},
+        {"the first corner outside the mesh", FileKind::Dat, [](Problem& Q) { Q.BoundPtJ[0] = 7; },
+         "boundary corner 1 (i=0, j=7) lies outside the input mesh of 1 x 1 segments."},
+        {"a diverged field", FileKind::Pse,
+         [](Problem& Q) { Q.CellTemp(1, 1) = std::numeric_limits<double>::quiet_NaN(); },
+         "The temperature field holds a value that is not a number (the last run diverged)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(dir / "a.DAT");
+        ASSERT_NE(P->CellCode(1, 1), 0);
+        c.spoil(*P);
+        fe.saveName = dir / "x";
+        h.infos.clear();
+        files.SaveAsClick(c.kind);
+        EXPECT_FALSE(files.SaveSucceeded);
+        ASSERT_EQ(h.infos.size(), 1u);
+        const std::string file = c.kind == FileKind::Dat ? "X.DAT" : "X.PSE";
+        const std::string heading = "Not saved - the problem cannot be written as it stands. - File " + file + ": ";
+        EXPECT_EQ(h.infos[0].rfind(heading, 0), 0u) << h.infos[0];
+        EXPECT_NE(h.infos[0].find(c.reason), std::string::npos) << h.infos[0];
+        EXPECT_EQ(h.infos[0].find("Disk"), std::string::npos) << h.infos[0];
+        EXPECT_FALSE(fs::exists(dir / file));
+    }
 }
 
 }  // namespace

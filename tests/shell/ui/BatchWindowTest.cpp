@@ -235,6 +235,9 @@ TEST_F(BatchJobWindowTest, AJobThatFailsAfterItsFileIsReadSaysWhyAndStaysOpen) {
         {{"transient.DAT", "nowait"}, kBatchFailed,
          "Cannot start steady-state simulation. A boundary condition depends on time."},
     };
+    // A field of an earlier session beside the data file.
+    const std::string field = "2 1\r\n 20.000000 0.000000\r\n\r\n";
+    std::ofstream(files / "WALL.Tij", std::ios::binary) << field;
     for (const Case& c : cases) {
         std::string line;
         for (const std::string& a : c.args) line += " " + a;
@@ -262,6 +265,25 @@ TEST_F(BatchJobWindowTest, AJobThatFailsAfterItsFileIsReadSaysWhyAndStaysOpen) {
         EXPECT_TRUE(window->isVisible());
         EXPECT_FALSE(batch()->countdownText().contains(QStringLiteral("finished")));
         EXPECT_FALSE(P->BatchMode);
+        // The batch window says the job failed, not that the program will close, and its button
+        // closes it without a question or a countdown of a finished simulation.
+        EXPECT_EQ(batch()->windowTitle(), QStringLiteral("BATCH JOB FAILED"));
+        EXPECT_TRUE(batch()->failed());
+        h.questions.clear();
+        h.answers = {Answer::No};
+        const int left = window->solveWindow()->batchCountdown();
+        batch()->Button1Click();
+        EXPECT_TRUE(h.questions.empty());
+        EXPECT_FALSE(batch()->isVisible());
+        QTest::qWait(1200);
+        EXPECT_EQ(window->solveWindow()->batchCountdown(), left);
+        EXPECT_FALSE(batch()->countdownText().contains(QStringLiteral("finished")));
+        EXPECT_TRUE(window->isVisible());
+        // The job computed no field: closing offers none for saving over the one beside the file.
+        h.answers.clear();
+        window->close();
+        for (const std::string& q : h.questions) EXPECT_EQ(q.find("REWRITE"), std::string::npos) << q;
+        EXPECT_EQ(ReadBytes(files / "WALL.Tij"), field);
     }
 }
 

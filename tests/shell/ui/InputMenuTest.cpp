@@ -235,7 +235,9 @@ TEST_F(InputMenuTest, FewerSegmentsThanTheWalkNeedsDisableTheInputMenusAndTheSav
     action("SaveAsDAT1")->trigger();
     EXPECT_FALSE(fs::exists(saved));
     ASSERT_EQ(h.infos.size(), 1u);
-    EXPECT_NE(h.infos[0].find("was not written: boundary corner 1 (i=3, j=0) lies outside the input mesh of 2 x 3 "
+    // The second corner, as the boundary table counts it; the problem is at fault, not the disk.
+    EXPECT_EQ(h.infos[0].rfind("Not saved - ", 0), 0u) << h.infos[0];
+    EXPECT_NE(h.infos[0].find("was not written: boundary corner 2 (i=3, j=0) lies outside the input mesh of 2 x 3 "
                               "segments."),
               std::string::npos)
         << h.infos[0];

@@ -622,12 +622,21 @@ TEST_F(PostProcessorTest, PicturesOntoADiskThatTakesPartOfThemKeepTheOldFile) {
             } else {
                 EXPECT_EQ(h.infos.size(), 1u);
                 if (!h.infos.empty()) {
-                    EXPECT_EQ(h.infos[0].rfind("Could not write " + path, 0), 0u) << h.infos[0];
+                    // The name, then the reason the system gave.
+                    EXPECT_EQ(h.infos[0].rfind("Could not write " + path + ": ", 0), 0u) << h.infos[0];
+                    EXPECT_GT(h.infos[0].size(), ("Could not write " + path + ": ").size()) << h.infos[0];
                 }
             }
             return saved;
         }, std::string(format) == "PDF" ? 3 : 1);
     }
+    // A folder that is not there: the reason follows the name as well.
+    const std::string nowhere = files / "nowhere/corner.PNG";
+    h.infos.clear();
+    EXPECT_FALSE(post->saveImage(QString::fromStdString(nowhere), "PNG"));
+    ASSERT_EQ(h.infos.size(), 1u);
+    EXPECT_EQ(h.infos[0].rfind("Could not write " + nowhere + ": ", 0), 0u) << h.infos[0];
+    EXPECT_GT(h.infos[0].size(), ("Could not write " + nowhere + ": ").size()) << h.infos[0];
 }
 
 TEST_F(PostProcessorTest, PdfPicturesAndClipboard) {

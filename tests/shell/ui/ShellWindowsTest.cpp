@@ -31,6 +31,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
+#include "core/SolvedField.h"
 #include "core/ui/SolveWindow.h"
 #include "fixtures/QtTestApplication.h"
 #include "results/ui/BoundaryFlowWindow.h"
@@ -599,11 +600,13 @@ TEST_F(ShellWindowsTest, ZipBackupPacksTheMaterialDatabaseList) {
 }
 
 // The backup asks the whole close question first: with a temperature field beside the data
-// file, whether to rewrite it; Cancel packs nothing.
+// file and a field a run produced, whether to rewrite it; Cancel packs nothing.
 TEST_F(ShellWindowsTest, ZipBackupAsksTheCloseQuestionFirst) {
     const std::string dat = files / "corner.DAT";
     fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT", dat);
     ASSERT_TRUE(window->files().OpenByExtension(dat));
+    P->IterCount = 10;
+    FieldRunEnded(*P, FieldEnd::Stopped);
     Touch(files / "CORNER.Tij", "old field");
     const std::string archive =
         files / ("CORNER_" + QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")).toStdString() + ".zip");
