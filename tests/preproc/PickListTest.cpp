@@ -109,7 +109,7 @@ TEST_F(PickListFillTest, AnIndexThatCannotBeReadIsNotReportedMissing) {
     fs::create_directory(dir / "_DB.txt");
     const PickListFill f = FillPickList(*P, list, "", false, dir.str());
     ASSERT_EQ(host.infos.size(), 1u);
-    EXPECT_EQ(host.infos[0], "Error reading file: _DB.txt (" + dir.str() + "/_DB.txt is a folder, not a file.)");
+    EXPECT_EQ(host.infos[0], "Error reading file: _DB.txt (" + dir.str() + "/_DB.txt is not a regular file (a folder).)");
     EXPECT_FALSE(host.logs.empty());
     EXPECT_TRUE(f.List2.empty());
 

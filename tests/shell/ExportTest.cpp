@@ -283,7 +283,7 @@ TEST(TemperatureField, RefusedFiles) {
         {"too few numbers", "2\r\n2\r\n 1.500000  000 \r\n 2.250000 \r\n", TijRead::BadValues,
          "The temperature field in % is not good: it ends after 3 of its 4 temperatures. The field was not "
          "loaded."},
-        {"a folder", "", TijRead::CannotOpen, "The temperature field was not loaded: % is a folder, not a file."},
+        {"a folder", "", TijRead::CannotOpen, "The temperature field was not loaded: % is not a regular file (a folder)."},
         {"no file", nullptr, TijRead::CannotOpen, "Error - File not found. - File %"},
     };
     for (const Case& c : cases) {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QStatusBar>
 
 #include <QAction>
@@ -293,11 +294,15 @@ TEST_F(MainWindowTest, ARefusalOfSeveralLinesKeepsTheStatusLineOneLineHigh) {
     openName = files / "bad.DAT";
     nodra::testing::Touch(openName, text);
     h.infos.clear();
+    h.statuses.clear();
     action("OpenDAT1")->trigger();
-    ASSERT_FALSE(h.statuses.empty());
-    const std::string& message = h.statuses.back();
-    ASSERT_NE(message.find('\n'), std::string::npos) << message;
-    const QString shown = QString::fromStdString(window->statusText());
+    // The refusal as it reached the status line (a new problem's "Status OK" may follow it).
+    std::string message;
+    for (const std::string& s : h.statuses)
+        if (s.find('\n') != std::string::npos) message = s;
+    ASSERT_FALSE(message.empty());
+    h.status(message);
+    const QString shown = window->findChild<QLabel*>(QStringLiteral("MessBar"))->text();
     EXPECT_FALSE(shown.contains(QLatin1Char('\n'))) << shown.toStdString();
     EXPECT_TRUE(shown.contains(QStringLiteral("Geometrical Meshes"))) << shown.toStdString();
     QApplication::processEvents();
