@@ -733,9 +733,13 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     // when the recorder holds all of it.
     std::size_t recMark = 0;
     std::optional<RecordFileMark> recLoaded;
-    // A record file that is a pipe, a device or a folder is refused before the run: its rows
-    // could never be added to it.
-    const std::string recRefusal = recPath.empty() ? std::string() : NotAFileToReplace(recPath);
+    // A record file that is a pipe, a device, a folder or a link is refused before the run: its
+    // rows could never be added to it (they never go through a link into another file).
+    std::string recRefusal = recPath.empty() ? std::string() : NotAFileToReplace(recPath);
+    if (std::error_code ec; recRefusal.empty() && !recPath.empty() &&
+                            std::filesystem::is_symlink(std::filesystem::symlink_status(recPath, ec)))
+        recRefusal = recPath + " is a symbolic link; rows are never added through a link into another file, and it "
+                               "is left as it is.";
     if (opened && !recPath.empty() && recRefusal.empty()) {
         // A job asked for a record records, whatever the data file's "Record enabled" says.
         P.Opt.RecordEnabled = true;
