@@ -1,5 +1,7 @@
 #include "shell/ui/MainWindow.h"
 
+#include "core/ui/BringToFront.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
@@ -317,7 +319,10 @@ void MainWindow::buildMenus() {
     QMenu* output = addMenu(nullptr, "Output1", 71);
     QAction* flows = addItem(output, "Boundaryflows1", 43);
     flows->setShortcut(QKeySequence(Qt::Key_F11));
-    connect(flows, &QAction::triggered, this, [this] { showBoundaryFlows(!Setsform->isVisible()); });
+    // The item shows and hides the window; a minimised window is not in sight, so it is
+    // brought back rather than hidden for good.
+    connect(flows, &QAction::triggered, this,
+            [this] { showBoundaryFlows(!Setsform->isVisible() || Setsform->isMinimized()); });
     QAction* bridges = addItem(output, "CalculatethermalbridgesISO1021111", 44);
     bridges->setCheckable(true);
     bridges->setStatusTip(QStringLiteral("The thermal bridge results are shown in the boundary flows window"));
@@ -668,7 +673,10 @@ RunEnd MainWindow::runSolveWindow(Problem& P, RunClock& clock) {
 }
 
 void MainWindow::showBoundaryFlows(bool show) {
-    Setsform->setVisible(show);
+    if (show)
+        ShowOnTop(Setsform);
+    else
+        Setsform->hide();
     P_.Opt.CheckBoxShowsets = Setsform->isVisible();
     solvefm->setProblem(P_);
 }

@@ -442,6 +442,14 @@ TEST_F(MainWindowTest, BoundaryFlowsShowTheTableOfTheSolvedWall) {
     action("Boundaryflows1")->trigger();
     EXPECT_FALSE(sets->isVisible());
     EXPECT_FALSE(P->Opt.CheckBoxShowsets);
+    // Minimised, the window is out of sight: the item (F11) brings it back instead of hiding it.
+    action("Boundaryflows1")->trigger();
+    sets->setWindowState(sets->windowState() | Qt::WindowMinimized);
+    ASSERT_TRUE(sets->isMinimized());
+    action("Boundaryflows1")->trigger();
+    EXPECT_TRUE(sets->isVisible());
+    EXPECT_FALSE(sets->isMinimized());
+    EXPECT_TRUE(P->Opt.CheckBoxShowsets);
 }
 
 TEST_F(MainWindowTest, ClearWindowsClosesTheBoundaryFlowsAndHidesTheInputWindows) {
