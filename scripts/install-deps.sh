@@ -11,7 +11,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-14-dev
   xvfb xauth
-  poppler-utils
+  poppler-utils unzip
   openbox xdotool x11-utils xclip imagemagick
   dbus dbus-x11 at-spi2-core python3 python3-pyatspi python3-gi python3-pil
 )
