@@ -194,6 +194,11 @@ std::string NotARegularFile(const std::string& path) {
     return missing ? path + " cannot be found." : why;
 }
 
+std::string NotARegularFileThere(const std::string& path) {
+    bool missing = false;
+    return NonRegular(path, missing);
+}
+
 std::string NotAFileToReplace(const std::string& path) {
     bool missing = false;
     const std::string why = NonRegular(path, missing);
@@ -466,7 +471,9 @@ std::string Utf8ToCp1252(const std::string& text) {
     return out;
 }
 
-bool FitsCp1252(const std::string& text) {
+// Whether `text` is well-formed UTF-8 whose every character beyond ASCII passes `keep`.
+template <typename Keep>
+static bool EveryCharBeyondAscii(std::string_view text, Keep keep) {
     size_t pos = 0;
     while (pos < text.size()) {
         if (static_cast<unsigned char>(text[pos]) < 0x80) {
@@ -474,39 +481,27 @@ bool FitsCp1252(const std::string& text) {
             continue;
         }
         char32_t cp;
-        if (!decodeUtf8(text, pos, cp) || toCp1252(cp) == '?') return false;
+        if (!decodeUtf8(text, pos, cp) || !keep(cp)) return false;
     }
     return true;
 }
 
+bool FitsCp1252(const std::string& text) {
+    return EveryCharBeyondAscii(text, [](char32_t cp) { return toCp1252(cp) != '?'; });
+}
+
 bool IsUtf8Text(std::string_view bytes) {
     bool beyondAscii = false;
-    size_t pos = 0;
-    while (pos < bytes.size()) {
-        if (static_cast<unsigned char>(bytes[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        char32_t cp;
-        if (!decodeUtf8(bytes, pos, cp)) return false;
+    return EveryCharBeyondAscii(bytes, [&](char32_t) {
         beyondAscii = true;
-    }
-    return beyondAscii;
+        return true;
+    }) && beyondAscii;
 }
 
 // Whether Windows-1252 keeps what the line says: every character has its byte, or is one of
 // the symbols the program's own texts write as a word there ("Sum" for "∑").
 static bool SaysTheSameInCp1252(const std::string& line) {
-    size_t pos = 0;
-    while (pos < line.size()) {
-        if (static_cast<unsigned char>(line[pos]) < 0x80) {
-            ++pos;
-            continue;
-        }
-        char32_t cp;
-        if (!decodeUtf8(line, pos, cp) || (toCp1252(cp) == '?' && !cp1252Replacement(cp))) return false;
-    }
-    return true;
+    return EveryCharBeyondAscii(line, [](char32_t cp) { return toCp1252(cp) != '?' || cp1252Replacement(cp); });
 }
 
 std::string TextFileBytes(const std::vector<std::string>& lines) {

@@ -44,6 +44,9 @@ private:
 // to" one of them). Found without opening it: a read would wait on a pipe, and opening a
 // device can act on it.
 std::string NotARegularFile(const std::string& path);
+// The same refusal of a name that is there and is something else than a regular file; empty
+// also when nothing is there (for callers that say "not found" in their own words).
+std::string NotARegularFileThere(const std::string& path);
 // Why a save or a log must leave `path` alone: empty when nothing is there, or a regular file
 // or a link to one; else "PATH is not a regular file (a named pipe); nothing was written to it."
 std::string NotAFileToReplace(const std::string& path);

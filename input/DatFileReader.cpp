@@ -65,8 +65,7 @@ bool IsRegularFile(const std::string& path) {
 // The refusal of a file a data file names: `missing` when nothing is there, and when a
 // folder, a pipe or a device is, what it is.
 std::string Unusable(const std::string& path, const std::string& missing) {
-    std::error_code ec;
-    const std::string why = fs::exists(path, ec) ? NotARegularFile(path) : std::string();
+    const std::string why = NotARegularFileThere(path);
     return why.empty() ? missing : why;
 }
 
@@ -657,8 +656,8 @@ void DatReader::readModifications() {
         const auto inDialog = [&](float v, int n, const char* what) {
             checkRange(v, info.values[n].lo, info.values[n].hi, type + what);
         };
-        const auto inRadiation = [&](auto v, const RadiationSpec& spec, const char* what) {
-            checkRange(v, spec.lo, spec.hi, type + what);
+        const auto inRadiation = [&](auto v, const RadiationSpec& range, const char* what) {
+            checkRange(v, range.lo, range.hi, type + what);
         };
         switch (kind) {
         case 'A': case 'C': case 'H': case 'J':

@@ -788,19 +788,21 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
     return turn.clearNote(error);
 }
 
+std::string RowsRefusedAt(const std::string& path) {
+    // Rows go into a record file of its own only: never through a link into another file,
+    // and a pipe or device in its place is not replaced by a file.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) != 0 || S_ISREG(named.st_mode)) return {};
+    return "Cannot add the rows to " + path + ": it is " +
+           (S_ISLNK(named.st_mode) ? "a symbolic link" : S_ISDIR(named.st_mode) ? "a folder" : "not a file") +
+           "; it is left as it is.";
+}
+
 bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
                         RecordFileMark& found, std::string& error, FileLock* turn) {
     error.clear();
     found = MarkOfRecordFile(path);
-    // Rows go into a record file of its own only: never through a link into another file,
-    // and a pipe or device in its place is not replaced by a file.
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
-        error = "Cannot add the rows to " + path + ": it is " +
-                (S_ISLNK(named.st_mode) ? "a symbolic link" : S_ISDIR(named.st_mode) ? "a folder" : "not a file") +
-                "; it is left as it is.";
-        return false;
-    }
+    if (error = RowsRefusedAt(path); !error.empty()) return false;
     // What InsertZero made of the line it started depends on the text before it: the name of
     // the data file when that text is a single line, a blank line otherwise.
     std::string first;

@@ -154,6 +154,10 @@ RecordFileMark MarkOfRecordFile(const std::string& path);
 // the next job, which mends the file by it (RepairRecordFile) before it adds its own rows.
 bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
                         RecordFileMark& found, std::string& error, FileLock* turn = nullptr);
+// Why AppendToRecordFile refuses `path` before it writes anything: empty when a regular file
+// of its own is there, or nothing; else what is there (a link, a folder, a pipe, a device),
+// which is left as it is.
+std::string RowsRefusedAt(const std::string& path);
 
 // What RepairRecordFile did: the bytes of the part of a run it cut off the end of the file
 // (0 when there was none) and the length the file has then; the bytes of a temporary file it

@@ -421,8 +421,7 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
     if (!exists(s.dataPath)) {
         s.start = BatchStart::FileNotFound;
         // A folder, a pipe or a device under the name is said as what it is.
-        std::error_code ec;
-        const std::string why = fs::exists(s.dataPath, ec) ? NotARegularFile(s.dataPath) : std::string();
+        const std::string why = NotARegularFileThere(s.dataPath);
         s.error = why.empty() ? "Could not find " + s.name : why;
         return s;
     }
@@ -484,8 +483,7 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
                 // The job asked for a start field it cannot have: it fails rather than answer
                 // another question from the default start field.
                 s.tijInMissing = v.empty() ? std::string("(no name)") : v;
-                std::error_code ec;
-                s.tijInRefusal = !path.empty() && fs::exists(path, ec) ? NotARegularFile(path) : std::string();
+                s.tijInRefusal = path.empty() ? std::string() : NotARegularFileThere(path);
             }
         } else if (option == "y") {
             s.BatchTijOutFile = v;
@@ -736,10 +734,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     // A record file that is a pipe, a device, a folder or a link is refused before the run: its
     // rows could never be added to it (they never go through a link into another file).
     std::string recRefusal = recPath.empty() ? std::string() : NotAFileToReplace(recPath);
-    if (std::error_code ec; recRefusal.empty() && !recPath.empty() &&
-                            std::filesystem::is_symlink(std::filesystem::symlink_status(recPath, ec)))
-        recRefusal = recPath + " is a symbolic link; rows are never added through a link into another file, and it "
-                               "is left as it is.";
+    if (recRefusal.empty() && !recPath.empty()) recRefusal = RowsRefusedAt(recPath);
     if (opened && !recPath.empty() && recRefusal.empty()) {
         // A job asked for a record records, whatever the data file's "Record enabled" says.
         P.Opt.RecordEnabled = true;

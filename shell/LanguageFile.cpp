@@ -191,7 +191,8 @@ void ApplyLanguageLines(const std::vector<std::string>& lines) {
 bool LoadLanguageFile(Problem& P, const std::string& path) {
     std::error_code ec;
     if (!fs::is_regular_file(path, ec)) {
-        InfoBox(P, fs::exists(path, ec) ? NotARegularFile(path) : "Could not find language file " + path);
+        const std::string why = NotARegularFileThere(path);
+        InfoBox(P, why.empty() ? "Could not find language file " + path : why);
         return false;
     }
     const LanguageText t = ReadLanguageFile(path);

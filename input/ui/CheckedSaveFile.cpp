@@ -5,7 +5,6 @@
 #include <QFile>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
 #include <string>
 
 #include "core/TextFile.h"
@@ -34,10 +33,7 @@ bool CheckedSaveFile::open(OpenMode mode) {
 }
 
 QString NotARegularFileToRead(const QString& fileName) {
-    const std::string path = QFile::encodeName(fileName).toStdString();
-    std::error_code ec;
-    if (!std::filesystem::exists(path, ec)) return {};
-    return QString::fromStdString(NotARegularFile(path));
+    return QString::fromStdString(NotARegularFileThere(QFile::encodeName(fileName).toStdString()));
 }
 
 qint64 CheckedSaveFile::writeData(const char* data, qint64 len) {

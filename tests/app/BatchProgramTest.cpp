@@ -534,7 +534,7 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
          {{"WALL.REC", "pipe"}}},
         {"wall.DAT r wall nowait", 2, {"/WALL.REC is not a regular file (" + linkedDevice}, {{"WALL.REC", "/dev/null"}}},
         // A link to a file: refused before the run, as the rows would be refused after it.
-        {"wall.DAT r wall nowait", 2, {"r - Refused: ", "/WALL.REC is a symbolic link; rows are never added"},
+        {"wall.DAT r wall nowait", 2, {"r - Refused: ", "/WALL.REC: it is a symbolic link; it is left as it is."},
          {{"WALL.REC", "wall.DAT"}}},
         {"wall.DAT nowait", 0, {"/BatchLog.txt is not a regular file (" + pipe, "Calculation stopped at"},
          {{"BatchLog.txt", "pipe"}}},

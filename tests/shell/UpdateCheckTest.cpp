@@ -211,7 +211,7 @@ TEST(UpdateCheck, TheSavedFileHasTheModeOfANewFile) {
         const std::string part = dir / ".nodra-received.part";
         Touch(part, std::string(150, 'z'));
         fs::permissions(part, fs::perms(0600), fs::perm_options::replace);
-        const std::string name = "n" + std::to_string(mask) + ".zip";
+        const std::string name = std::to_string(mask) + "n.zip";
         ASSERT_EQ(SaveUpdateFile(P, part, name, dir.str(), error), dir / name) << error;
         EXPECT_EQ(fs::status(dir / name).permissions() & fs::perms::all, expected) << mask;
     }
