@@ -150,13 +150,24 @@ void MaterialEditorWindow::buildMenus() {
         if (!WriteTextLinesAtomic("MyWrite.txt", MaterialListing(M_.DataList), error)) InfoBox(P_, error);
     })->setVisible(false);
     QMenu* record = bar->addMenu(QStringLiteral("&Record"));
+    // On the Edit page the record shown is stored first, as leaving the page stores it: a
+    // new or another record in its place must not lose what was typed, nor be stored over it.
     add(record, "InsertRecord1", QStringLiteral("&Insert Record"), [this] {
+        if (Notebook->currentIndex() == 1) {
+            if (storeShownRecord() == Stored::Stay) return;
+            enterEditPage(true);
+            return;
+        }
         RecState = TRecState::rsNew;
-        if (Notebook->currentIndex() == 1) enterEditPage(true);
         Notebook->setCurrentIndex(1);
     });
     add(record, "ModifyRecord1", QStringLiteral("&Modify Record"), [this] {
         if (M_.DataList.empty()) return;
+        if (Notebook->currentIndex() == 1) {
+            if (storeShownRecord() == Stored::Stay || M_.DataList.empty()) return;
+            enterEditPage(false);
+            return;
+        }
         RecState = TRecState::rsEdit;
         Notebook->setCurrentIndex(1);
     });
@@ -282,6 +293,8 @@ void MaterialEditorWindow::buildEditPage() {
         b->setToolTip(QString::fromLatin1(kNavHints[k]));
         nav->addWidget(b);
         connect(b, &QToolButton::clicked, this, [this, k] {
+            // What was typed is kept as leaving the page keeps it, before another record is shown.
+            if (storeShownRecord() == Stored::Stay) return;
             if (M_.DataList.empty()) return;
             const int at = selectedIndex();
             const int last = M_.DataList.count() - 1;
@@ -331,6 +344,7 @@ void MaterialEditorWindow::go(int index) {
     select(index);
     TR = M_.DataList.at(index);
     RecordToFields();
+    RecState = TRecState::rsEdit;
 }
 
 void MaterialEditorWindow::RecordToFields() {
@@ -412,47 +426,66 @@ void MaterialEditorWindow::showReplaced() {
 
 void MaterialEditorWindow::pageChanged(int index) {
     const int from = shownPage_;
-    shownPage_ = index;
     if (index == 0 && from == 1) {
         leaveEditPage();
-    } else if (index == 1 && from == 0) {
-        enterEditPage(RecState == TRecState::rsNew || M_.DataList.empty());
+    } else {
+        shownPage_ = index;
+        if (index == 1 && from == 0) enterEditPage(RecState == TRecState::rsNew || M_.DataList.empty());
     }
     showTotal();
     if (Notebook->currentIndex() == 1) EditName->setFocus();
 }
 
 void MaterialEditorWindow::leaveEditPage() {
+    if (storeShownRecord() == Stored::Stay) {
+        const QSignalBlocker block(Notebook);
+        Notebook->setCurrentIndex(1);
+        return;
+    }
+    shownPage_ = 0;
+    // Stored or abandoned, no record is being edited any more.
+    if (RecState == TRecState::rsEdit) RecState = TRecState::rsDefault;
+}
+
+bool MaterialEditorWindow::shownRecordEdited() const {
+    if (RecState != TRecState::rsEdit) return RecState == TRecState::rsNew;
+    const int at = selectedIndex();
+    if (at < 0 || at >= M_.DataList.count()) return true;
+    const TRec& r = M_.DataList.at(at);
+    return EditName->text().toStdString() != r.MatName || EditLx->text().toStdString() != r.LxName ||
+           EditLy->text().toStdString() != r.LyName || EditCap->text().toStdString() != r.CapName ||
+           TR.MyColor != r.MyColor || TR.MyStyle != r.MyStyle;
+}
+
+MaterialEditorWindow::Stored MaterialEditorWindow::storeShownRecord() {
+    if (shownPage_ != 1 || !shownRecordEdited()) return Stored::Yes;
     const bool filled = !EditName->text().isEmpty() && !EditLx->text().isEmpty() && !EditLy->text().isEmpty() &&
                         !EditCap->text().isEmpty();
     if (!filled) {
-        if (Ask(P_, "All fields have to be filled in.", Buttons::OkCancel, Answer::Ok) == Answer::Ok) {
-            const QSignalBlocker block(Notebook);
-            Notebook->setCurrentIndex(1);
-            shownPage_ = 1;
-        } else {
-            RecState = TRecState::rsDefault;
-        }
-        return;
+        if (Ask(P_, "All fields have to be filled in.", Buttons::OkCancel, Answer::Ok) == Answer::Ok) return Stored::Stay;
+        RecState = TRecState::rsDefault;
+        return Stored::GivenUp;
     }
     FieldsToRecord();
     int at = -1;
     if (RecState == TRecState::rsNew) {
+        // Stored, the page shows an entry of the list: editing goes on in its place.
         if (M_.DataList.Add(TR, &at))
-            RecState = TRecState::rsDefault;
+            RecState = TRecState::rsEdit;
         else
             InfoBox(P_, TR.MatName + " already exists. This will not be replaced.");
-    } else if (RecState == TRecState::rsEdit) {
+    } else {
         // A new name that another entry already has keeps the old entry as it was (deleting it
         // first would lose it).
         if (!M_.DataList.Replace(selectedIndex(), TR, &at)) InfoBox(P_, TR.MatName + " already exists. This will not be replaced.");
-        RecState = TRecState::rsDefault;
     }
+    MatListModified = true;
     loading_ = true;
     refreshList();
     loading_ = false;
     if (at >= 0) select(at);
     showTotal();
+    return Stored::Yes;
 }
 
 void MaterialEditorWindow::enterEditPage(bool newRecord) {
@@ -485,6 +518,9 @@ void MaterialEditorWindow::deleteRecord() {
     loading_ = false;
     select(std::min(at, ListBox->count() - 1));
     showTotal();
+    // The Edit page held the deleted record: leaving the page would store it over the entry
+    // selected now. It shows that entry instead; a new record being typed stays as it is.
+    if (shownPage_ == 1 && RecState != TRecState::rsNew) enterEditPage(M_.DataList.empty());
 }
 
 std::string MaterialEditorWindow::resolvedMaterialFile() const {
@@ -508,6 +544,8 @@ bool MaterialEditorWindow::ReadFile(const std::string& path, bool merge) {
     if (Notebook->currentIndex() == 1) enterEditPage(M_.DataList.empty());
     showTotal();
     if (!merge) updateCaption();
+    // A merged list is no longer the file's; an opened one is.
+    MatListModified = merge ? MatListModified || M_.LastAdded > 0 : false;
     showReplaced();
     return true;
 }
@@ -524,6 +562,9 @@ bool MaterialEditorWindow::SaveToFile(const std::string& path, bool newName) {
 }
 
 void MaterialEditorWindow::openFile(bool merge) {
+    // Opened, another file replaces a changed list, which is offered for saving first;
+    // merged into, the list keeps what the Edit page shows.
+    if (merge ? storeShownRecord() == Stored::Stay : !askToSave()) return;
     std::string name = dataDir_ ? dataDir_() : std::string();
     bool chosen = false;
     P_.FileDialogOpen = true;
@@ -540,6 +581,7 @@ void MaterialEditorWindow::openFile(bool merge) {
 }
 
 void MaterialEditorWindow::mergeText(int format) {
+    if (storeShownRecord() == Stored::Stay) return;
     std::string name = dataDir_ ? dataDir_() : std::string();
     bool chosen = false;
     P_.FileDialogOpen = true;
@@ -558,19 +600,31 @@ void MaterialEditorWindow::mergeText(int format) {
     const bool ok = MergeMaterialText(P_, M_, name, format);
     loading_ = false;
     if (!ok) return;
+    if (M_.LastAdded > 0) MatListModified = true;
     refreshList();
+    if (shownPage_ == 1) enterEditPage(RecState == TRecState::rsNew || M_.DataList.empty());
     showTotal();
     showReplaced();
 }
 
 // The file the caption names, whatever the data file or the default-material choice name.
 bool MaterialEditorWindow::save() {
+    // The file gets what the Edit page shows.
+    if (storeShownRecord() == Stored::Stay) return false;
     const std::string file = MaterialListFile(M_);
     return file.empty() ? saveAs() : SaveToFile(file);
 }
 
 void MaterialEditorWindow::newList() {
     if (!askToSave()) return;
+    // What the Edit page shows belongs to the old list (and was stored there when it had
+    // been changed): leaving the page must not store it into the new one.
+    {
+        const QSignalBlocker block(Notebook);
+        Notebook->setCurrentIndex(0);
+        shownPage_ = 0;
+    }
+    RecState = TRecState::rsDefault;
     ReplacedPanel->hide();
     loading_ = true;
     M_.DataList.Clear();
@@ -590,6 +644,7 @@ void MaterialEditorWindow::newList() {
 }
 
 bool MaterialEditorWindow::saveAs() {
+    if (storeShownRecord() == Stored::Stay) return false;
     std::string name = resolvedMaterialFile();
     bool chosen = false;
     P_.FileDialogOpen = true;
@@ -615,6 +670,8 @@ bool MaterialEditorWindow::closeQuery() {
 }
 
 bool MaterialEditorWindow::askToSave() {
+    // The record being edited is part of the list offered for saving.
+    if (storeShownRecord() == Stored::Stay) return false;
     if (!MatListModified) return true;
     Notebook->setCurrentIndex(0);
     const std::string file = UpperCase(fs::path(resolvedMaterialFile()).filename().string());

@@ -88,6 +88,13 @@ private:
     void FieldsToRecord();
     void pageChanged(int index);
     void leaveEditPage();
+    // The record the Edit page shows goes to the list as leaving the page stores it: a new
+    // one added, an edited one put in place of its entry. Stay: a field is empty and the
+    // person chose to go on editing; GivenUp: the record was abandoned (Cancel). Nothing is
+    // stored off the Edit page or for an entry shown unchanged.
+    enum class Stored { Yes, Stay, GivenUp };
+    Stored storeShownRecord();
+    bool shownRecordEdited() const;
     void enterEditPage(bool newRecord);
     void go(int index);
     void pickColor();

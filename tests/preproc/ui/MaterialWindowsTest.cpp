@@ -21,6 +21,7 @@
 #include <QToolButton>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "core/Host.h"
@@ -48,6 +49,14 @@ TRec Rec(const std::string& name, const std::string& lx, const std::string& ly, 
     r.LyName = ly;
     r.CapName = c;
     return r;
+}
+
+// A record button by its hint, as a person finds it.
+QToolButton* RecordButton(QWidget* editor, const char* hint) {
+    for (QToolButton* b : editor->findChildren<QToolButton*>())
+        if (b->toolTip() == QLatin1String(hint)) return b;
+    ADD_FAILURE() << hint;
+    return nullptr;
 }
 
 void ClickTab(QTabWidget* tabs, int index) {
@@ -144,6 +153,193 @@ TEST_F(MaterialWindowsTest, EditingARecordAndSavingOnClose) {
     Materials back;
     ASSERT_TRUE(ReadMaterialFile(*P, back, dir / "MINE.MTL", false, dir.str()));
     EXPECT_EQ(back.DataList.entries(), M.DataList.entries());
+}
+
+// The program's default file, as a person has it, read into the editor's list.
+class DefaultFileEditorTest : public MaterialWindowsTest {
+protected:
+    void SetUp() override {
+        fs::copy_file(kDefaultMtl, dir / "Default.mtl", fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(editor->ReadFile(dir / "Default.mtl", false));
+        count = M.DataList.count();
+    }
+    int at(const char* name) const { return M.DataList.IndexOf(name); }
+    const TRec& rec(const char* name) const { return M.DataList.at(M.DataList.IndexOf(name)); }
+    // Shows `name` on the Edit page as a person gets there: the list, then the Edit tab.
+    void showOnEditPage(const char* name) {
+        ClickTab(editor->notebook(), 0);
+        editor->list()->setCurrentRow(at(name));
+        ClickTab(editor->notebook(), 1);
+        ASSERT_EQ(editor->nameField()->text().toStdString(), name);
+    }
+    void closeAnswering(Answer a) {
+        host.answers = {a};
+        editor->close();
+        host.answers.clear();
+        ASSERT_FALSE(editor->isVisible());
+    }
+    std::vector<TRec> savedFile() {
+        Materials back;
+        EXPECT_TRUE(ReadMaterialFile(*P, back, dir / "Default.mtl", false, dir.str()));
+        return back.DataList.entries();
+    }
+    int count = 0;
+};
+
+const char* const k2000 = "Concrete, medium density 2000 kg/m3";
+const char* const k2200 = "Concrete, medium density 2200 kg/m3";
+
+// Record > Delete Record removes the entry selected, chosen on the List page or shown on the
+// Edit page, from the session's list and, saved, from the file; the Edit page then shows the
+// entry after it, never the deleted one.
+TEST_F(DefaultFileEditorTest, DeleteRecordRemovesTheSelectedEntry) {
+    struct Case {
+        bool onEditPage;
+        Answer save;
+    } cases[] = {{false, Answer::No}, {false, Answer::Yes}, {true, Answer::No}, {true, Answer::Yes}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.onEditPage ? "Edit page, " : "List page, ") + (c.save == Answer::Yes ? "saved" : "not saved"));
+        fs::copy_file(kDefaultMtl, dir / "Default.mtl", fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(editor->ReadFile(dir / "Default.mtl", false));
+        editor->show();
+        ClickTab(editor->notebook(), 0);
+        editor->list()->setCurrentRow(at(k2000));
+        if (c.onEditPage) showOnEditPage(k2000);
+        editor->action("DeleteRecord1")->trigger();
+        EXPECT_LT(at(k2000), 0);
+        ASSERT_GE(at(k2200), 0);
+        EXPECT_EQ(editor->list()->currentRow(), at(k2200));
+        if (c.onEditPage) {
+            EXPECT_EQ(editor->nameField()->text().toStdString(), k2200);
+        }
+        closeAnswering(c.save);
+        EXPECT_EQ(M.DataList.count(), count - 1);
+        EXPECT_LT(at(k2000), 0);
+        ASSERT_GE(at(k2200), 0);
+        EXPECT_EQ(rec(k2200).LxName, "1.65");
+        if (c.save == Answer::Yes) {
+            EXPECT_EQ(savedFile(), M.DataList.entries());
+        }
+    }
+}
+
+// A value typed on the Edit page and then left with a record button is kept as leaving the
+// page keeps it: Carpet's λx 0.99, then ">" and "<", shows 0.99 again and the list holds it.
+TEST_F(DefaultFileEditorTest, RecordButtonsKeepAValueJustTyped) {
+    const char* const buttons[] = {"Goto Next Record", "Goto Previous Record", "Goto First Record", "Goto Last Record"};
+    for (const char* button : buttons) {
+        SCOPED_TRACE(button);
+        ASSERT_TRUE(editor->ReadFile(dir / "Default.mtl", false));
+        editor->show();
+        showOnEditPage("Carpet");
+        Retype(editor->lxField(), QStringLiteral("0.99"));
+        QTest::mouseClick(RecordButton(editor.get(), button), Qt::LeftButton);
+        EXPECT_EQ(rec("Carpet").LxName, "0.99");
+        EXPECT_EQ(rec("Carpet").LyName, "0.06");
+        EXPECT_EQ(M.DataList.count(), count);
+        closeAnswering(Answer::No);
+    }
+    ASSERT_TRUE(editor->ReadFile(dir / "Default.mtl", false));
+    editor->show();
+    showOnEditPage("Carpet");
+    Retype(editor->lxField(), QStringLiteral("0.99"));
+    QTest::mouseClick(RecordButton(editor.get(), "Goto Next Record"), Qt::LeftButton);
+    EXPECT_EQ(editor->list()->currentRow(), at("Carpet") + 1);
+    QTest::mouseClick(RecordButton(editor.get(), "Goto Previous Record"), Qt::LeftButton);
+    EXPECT_EQ(editor->nameField()->text(), QStringLiteral("Carpet"));
+    EXPECT_EQ(editor->lxField()->text(), QStringLiteral("0.99"));
+    closeAnswering(Answer::No);
+}
+
+// The other commands that take the Edit page elsewhere neither lose the record it shows nor
+// store it over another entry: Insert and Modify Record, Save, Open, Merge, and New.
+TEST_F(DefaultFileEditorTest, TheRecordShownIsNeitherLostNorStoredOverAnother) {
+    fs::copy_file(kDefaultMtl, dir / "Other.mtl");
+    editor->setFileChooser([this](bool, std::string& name) {
+        name = dir / "Other.mtl";
+        return true;
+    });
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        std::function<void()> check;
+    } cases[] = {
+        {"Insert Record after a typed value",
+         [&] {
+             showOnEditPage("Carpet");
+             Retype(editor->lxField(), QStringLiteral("0.99"));
+             editor->action("InsertRecord1")->trigger();
+             EXPECT_EQ(editor->recState(), TRecState::rsNew);
+             EXPECT_TRUE(editor->nameField()->text().isEmpty());
+         },
+         [&] { EXPECT_EQ(rec("Carpet").LxName, "0.99"); }},
+        {"Modify Record while a new record is typed",
+         [&] {
+             ClickTab(editor->notebook(), 0);
+             editor->list()->setCurrentRow(at("Carpet"));
+             editor->action("InsertRecord1")->trigger();
+             QTest::keyClicks(editor->nameField(), QStringLiteral("Typed new"));
+             editor->action("ModifyRecord1")->trigger();
+         },
+         [&] {
+             EXPECT_EQ(M.DataList.count(), count + 1);
+             ASSERT_GE(at("Carpet"), 0);
+             EXPECT_EQ(rec("Carpet").LxName, "0.06");
+             EXPECT_GE(at("Typed new"), 0);
+         }},
+        {"Save after a typed value",
+         [&] {
+             showOnEditPage("Carpet");
+             Retype(editor->lxField(), QStringLiteral("0.99"));
+             editor->action("Save1")->trigger();
+             const auto file = savedFile();
+             const auto carpet = std::find_if(file.begin(), file.end(), [](const TRec& r) { return r.MatName == "Carpet"; });
+             ASSERT_NE(carpet, file.end());
+             EXPECT_EQ(carpet->LxName, "0.99");
+         },
+         [&] { EXPECT_EQ(rec("Carpet").LxName, "0.99"); }},
+        {"Open after a typed value",
+         [&] {
+             showOnEditPage("Carpet");
+             Retype(editor->lxField(), QStringLiteral("0.99"));
+             host.answers = {Answer::Yes};
+             editor->action("Open1")->trigger();
+             ASSERT_FALSE(host.questions.empty());
+             EXPECT_EQ(host.questions.back().rfind("Do you want to save to file DEFAULT.MTL ?", 0), 0u);
+             const auto file = savedFile();
+             const auto carpet = std::find_if(file.begin(), file.end(), [](const TRec& r) { return r.MatName == "Carpet"; });
+             ASSERT_NE(carpet, file.end());
+             EXPECT_EQ(carpet->LxName, "0.99");
+         },
+         [&] { EXPECT_EQ(rec("Carpet").LxName, "0.06"); }},  // the opened file's
+        {"Merge after a typed value",
+         [&] {
+             showOnEditPage("Carpet");
+             Retype(editor->lxField(), QStringLiteral("0.99"));
+             editor->action("Merge1")->trigger();
+         },
+         [&] { EXPECT_EQ(rec("Carpet").LxName, "0.99"); }},
+        {"New on the Edit page",
+         [&] {
+             showOnEditPage(k2000);
+             editor->action("New1")->trigger();
+         },
+         [&] {
+             EXPECT_EQ(M.DataList.count(), static_cast<int>(ReservedMaterials().size()));
+             EXPECT_LT(at(k2000), 0);
+             for (const TRec& r : ReservedMaterials()) EXPECT_EQ(M.DataList.at(M.DataList.IndexOf(r.MatName)), r);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::copy_file(kDefaultMtl, dir / "Default.mtl", fs::copy_options::overwrite_existing);
+        ASSERT_TRUE(editor->ReadFile(dir / "Default.mtl", false));
+        host.questions.clear();
+        editor->show();
+        c.act();
+        closeAnswering(Answer::No);
+        c.check();
+    }
 }
 
 // "New" begins a list of the reserved entries under no file name, after the save question
