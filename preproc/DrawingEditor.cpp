@@ -46,6 +46,8 @@ void DrawingEditor::notify() {
 }
 
 void DrawingEditor::setTool(PreprocTool t) {
+    // A shape begun with the tool in use is given up: the next tool starts afresh.
+    if (abandonShape) abandonShape();
     if (t != PreprocTool::Zoom && t != PreprocTool::MultiSelect) lastTool_ = t;
     tool_ = t;
     ShapeInProgress = false;

@@ -199,6 +199,8 @@ public:
     std::function<void(int index)> selectPickItem;
     // Called whenever the drawing changed (the window repaints).
     std::function<void()> changed;
+    // Called when a tool is chosen: the view gives up a shape begun with the tool before.
+    std::function<void()> abandonShape;
     // A temperature line was drawn, or a line or one of its end circles was clicked, double
     // clicked or moved: the curve window maps line `tag`. True when the line could be mapped
     // (mesh lines exist).

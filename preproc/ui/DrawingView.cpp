@@ -24,6 +24,8 @@ DrawingView::DrawingView(DrawingEditor& editor, Materials& M, QWidget* parent) :
     setFocusPolicy(Qt::StrongFocus);
     setAutoFillBackground(false);
     setMinimumSize(200, 150);
+    // Another tool chosen (a button, a menu, the lock) gives up the shape begun.
+    ed_.abandonShape = [this] { cancelShape(); };
 }
 
 Viewport DrawingView::viewport() const {
@@ -387,13 +389,13 @@ void DrawingView::keyPressEvent(QKeyEvent* e) {
         update();
         return;
     }
-    if (key == Qt::Key_Escape && !polygon_.empty()) {
-        polygon_.clear();
-        endShape();
-        update();
+    // Esc gives up whatever the mouse was making: a polygon's corners, a rectangle, line or
+    // dimension being dragged, a move, a grip.
+    if (key == Qt::Key_Escape && (dragging_ || moving_ || grip_ || !polygon_.empty())) {
+        cancelShape();
         return;
     }
-    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && !polygon_.empty()) {
+    if ((key == Qt::Key_Return || key == Qt::Key_Enter) && ed_.tool() == PreprocTool::Polygon && !polygon_.empty()) {
         finishPolygon();
         return;
     }

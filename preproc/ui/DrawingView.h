@@ -23,8 +23,8 @@ class DrawingView : public QWidget {
 
 public:
     DrawingView(DrawingEditor& editor, Materials& M, QWidget* parent = nullptr);
-    // Gives up a shape being made (the corners of a polygon placed so far, a drag): the
-    // drawing it was begun on has been replaced.
+    // Gives up a shape being made (the corners of a polygon placed so far, a drag): another
+    // tool was chosen, Esc was pressed, or the drawing it was begun on has been replaced.
     void cancelShape();
 
     // The drawing scale 1:R (R drawing units to a millimetre of the screen, see

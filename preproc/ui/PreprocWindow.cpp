@@ -131,7 +131,12 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     refresh();
 }
 
-PreprocWindow::~PreprocWindow() { M_.RemoveListener(materialListener_); }
+PreprocWindow::~PreprocWindow() {
+    M_.RemoveListener(materialListener_);
+    // The editor goes before the view and the panels it would call.
+    editor_.abandonShape = nullptr;
+    editor_.changed = nullptr;
+}
 
 QAction* PreprocWindow::addAction(QMenu* menu, const char* name, const QString& text, std::function<void()> handler) {
     QAction* a = menu->addAction(text);

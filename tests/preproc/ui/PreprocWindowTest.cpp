@@ -203,6 +203,91 @@ TEST_F(PreprocWindowTest, APolygonBegunIsGivenUpWhenTheDrawingIsReplaced) {
     }
 }
 
+// A polygon begun and left for another tool, Esc or the lock is given up: the next polygon is
+// one of its own (three corners, not six crossing), and Enter under another tool makes none.
+TEST_F(PreprocWindowTest, APolygonBegunIsGivenUpByAnotherToolOrEsc) {
+    const std::pair<const char*, std::function<void()>> ways[] = {
+        {"Rect", [this] { tool(PreprocTool::Rectangle); }},
+        {"Sel", [this] { tool(PreprocTool::Select); }},
+        {"T", [this] { tool(PreprocTool::TempLine); }},
+        {"dim x", [this] { tool(PreprocTool::DimH); }},
+        {"cut point", [this] { tool(PreprocTool::BCPoint); }},
+        {"zoom", [this] { tool(PreprocTool::Zoom); }},
+        {"Poly again", [this] { tool(PreprocTool::Polygon); }},
+        {"Esc", [this] { key(Qt::Key_Escape); }},
+        {"Lock", [this] {
+             QTest::mouseClick(w->lockButton(), Qt::LeftButton);
+             QTest::mouseClick(w->lockButton(), Qt::LeftButton);
+         }},
+    };
+    M.CurrentMaterialIndex = brick;
+    for (const auto& [what, leave] : ways) {
+        SCOPED_TRACE(what);
+        materials().clear();
+        tool(PreprocTool::Polygon);
+        for (const DrawPoint p : {DrawPoint{0, 0}, DrawPoint{400, 0}, DrawPoint{400, -400}})
+            QTest::mouseClick(view, Qt::LeftButton, {}, px(p.x, p.y));
+        leave();
+        EXPECT_FALSE(w->editor().ShapeInProgress);
+        // Enter finishes nothing now, whatever the tool.
+        key(Qt::Key_Return);
+        EXPECT_TRUE(materials().empty());
+        tool(PreprocTool::Polygon);
+        for (const DrawPoint p : {DrawPoint{1000, 0}, DrawPoint{1400, 0}, DrawPoint{1000, -400}})
+            QTest::mouseClick(view, Qt::LeftButton, {}, px(p.x, p.y));
+        QTest::mouseDClick(view, Qt::LeftButton, {}, px(1000, -400));
+        ASSERT_EQ(materials().size(), 1u);
+        EXPECT_EQ(materials()[0].Points, (std::vector<DrawPoint>{{1000, 0}, {1400, 0}, {1000, -400}}));
+    }
+}
+
+// A shape being dragged (a rectangle, a temperature line, a dimension, a move, a grip) and
+// given up with Esc or by choosing another tool before the release leaves nothing: the
+// release does not make the shape of the tool chosen since from the old press.
+TEST_F(PreprocWindowTest, AShapeBeingDraggedIsGivenUpByEscOrAnotherTool) {
+    struct Case {
+        const char* what;
+        PreprocTool start;
+        DrawPoint from, to;
+        bool byEsc;  // else the rectangle tool is chosen during the drag
+    } cases[] = {
+        {"rectangle, Esc", PreprocTool::Rectangle, {600, -200}, {800, 0}, true},
+        {"temperature line, Esc", PreprocTool::TempLine, {600, -100}, {900, -100}, true},
+        {"temperature line, Rect", PreprocTool::TempLine, {600, -100}, {900, -300}, false},
+        {"dimension, Rect", PreprocTool::DimH, {600, 100}, {900, 300}, false},
+        {"dimension, Esc", PreprocTool::DimV, {600, 100}, {600, 400}, true},
+        {"move, Esc", PreprocTool::Select, {50, -100}, {350, -100}, true},
+        {"grip, Esc", PreprocTool::Select, {100, -100}, {200, -100}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        S.drawing.Clear();
+        rectangle(brick, {0, -200}, {100, 0});
+        if (c.start == PreprocTool::Select) {
+            tool(PreprocTool::Select);
+            QTest::mouseClick(view, Qt::LeftButton, {}, px(50, -150));
+        } else {
+            tool(c.start);
+        }
+        std::vector<std::vector<DrawObject>> before;
+        for (int l = 1; l <= kNumLayers; ++l) before.push_back(S.drawing.layer(l).Objects);
+        QTest::mousePress(view, Qt::LeftButton, {}, px(c.from.x, c.from.y));
+        QTest::mouseMove(view, px(c.to.x, c.to.y));
+        if (c.byEsc)
+            key(Qt::Key_Escape);
+        else
+            tool(PreprocTool::Rectangle);
+        QTest::mouseRelease(view, Qt::LeftButton, {}, px(c.to.x, c.to.y));
+        for (int l = 1; l <= kNumLayers; ++l) {
+            const auto& now = S.drawing.layer(l).Objects;
+            ASSERT_EQ(now.size(), before[static_cast<std::size_t>(l - 1)].size()) << "layer " << l;
+            for (std::size_t k = 0; k < now.size(); ++k)
+                EXPECT_TRUE(now[k].SameStoredData(before[static_cast<std::size_t>(l - 1)][k])) << "layer " << l;
+        }
+        EXPECT_FALSE(w->editor().ShapeInProgress);
+    }
+}
+
 TEST_F(PreprocWindowTest, UpdateSetsTheCaptionAndAnEditClearsIt) {
     rectangle(brick, {0, -1000}, {100, 0});
     rectangle(insulation, {100, -1000}, {300, 0});
