@@ -1,6 +1,8 @@
 #include "preproc/Drawing.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <limits>
 
@@ -62,6 +64,35 @@ void ShiftObject(DrawObject& o, int32_t dx, int32_t dy) {
         p.x += dx;
         p.y += dy;
     }
+}
+
+bool ScaleObject(DrawObject& o, double ratio) {
+    bool fits = std::isfinite(ratio) && ratio > 0;
+    auto scaled = [&fits, ratio](int32_t v) {
+        const double s = std::nearbyint(static_cast<double>(v) * ratio);
+        if (!(s >= INT32_MIN && s <= INT32_MAX)) fits = false;
+        return fits ? static_cast<int32_t>(s) : v;
+    };
+    DrawObject s = o;
+    if (o.cls == DrawClass::Circle) {
+        // An end circle of a temperature line: its centre follows the line's end, its size stays.
+        const int64_t cx = (static_cast<int64_t>(o.X) + o.X2) / 2, cy = (static_cast<int64_t>(o.Y) + o.Y2) / 2;
+        const int64_t dx = scaled(static_cast<int32_t>(cx)) - cx, dy = scaled(static_cast<int32_t>(cy)) - cy;
+        if (!fits) return false;
+        const int64_t c[4] = {o.X + dx, o.Y + dy, o.X2 + dx, o.Y2 + dy};
+        for (const int64_t v : c)
+            if (v < INT32_MIN || v > INT32_MAX) return false;
+        ShiftObject(s, static_cast<int32_t>(dx), static_cast<int32_t>(dy));
+    } else {
+        s.X = scaled(o.X);
+        s.Y = scaled(o.Y);
+        s.X2 = scaled(o.X2);
+        s.Y2 = scaled(o.Y2);
+        for (DrawPoint& p : s.Points) p = {scaled(p.x), scaled(p.y)};
+    }
+    if (!fits) return false;
+    o = std::move(s);
+    return true;
 }
 
 DrawPoint RectGripPoint(const DrawObject& o, int grip) {

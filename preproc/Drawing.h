@@ -103,6 +103,11 @@ DrawBox BoundingBox(const DrawObject& o);
 bool HitsObject(const DrawObject& o, int32_t x, int32_t y, int32_t tolerance);
 // Moves the object with all its points.
 void ShiftObject(DrawObject& o, int32_t dx, int32_t dy);
+// Scales the object's coordinates by `ratio` about the origin, each to the nearest drawing
+// unit: an object drawn at another resolution keeps its size in metres. The end circles of
+// temperature lines keep their size round their scaled centres. False, with the object as it
+// was, when a coordinate would leave the 32-bit range (or the ratio is not a positive number).
+bool ScaleObject(DrawObject& o, double ratio);
 
 // Grips of a selected rectangle: 0 … 3 its corners (top left, top right, bottom right,
 // bottom left on the screen), 4 … 7 the middles of its top, right, bottom and left sides.

@@ -460,6 +460,58 @@ bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path
     return true;
 }
 
+bool AddDrawingFile(Problem& P, DrawingState& S, Materials& M, const std::string& path) {
+    std::string bytes, error;
+    if (!ReadFileBytes(path, kDrawingFileKind, bytes, error)) {
+        std::error_code ec;
+        InfoBox(P, fs::exists(path, ec) ? error : "File " + fs::path(path).filename().string() + " not found");
+        return false;
+    }
+    Drawing loaded;
+    DrawingFileInfo info;
+    std::string reason;
+    switch (DecodeDrawingFile(bytes, loaded, info, reason)) {
+    case DrawingRead::Refused:
+        InfoBox(P, reason);
+        return false;
+    case DrawingRead::Broken:
+        InfoBox(P, "Error reading drawing file " + path + ": " + reason + ".");
+        return false;
+    case DrawingRead::Ok:
+        break;
+    }
+    // The file's drawing units are metres at its own scale factor and unit; the drawing's are
+    // metres at the problem's. Redrawn in the drawing's units, every added object keeps the
+    // size it was drawn at.
+    const double ratio = MetresPerDrawingUnit(info.scaleFactor, info.unit) / MetresPerDrawingUnit(P.ScaleFactor, S.unit);
+    if (ratio != 1.0) {
+        for (int l = 1; l <= kNumLayers; ++l)
+            for (DrawObject& o : loaded.layer(l).Objects) {
+                const DrawBox before = BoundingBox(o);
+                const bool sized = before.maxX > before.minX && before.maxY > before.minY;
+                bool ok = ScaleObject(o, ratio);
+                if (ok && sized && HasMaterial(o)) {
+                    const DrawBox after = BoundingBox(o);
+                    ok = after.maxX > after.minX && after.maxY > after.minY;
+                }
+                if (!ok) {
+                    InfoBox(P, "The drawing " + fs::path(path).filename().string() + " was drawn at scale factor " +
+                                   FormatValue(info.scaleFactor, true) + " and cannot be added at scale factor " +
+                                   FormatValue(P.ScaleFactor, true) + ": its objects would not keep their size.");
+                    return false;
+                }
+            }
+    }
+    for (const std::string& line : info.messages) host().message(line);
+    S.drawing.BackupForUndo();
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (DrawObject& o : loaded.layer(l).Objects) S.drawing.layer(l).Objects.push_back(std::move(o));
+    bool tdep = false;
+    const int n = SetIndex(S.drawing, M.DataList, tdep);
+    if (n > 0) InfoBox(P, UnlistedMaterialsMessage(n));
+    return true;
+}
+
 bool SaveDrawing(const Problem& P, const DrawingState& S, const std::string& path, std::string& error) {
     DrawingFileInfo info;
     info.scaleFactor = P.ScaleFactor;

@@ -85,6 +85,14 @@ DrawingState& TheDrawing();
 // asks for a new drawing itself).
 bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path, const std::string& dataDir);
 
+// Adds the objects of a drawing file to the drawing ("Import QDP and add"), as one step of
+// undo. The file's objects are redrawn from its scale factor and unit to the problem's, so
+// each keeps its size in metres (a 0.2 m leaf drawn at scale factor 10 is 0.2 m at 100 too).
+// Unlisted material names are reported as a loaded drawing reports them. False (reported),
+// with the drawing as it was, when the file cannot be read, is refused or broken, or its
+// objects cannot keep their size at the problem's scale factor.
+bool AddDrawingFile(Problem& P, DrawingState& S, Materials& M, const std::string& path);
+
 // Saves the drawing with the problem's scale factor and the unit in use.
 bool SaveDrawing(const Problem& P, const DrawingState& S, const std::string& path, std::string& error);
 

@@ -703,24 +703,8 @@ void PreprocWindow::importQdp(bool add) {
         if (!OpenThis(P_, S_, M_, name, std::filesystem::path(name).parent_path().string())) return;
         // A drawing imported on its own brings its size: the scale factor it was drawn at.
         if (S_.ScaleFactorOfFile > 0) P_.ScaleFactor = S_.ScaleFactorOfFile;
-    } else {
-        std::string bytes, error;
-        if (!ReadFileBytes(name, kDrawingFileKind, bytes, error)) {
-            InfoBox(P_, error);
-            return;
-        }
-        Drawing loaded;
-        DrawingFileInfo info;
-        std::string reason;
-        if (DecodeDrawingFile(bytes, loaded, info, reason) != DrawingRead::Ok) {
-            InfoBox(P_, "Error reading drawing file " + name + ": " + reason + ".");
-            return;
-        }
-        S_.drawing.BackupForUndo();
-        for (int l = 1; l <= kNumLayers; ++l)
-            for (DrawObject& o : loaded.layer(l).Objects) S_.drawing.layer(l).Objects.push_back(std::move(o));
-        bool tdep = false;
-        SetIndex(S_.drawing, M_.DataList, tdep);
+    } else if (!AddDrawingFile(P_, S_, M_, name)) {
+        return;
     }
     editor_.Edited();
     drawingReplaced();

@@ -288,6 +288,67 @@ TEST_F(PreprocWindowTest, AShapeBeingDraggedIsGivenUpByEscOrAnotherTool) {
     }
 }
 
+// "Import QDP and add" redraws the file's objects at the problem's scale factor and unit, as
+// plain "Import QDP" takes the file's: a leaf 0.2 m wide and 1 m high, drawn at scale factor
+// 10 in metres (200 × 1000 drawing units of 1 mm), is 0.2 m wide whichever factor the drawing
+// it is added to has. Its temperature line's end circles keep their 30 units.
+TEST_F(PreprocWindowTest, ImportAndAddKeepTheSizeTheFileWasDrawnAt) {
+    rectangle(brick, {0, -1000}, {200, 0});
+    tool(PreprocTool::TempLine);
+    drag({0, -500}, {200, -500});
+    const nodra::testing::TempFolder dir;
+    const std::string path = dir / "leaf.QDP";
+    w->hooks.chooseFile = [&path](bool, std::string& name) {
+        name = path;
+        return true;
+    };
+    w->action("ExportQDP1")->trigger();
+    ASSERT_TRUE(std::filesystem::exists(path));
+    const struct Case {
+        const char* what;
+        bool add;
+        double scaleFactor;
+        const char* unit;  // the unit menu's item
+        double metresPerUnit;  // by hand: scale factor / 10000 m, an inch 0.0254 of that factor's m
+    } cases[] = {
+        {"add at 100", true, 100, "m", 0.01},
+        {"add at 1", true, 1, "m", 0.0001},
+        {"add at 10 in cm", true, 10, "cm", 0.001},
+        {"add at 10 in inches", true, 10, "inch", 0.0254},
+        {"import at 100", false, 100, "m", 0.001},  // the file's factor 10 is taken
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        host.answers = {Answer::Yes};
+        w->action("New1")->trigger();
+        host.answers.clear();
+        w->findChild<QAction*>(QStringLiteral("Unit_") + QString::fromLatin1(c.unit))->trigger();
+        P.ScaleFactor = c.scaleFactor;
+        w->action(c.add ? "ImportQDPandadd1" : "ImportQDP1")->trigger();
+        ASSERT_EQ(materials().size(), 1u);
+        const DrawObject& leaf = materials()[0];
+        // Rounded to whole drawing units: within half a unit of the size drawn.
+        EXPECT_NEAR((leaf.X2 - leaf.X) * c.metresPerUnit, 0.2, 0.5 * c.metresPerUnit);
+        EXPECT_NEAR((leaf.Y2 - leaf.Y) * c.metresPerUnit, 1.0, 0.5 * c.metresPerUnit);
+        for (const DrawObject& circle : S.drawing.layer(kLayerTempCircles).Objects) EXPECT_EQ(circle.X2 - circle.X, 30);
+        ASSERT_EQ(S.drawing.layer(kLayerTempLines).Objects.size(), 2u);  // the line and its label
+        EXPECT_NEAR((S.drawing.layer(kLayerTempLines).Objects[0].X2 - S.drawing.layer(kLayerTempLines).Objects[0].X) *
+                        c.metresPerUnit,
+                    0.2, 0.5 * c.metresPerUnit);
+    }
+    // The first case by hand as the length panel shows it: dx=0.2 for the selected leaf.
+    host.answers = {Answer::Yes};
+    w->action("New1")->trigger();
+    host.answers.clear();
+    w->findChild<QAction*>(QStringLiteral("Unit_m"))->trigger();
+    P.ScaleFactor = 100;
+    w->action("ImportQDPandadd1")->trigger();
+    tool(PreprocTool::Select);
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->toScreen(10, -80).toPoint());
+    ASSERT_TRUE(materials()[0].Selected);
+    EXPECT_EQ(label("dx1").toStdString(), "dx=0.2");
+}
+
 TEST_F(PreprocWindowTest, UpdateSetsTheCaptionAndAnEditClearsIt) {
     rectangle(brick, {0, -1000}, {100, 0});
     rectangle(insulation, {100, -1000}, {300, 0});
