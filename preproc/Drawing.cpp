@@ -396,6 +396,25 @@ int ValidateMaterials(const Drawing& d, const MaterialList& list) {
     return unlisted;
 }
 
+bool MaterialChangeReachesDrawing(const Drawing& d, const MaterialList& before, const MaterialList& after) {
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (const DrawObject& o : d.layer(l).Objects) {
+            if (!HasMaterial(o)) continue;
+            // The cells of a picture may stand for any material, by its place in the list.
+            if (o.cls == DrawClass::TPipeObj && UpperCase(o.MyMaterial) == "BITMAP") {
+                if (before.entries() != after.entries()) return true;
+                continue;
+            }
+            const int b = before.IndexOf(o.MyMaterial), a = after.IndexOf(o.MyMaterial);
+            if ((b < 0) != (a < 0)) return true;
+            if (b < 0) continue;
+            const TRec& x = before.at(b);
+            const TRec& y = after.at(a);
+            if (x.LxName != y.LxName || x.LyName != y.LyName || x.CapName != y.CapName) return true;
+        }
+    return false;
+}
+
 std::string UnlistedMaterialsMessage(int n) {
     if (n <= 0) return {};
     std::string text = n == 1 ? Text(464, "One object (marked with black) has an invalid material name") + "."

@@ -197,6 +197,12 @@ int SetIndex(Drawing& d, const MaterialList& list, bool& unlistedTDep, bool hidd
 // Counts the rectangles and polygons of the shown layers whose name the list lacks.
 int ValidateMaterials(const Drawing& d, const MaterialList& list);
 
+// Whether the material list changing from `before` to `after` changes what the drawing
+// converts to: a material that a rectangle or polygon names gained or lost its entry, or its
+// conductivities or heat capacity changed. With a BITMAP rectangle in the drawing any change
+// of the list counts, as the picture's cells may stand for any material.
+bool MaterialChangeReachesDrawing(const Drawing& d, const MaterialList& before, const MaterialList& after);
+
 // The message after loading a drawing with `n` unlisted names (empty for none).
 std::string UnlistedMaterialsMessage(int n);
 

@@ -8,6 +8,7 @@
 #include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
@@ -29,7 +30,16 @@ int32_t NearestTen(double v) { return static_cast<int32_t>(std::nearbyint(v / 10
 
 DrawingEditor::DrawingEditor(Problem& P, DrawingState& S, Materials& M) : P_(P), S_(S), M_(M) {
     UpdateCaptionText = UpdateCaption(P.PreprocUpdated);
+    // An edit made anywhere (here, in the material editor, in the bitmap windows) may put
+    // the Update out of date: the caption follows it.
+    changeListener_ = AddProblemChangeListener([this](Problem& p, ProblemPart) {
+        if (&p != &P_) return;
+        Updatemade(P_.PreprocUpdated);
+        notify();
+    });
 }
+
+DrawingEditor::~DrawingEditor() { RemoveProblemChangeListener(changeListener_); }
 
 Drawing& DrawingEditor::drawing() { return S_.drawing; }
 
@@ -74,13 +84,12 @@ void DrawingEditor::MouseMoved(int32_t x, int32_t y) {
 
 // ---- Creation -----------------------------------------------------------------------------
 
-void DrawingEditor::Edited() {
-    P_.DataSaved = false;
-    Updatemade(false);
+void DrawingEditor::Edited(bool conversionStale) {
     // A drawing travels with the data file from now on.
     if (!S_.drawing.empty() && (P_.QdpFileName.empty() || UpperCase(P_.QdpFileName) == "NONE"))
         P_.QdpFileName = std::filesystem::path(UpperCase(P_.CurrentFileName)).filename().replace_extension(".QDP").string();
-    notify();
+    // The listener above sets the caption and repaints.
+    MarkProblemChanged(P_, ProblemPart::Drawing, conversionStale);
 }
 
 ObjectRef DrawingEditor::create(int layerNo, DrawObject o) {
@@ -158,8 +167,9 @@ ObjectRef DrawingEditor::AddDimension(bool horizontal, int32_t x1, int32_t y1, i
     o.Y = Snap(y1);
     o.X2 = Snap(x2);
     o.Y2 = Snap(y2);
+    // A dimension only measures: the conversion does not read it.
     const ObjectRef r = S_.drawing.Create(kLayerDimensions, std::move(o));
-    notify();
+    Edited(false);
     return r;
 }
 
@@ -200,8 +210,9 @@ ObjectRef DrawingEditor::AddTempLine(int32_t x1, int32_t y1, int32_t x2, int32_t
         circle.Y2 = p.y + 15;
         S_.drawing.layer(kLayerTempCircles).Objects.push_back(circle);
     }
-    P_.DataSaved = false;
-    notify();
+    // A temperature line is mapped onto the mesh lines as they are: the conversion does not
+    // read it.
+    Edited(false);
     if (tempLineTouched) tempLineTouched(tag, TempLineEvent::Drawn);
     return r;
 }
@@ -215,9 +226,9 @@ ObjectRef DrawingEditor::AddPicture(int32_t x, int32_t y, int32_t width, int32_t
     o.Y2 = y + height;
     o.Picture = std::move(bytes);
     const ObjectRef r = S_.drawing.Create(kLayerImages, std::move(o));
-    P_.DataSaved = false;
     setTool(PreprocTool::Select);
-    notify();
+    // A picture is shown under the drawing and never converted.
+    Edited(false);
     return r;
 }
 
@@ -469,7 +480,6 @@ void DrawingEditor::MoveSelection(int32_t dx, int32_t dy) {
 }
 
 void DrawingEditor::EndMove() {
-    P_.DataSaved = false;
     // A moved reference point counts as clicked: it is the reference from now on.
     const std::vector<ObjectRef> sel = S_.drawing.Selection();
     if (!sel.empty() && sel.front().layer == kLayerReference) statusFor(S_.drawing.object(sel.front()));
@@ -676,10 +686,8 @@ std::string DrawingEditor::ApplyLength(int what, double x1, double x2, double dx
 }
 
 void DrawingEditor::ScaleFactorChanged(double value) {
-    P_.DataSaved = false;
-    Updatemade(false);
     if (value >= kMinScaleFactor && value <= kMaxScaleFactor) P_.ScaleFactor = value;
-    notify();
+    MarkProblemChanged(P_, ProblemPart::Drawing, true);
 }
 
 bool DrawingEditor::UnitChanged(LengthUnit u) {
@@ -687,10 +695,7 @@ bool DrawingEditor::UnitChanged(LengthUnit u) {
     // drawing as inches, feet or yards, so the body meshed grows or shrinks.
     const bool resized = MetresPerDrawingUnit(P_.ScaleFactor, u) != MetresPerDrawingUnit(P_.ScaleFactor, S_.unit);
     S_.unit = u;
-    if (resized) {
-        P_.DataSaved = false;
-        Updatemade(false);
-    }
+    if (resized) MarkProblemChanged(P_, ProblemPart::Drawing, true);
     return resized;
 }
 

@@ -4,8 +4,9 @@
 // the drawing round the origin, and the Update with its caption. The window binds mouse,
 // keys and menus to these; tests call them directly.
 //
-// Every edit clears DataSaved and sets the Update caption to "<CLICK TO UPDATE>"; a
-// successful Update sets "<Update OK>".
+// Every edit passes Edited, which marks the problem changed (core/ProblemEdits.h) and, for an
+// edit the conversion reads, sets the Update caption to "<CLICK TO UPDATE>"; a successful
+// Update sets "<Update OK>".
 
 #include <cstdint>
 #include <functional>
@@ -46,6 +47,9 @@ inline constexpr int32_t kPasteShiftX = 80, kPasteShiftY = 60;
 class DrawingEditor {
 public:
     DrawingEditor(Problem& P, DrawingState& S, Materials& M);
+    ~DrawingEditor();
+    DrawingEditor(const DrawingEditor&) = delete;
+    DrawingEditor& operator=(const DrawingEditor&) = delete;
 
     // FormCreate's settings of the problem: scale factor 10, 50 cells, long boundaries.
     void FormCreateDefaults();
@@ -176,8 +180,10 @@ public:
     // ---- Update ----
     // Updatemade: PreprocUpdated and the caption.
     void Updatemade(bool made);
-    // Any edit of the drawing.
-    void Edited();
+    // Any edit of the drawing: the problem is changed, and with `conversionStale` (everything
+    // but dimensions, temperature lines and pictures, which the conversion does not read) the
+    // Update is out of date.
+    void Edited(bool conversionStale = true);
     // The Update command (export1Click): refusals while solving or with an empty drawing,
     // the lock question, then the conversion with export. True when the input is valid.
     bool UpdateCommand(DrawingConversion& conv);
@@ -223,6 +229,7 @@ private:
     PreprocTool tool_ = PreprocTool::Rectangle;
     PreprocTool lastTool_ = PreprocTool::Rectangle;
     bool locked_ = false;
+    int changeListener_ = 0;
 };
 
 }  // namespace nodra

@@ -39,6 +39,7 @@
 #include "bitmap/ui/StandardDrawer.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/ui/BringToFront.h"
 #include "input/ui/CheckedSaveFile.h"
@@ -111,7 +112,7 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
     listWindow_->onOpenList = [this] { openListFile(); };
     listWindow_->onSaveListAs = [this] { saveListFileAs(); };
     // The mapping travels with the data file (its list is written beside the picture).
-    listWindow_->onEdited = [this] { P_.DataSaved = false; };
+    listWindow_->onEdited = [this] { mappingChanged(); };
     remap_ = new RemapWindow(this);
     remap_->onFix = [this] { FixIt(true); };
     remap_->onClean = [this] { CleanIt(true); };
@@ -507,7 +508,7 @@ void BitmapEditorWindow::MyAddMaterial() {
     CurrentMaterialColor = M_.DataList.at(index).MyColor;
     if (!bml_.AddMaterial(M_.DataList, index)) return;
     refreshList();
-    P_.DataSaved = false;
+    mappingChanged();
 }
 
 void BitmapEditorWindow::refreshList() {
@@ -515,8 +516,12 @@ void BitmapEditorWindow::refreshList() {
     emit materialListChanged();
 }
 
+void BitmapEditorWindow::mappingChanged() {
+    MarkProblemChanged(P_, ProblemPart::BitmapMapping, bitmapRectangleCount && bitmapRectangleCount() > 0);
+}
+
 void BitmapEditorWindow::GetMaterials() {
-    P_.DataSaved = false;
+    mappingChanged();
     // The colours of floating pixels count where they are shown.
     editor_->SettleChanges();
     QApplication::setOverrideCursor(Qt::WaitCursor);
@@ -597,7 +602,7 @@ void BitmapEditorWindow::newPicture(int w, int h) {
     setDrawColors(kBlackRgb, kBlackRgb);
     editor_->SetBackColor(kWhiteRgb);
     MyBackColor = kWhiteRgb;
-    P_.DataSaved = false;
+    mappingChanged();
     editor_->CreateImage(w, h);
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
     bml_.rows.clear();
@@ -652,7 +657,7 @@ void BitmapEditorWindow::openCommand() {
         InfoBox(P_, LangMenuText(407) + ".");
         return;
     }
-    P_.DataSaved = false;
+    mappingChanged();
     GoOpenPic(name);
 }
 
@@ -663,7 +668,8 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
         InfoBox(P_, "Please save as bmp- or png-file.");
         return false;
     }
-    P_.DataSaved = false;
+    // The data file names the picture's file.
+    MarkProblemChanged(P_, ProblemPart::BitmapMapping, false);
     // The file holds what the person sees, floating pixels included.
     editor_->SettleChanges();
     QString why;
@@ -759,7 +765,7 @@ void BitmapEditorWindow::pasteFromClipboard() {
         InfoBox(P_, BitmapSizeMessage(img.width(), img.height()));
         return;
     }
-    P_.DataSaved = false;
+    mappingChanged();
     editor_->SetImage(img);
     // The name stays as the save dialog's proposal, but no file holds the pasted picture.
     holdsFile_ = false;
@@ -834,7 +840,9 @@ void BitmapEditorWindow::openListFile() {
         InfoBox(P_, "Please open a bml-file.");
         return;
     }
+    // Another list maps the picture's colours from now on.
     ReadBMPOptFile(name);
+    mappingChanged();
 }
 
 void BitmapEditorWindow::saveListFileAs() {

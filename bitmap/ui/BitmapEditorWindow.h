@@ -160,6 +160,9 @@ private:
     bool SaveBMPOptFile(const QString& fileName);
     void ReadBMPOptFile(const QString& fileName);
     void refreshList();
+    // The colour-to-material list changed: an edit of the problem, which reaches the input
+    // tables through the Update when the drawing holds a BITMAP rectangle.
+    void mappingChanged();
 
     Problem& P_;
     Materials& M_;

@@ -22,6 +22,7 @@
 #include "bitmap/BitmapScale.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 
 namespace nodra {
@@ -102,18 +103,25 @@ ScaleCadWindow::ScaleCadWindow(Problem& P, BitmapEditorWindow& editor, QWidget* 
     connect(L_ScalePixPerm, &QLineEdit::textEdited, this, [this] {
         bool ok = false;
         const double v = QLocale::c().toDouble(L_ScalePixPerm->text(), &ok);
-        if (ok && v >= kMinValue && v <= kMaxValue) {
-            P_.Opt.L_ScalePixPerm = v;
-            editor_.L_ScalePixPerm = v;
-        }
+        if (ok && v >= kMinValue && v <= kMaxValue) setPixPerMetre(v);
     });
     connect(L_scale, &QLineEdit::textEdited, this, [this] {
         bool ok = false;
         const double v = QLocale::c().toDouble(L_scale->text(), &ok);
-        if (ok && v >= kMinValue && v <= kMaxValue) P_.Opt.L_scale = v;
+        if (ok && v >= kMinValue && v <= kMaxValue) setLength(v);
     });
-    connect(RGBMScale, &QButtonGroup::idClicked, this, [this](int id) { P_.Opt.RGBMScale = id; });
-    connect(CBUseScale, &QCheckBox::toggled, this, [this](bool on) { P_.Opt.CBUseScale = on; });
+    // The type of length and the marking's length only serve the next calculation; the scale
+    // and its use size the BITMAP rectangles at the next Update.
+    connect(RGBMScale, &QButtonGroup::idClicked, this, [this](int id) {
+        if (P_.Opt.RGBMScale == id) return;
+        P_.Opt.RGBMScale = id;
+        MarkProblemChanged(P_, ProblemPart::BitmapScale, false);
+    });
+    connect(CBUseScale, &QCheckBox::toggled, this, [this](bool on) {
+        if (P_.Opt.CBUseScale == on) return;
+        P_.Opt.CBUseScale = on;
+        MarkProblemChanged(P_, ProblemPart::BitmapScale, true);
+    });
     connect(BtnDraw, &QPushButton::clicked, this, [this] { editor_.SetToScaleColor(); });
     connect(BtnErase, &QPushButton::clicked, this, [this] { editor_.CleanScaleMarking(); });
     connect(BtnUpdate, &QPushButton::clicked, this, [this] { calculate(); });
@@ -138,10 +146,23 @@ bool ScaleCadWindow::eventFilter(QObject* watched, QEvent* event) {
     return QDialog::eventFilter(watched, event);
 }
 
+void ScaleCadWindow::setPixPerMetre(double v) {
+    editor_.L_ScalePixPerm = v;
+    if (P_.Opt.L_ScalePixPerm == v) return;
+    P_.Opt.L_ScalePixPerm = v;
+    MarkProblemChanged(P_, ProblemPart::BitmapScale, P_.Opt.CBUseScale);
+}
+
+void ScaleCadWindow::setLength(double v) {
+    if (P_.Opt.L_scale == v) return;
+    P_.Opt.L_scale = v;
+    MarkProblemChanged(P_, ProblemPart::BitmapScale, false);
+}
+
 bool ScaleCadWindow::checkLength() {
     const std::string refusal = ScaleEntryRefusal(ScaleEntry::Length, L_scale->text().toStdString());
     if (refusal.empty()) {
-        P_.Opt.L_scale = QLocale::c().toDouble(L_scale->text().trimmed());
+        setLength(QLocale::c().toDouble(L_scale->text().trimmed()));
         return true;
     }
     refusing_ = true;
@@ -156,8 +177,7 @@ void ScaleCadWindow::checkScale() {
     bool ok = false;
     const double v = QLocale::c().toDouble(L_ScalePixPerm->text().trimmed(), &ok);
     if (ok && v > 0) return;
-    P_.Opt.L_ScalePixPerm = 1;
-    editor_.L_ScalePixPerm = 1;
+    setPixPerMetre(1);
     {
         const QSignalBlocker b(L_ScalePixPerm);
         L_ScalePixPerm->setText(Number(1));
@@ -219,7 +239,7 @@ void ScaleCadWindow::calculate() {
     Memo1->clear();
     for (const std::string& l : lines) Memo1->appendPlainText(QString::fromStdString(l));
     if (ok && editor_.L_ScalePixPerm > 0) {
-        P_.Opt.L_ScalePixPerm = std::clamp(editor_.L_ScalePixPerm, kMinValue, kMaxValue);
+        setPixPerMetre(std::clamp(editor_.L_ScalePixPerm, kMinValue, kMaxValue));
         const QSignalBlocker b(L_ScalePixPerm);
         L_ScalePixPerm->setText(Number(P_.Opt.L_ScalePixPerm));
     }

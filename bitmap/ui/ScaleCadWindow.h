@@ -40,6 +40,10 @@ protected:
     void reject() override;
 
 private:
+    // The scale and the marking's length as the options hold them: a changed value is an edit
+    // of the problem.
+    void setPixPerMetre(double v);
+    void setLength(double v);
     // A scale of zero or below, or none at all, becomes 1 pixel per metre with a message.
     void checkScale();
     // Takes the marking's length from its field into the options; a length that is not above

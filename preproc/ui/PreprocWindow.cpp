@@ -218,8 +218,10 @@ void PreprocWindow::buildMenus() {
         a->setCheckable(true);
         a->setChecked(true);
         connect(a, &QAction::toggled, this, [this, l](bool on) {
+            // The drawing file keeps which layers are shown, and the Update converts only
+            // the objects of shown layers.
             S_.drawing.layer(l).Visible = on;
-            view_->update();
+            editor_.Edited();
         });
         layerActions_.push_back(a);
     }
@@ -683,8 +685,7 @@ void PreprocWindow::fileNew() {
         return;
     view_->cancelShape();
     Mynew(S_);
-    P_.DataSaved = false;
-    Updatemade(false);
+    editor_.Edited();
     view_->fitToDrawing();  // back to 1:10 round the origin
     refresh();
 }

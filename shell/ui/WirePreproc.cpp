@@ -26,6 +26,7 @@
 #include "input/ui/NumericalMeshWindow.h"
 #include "core/Format.h"
 #include "core/ModelEvents.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "preproc/PickList.h"
 #include "shell/ui/WarningWindow.h"
@@ -106,6 +107,36 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         return true;
     }();
     (void)relinks;
+
+    // Every change of the list is an edit of the problem: its values reach the input tables
+    // through the next Update, and the data file names the list's file. Which change it was
+    // shows against the list as it was last announced: a value of a material the drawing
+    // uses puts the Update out of date as well. A data file being read brings its own list,
+    // and a new or opened problem starts from the list it has.
+    struct SeenList {
+        MaterialList list;
+        std::string file;
+    };
+    auto seen = std::make_shared<SeenList>();
+    auto remember = [seen, &P] {
+        seen->list.Assign(TheMaterials().DataList.entries());
+        seen->file = P.MtlFileName;
+    };
+    remember();
+    const int materialEdits = M.AddListener([seen, remember, &P] {
+        const MaterialList& now = TheMaterials().DataList;
+        if (!P.ReadingDataFile && (now.entries() != seen->list.entries() || P.MtlFileName != seen->file))
+            MarkProblemChanged(P, ProblemPart::Materials,
+                               MaterialChangeReachesDrawing(TheDrawing().drawing, seen->list, now));
+        remember();
+    });
+    const int materialsReplaced = AddModelListener([remember](Problem&, ModelEvent e) {
+        if (e == ModelEvent::Replaced) remember();
+    });
+    QObject::connect(&main, &QObject::destroyed, [materialEdits, materialsReplaced] {
+        TheMaterials().RemoveListener(materialEdits);
+        RemoveModelListener(materialsReplaced);
+    });
 
     // The drawing named by a data file, and a new drawing when the file names none.
     datFileHooks().openDrawing = [dataDir](Problem& problem, const std::string& path) {
@@ -226,8 +257,9 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         return n;
     };
     driverHooks.deleteBitmapUnderlays = [underlay, preproc] {
+        TheDrawing().drawing.BackupForUndo();
         std::erase_if(TheDrawing().drawing.layer(kLayerMaterials).Objects, underlay);
-        preproc->view()->update();
+        preproc->editor().Edited();
     };
     driverHooks.drawingEmpty = [] { return TheDrawing().drawing.empty(); };
     driverHooks.runUpdate = [preproc, &main] {
