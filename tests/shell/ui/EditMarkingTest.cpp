@@ -348,6 +348,41 @@ TEST_F(EditMarkingTest, EveryEditMakesExitAsk) {
          }, true},
         {"Bring to front", [&] { selectGlass(); preAction("Bringtofront1")->trigger(); }, true},
         {"Send to back", [&] { selectGlass(); preAction("Sendtoback1")->trigger(); }, true},
+        {"Edit > Delete", [&] { selectGlass(); preAction("Delete1")->trigger(); }, true},
+        {"Undo button", [&] { QTest::mouseClick(preButton("UndoBtn"), Qt::LeftButton); }, true},
+        {"Front and Behind buttons", [&] {
+             selectGlass();
+             QTest::mouseClick(preButton("FrontBtn"), Qt::LeftButton);
+         }, true},
+        {"Copy and Paste help", [&] {
+             preAction("Copy1")->trigger();
+             preAction("Paste1")->trigger();
+         }, false},
+        {"Select all button", [&] { QTest::mouseClick(preButton("SelAllBtn"), Qt::LeftButton); }, false},
+        {"pick list shown and hidden", [&] {
+             preAction("Picklist1")->trigger();
+             preAction("Picklist1")->trigger();
+             QTest::mouseClick(preButton("PickBtn"), Qt::LeftButton);
+         }, false},
+        {"Mesh window", [&] {
+             preAction("Mesh1")->trigger();
+             preAction("Mesh1")->trigger();
+         }, false},
+        {"Go back to last zoom", [&] {
+             tool(PreprocTool::Zoom);
+             drag({0, -1000}, {300, 0});
+             QTest::mouseClick(preButton("LastZoomBtn"), Qt::LeftButton);
+         }, false},
+        {"length panel toggles", [&] {
+             QTest::mouseClick(preButton("CaretBtn"), Qt::LeftButton);
+             QTest::mouseClick(preButton("CaretBtn"), Qt::LeftButton);
+             pre->findChild<QAbstractButton*>(QStringLiteral("x1adjust"))->click();
+             pre->findChild<QAbstractButton*>(QStringLiteral("x2adjust"))->click();
+         }, false},
+        {"Always unlock pre-processor after simulation", [&] {
+             preAction("Alwaysunlock1")->trigger();
+             preAction("Alwaysunlock1")->trigger();
+         }, false},
         {"Select all", [&] { preAction("Selectall1")->trigger(); }, false},
         {"Un-select", [&] { selectGlass(); preAction("Unselect1")->trigger(); }, false},
         {"Select all of same kind", [&] { selectGlass(); preAction("Selectallofsamekind1")->trigger(); }, false},
