@@ -15,6 +15,7 @@
 #include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "input/DatFile.h"
@@ -220,6 +221,15 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         scale->loadValues();
         WindowStacking::bringToFront(scale);
     });
+    // A new or opened problem brings its own scale: the editor's distances use it, and the
+    // dialog left open shows it, or leaving its fields would write the old values back.
+    const int scaleListener =
+        AddModelListener([bitmap, scale = QPointer<ScaleCadWindow>(scale)](Problem& problem, ModelEvent e) {
+            if (e != ModelEvent::Replaced || !bitmap) return;
+            bitmap->L_ScalePixPerm = problem.Opt.L_ScalePixPerm;
+            if (scale && scale->isVisible()) scale->loadValues();
+        });
+    QObject::connect(window, &QObject::destroyed, [scaleListener] { RemoveModelListener(scaleListener); });
 }
 
 }  // namespace nodra
