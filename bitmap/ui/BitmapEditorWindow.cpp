@@ -775,8 +775,15 @@ void BitmapEditorWindow::pasteFromClipboard() {
 
 void BitmapEditorWindow::MyPrint() {
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (choosePrinter) {
+        if (!choosePrinter(printer)) return;
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    // The page shows the picture as the editor does: floating pixels where they are, not
+    // the hole they were lifted from.
+    editor_->SettleChanges();
     QPainter p(&printer);
     MakeExact(p);
     const QRect page = p.viewport();
@@ -912,6 +919,8 @@ void BitmapEditorWindow::CleanScaleMarking() {
 bool BitmapEditorWindow::SetCadScale(ScaleLengthType type, double lengthMetres, std::vector<std::string>& memo) {
     memo.clear();
     if (!CheckBitMapSize()) return false;
+    // A marking lifted with the selection counts where it is shown.
+    editor_->SettleChanges();
     const ScaleResult r = nodra::SetCadScale(editor_->Picture(), MyScaleColor, type, lengthMetres);
     memo = r.memo;
     if (!r.found) return false;

@@ -17,6 +17,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QPrinter;
 class QSlider;
 class QToolBar;
 class QToolButton;
@@ -121,6 +122,8 @@ public:
     // Seams for the file dialogs (tests answer them): the chosen name, or empty for Cancel.
     std::function<QString(const QString& proposed)> chooseSaveName;
     std::function<QString()> chooseOpenName;
+    // Seam for the print dialog: sets up the printer; false for Cancel.
+    std::function<bool(QPrinter&)> choosePrinter;
     // The pre-processor's Update with a BITMAP rectangle (set by the pre-processor); the
     // number of BITMAP rectangles and adding one.
     std::function<void()> preprocessorUpdate;
