@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -185,6 +186,8 @@ private:
     std::vector<QToolBar*> optionBars_;
     bool inToolChange_ = false;
     bool holdsFile_ = false;
+    // The size the caption and the size label give.
+    QSize shownSize_;
     int generation_ = 0;
     // The person answered No to saving the picture, and it has not changed since.
     bool declined_ = false;

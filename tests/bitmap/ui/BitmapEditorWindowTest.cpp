@@ -994,3 +994,46 @@ TEST(BitmapEditorWindow, PrintShowsFloatingPixelsWhereTheyAreShown) {
     EXPECT_EQ(at(2.5, 7.5), 'r');   // the red band below it
     EXPECT_EQ(at(25, 5), 'g');      // the green band
 }
+
+// Every command that changes the picture's size, and Undo and Redo of it, leaves the caption
+// and the size label at the size of the picture shown.
+TEST(BitmapEditorWindow, CaptionAndSizeLabelFollowEverySizeChange) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int width, height;
+    };
+    const Step steps[] = {
+        {"Crop by selection",
+         [&] {
+             QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+             r.editor().SetScale(100);
+             SendMouse(r, QEvent::MouseButtonPress, {2, 1});
+             SendMouse(r, QEvent::MouseMove, {22, 9});
+             SendMouse(r, QEvent::MouseButtonRelease, {22, 9});
+             r.trigger("Crop1");
+         },
+         20, 8},
+        // The crop is two steps, "Image change" and "Selection", both of the cropped picture.
+        {"Undo of the crop",
+         [&] {
+             r.trigger("Undo1");
+             r.trigger("Undo1");
+         },
+         30, 12},
+        {"Redo of the crop", [&] { r.trigger("Redo1"); }, 20, 8},
+        {"Resize", [&] { ASSERT_TRUE(r.editor().Resize(60, 40, 0, 0)); }, 60, 40},
+        {"Undo of the resize", [&] { r.trigger("Undo1"); }, 20, 8},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        ASSERT_EQ(r.editor().Picture().size(), QSize(s.width, s.height));
+        const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+        EXPECT_EQ(r.w->windowTitle().toStdString(), "Bitmap editor [bands.bmp] (" + size + ")");
+        EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text().toStdString(), size);
+    }
+}
