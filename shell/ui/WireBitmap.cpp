@@ -181,9 +181,9 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         // first. Kept, it stays in the editor and the data file keeps its picture's name.
         if (!bitmap->MyCloseQuery()) return true;
         if (!bitmap->GoOpenPic(QString::fromStdString(found))) return false;
-        // The person sees the picture the data file brought, with its material list.
-        bitmap->show();
-        bitmap->raise();
+        // The person sees the picture the data file brought, with its material list: an
+        // editor minimised before comes back.
+        ShowOnTop(bitmap);
         return true;
     };
     // The picture in the editor travels with the problem: the data file's picture line names
