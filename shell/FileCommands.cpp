@@ -107,7 +107,10 @@ void FileCommands::OpenInputFile(const std::string& name, bool pause) {
     } else {
         P.CurrentFileName = path;
         fe_.setTitle();
-        if (!P.InputError) fe_.problemReplaced();
+        // The windows follow the problem read also when its model has an error: the tables
+        // are the file's all the same, and a window still showing the old ones would write
+        // them back into it.
+        fe_.problemReplaced();
     }
     fe_.setBusyCursor(false);
     P.DataSaved = true;

@@ -104,7 +104,12 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
     connect(editor_, &ImageEditor::colorsChanged, colors_, &ColorToolbar::UpdateColors);
     connect(editor_, &ImageEditor::toolChanged, this, [this] { onToolChange(); });
     connect(editor_, &ImageEditor::undoChanged, this, [this] { onUndoChange(); });
-    connect(editor_, &ImageEditor::changed, this, [this] { declined_ = false; });
+    connect(editor_, &ImageEditor::changed, this, [this] {
+        declined_ = false;
+        // Whatever changed the picture's size (a crop, Undo or Redo of a step that changed
+        // it, a script, a picture from another window), the caption and the label say so.
+        if (QSize(editor_->ImageWidth(), editor_->ImageHeight()) != shownSize_) ShowPictureSize();
+    });
 
     listWindow_ = new BitmapMaterialListWindow(bml_, this);
     listWindow_->onScan = [this] { GetMaterials(); };
@@ -579,6 +584,7 @@ void BitmapEditorWindow::MySetCaption() {
     const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
     setWindowTitle(QStringLiteral("%1 [%2] (%3x%4)").arg(Text(354), QFileInfo(FFileName).fileName()).arg(w).arg(h));
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+    shownSize_ = QSize(w, h);
 }
 
 void BitmapEditorWindow::ShowPictureSize() {
@@ -587,6 +593,7 @@ void BitmapEditorWindow::ShowPictureSize() {
     const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
     setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(w).arg(h));
     LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
+    shownSize_ = QSize(w, h);
 }
 
 void BitmapEditorWindow::PictureWithoutFile() {
@@ -604,10 +611,9 @@ void BitmapEditorWindow::newPicture(int w, int h) {
     MyBackColor = kWhiteRgb;
     mappingChanged();
     editor_->CreateImage(w, h);
-    LabelWH->setText(QStringLiteral("%1x%2").arg(w).arg(h));
     bml_.rows.clear();
     refreshList();
-    setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(w).arg(h));
+    ShowPictureSize();
 }
 
 void BitmapEditorWindow::MyNew() {
@@ -775,14 +781,20 @@ void BitmapEditorWindow::pasteFromClipboard() {
         newPicture(500, 500);
         editor_->SetTool(kToolRectangle);
     }
-    setWindowTitle(QStringLiteral("%1 (%2x%3)").arg(Text(354)).arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
-    LabelWH->setText(QStringLiteral("%1x%2").arg(editor_->ImageWidth()).arg(editor_->ImageHeight()));
+    ShowPictureSize();
 }
 
 void BitmapEditorWindow::MyPrint() {
     QPrinter printer;
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted) return;
+    if (choosePrinter) {
+        if (!choosePrinter(printer)) return;
+    } else {
+        QPrintDialog dialog(&printer, this);
+        if (dialog.exec() != QDialog::Accepted) return;
+    }
+    // The page shows the picture as the editor does: floating pixels where they are, not
+    // the hole they were lifted from.
+    editor_->SettleChanges();
     QPainter p(&printer);
     MakeExact(p);
     const QRect page = p.viewport();
@@ -920,6 +932,8 @@ void BitmapEditorWindow::CleanScaleMarking() {
 bool BitmapEditorWindow::SetCadScale(ScaleLengthType type, double lengthMetres, std::vector<std::string>& memo) {
     memo.clear();
     if (!CheckBitMapSize()) return false;
+    // A marking lifted with the selection counts where it is shown.
+    editor_->SettleChanges();
     const ScaleResult r = nodra::SetCadScale(editor_->Picture(), MyScaleColor, type, lengthMetres);
     memo = r.memo;
     if (!r.found) return false;

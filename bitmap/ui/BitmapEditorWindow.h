@@ -7,6 +7,7 @@
 #include <QMainWindow>
 #include <QPoint>
 #include <QRgb>
+#include <QSize>
 #include <QString>
 #include <functional>
 
@@ -17,6 +18,7 @@
 class QAction;
 class QActionGroup;
 class QLabel;
+class QPrinter;
 class QSlider;
 class QToolBar;
 class QToolButton;
@@ -121,6 +123,8 @@ public:
     // Seams for the file dialogs (tests answer them): the chosen name, or empty for Cancel.
     std::function<QString(const QString& proposed)> chooseSaveName;
     std::function<QString()> chooseOpenName;
+    // Seam for the print dialog: sets up the printer; false for Cancel.
+    std::function<bool(QPrinter&)> choosePrinter;
     // The pre-processor's Update with a BITMAP rectangle (set by the pre-processor); the
     // number of BITMAP rectangles and adding one.
     std::function<void()> preprocessorUpdate;
@@ -185,6 +189,8 @@ private:
     std::vector<QToolBar*> optionBars_;
     bool inToolChange_ = false;
     bool holdsFile_ = false;
+    // The size the caption and the size label give.
+    QSize shownSize_;
     int generation_ = 0;
     // The person answered No to saving the picture, and it has not changed since.
     bool declined_ = false;

@@ -39,6 +39,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/ui/BringToFront.h"
 #include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
@@ -517,8 +518,10 @@ void CadViewerWindow::ExportToBitmap() {
         canvas_->update();
         QApplication::restoreOverrideCursor();
     }
-    if (bitmap_ && !bitmap_->isVisible()) bitmap_->show();
-    if (bitmap_) bitmap_->raise();
+    // The editor comes up with the picture, also when it was minimised (a minimised window
+    // counts as shown and would stay an entry in the task list), with the keyboard for the
+    // work on the picture.
+    BringToFront(bitmap_);
 }
 
 void CadViewerWindow::printDrawing() {

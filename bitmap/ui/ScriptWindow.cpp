@@ -120,6 +120,9 @@ void DoScript(BitmapEditorWindow& bitmap, Problem& P, Materials& M, const QStrin
     if (fileName.isEmpty() || !f.exists() || !f.open(QIODevice::ReadOnly) || !ed.hasPicture()) return;
     const QByteArray bytes = f.readAll();
     const QString step = bitmap.cmpStandardDrawer()->objectName();
+    // Floating pixels land where they are shown before the script draws (or whitens), and a
+    // text being typed is given up: neither belongs on the picture the script leaves.
+    ed.SettleChanges();
     if (emptyFirst) {
         // White at the same size, as a step of its own: the picture before stays in the undo list.
         ed.Canvas().fill(kWhiteRgb);

@@ -182,6 +182,11 @@ void TDepWindow::FormShow() {
     showRunState();
 }
 
+void TDepWindow::reload() {
+    FormShow();
+    if (graph_->isVisible()) graph_->FormShow();
+}
+
 void TDepWindow::clearSnowLabels() {
     LabelThick->clear();
     LabelR->clear();

@@ -28,6 +28,8 @@ public:
     void setDataDir(std::function<std::string()> dataDir) { dataDir_ = std::move(dataDir); }
 
     void FormShow();
+    // Shows the options of a problem just read or made new; a chart shown follows its list.
+    void reload();
     // Checks the cold-spell period; with `quiet` false each fault is reported.
     bool ValidateColdSpell();
     bool LoadSnowFile();

@@ -15,6 +15,7 @@
 #include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "input/DatFile.h"
@@ -180,9 +181,9 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         // first. Kept, it stays in the editor and the data file keeps its picture's name.
         if (!bitmap->MyCloseQuery()) return true;
         if (!bitmap->GoOpenPic(QString::fromStdString(found))) return false;
-        // The person sees the picture the data file brought, with its material list.
-        bitmap->show();
-        bitmap->raise();
+        // The person sees the picture the data file brought, with its material list: an
+        // editor minimised before comes back.
+        ShowOnTop(bitmap);
         return true;
     };
     // The picture in the editor travels with the problem: the data file's picture line names
@@ -220,6 +221,15 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         scale->loadValues();
         WindowStacking::bringToFront(scale);
     });
+    // A new or opened problem brings its own scale: the editor's distances use it, and the
+    // dialog left open shows it, or leaving its fields would write the old values back.
+    const int scaleListener =
+        AddModelListener([bitmap, scale = QPointer<ScaleCadWindow>(scale)](Problem& problem, ModelEvent e) {
+            if (e != ModelEvent::Replaced || !bitmap) return;
+            bitmap->L_ScalePixPerm = problem.Opt.L_ScalePixPerm;
+            if (scale && scale->isVisible()) scale->loadValues();
+        });
+    QObject::connect(window, &QObject::destroyed, [scaleListener] { RemoveModelListener(scaleListener); });
 }
 
 }  // namespace nodra

@@ -132,7 +132,7 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
             if (!StepsForm[n]->MyCloseQuery()) return false;
         return true;
     });
-    const int listener = AddModelListener([StepsForm, FuncForm](Problem& p, ModelEvent e) {
+    const int listener = AddModelListener([StepsForm, FuncForm, TDepForm, IsoSettForm](Problem& p, ModelEvent e) {
         if (e != ModelEvent::Replaced) return;
         // A problem just read is as saved: refreshing the shown windows edits nothing.
         const bool saved = p.DataSaved;
@@ -140,6 +140,10 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
             StepsForm[n]->reload();
             if (FuncForm[n]->isVisible()) FuncForm[n]->FormShow();
         }
+        // The option windows that New and Open leave open hold their options in their fields:
+        // they show the new problem's, or their Close would write the old ones into it.
+        if (TDepForm->isVisible()) TDepForm->reload();
+        if (IsoSettForm->isVisible()) IsoSettForm->FormShow();
         p.DataSaved = saved;
     });
     // The windows go with the main window: nothing may call them after that.

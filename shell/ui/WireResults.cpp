@@ -55,7 +55,16 @@ void WireResultWindows(MainWindow& main, Problem& P) {
         post->PaintGraphics(true);
     });
     // An edited or replaced model is prepared again and fitted on the next activation.
-    const int token = AddModelListener([post](Problem&, ModelEvent) { post->modelChanged(); });
+    // A file read with an input error is not laid out in a shown post-processor, which would
+    // build the faulty model again: it is fitted to the new problem when it is next prepared.
+    const int token = AddModelListener([post](Problem& problem, ModelEvent e) {
+        if (e == ModelEvent::Replaced && problem.InputError) {
+            post->state().PostViewFitted = false;
+            post->state().CaptionBase = FileCaptionBase(problem);
+            return;
+        }
+        post->modelChanged();
+    });
     QObject::connect(post, &QObject::destroyed, [token] { RemoveModelListener(token); });
 
 

@@ -1,7 +1,13 @@
 """Flow 15: the windows the bitmap editor's colour bar opens, as a person works with them: the
 material pick list stays over the editor while one draws, picks, and draws again; CAD import
 brings back a minimised CAD viewer; the bitmap scale dialog, closed with a length of 0 by the
-close button or Esc, says why it stays, and closes once the length is mended."""
+close button or Esc, says why it stays, and closes once the length is mended.
+
+Flow 16: Export to bitmap in the CAD viewer brings back the bitmap editor that was minimised,
+with the exported picture's size in its caption."""
+
+import os
+import re
 
 from desktop import FlowFailure, wait_until
 from flows import MAIN_TITLE, PICK_LIST, click_tool_button, flow, start_with
@@ -126,3 +132,46 @@ def bitmap_colour_bar_windows(d):
         raise FlowFailure("closing the bitmap scale dialog with a length of 0.25 shows a box")
     pick_list_over_editor(d)
     d.screenshot("scale-closed")
+
+
+@flow("16-cad-export-brings-back-the-editor", screens=((1600, 1000), (1280, 800)))
+def cad_export_brings_back_the_editor(d):
+    d.copy_in("two-layers.dxf", source=os.path.join(d.repo, "tests", "data", "cad"))
+    start_with(d)
+    d.menu(BITMAP, window=MAIN_TITLE)
+    d.wait_window("the bitmap editor", starts=BITMAP)
+
+    # A drawing in the CAD viewer, opened as a person opens it.
+    click_tool_button(d, "CAD import", BITMAP)
+    d.wait_on_top("the CAD viewer", title=CAD)
+    d.click_control("push button", lambda n: n.startswith("Open"), window=CAD)
+    d.wait_on_top("the CAD viewer's open dialog", starts="Open")
+    d.key("ctrl+a")
+    d.type_text(os.path.join(d.work, "two-layers.dxf"))
+    d.key("Return")
+    d.wait_no_window(starts="Open")
+    d.control("label", lambda n: n.upper().startswith("TWO-LAYERS.DXF"), window=CAD, timeout=10)
+    d.screenshot("cad-drawing-open")
+
+    # The editor minimised, the viewer left on the screen.
+    d.xdotool("windowminimize", d.window(starts=BITMAP).id)
+    wait_until("the bitmap editor to be minimised", lambda: d.window(starts=BITMAP) is None, 5)
+    if d.window(title=CAD) is None:
+        raise FlowFailure("minimising the bitmap editor took the CAD viewer along: "
+                          + "; ".join(repr(w) for w in d.windows()))
+    d.activate(d.window(title=CAD))
+    d.screenshot("editor-minimised")
+
+    d.click_control("push button", "Export to bitmap", window=CAD)
+    try:
+        d.wait_on_top("the bitmap editor after Export to bitmap", starts=BITMAP, timeout=5)
+    except FlowFailure:
+        d.screenshot("editor-not-back")
+        raise FlowFailure("Export to bitmap does not bring back the minimised bitmap editor: "
+                          + "; ".join(repr(w) for w in d.windows()))
+    d.wait_all_on_screen("Export to bitmap")
+    caption = wait_until("the exported picture's size in the caption",
+                         lambda: (lambda w: w and re.search(r"\((\d+)x(\d+)\)", w.title))(d.window(starts=BITMAP)), 5)
+    if max(int(caption.group(1)), int(caption.group(2))) != 1000:
+        raise FlowFailure(f"the editor's caption after the export gives {caption.group(0)}, not a longer side of 1000")
+    d.screenshot("editor-back-with-export")

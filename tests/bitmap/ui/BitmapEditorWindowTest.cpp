@@ -12,9 +12,12 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
+#include <QPrinter>
+#include <QProcess>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QSpinBox>
+#include <QStandardPaths>
 #include <QCheckBox>
 #include <QTest>
 #include <QTimer>
@@ -38,6 +41,7 @@
 #include "bitmap/ui/ImageEditor.h"
 #include "bitmap/ui/ImageSizeForm.h"
 #include "bitmap/ui/RemapWindow.h"
+#include "bitmap/ui/ScriptWindow.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -744,18 +748,35 @@ void SendMouse(WindowRig& r, QEvent::Type type, QPoint picture) {
     QApplication::sendEvent(view, &e);
 }
 
+// Selects the pixels from `from` to `to` (picture points) with the selection tool, grabs them
+// at `grab` and drags them to `dropAt`: they float there.
+void LiftAndMove(WindowRig& r, QPoint from, QPoint to, QPoint grab, QPoint dropAt) {
+    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+    r.editor().SetScale(100);
+    SendMouse(r, QEvent::MouseButtonPress, from);
+    SendMouse(r, QEvent::MouseMove, to);
+    SendMouse(r, QEvent::MouseButtonRelease, to);
+    SendMouse(r, QEvent::MouseButtonPress, grab);
+    SendMouse(r, QEvent::MouseMove, dropAt);
+    SendMouse(r, QEvent::MouseButtonRelease, dropAt);
+}
+
 // Lifts the top left 5 × 5 pixels (red on the three bands) with the selection tool and drags
 // them to (12, 2): they float there, their place already white.
 void LiftTopLeftSquare(WindowRig& r) {
-    QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
-    r.editor().SetScale(100);
-    SendMouse(r, QEvent::MouseButtonPress, {0, 0});
-    SendMouse(r, QEvent::MouseMove, {5, 5});
-    SendMouse(r, QEvent::MouseButtonRelease, {5, 5});
-    SendMouse(r, QEvent::MouseButtonPress, {2, 2});
-    SendMouse(r, QEvent::MouseMove, {14, 4});
-    SendMouse(r, QEvent::MouseButtonRelease, {14, 4});
+    LiftAndMove(r, {0, 0}, {5, 5}, {2, 2}, {14, 4});
     ASSERT_EQ(r.editor().Picture().pixel(0, 0), 0xFFFFFFFFu);
+}
+
+// Clicks the text tool in at (5, 5) and types "WWWW" in black: the text is being typed.
+void TypeText(WindowRig& r) {
+    r.editor().SetForeColor(0xFF000000u);
+    r.editor().SetTool(kToolText);
+    QTest::mouseClick(r.editor().viewport(), Qt::LeftButton, Qt::NoModifier, r.editor().RelativePosition({5, 5}));
+    QWidget* memo = r.editor().findChild<QWidget*>(QStringLiteral("TextEditor"));
+    ASSERT_NE(memo, nullptr);
+    ASSERT_TRUE(memo->isVisible());
+    QTest::keyClicks(memo, QStringLiteral("WWWW"));
 }
 
 }  // namespace
@@ -853,4 +874,166 @@ TEST(BitmapEditorWindow, SaveAndItsQuestionTakeWhatIsShown) {
     r.trigger("Open1");
     EXPECT_FALSE(memo->isVisible());
     EXPECT_EQ(CountColor(r.editor().Picture(), 0xFF000000u), 0);
+}
+
+// "Empty bitmap before running script" whitens the picture and the script draws on the white
+// one. What was being edited on the picture before stays with it: floating pixels land there
+// (where the second Undo finds them), a text being typed is given up; neither is stamped on
+// the white picture.
+TEST(BitmapEditorWindow, ScriptOnAnEmptiedPictureLeavesWhatWasBeingEditedBehind) {
+    struct Case {
+        const char* what;
+        std::function<void(WindowRig&)> start;
+        QRgb topLeft, at12x2;  // the picture before the run, after two Undos
+    };
+    const QRgb white = 0xFFFFFFFFu, red = RgbFromColorValue(kRed), blue = RgbFromColorValue(kBlue);
+    const Case cases[] = {
+        {"floating pixels", [](WindowRig& r) { LiftTopLeftSquare(r); }, white, red},
+        {"text being typed", [](WindowRig& r) { TypeText(r); }, red, blue},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WindowRig r;
+        r.nextOpen = r.threeBands();
+        r.trigger("Open1");
+        const QString file = QString::fromStdString(r.dir / "pixel.txt");
+        {
+            QFile f(file);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write("X 29 11\n");  // one black pixel, in the white rows
+        }
+        c.start(r);
+        r.trigger("Script1");
+        auto* script = r.w->findChild<ScriptWindow*>();
+        ASSERT_NE(script, nullptr);
+        script->chooseOpenName = [file] { return file; };
+        QTest::mouseClick(script->Button1, Qt::LeftButton);
+        script->CBEmpty->setChecked(true);
+        QTest::mouseClick(script->Button2, Qt::LeftButton);
+        EXPECT_EQ(nodra::testing::Colors(r.editor().Picture()), (std::set<QRgb>{white, 0xFF000000u}));
+        EXPECT_EQ(CountColor(r.editor().Picture(), 0xFF000000u), 1);
+        r.editor().Undo();
+        EXPECT_EQ(nodra::testing::Colors(r.editor().Picture()), std::set<QRgb>{white});
+        r.editor().Undo();
+        EXPECT_EQ(r.editor().Picture().pixel(0, 0), c.topLeft);
+        EXPECT_EQ(r.editor().Picture().pixel(12, 2), c.at12x2);
+        EXPECT_EQ(CountColor(r.editor().Picture(), 0xFF000000u), 0);
+    }
+}
+
+// The scale marking is measured where it is shown: half of a 20-pixel marking lifted and
+// moved 20 pixels to the right makes a marking 20 pixels wide (x 10 to 29), not the 10 pixels
+// left on the picture under it.
+TEST(BitmapEditorWindow, ScaleMeasuresAMarkingWithFloatingPixelsWhereShown) {
+    WindowRig r;
+    QImage img = CreateFilledImage(40, 12, 0xFFFFFFFFu);
+    for (int x = 0; x < 20; ++x) img.setPixel(x, 11, RgbFromColorValue(kMyScaleColor));
+    r.editor().SetImage(img);
+    LiftAndMove(r, {0, 10}, {10, 12}, {2, 11}, {22, 11});
+    ASSERT_NE(r.editor().Picture().pixel(0, 11), RgbFromColorValue(kMyScaleColor));
+    std::vector<std::string> memo;
+    ASSERT_TRUE(r.w->SetCadScale(ScaleLengthType::Width, 0.1, memo));
+    EXPECT_DOUBLE_EQ(r.w->L_ScalePixPerm, 200.0);
+    EXPECT_EQ(memo[0], "W=29-9=20");
+}
+
+// File > Print with a floating selection: the page shows the lifted pixels where the editor
+// shows them, and not the hole they were lifted from (the page rendered by pdftoppm).
+TEST(BitmapEditorWindow, PrintShowsFloatingPixelsWhereTheyAreShown) {
+    const QString pdftoppm = QStandardPaths::findExecutable(QStringLiteral("pdftoppm"));
+    if (pdftoppm.isEmpty()) GTEST_SKIP() << "pdftoppm (poppler-utils) is not installed";
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    LiftTopLeftSquare(r);
+    const QString pdf = QString::fromStdString(r.dir / "print.pdf");
+    r.w->choosePrinter = [&pdf](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(pdf);
+        return true;
+    };
+    r.trigger("Print1");
+    QProcess render;
+    render.start(pdftoppm, {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("40"), QStringLiteral("-f"),
+                            QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"), pdf,
+                            QString::fromStdString(r.dir / "page")});
+    ASSERT_TRUE(render.waitForFinished(60000));
+    ASSERT_EQ(render.exitCode(), 0) << render.readAllStandardError().toStdString();
+    QImage page;
+    for (const char* name : {"page-1.png", "page-01.png", "page-001.png"})
+        if (page.isNull()) page.load(QString::fromStdString(r.dir / name));
+    ASSERT_FALSE(page.isNull());
+    EXPECT_TRUE(nodra::testing::SaveScreenshot(page, "bitmap-print-floating.png"));
+
+    // The bands fill the picture's top ten rows, so the strongly coloured part of the page is
+    // the picture's 30 x 10 pixels at the page's scale. The PDF holds the picture compressed
+    // with loss, so colours are told apart by their main part, away from their edges.
+    auto saturated = [](QRgb c) {
+        return std::max({qRed(c), qGreen(c), qBlue(c)}) - std::min({qRed(c), qGreen(c), qBlue(c)}) >= 150;
+    };
+    auto hue = [](QRgb c) {
+        const int r = qRed(c), g = qGreen(c), b = qBlue(c);
+        if (r >= 200 && g >= 200 && b >= 200) return 'w';
+        if (r > g + 100 && r > b + 100) return 'r';
+        if (b > r + 100 && b > g + 100) return 'b';
+        if (g > r + 100 && g > b + 100) return 'g';
+        return '?';
+    };
+    QRect coloured;
+    for (int y = 0; y < page.height(); ++y)
+        for (int x = 0; x < page.width(); ++x)
+            if (saturated(page.pixel(x, y))) coloured |= QRect(x, y, 1, 1);
+    ASSERT_GT(coloured.width(), 60);
+    const double scale = coloured.width() / 30.0;
+    EXPECT_NEAR(coloured.height(), 10 * scale, scale);
+    auto at = [&](double x, double y) {
+        return hue(page.pixel(coloured.left() + static_cast<int>(x * scale), coloured.top() + static_cast<int>(y * scale)));
+    };
+    EXPECT_EQ(at(14.5, 4.5), 'r');  // the moved pixels, over the blue band
+    EXPECT_EQ(at(2.5, 2.5), 'w');   // their old place
+    EXPECT_EQ(at(2.5, 7.5), 'r');   // the red band below it
+    EXPECT_EQ(at(25, 5), 'g');      // the green band
+}
+
+// Every command that changes the picture's size, and Undo and Redo of it, leaves the caption
+// and the size label at the size of the picture shown.
+TEST(BitmapEditorWindow, CaptionAndSizeLabelFollowEverySizeChange) {
+    WindowRig r;
+    r.nextOpen = r.threeBands();
+    r.trigger("Open1");
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        int width, height;
+    };
+    const Step steps[] = {
+        {"Crop by selection",
+         [&] {
+             QTest::mouseClick(r.w->toolButton(kToolSelection), Qt::LeftButton);
+             r.editor().SetScale(100);
+             SendMouse(r, QEvent::MouseButtonPress, {2, 1});
+             SendMouse(r, QEvent::MouseMove, {22, 9});
+             SendMouse(r, QEvent::MouseButtonRelease, {22, 9});
+             r.trigger("Crop1");
+         },
+         20, 8},
+        // The crop is two steps, "Image change" and "Selection", both of the cropped picture.
+        {"Undo of the crop",
+         [&] {
+             r.trigger("Undo1");
+             r.trigger("Undo1");
+         },
+         30, 12},
+        {"Redo of the crop", [&] { r.trigger("Redo1"); }, 20, 8},
+        {"Resize", [&] { ASSERT_TRUE(r.editor().Resize(60, 40, 0, 0)); }, 60, 40},
+        {"Undo of the resize", [&] { r.trigger("Undo1"); }, 20, 8},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.what);
+        s.act();
+        ASSERT_EQ(r.editor().Picture().size(), QSize(s.width, s.height));
+        const std::string size = std::to_string(s.width) + "x" + std::to_string(s.height);
+        EXPECT_EQ(r.w->windowTitle().toStdString(), "Bitmap editor [bands.bmp] (" + size + ")");
+        EXPECT_EQ(r.w->findChild<QLabel*>(QStringLiteral("LabelWH"))->text().toStdString(), size);
+    }
 }

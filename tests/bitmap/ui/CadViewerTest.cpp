@@ -297,6 +297,21 @@ TEST(CadViewer, ExportWithNothingShownOnlyBringsUpTheEditor) {
     EXPECT_TRUE(r.host.infos.empty());
 }
 
+// Export into a minimised editor: the editor comes back with the exported picture, its size in
+// the caption.
+TEST(CadViewer, ExportBringsBackAMinimisedEditor) {
+    Rig r;
+    r.open("two-layers.dxf");
+    r.w->showMinimized();
+    ASSERT_TRUE(r.w->isMinimized());
+    r.exportNow();
+    EXPECT_FALSE(r.w->isMinimized());
+    EXPECT_TRUE(r.w->isVisible());
+    const QSize size = r.editor().Picture().size();
+    EXPECT_EQ(std::max(size.width(), size.height()), 1000);
+    EXPECT_EQ(r.w->windowTitle(), QStringLiteral("Bitmap editor (%1x%2)").arg(size.width()).arg(size.height()));
+}
+
 TEST(CadViewer, LayersDialogOfADrawingWithoutLayersAndOfNoDrawing) {
     EXPECT_FALSE(ShowLayersDialog(nullptr, nullptr, nullptr));
     CadDocument empty;

@@ -108,6 +108,15 @@ TEST_F(BitmapMenuTest, DataFilePictureFromAnotherComputersPath) {
     EXPECT_FALSE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\gone.bmp"));
     ASSERT_FALSE(h.infos.empty());
     EXPECT_EQ(h.infos.back(), LangMenuText(406) + ": C:\\Projects\\old\\gone.bmp");
+    // A minimised editor comes back with the data file's picture.
+    bitmap->showMinimized();
+    ASSERT_TRUE(bitmap->isMinimized());
+    img.fill(qRgb(40, 50, 60));
+    ASSERT_TRUE(img.scaled(12, 4).save(QString::fromStdString(files / "wall.bmp"), "BMP"));
+    ASSERT_TRUE(datFileHooks().openPicture(*P, "C:\\Projects\\old\\wall.bmp"));
+    EXPECT_EQ(bitmap->cntImageEditor()->Picture().size(), QSize(12, 4));
+    EXPECT_FALSE(bitmap->isMinimized());
+    EXPECT_TRUE(bitmap->isVisible());
 }
 
 TEST_F(BitmapMenuTest, ThePreprocessorReadsTheMappedPicture) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QCheckBox>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -12,18 +13,27 @@
 #include <QTest>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <sstream>
 #include <memory>
 #include <string>
 
+#include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/ScaleCadWindow.h"
+#include "core/Format.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "input/DatFile.h"
+#include "input/PauseFile.h"
+#include "input/ui/FrameCavityWindow.h"
 #include "input/ui/FunctionWindow.h"
 #include "input/ui/StepsWindow.h"
 #include "input/ui/SteadyOptionsWindow.h"
+#include "input/ui/TDepWindow.h"
 #include "input/ui/TransientOptionsWindow.h"
+#include "shell/TemperatureField.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
 #include "tests/shell/ui/ProgramApplication.h"
@@ -236,6 +246,145 @@ TEST_F(InputOptionWindowsTest, ChangedSteadyOptionsAreAskedForAtExitAndSaved) {
     Problem back;
     ASSERT_TRUE(ReadDatFile(back, openName));
     EXPECT_FLOAT_EQ(back.Omega, 1.8f);
+}
+
+// The temperature-dependency and frame-cavity windows and the bitmap scale dialog hold their
+// options in their fields. Left open while another problem comes (Open of a data file or a
+// pause file, a file whose model turns out faulty once its temperature field is loaded, New),
+// they show that problem's options, and closing them (or calculating the scale) writes
+// nothing of the old problem into it.
+TEST_F(InputOptionWindowsTest, OptionWindowsLeftOpenFollowTheNextProblem) {
+    // wall.DAT: no cold spell, the period 25d to 30d at -15 degC, emissivity 0.9, 1000 pixels
+    // per metre over a marking of 0.1 m. other.DAT: a cold spell 10d to 20d at -20 degC,
+    // emissivity 0.7, 2500 pixels per metre over 0.25 m.
+    const std::string wall = copyExample("wall.DAT");
+    std::string text;
+    {
+        std::ifstream in(wall, std::ios::binary);
+        std::stringstream ss;
+        ss << in.rdbuf();
+        text = ss.str();
+    }
+    auto replaced = [](std::string t, const std::vector<std::pair<std::string, std::string>>& swaps) {
+        for (const auto& [from, to] : swaps) {
+            const auto at = t.find(from);
+            EXPECT_NE(at, std::string::npos) << from;
+            if (at != std::string::npos) t.replace(at, from.size(), to);
+        }
+        return t;
+    };
+    const std::string otherText = replaced(text, {{"&0 Cold spell", "&1 Cold spell"},
+                                                  {"start s:2160000", "start s:864000"},
+                                                  {"stop s:2592000", "stop s:1728000"},
+                                                  {"&-15 Cold spell temperature", "&-20 Cold spell temperature"},
+                                                  {"&0.9 Frame cavity emissivity", "&0.7 Frame cavity emissivity"},
+                                                  {"&1000 Bitmap pixels per metre", "&2500 Bitmap pixels per metre"},
+                                                  {"&0.1 Bitmap scale length", "&0.25 Bitmap scale length"}});
+    const std::string other = files / "other.DAT";
+    std::ofstream(other, std::ios::binary) << otherText;
+    Problem read;
+    ASSERT_TRUE(ReadDatFile(read, other));
+    std::string error;
+    ASSERT_TRUE(WritePseFile(read, files / "other.PSE", error)) << error;
+    // The same with a modification area of no width, which the reader takes; the model built
+    // for the temperature field offered with it finds the fault.
+    const std::string faulty = files / "faulty.DAT";
+    std::ofstream(faulty, std::ios::binary) << replaced(
+        otherText, {{"Number of modification areas:0", "Number of modification areas:1\nArea 1 i1 j1 i2 j2 type:1 :0 :1 :1 :1"}});
+    ASSERT_TRUE(WriteTemperatureField(read, files / "FAULTY.Tij", error)) << error;
+
+    struct Values {
+        bool coldSpell;
+        double start, stop;
+        float temp, emiss;
+        double pixPerMetre, length;
+    };
+    const Values otherValues{true, 864000, 1728000, -20, 0.7f, 2500, 0.25};
+    // New switches the run options off and keeps what the option windows hold.
+    Values newValues = otherValues;
+    newValues.coldSpell = false;
+    struct Case {
+        const char* what;
+        std::string first;
+        std::function<void()> next;
+        Values expected;
+    };
+    const Case cases[] = {
+        {"Open *.DAT", wall,
+         [&] {
+             openName = other;
+             h.answers = {Answer::No};
+             action("OpenDAT1")->trigger();
+         },
+         otherValues},
+        {"Open *.PSE", wall,
+         [&] {
+             openName = files / "other.PSE";
+             h.answers = {Answer::No};
+             action("OpenPSE1")->trigger();
+         },
+         otherValues},
+        {"Open of a file whose model is faulty", wall,
+         [&] {
+             openName = faulty;
+             h.answers = {Answer::No, Answer::Yes};  // not saved; its temperature field loaded
+             action("OpenDAT1")->trigger();
+             EXPECT_TRUE(P->InputError);
+             EXPECT_FALSE(P->DatReadError);
+         },
+         otherValues},
+        {"New", other,
+         [&] {
+             h.answers = {Answer::Yes, Answer::No};
+             action("New1")->trigger();
+         },
+         newValues},
+    };
+    auto* tdep = child<TDepWindow>("TDepForm");
+    auto* cavity = child<FrameCavityWindow>("IsoSettForm");
+    auto* bitmap = window->findChild<BitmapEditorWindow*>();
+    auto* scale = window->findChild<ScaleCadWindow*>();
+    ASSERT_TRUE(tdep && cavity && bitmap && scale);
+    auto number = [](const QLineEdit* e) { return e->text().trimmed().toDouble(); };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        openName = c.first;
+        h.answers = {Answer::No};
+        action("OpenDAT1")->trigger();
+        ASSERT_EQ(fs::path(P->CurrentFileName).filename(), fs::path(c.first).filename());
+        action("Temperaturedependecy1")->trigger();
+        action("Framecavityoptions1")->trigger();
+        bitmap->action("BtnScale")->trigger();
+        ASSERT_TRUE(tdep->isVisible() && cavity->isVisible() && scale->isVisible());
+
+        c.next();
+        const Values& v = c.expected;
+        ASSERT_TRUE(tdep->isVisible() && cavity->isVisible() && scale->isVisible());
+        EXPECT_EQ(tdep->check("CBUseColdSpell")->isChecked(), v.coldSpell);
+        EXPECT_EQ(tdep->field("StartCSTimeStr")->text().toStdString(), SecToTimeStr(v.start));
+        EXPECT_EQ(tdep->field("StopCSTimeStr")->text().toStdString(), SecToTimeStr(v.stop));
+        EXPECT_FLOAT_EQ(static_cast<float>(number(tdep->field("L_CSTemp"))), v.temp);
+        EXPECT_FLOAT_EQ(static_cast<float>(number(cavity->field("IsoEmiss"))), v.emiss);
+        EXPECT_DOUBLE_EQ(number(scale->pixPerMetreField()), v.pixPerMetre);
+        EXPECT_DOUBLE_EQ(number(scale->lengthField()), v.length);
+        // The editor's distances take the new scale.
+        EXPECT_DOUBLE_EQ(bitmap->L_ScalePixPerm, v.pixPerMetre);
+
+        QTest::mouseClick(tdep->button("Close"), Qt::LeftButton);
+        QTest::mouseClick(cavity->closeButton(), Qt::LeftButton);
+        QTest::mouseClick(scale->findChild<QPushButton*>(QStringLiteral("BtnUpdate")), Qt::LeftButton);
+        scale->close();
+        EXPECT_FALSE(tdep->isVisible() || cavity->isVisible() || scale->isVisible());
+        EXPECT_EQ(P->Opt.CBUseColdSpell, v.coldSpell);
+        EXPECT_DOUBLE_EQ(P->ColdSpellStart, v.start);
+        EXPECT_DOUBLE_EQ(P->ColdSpellStop, v.stop);
+        EXPECT_FLOAT_EQ(P->Opt.L_CSTemp, v.temp);
+        EXPECT_FLOAT_EQ(P->Opt.IsoEmiss, v.emiss);
+        EXPECT_DOUBLE_EQ(P->Opt.L_ScalePixPerm, v.pixPerMetre);
+        EXPECT_DOUBLE_EQ(P->Opt.L_scale, v.length);
+        // Nothing was changed by the person: there is nothing to save.
+        EXPECT_TRUE(P->DataSaved);
+    }
 }
 
 }  // namespace
