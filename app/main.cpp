@@ -4,7 +4,6 @@
 // with its long-lived windows, the host that shows messages in them is installed, the tips
 // are shown and the command line is evaluated; then the event loop runs.
 #include <QLocale>
-#include <QStringList>
 #include <QTimer>
 #include <clocale>
 #include <csignal>
@@ -66,7 +65,10 @@ int main(int argc, char** argv) {
         return RunBatchFromCommandLine(arguments, /*nowaitDefault=*/false);
     }
     NodraApplication app(argc, argv);
-    const QStringList args = app.arguments();
+    // The words Qt leaves (it takes its own options out of argv), as bytes: a file name is the
+    // bytes the system knows the file by, as a batch job takes it. Decoded into text and back,
+    // a name that is not UTF-8 ("w\xe4rme.DAT") would become another file's name.
+    const std::vector<std::string> words(argv + 1, argv + argc);
     app.setApplicationName(QString::fromLatin1(kApplicationTitle));
     // Numbers on screen and in files use "." whatever the user's locale says; Qt sets the C
     // library's locale from the environment when the application starts, so set it back.
@@ -102,6 +104,6 @@ int main(int argc, char** argv) {
         const int status = app.exec();
         return status != 0 ? status : window.batchExitStatus();
     }
-    if (args.size() == 2) window.OpenFromCommandLine(args[1].toStdString());
+    if (words.size() == 1) window.OpenFromCommandLine(words[0]);
     return app.exec();
 }

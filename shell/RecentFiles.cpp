@@ -48,6 +48,9 @@ void RecentFileList::CreateFileList(QSettings& settings) {
 }
 
 void RecentFileList::AddFile(const std::string& name, QSettings* settings) {
+    // The settings and the menu keep names as text: a name whose bytes are not UTF-8 text
+    // ("w\xe4rme.DAT") would come back as another file's name. It is opened, not listed.
+    if (Q(name).toStdString() != name) return;
     auto it = std::find_if(items_.begin(), items_.end(), [&](const std::string& s) { return SameName(s, name); });
     if (it != items_.end()) items_.erase(it);
     items_.insert(items_.begin(), name);

@@ -34,7 +34,8 @@ public:
     void CreateFileList(QSettings& settings);
     // Puts the name at the top (a name already in the list, in any letter case, moves there),
     // drops the oldest entry when the list has grown beyond the maximum, and stores the list
-    // when `settings` is given.
+    // when `settings` is given. A name that is not UTF-8 text is left out: the settings and
+    // the menu would give another name back.
     void AddFile(const std::string& name, QSettings* settings);
     void Store(QSettings& settings) const;
 

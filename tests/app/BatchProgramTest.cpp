@@ -98,6 +98,36 @@ TEST(Program, StartsWithAnExampleFile) {
     EXPECT_FALSE(fs::exists(folder / "BatchLog.txt"));
 }
 
+// At a display one argument opens that data file by the bytes given, as a batch job takes
+// them. Decoded into text and back, "w\xe4rme.DAT" (Latin-1) would become
+// "w\xef\xbf\xbdrme.DAT", another file of the folder, which the program would open and File >
+// Save would rewrite. Each of the two asks for an output file of its own, which opening it
+// creates; nor does the recent-files list take a name it would give back as the other.
+TEST(Program, OpensTheFileTheCommandLineNamesByItsBytes) {
+    TempFolder folder;
+    CopyExamples(folder);
+    const std::string wall = ReadBytes(folder / "wall.DAT");
+    const auto asking = [&](const std::string& out) {
+        const std::string from = "Answers and output file:Y :Y :Y :N\r\n";
+        const std::size_t at = wall.find(from);
+        return wall.substr(0, at) + "Answers and output file:Y :Y :Y :Y\r\nOutput file:" + out + "\r\n" +
+               wall.substr(at + from.size());
+    };
+    ASSERT_NE(wall.find("Answers and output file:Y :Y :Y :N\r\n"), std::string::npos);
+    const std::string latin1 = "w\xE4rme.DAT", decoded = "w\xEF\xBF\xBDrme.DAT";
+    std::ofstream(folder / latin1, std::ios::binary) << asking("RIGHT");
+    std::ofstream(folder / decoded, std::ios::binary) << asking("WRONG");
+    const std::string command = "cd '" + folder.str() + "' && XDG_CONFIG_HOME=$PWD QT_QPA_PLATFORM=offscreen timeout -s TERM 4 '" +
+                                kProgram + "' '" + latin1 + "' > program.out 2>&1";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 124) << ReadBytes(folder / "program.out");  // still running at 4 s
+    EXPECT_TRUE(fs::exists(folder / "RIGHT.OUT"));
+    EXPECT_FALSE(fs::exists(folder / "WRONG.OUT"));
+    EXPECT_EQ(ReadBytes(folder / decoded), asking("WRONG"));
+    EXPECT_EQ(ReadBytes(folder / "QUIMBO/NODRA.conf").find("rme.DAT"), std::string::npos);
+}
+
 TEST(BatchProgram, WallJobLogsFlowsAndWritesTheField) {
     TempFolder folder;
     CopyExamples(folder);
