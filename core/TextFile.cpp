@@ -77,6 +77,9 @@ bool decodeUtf8(std::string_view text, size_t& pos, char32_t& cp) {
     return true;
 }
 
+// The byte-order mark before UTF-8 text, in files and in record fields.
+constexpr std::string_view kUtf8Bom = "\xEF\xBB\xBF";
+
 char toCp1252(char32_t cp) {
     if (cp < 0x80 || (cp >= 0xA0 && cp <= 0xFF)) return static_cast<char>(cp);
     for (int k = 0; k < 32; ++k)
@@ -174,6 +177,12 @@ fs::file_type TypeOfMode(mode_t mode) {
 // The refusal of a name that is there and is not a regular file, nor a link to one; empty
 // otherwise. `missing` tells whether nothing (or a link to nothing) is there.
 std::string NonRegular(const std::string& path, bool& missing) {
+    // The system takes a name up to its first NUL byte: such a name would stand for another
+    // file than the one it spells.
+    if (path.find('\0') != std::string::npos) {
+        missing = false;
+        return NulInName(path);
+    }
     std::error_code ec;
     const fs::file_status st = fs::status(path, ec);
     missing = ec || !fs::exists(st);
@@ -187,6 +196,12 @@ std::string NothingWritten(const std::string& refusal) {
 }
 
 }  // namespace
+
+std::string NulInName(const std::string& name) {
+    std::string shown;
+    for (const char c : name) shown += c == '\0' ? std::string("<NUL>") : std::string(1, c);
+    return shown + " holds a NUL byte, which no file name holds.";
+}
 
 std::string NotARegularFile(const std::string& path) {
     bool missing = false;
@@ -399,8 +414,7 @@ std::vector<std::string> TextLines::strings() const {
 }
 
 TextLines SplitTextFile(std::string_view bytes, bool allCRs) {
-    constexpr std::string_view kBom = "\xEF\xBB\xBF";
-    if (bytes.starts_with(kBom)) return TextLines::Split(bytes.substr(kBom.size()), false, allCRs);
+    if (bytes.starts_with(kUtf8Bom)) return TextLines::Split(bytes.substr(kUtf8Bom.size()), false, allCRs);
     return TextLines::Split(bytes, !IsUtf8Text(bytes), allCRs);
 }
 
@@ -504,8 +518,11 @@ static bool SaysTheSameInCp1252(const std::string& line) {
     return EveryCharBeyondAscii(line, [](char32_t cp) { return toCp1252(cp) != '?' || cp1252Replacement(cp); });
 }
 
-std::string TextFileBytes(const std::vector<std::string>& lines) {
-    const bool cp1252 = std::all_of(lines.begin(), lines.end(), SaysTheSameInCp1252);
+std::string TextFileBytes(const std::vector<std::string>& lines, TextSymbols symbols) {
+    const auto fits = [symbols](const std::string& line) {
+        return symbols == TextSymbols::Kept ? FitsCp1252(line) : SaysTheSameInCp1252(line);
+    };
+    const bool cp1252 = std::all_of(lines.begin(), lines.end(), fits);
     // UTF-8 with its byte-order mark, as the recorder file is written.
     std::string bytes = cp1252 ? "" : "\xEF\xBB\xBF";
     for (const std::string& line : lines) {
@@ -513,6 +530,52 @@ std::string TextFileBytes(const std::vector<std::string>& lines) {
         bytes += "\r\n";
     }
     return bytes;
+}
+
+std::vector<std::string> OtherReadings(const std::string& name) {
+    std::vector<std::string> readings;
+    if (std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }))
+        return readings;
+    // Read as UTF-8: the bytes are the name itself.
+    readings.push_back(Cp1252ToUtf8(name));
+    // Read as Windows-1252: the bytes were these.
+    if (FitsCp1252(name)) {
+        std::string bytes = Utf8ToCp1252(name);
+        if (IsUtf8Text(bytes) && bytes != name) readings.push_back(std::move(bytes));
+    }
+    return readings;
+}
+
+std::string FieldBytes(const std::string& text) {
+    if (FitsCp1252(text)) return Utf8ToCp1252(text);
+    return std::string(kUtf8Bom) + text;
+}
+
+std::string FieldText(std::string_view bytes) {
+    if (bytes.starts_with(kUtf8Bom)) {
+        const std::string_view rest = bytes.substr(kUtf8Bom.size());
+        if (EveryCharBeyondAscii(rest, [](char32_t) { return true; })) return std::string(rest);
+    }
+    return Cp1252ToUtf8(std::string(bytes));
+}
+
+std::string FieldPrefix(const std::string& text, std::size_t capacity) {
+    if (FieldBytes(text).size() <= capacity) return text;
+    // The longer of two starts: the characters that Windows-1252 holds, one byte each, up to
+    // the capacity; and the UTF-8 bytes that fit after the mark, cut between characters.
+    std::size_t pos = 0, chars = 0;
+    while (pos < text.size() && chars < capacity) {
+        std::size_t next = pos;
+        char32_t cp = 0;
+        if (!decodeUtf8(text, next, cp) || toCp1252(cp) == '?') break;
+        pos = next;
+        ++chars;
+    }
+    std::string inCp1252 = text.substr(0, pos);
+    std::size_t cut = capacity > kUtf8Bom.size() ? std::min(text.size(), capacity - kUtf8Bom.size()) : 0;
+    while (cut > 0 && cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;
+    std::string inUtf8 = text.substr(0, cut);
+    return Utf8Chars(inUtf8) > Utf8Chars(inCp1252) ? inUtf8 : inCp1252;
 }
 
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines) {
@@ -655,8 +718,8 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
 }
 
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
-                          std::string& error) {
-    return WriteFileAtomic(path, TextFileBytes(lines), error);
+                          std::string& error, TextSymbols symbols) {
+    return WriteFileAtomic(path, TextFileBytes(lines, symbols), error);
 }
 
 bool AppendTextLine(const std::string& path, const std::string& line, std::string* error) {

@@ -44,6 +44,10 @@ private:
 // to" one of them). Found without opening it: a read would wait on a pipe, and opening a
 // device can act on it.
 std::string NotARegularFile(const std::string& path);
+// The refusal of a name that holds a NUL byte ("cold.fun<NUL>warm.fun holds a NUL byte, which
+// no file name holds."): the system would take the name up to it, another file. The checks
+// above and every reader and writer here refuse such a name so.
+std::string NulInName(const std::string& name);
 // The same refusal of a name that is there and is something else than a regular file; empty
 // also when nothing is there (for callers that say "not found" in their own words).
 std::string NotARegularFileThere(const std::string& path);
@@ -77,10 +81,31 @@ bool FitsCp1252(const std::string& text);
 // counts): a text file written in UTF-8, not in Windows-1252 (whose text would have to read
 // like "Ã¤" to pass).
 bool IsUtf8Text(std::string_view bytes);
+// What a Windows-1252 text file makes of the symbols the code page lacks. The program's own
+// texts (a flow table, a report) write them as words ("Sum" for "∑"); a text a person wrote (a
+// name, a note, a step table) keeps every character, so such a symbol makes the file UTF-8.
+enum class TextSymbols { AsWords, Kept };
+// A text in a field of a binary record (a material's name, a drawing's label): its bytes in
+// Windows-1252 when every character has its byte there, as such fields have always been
+// written; else UTF-8 after a byte-order mark, so that "Стена" and "Бетон" stay two names
+// rather than both "?????". FieldText reads either back.
+std::string FieldBytes(const std::string& text);
+std::string FieldText(std::string_view bytes);
+// The longest start of `text` whose FieldBytes fit `capacity` bytes; a cut never splits a
+// character.
+std::string FieldPrefix(const std::string& text, std::size_t capacity);
+
+// The other readings of a name taken from a text file: its bytes read as Windows-1252 where
+// the file was read as UTF-8, and as UTF-8 where it was read as Windows-1252. A Windows-1252
+// file whose only high bytes happen to form UTF-8 ("Maß²" is DF B2, one UTF-8 letter) is read
+// as UTF-8, so a name not found as read is looked for in these before it is "not found".
+// Empty for a name in ASCII.
+std::vector<std::string> OtherReadings(const std::string& name);
+
 // The bytes of a text file of `lines` (CR LF after each): Windows-1252 when every line fits it
-// (the program's own symbols written as words there, "Sum" for "∑"), else UTF-8 after a
-// byte-order mark, so that a name in Cyrillic or Greek is kept as it is rather than as "?".
-std::string TextFileBytes(const std::vector<std::string>& lines);
+// (with `symbols` as above), else UTF-8 after a byte-order mark, so that a name in Cyrillic or
+// Greek is kept as it is rather than as "?".
+std::string TextFileBytes(const std::vector<std::string>& lines, TextSymbols symbols = TextSymbols::AsWords);
 
 // Reads all lines of a regular text file. False when it is not one or cannot be read. For
 // files of the program's own kinds the readers use ReadTextFile with the limit of the kind.
@@ -91,7 +116,7 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // (NotAFileToReplace), which stays as it was. Through a link to a file, the file it leads to is
 // saved.
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
-                          std::string& error);
+                          std::string& error, TextSymbols symbols = TextSymbols::AsWords);
 // The same for raw bytes.
 bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
 // The same with the bytes handed over in pieces, for a file too large to be built whole first:

@@ -11,8 +11,6 @@
 
 namespace nodra::datfile {
 
-inline constexpr int kMaxNoteLength = 65;
-
 inline constexpr const char* kSectionNames[8] = {
     "  Geometrical Meshes",     "  Thermal Properties",   "  Functions",
     "  Boundary Conditions",    "  Internal Modifications", "  Internal Resistances",

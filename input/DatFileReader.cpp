@@ -81,6 +81,15 @@ std::string Within(const std::string& folder, const std::string& name) {
     return (fs::path(folder) / p).string();
 }
 
+// The name of a file the data file names, as it is found in `folder`: as read, else in the
+// other reading of the file's bytes (OtherReadings), else as read (to be reported missing).
+std::string FoundReading(const std::string& folder, const std::string& name) {
+    if (IsRegularFile(Within(folder, name))) return name;
+    for (const std::string& other : OtherReadings(name))
+        if (IsRegularFile(Within(folder, other))) return other;
+    return name;
+}
+
 // Texts of the message table that have no built-in English text yet.
 std::string MessageText(int index) {
     const std::string& text = LangMenuText(index);
@@ -194,6 +203,21 @@ private:
         marker(what);
         return c.restOfLine();
     }
+    // A file name after ":". A NUL byte in it would end the name where the system reads it: the
+    // file used would be another than the one the line names.
+    std::string fileName(const char* what) {
+        marker(what);
+        const int at = c.lineNumber();
+        std::string name = c.restOfLine();
+        refuseNul(name, what, at);
+        return name;
+    }
+    void refuseNul(const std::string& name, const char* what, int at) {
+        if (name.find('\0') == std::string::npos) return;
+        std::string shown;
+        for (const char ch : FirstChars(name, 160)) shown += ch == '\0' ? std::string("<NUL>") : std::string(1, ch);
+        throw ReadFault{std::string(what) + " \"" + shown + "\" holds a NUL byte, which no file name holds", at};
+    }
     std::string line(const char* what) {
         std::string s;
         if (!c.wholeLine(s)) fault(std::string("end of file before ") + what);
@@ -217,6 +241,7 @@ private:
     bool ampSingle(float& value);
     bool ampInt(int32_t& value);
     std::string optionText();
+    std::string optionFileName(const char* what);
 
     void readHeader(std::vector<bool>& listed);
     void readMeshes();
@@ -324,7 +349,7 @@ void DatReader::readHeader(std::vector<bool>& listed) {
         for (std::size_t k = 0; k < P.ProjectNotes.size(); ++k) {
             const std::string text = line("the project notes");
             if (sectionOf(text) >= 0 && noteUnexpected(text)) sectionAsNote = static_cast<int>(k) + 1;
-            P.ProjectNotes[k] = FirstChars(text, kMaxNoteLength);
+            P.ProjectNotes[k] = ProjectNote(text);
         }
 
     // The list of sections, up to an empty line.
@@ -520,7 +545,7 @@ void DatReader::readFunctions() {
             f.letter = kind;
             f.kind = kind == 'B' ? 2 : 3;
             if (above(2.99)) {
-                const std::string name = Trim(text("a step file name"));
+                const std::string name = FoundReading(folder_, Trim(fileName("a step file name")));
                 f.stepfile = name;
                 loadStepFile(k, name);
             } else {
@@ -804,7 +829,7 @@ void DatReader::readSimulation() {
     for (int k = 0; k < 3; ++k) P.DatCarriedAnswers[k] = answers[k] == 'Y' ? 'Y' : 'N';
     P.WriteOutFile = answers[3] == 'Y';
     if (P.WriteOutFile) {
-        const std::string name = FirstChars(Trim(text("the output file name")), kMaxOutNameLength);
+        const std::string name = FirstChars(Trim(fileName("the output file name")), kMaxOutNameLength);
         fs::path out = fs::path(LastNamePart(name));  // a folder of another computer too
         if (out.empty() || out == "." || out == "..") out = "NODRA.OUT";
         P.OutFileName = UpperCase(out.replace_extension(".OUT").string());
@@ -869,6 +894,14 @@ bool DatReader::ampInt(int32_t& value) {
 std::string DatReader::optionText() {
     if (!c.skipToMarker(':')) throw OptionsEnd{};
     return c.restOfLine();
+}
+
+std::string DatReader::optionFileName(const char* what) {
+    if (!c.skipToMarker(':')) throw OptionsEnd{};
+    const int at = c.lineNumber();
+    std::string name = c.restOfLine();
+    refuseNul(name, what, at);
+    return name;
 }
 
 void DatReader::readOptions() {
@@ -957,7 +990,7 @@ void DatReader::readOptionItems() {
 
     if (c.eof()) return;
     if (atLeast(4.2)) {
-        const std::string name = Trim(optionText());                         // 23
+        const std::string name = FoundReading(dataFolder(), Trim(optionFileName("the material file name")));  // 23
         P.MtlFileName = name.empty() ? "NONE" : name;
         loadMaterialFile(name);
     } else {
@@ -967,7 +1000,7 @@ void DatReader::readOptionItems() {
             loadMaterialFile(P.MtlFileName);
         }
     }
-    openDrawing(optionText());                                               // 24
+    openDrawing(optionFileName("the drawing file name"));                    // 24
 
     if (atLeast(4.1)) {
         const char* dirs[2] = {"x", "y"};
@@ -1027,7 +1060,7 @@ void DatReader::readOptionItems() {
     }
     if (atLeast(7.1))
         if (optionLine(v) && v >= 0 && v < kPolyStepItems) O.CB_PolyStep = v;  // 44
-    if (atLeast(7.11)) openPicture(Trim(optionText()));                      // 45
+    if (atLeast(7.11)) openPicture(FoundReading(folder_, Trim(optionFileName("the picture file name"))));  // 45
     if (atLeast(8.0)) {
         optionFlag(O.CBTrimPoints);                                          // 46
         optionFlag(O.CBTrimBmp);                                             // 47

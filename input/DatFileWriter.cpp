@@ -130,11 +130,16 @@ void DatWriter::header(const std::string& path) {
     const std::string stars(66, '*');
     L(stars);
     L(std::string("* NODRA version ") + kDatVersionText);
-    L(kHeaderNamePrefix + FileNameText(UpperFileName(path)));
+    // Free text, unlike the file-name lines below: a comma before a digit in the data file's own
+    // name ("* WAND 0, 2M.DAT") gets the blank every free text gets, as files of this program
+    // have always had it there, and readers that know no file-name lines take them.
+    L(kHeaderNamePrefix + FreeText(UpperFileName(path)));
     L("*");
     L(stars);
     L(stars);
-    for (const auto& note : P.ProjectNotes) L(FirstChars(FreeText(note), kMaxNoteLength));
+    // The blank FreeText puts after a comma before a digit is not counted (ProjectNote): the
+    // note's last character stays in the line.
+    for (const auto& note : P.ProjectNotes) L(ProjectNote(FreeText(note)));
     for (const char* name : kSectionNames) L(name);
     L("");
 }
@@ -470,7 +475,7 @@ bool WriteDatFile(const Problem& P, const std::string& path, std::string& error,
         return false;
     }
     why = SaveFault::Disk;
-    if (!WriteTextLinesAtomic(path, lines, error)) return false;
+    if (!WriteTextLinesAtomic(path, lines, error, TextSymbols::Kept)) return false;
     why = SaveFault::None;
     return true;
 }

@@ -59,7 +59,7 @@ bool ParsePickLine(const std::string& line, PickPropRec& values, std::string& na
     return true;
 }
 
-std::string PickItemText(const std::string& line) { return Trim(line.substr(0, 40)); }
+std::string PickItemText(const std::string& line) { return Trim(Utf8Prefix(line, 40)); }
 
 void LoadMaterialList(Problem& P, MaterialPickList& list, const std::string& path) {
     list.items.clear();
@@ -78,8 +78,10 @@ void LoadMaterialList(Problem& P, MaterialPickList& list, const std::string& pat
     }
     // A line cut at the end of the head is not an entry.
     if (!whole) bytes.resize(bytes.rfind('\n') == std::string::npos ? 0 : bytes.rfind('\n') + 1);
-    // The names are taken as the file's bytes.
-    const TextLines lines = TextLines::Split(bytes, false);
+    // Read as every text file of the program: Windows-1252, or UTF-8 where it is written so.
+    // Taken as raw bytes, a "Wärme" of a Windows-1252 list would be no text at all, shown as
+    // "W�rme" and never the name a data file gives.
+    const TextLines lines = SplitTextFile(bytes);
     int i = 0;
     for (std::size_t k = 0; i < kMaxPickLines && k < lines.size(); ++k) {
         const std::string line(lines[k]);

@@ -127,11 +127,21 @@ void StoreNoteLines(Problem& P, const std::vector<std::string>& lines) {
             P.ProjectNotes[k].clear();
             continue;
         }
-        // The data file holds one byte per character: cut there, then back to UTF-8.
-        std::string bytes = Utf8ToCp1252(lines[k]);
-        if (bytes.size() > kMaxNoteChars) bytes.resize(kMaxNoteChars);
-        P.ProjectNotes[k] = Cp1252ToUtf8(bytes);
+        P.ProjectNotes[k] = ProjectNote(lines[k]);
     }
+}
+
+std::string ProjectNote(const std::string& text) {
+    const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
+    std::size_t counted = 0;
+    for (std::size_t k = 0; k < text.size(); ++k) {
+        // A UTF-8 character counts at its first byte.
+        if ((static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
+        if (text[k] == ' ' && k > 0 && text[k - 1] == ',' && digit(k + 1)) continue;
+        if (counted == kMaxNoteChars) return text.substr(0, k);
+        ++counted;
+    }
+    return text;
 }
 
 }  // namespace nodra

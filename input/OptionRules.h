@@ -92,8 +92,13 @@ bool AcceptMeshSettings(Problem& P, const MeshSettings& s, MeshSettings& accepte
 inline constexpr std::size_t kMaxNoteChars = 65;
 // The non-empty notes, in order, one per line.
 std::vector<std::string> NoteLines(const Problem& P);
-// Note k takes line k, as single-byte text cut to 65 characters; lines after the fifth are
-// dropped, missing lines give empty notes.
+// Note k takes line k (ProjectNote); lines after the fifth are dropped, missing lines give
+// empty notes.
 void StoreNoteLines(Problem& P, const std::vector<std::string>& lines);
+// A note as it is kept: its first 65 characters, in whatever script they are written. A
+// blank between a comma and a digit is not counted: the data file puts one there (a comma
+// before a digit would read as a decimal comma), and that blank never pushes a typed
+// character out of a note written and read back.
+std::string ProjectNote(const std::string& text);
 
 }  // namespace nodra

@@ -172,7 +172,7 @@ bool WritePseFile(const Problem& P, const std::string& path, std::string& error,
         return false;
     }
     why = SaveFault::Disk;
-    if (!WriteTextLinesAtomic(path, lines, error)) return false;
+    if (!WriteTextLinesAtomic(path, lines, error, TextSymbols::Kept)) return false;
     why = SaveFault::None;
     return true;
 }

@@ -27,11 +27,9 @@ bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& er
         error = path + " is not written: " + why;
         return false;
     }
-    std::string bytes;
-    for (const std::string& line : table.lines) {
-        bytes += Utf8ToCp1252(line);
-        bytes += "\r\n";
-    }
+    // As every text file a person writes in: Windows-1252 when each line fits it, else UTF-8
+    // after a byte-order mark, so a comment in Cyrillic stays as typed.
+    const std::string bytes = TextFileBytes(table.lines, TextSymbols::Kept);
     if (bytes.size() > kFunctionFileKind.maxBytes) {
         error = path + " is not written: its " + std::to_string(bytes.size()) + " bytes are more than a " +
                 kFunctionFileKind.name + " can hold (" + std::to_string(kFunctionFileKind.maxBytes / kMiB) + " MiB).";

@@ -18,7 +18,8 @@ struct StepTable;
 // it was.
 bool LoadFunctionFile(const std::string& path, StepTable& table, std::string& error);
 // Writes the table's lines with CR LF through a temporary file, so a failed save keeps the
-// old file. A table of more lines than a step table holds, of a line longer than one can be,
+// old file: in Windows-1252 when every line fits it, else in UTF-8 after a byte-order mark
+// (what the readers take back as written). A table of more lines than a step table holds, of a line longer than one can be,
 // or of more bytes than a function file can be is not written: every reader would refuse it. False with a reason on
 // failure. A good save clears `modified`.
 bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& error);

@@ -363,9 +363,9 @@ void TakeMaterial(DrawObject& o, const MaterialList& list, int pickedIndex) {
         o.MyIndex = -1;
         return;
     }
-    std::string bytes = Utf8ToCp1252(list.at(pickedIndex).MatName);
-    if (bytes.size() > static_cast<std::size_t>(kMatNameMax)) bytes.resize(kMatNameMax);
-    o.MyMaterial = Cp1252ToUtf8(bytes);
+    // The name whole, in whatever letters it is written: the object is relinked by it. A name
+    // that no drawing file holds is refused when the drawing is saved.
+    o.MyMaterial = list.at(pickedIndex).MatName;
     o.MyIndex = pickedIndex;
 }
 

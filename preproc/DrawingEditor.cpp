@@ -549,13 +549,11 @@ void DrawingEditor::ApplyMaterial(const std::string& name, int index,
         if (ask && !ask(text)) return;
     }
     if (n == 0) return;
-    std::string cut = name;
-    if (cut.size() > static_cast<std::size_t>(kMatNameMax)) cut.resize(kMatNameMax);
     S_.drawing.BackupForUndo();
     for (DrawObject& o : S_.drawing.layer(kLayerMaterials).Objects) {
         if (!o.Selected || !HasMaterial(o)) continue;
         if (o.cls == DrawClass::TPolyObj && UpperCase(name) == "BITMAP") continue;
-        o.MyMaterial = cut;
+        o.MyMaterial = name;
         o.MyIndex = index;
     }
     Edited();

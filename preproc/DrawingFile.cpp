@@ -44,18 +44,18 @@ public:
         u32(static_cast<uint32_t>(bits >> 32));
     }
     void raw(const char* p, std::size_t n) { bytes_.append(p, n); }
-    // Length byte + `capacity` bytes, the unused ones zero (Windows-1252).
+    // Length byte + `capacity` bytes, the unused ones zero (FieldBytes: Windows-1252, or UTF-8
+    // after a byte-order mark for a text beyond it). A material name that does not fit is
+    // refused before the file is written (MaterialNamesBeyondDrawing).
     void shortString(const std::string& utf8, int capacity) {
-        std::string b = Utf8ToCp1252(utf8);
-        if (static_cast<int>(b.size()) > capacity) b.resize(static_cast<std::size_t>(capacity));
+        const std::string b = FieldBytes(FieldPrefix(utf8, static_cast<std::size_t>(capacity)));
         u8(static_cast<uint8_t>(b.size()));
         bytes_ += b;
         bytes_.append(static_cast<std::size_t>(capacity) - b.size(), '\0');
     }
-    // 16-bit length + bytes (Windows-1252).
+    // 16-bit length + bytes (FieldBytes).
     void text(const std::string& utf8) {
-        std::string b = Utf8ToCp1252(utf8);
-        if (b.size() > 65535) b.resize(65535);
+        const std::string b = FieldBytes(FieldPrefix(utf8, 65535));
         u16(static_cast<uint16_t>(b.size()));
         bytes_ += b;
     }
@@ -119,14 +119,14 @@ public:
         if (!have(static_cast<std::size_t>(capacity) + 1)) return false;
         const int n = static_cast<uint8_t>(b_[pos_]);
         if (n > capacity) return false;
-        utf8 = Cp1252ToUtf8(b_.substr(pos_ + 1, static_cast<std::size_t>(n)));
+        utf8 = FieldText(std::string_view(b_).substr(pos_ + 1, static_cast<std::size_t>(n)));
         pos_ += static_cast<std::size_t>(capacity) + 1;
         return true;
     }
     bool text(std::string& utf8) {
         uint16_t n = 0;
         if (!u16(n) || !have(n)) return false;
-        utf8 = Cp1252ToUtf8(b_.substr(pos_, n));
+        utf8 = FieldText(std::string_view(b_).substr(pos_, n));
         pos_ += n;
         return true;
     }
@@ -296,7 +296,22 @@ std::string EncodeDrawingFile(const Drawing& d, const DrawingFileInfo& info) {
     return o.take();
 }
 
+std::string MaterialNamesBeyondDrawing(const Drawing& d) {
+    MaterialList names;
+    for (int l = 1; l <= kNumLayers; ++l)
+        for (const DrawObject& o : d.layer(l).Objects)
+            if (HasMaterial(o) && !MaterialNameFits(o.MyMaterial)) {
+                TRec r;
+                r.MatName = o.MyMaterial;
+                names.Add(r);
+            }
+    return MaterialNamesBeyondRecord(names);
+}
+
 bool WriteDrawingFile(const Drawing& d, const DrawingFileInfo& info, const std::string& path, std::string& error) {
+    // Each object names its material in a field of 50 bytes: a cut name would link it to
+    // another material, or to none, when the drawing is read back.
+    if (error = MaterialNamesBeyondDrawing(d); !error.empty()) return false;
     return WriteFileAtomic(path, EncodeDrawingFile(d, info), error);
 }
 

@@ -46,7 +46,11 @@ enum class DrawingRead { Ok, Refused, Broken };
 // The file's bytes for the drawing and `info` (its scale factor, unit, version, product tag
 // and compile number). Pictures are not written.
 std::string EncodeDrawingFile(const Drawing& d, const DrawingFileInfo& info);
-// Writes the file (temporary file, then renamed over `path`). False with a reason.
+// Why the drawing cannot be written: the materials its objects name that no 50-byte name
+// field holds (MaterialNamesBeyondRecord), each by name. Empty when every name fits.
+std::string MaterialNamesBeyondDrawing(const Drawing& d);
+// Writes the file (temporary file, then renamed over `path`). False with a reason, also when
+// a material name does not fit (nothing is written then).
 bool WriteDrawingFile(const Drawing& d, const DrawingFileInfo& info, const std::string& path, std::string& error);
 
 // Reads a file's bytes into `out` (replaced only on success). Refused: a newer major

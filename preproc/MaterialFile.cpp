@@ -33,9 +33,10 @@ std::string Text(int index, const char* fallback) {
     return t.empty() ? fallback : t;
 }
 
+// A text field: its length byte and its bytes (FieldBytes). The writer refuses a name that
+// does not fit (MaterialNamesBeyondRecord) before it comes here.
 void PutShortString(std::string& out, int offset, int capacity, const std::string& utf8) {
-    std::string bytes = Utf8ToCp1252(utf8);
-    if (static_cast<int>(bytes.size()) > capacity) bytes.resize(static_cast<std::size_t>(capacity));
+    const std::string bytes = FieldBytes(FieldPrefix(utf8, static_cast<std::size_t>(capacity)));
     out[static_cast<std::size_t>(offset)] = static_cast<char>(bytes.size());
     std::memcpy(out.data() + offset + 1, bytes.data(), bytes.size());
 }
@@ -43,7 +44,7 @@ void PutShortString(std::string& out, int offset, int capacity, const std::strin
 bool GetShortString(const char* bytes, int offset, int capacity, std::string& utf8) {
     const int length = static_cast<unsigned char>(bytes[offset]);
     if (length > capacity) return false;
-    utf8 = Cp1252ToUtf8(std::string(bytes + offset + 1, static_cast<std::size_t>(length)));
+    utf8 = FieldText(std::string_view(bytes + offset + 1, static_cast<std::size_t>(length)));
     return true;
 }
 
@@ -165,12 +166,32 @@ std::string EncodeMaterialFile(const MaterialList& list) {
     return bytes;
 }
 
+bool MaterialNameFits(const std::string& name) { return FieldBytes(name).size() <= static_cast<std::size_t>(kMatNameMax); }
+
+std::string MaterialNameInRecord(const std::string& name) { return FieldPrefix(name, kMatNameMax); }
+
+std::string MaterialNamesBeyondRecord(const MaterialList& list) {
+    std::vector<std::string> names;
+    for (const TRec& r : list.entries())
+        if (!MaterialNameFits(r.MatName)) names.push_back(r.MatName);
+    if (names.empty()) return {};
+    std::string text = names.size() == 1 ? "The name of material " : "The names of materials ";
+    for (std::size_t k = 0; k < names.size(); ++k)
+        text += (k == 0 ? "" : k + 1 == names.size() ? " and " : ", ") + ("\"" + names[k] + "\"");
+    return text + (names.size() == 1 ? " is" : " are") + " longer than a material record holds (" +
+           std::to_string(kMatNameMax) + " bytes; a name in letters beyond Windows-1252 takes " +
+           std::to_string(kMatNameMax - 3) + " bytes, two or three a letter). Shorten " +
+           (names.size() == 1 ? "it" : "them") + " in the material editor; nothing was written.";
+}
+
 bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::string& error) {
     if (list.count() > kMaxMaterialRecords) {
         error = "its " + std::to_string(list.count()) + " materials are more than a material file can hold (" +
                 std::to_string(kMaxMaterialRecords) + ").";
         return false;
     }
+    // A cut name could become another's, and its drawing objects would lose their material.
+    if (error = MaterialNamesBeyondRecord(list); !error.empty()) return false;
     return WriteFileAtomic(path, EncodeMaterialFile(list), error);
 }
 
@@ -195,8 +216,7 @@ int AddTDepMaterials(const Problem& P, MaterialList& list) {
     const int n = std::min<int>(P.NumTDepMats, static_cast<int>(P.TDepMats.size()) - 1);
     for (int k = 1; k <= n; ++k) {
         TRec r;
-        r.MatName = P.TDepMats[static_cast<std::size_t>(k)].name;
-        if (Utf8ToCp1252(r.MatName).size() > kMatNameMax) r.MatName = Cp1252ToUtf8(Utf8ToCp1252(r.MatName).substr(0, kMatNameMax));
+        r.MatName = MaterialNameInRecord(P.TDepMats[static_cast<std::size_t>(k)].name);
         if (Trim(r.MatName).empty()) continue;
         r.MyColor = k == 1 ? kTDepSteelColor : kColorYellow;
         r.MyStyle = kStyleSolid;
@@ -392,7 +412,7 @@ bool ParseMaterialText(const std::vector<std::string>& lines, int format, std::v
                 }
             }
         }
-        if (ok && (name.empty() || Utf8ToCp1252(name).size() > static_cast<std::size_t>(kMatNameMax))) ok = false;
+        if (ok && (name.empty() || !MaterialNameFits(name))) ok = false;
         if (!ok) {
             reason = "line " + std::to_string(n + 1) + " is not a material of text format " + std::to_string(format) +
                      ": " + lines[n];
@@ -471,14 +491,8 @@ std::vector<std::string> ValidateRecordFields(TRec& rec) {
 
 TRec TransferFromDataList(const MaterialList& list, int index) {
     TRec r = list.at(index);
-    auto cut = [](std::string& s, std::size_t n) {
-        const std::string bytes = Utf8ToCp1252(s);
-        if (bytes.size() > n) s = Cp1252ToUtf8(bytes.substr(0, n));
-    };
-    cut(r.MatName, kMatNameMax);
-    cut(r.LxName, kMatValueMax);
-    cut(r.LyName, kMatValueMax);
-    cut(r.CapName, kMatValueMax);
+    r.MatName = MaterialNameInRecord(r.MatName);
+    for (std::string* value : {&r.LxName, &r.LyName, &r.CapName}) *value = FieldPrefix(*value, kMatValueMax);
     return r;
 }
 

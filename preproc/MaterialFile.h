@@ -2,7 +2,8 @@
 // The material file *.MTL: 89-byte records one after another, no header, no trailer.
 //
 //   offset size  field
-//   0      51    MatName   length byte + 50 bytes (Windows-1252)
+//   0      51    MatName   length byte + 50 bytes (Windows-1252; a name beyond it in UTF-8
+//                           after a byte-order mark)
 //   51     11    LxName    length byte + 10 bytes, conductivity in x, W/(m·K), "." decimal
 //   62     11    LyName    length byte + 10 bytes, conductivity in y
 //   73     11    CapName   length byte + 10 bytes, volumetric heat capacity, MJ/(m³·K)
@@ -44,8 +45,19 @@ bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, st
 // The bytes of a file holding every entry of the list in list order.
 std::string EncodeMaterialFile(const MaterialList& list);
 
+// Whether a material's name fits the 50 bytes of its record: every name in Windows-1252
+// letters of up to 50 characters; a name in other letters (Cyrillic, Greek) is written in
+// UTF-8 after a byte-order mark (FieldBytes) and fits when those bytes do.
+bool MaterialNameFits(const std::string& name);
+// The longest start of the name that fits (never splitting a letter).
+std::string MaterialNameInRecord(const std::string& name);
+// Why the list cannot be written without cutting names: each material whose name does not
+// fit, by name. Empty when all fit. A cut could make two names one.
+std::string MaterialNamesBeyondRecord(const MaterialList& list);
+
 // Writes the list to `path` (temporary file, then renamed over it). False with a reason, and
-// the file as it was, when that fails or the list holds more than kMaxMaterialRecords.
+// the file as it was, when that fails, the list holds more than kMaxMaterialRecords, or a
+// name does not fit its record (MaterialNamesBeyondRecord).
 bool WriteMaterialFile(const MaterialList& list, const std::string& path, std::string& error);
 
 // The file the list stands for, which the editor's caption names and its Save writes: the

@@ -128,6 +128,40 @@ TEST(Program, OpensTheFileTheCommandLineNamesByItsBytes) {
     EXPECT_EQ(ReadBytes(folder / "QUIMBO/NODRA.conf").find("rme.DAT"), std::string::npos);
 }
 
+// Names in a data file that the job must take as the file means them. A Windows-1252 file
+// whose only high bytes happen to be UTF-8 ("Maß²" is DF B2) names its step file as the build
+// before took it, and the job runs. A NUL byte inside a name would run the job on another file
+// (the name up to it) with success: the job fails instead, naming the line.
+TEST(BatchProgram, StepFileNamesAreTakenAsTheFileMeansThem) {
+    struct Case {
+        const char* what;
+        std::string stepLine;  // the bytes after "Function 1 step file:"
+        int status;
+        const char* said;  // in the batch log
+    };
+    const Case cases[] = {
+        {"Windows-1252 that reads as UTF-8", "Ma\xDF\xB2.fun", 0, "Calculation stopped"},
+        {"a NUL inside the name", std::string("transient.fun\0warm.fun", 22), 1,
+         "step file name \"transient.fun<NUL>warm.fun\" holds a NUL byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        CopyExamples(folder);
+        std::string text = ReadBytes(folder / "transient.DAT");
+        const std::string from = "step file:transient.fun";
+        const std::size_t at = text.find(from);
+        ASSERT_NE(at, std::string::npos);
+        text = text.substr(0, at) + "step file:" + c.stepLine + text.substr(at + from.size());
+        std::ofstream(folder / "job.DAT", std::ios::binary) << text;
+        fs::copy_file(folder / "transient.fun", folder / "Ma\xC3\x9F\xC2\xB2.fun");
+        EXPECT_EQ(RunProgram(folder, "job.DAT t 1d nowait"), c.status) << ReadBytes(folder / "program.out");
+        const std::string log = Log(folder);
+        EXPECT_NE(log.find(c.said), std::string::npos) << log;
+        EXPECT_EQ(log.find("not found"), std::string::npos) << log;
+    }
+}
+
 TEST(BatchProgram, WallJobLogsFlowsAndWritesTheField) {
     TempFolder folder;
     CopyExamples(folder);

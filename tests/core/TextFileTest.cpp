@@ -295,6 +295,60 @@ TEST_F(TextFileTest, WhatIsNoRegularFileIsRefusedAndLeftAsItIs) {
     EXPECT_EQ(names, (std::vector<std::string>{"fifo", "folder", "to-fifo", "to-folder", "to-null", "to-zero"}));
 }
 
+// A name with a NUL byte stands for the file named by the part before it, wherever the system
+// reads it: every read, save and log line refuses it, and the file before the NUL is neither
+// read nor changed.
+TEST_F(TextFileTest, NamesWithANulByteAreRefused) {
+    writeRaw(dir / "cold.fun", "0 -5\r\n");
+    const std::string path = (dir / "cold.fun").string() + std::string(1, '\0') + "warm.fun";
+    const std::string refused = (dir / "cold.fun").string() + "<NUL>warm.fun holds a NUL byte, which no file name holds";
+    EXPECT_EQ(NotARegularFile(path), refused + ".");
+    EXPECT_EQ(NotARegularFileThere(path), refused + ".");
+    std::string bytes, error;
+    EXPECT_FALSE(ReadFileBytes(path, kDataFileKind, bytes, error));
+    EXPECT_EQ(error, refused + ".");
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_FALSE(WriteTextLinesAtomic(path, {"new"}, error));
+    EXPECT_EQ(error, refused + "; nothing was written to it.");
+    error.clear();
+    EXPECT_FALSE(AppendTextLine(path, "a log line", &error));
+    EXPECT_EQ(error, refused + "; nothing was written to it.");
+    EXPECT_EQ(readRaw(dir / "cold.fun"), "0 -5\r\n");
+    EXPECT_EQ(entries(), std::vector<std::string>{"cold.fun"});
+}
+
+// Texts in the fields of binary records (a material's 50 bytes): Windows-1252 as ever where it
+// holds the text, else UTF-8 after a byte-order mark, read back as written. A cut to a field's
+// capacity keeps as many whole letters as fit, in either form.
+TEST(RecordFields, TextsReadBackAndCutsKeepWholeLetters) {
+    const std::string wall = "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0";  // "Стена", 10 bytes
+    struct Case {
+        std::string text;
+        std::size_t capacity;
+        std::string bytes;  // FieldBytes of the cut
+    };
+    const Case cases[] = {
+        {"Ziegel gro\xC3\x9F", 50, "Ziegel gro\xDF"},
+        {wall, 50, "\xEF\xBB\xBF" + wall},
+        {wall, 13, "\xEF\xBB\xBF" + wall},
+        {wall, 12, "\xEF\xBB\xBF" + wall.substr(0, 8)},
+        {wall, 4, ""},
+        {std::string(60, 'a'), 50, std::string(50, 'a')},
+        // Windows-1252 letters before the Cyrillic ones: 10 of them fit one byte each.
+        {"Ziegel \xC3\xA4" "12" + wall, 10, "Ziegel \xE4" "12"},
+        {"Ziegel \xC3\xA4" "12" + wall, 18, "\xEF\xBB\xBF" "Ziegel \xC3\xA4" "12" + wall.substr(0, 4)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text + " in " + std::to_string(c.capacity));
+        const std::string cut = FieldPrefix(c.text, c.capacity);
+        EXPECT_EQ(FieldBytes(cut), c.bytes);
+        EXPECT_EQ(c.text.rfind(cut, 0), 0u);
+        EXPECT_EQ(FieldText(FieldBytes(cut)), cut);
+    }
+    // Bytes of an older file that only look like the mark are Windows-1252 text.
+    EXPECT_EQ(FieldText("\xEF\xBB\xBF\xE4"), "\xC3\xAF\xC2\xBB\xC2\xBF\xC3\xA4");
+}
+
 // A link to a file is kept as people use it: a save and a log line reach the file it names,
 // and the link stays a link.
 TEST_F(TextFileTest, SaveAndLogThroughALinkReachTheFileItNames) {

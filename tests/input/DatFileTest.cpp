@@ -15,6 +15,7 @@
 #include "core/StepTable.h"
 #include "input/DatFile.h"
 #include "input/DatFileFormat.h"
+#include "input/OptionRules.h"
 #include "input/PauseFile.h"
 #include "tests/input/InputTestFiles.h"
 
@@ -796,9 +797,12 @@ TEST(DatFileRead, CommasInFileNamesAreNamesNotDecimalCommas) {
         ASSERT_TRUE(WriteDatFile(*P, path, error)) << error;
         written = ReadBytes(path);
     }
-    for (const char* line : {"* WAND 0,2M.DAT", "Function 1 step file:steps,1.fun", "Output file:OUT 3,5.OUT",
-                             "Material file:Mat 2,0.mtl", "Drawing file:WAND 0,2M.QDP", "Picture file:Bild 1,5.bmp"})
+    for (const char* line : {"Function 1 step file:steps,1.fun", "Output file:OUT 3,5.OUT", "Material file:Mat 2,0.mtl",
+                             "Drawing file:WAND 0,2M.QDP", "Picture file:Bild 1,5.bmp"})
         EXPECT_NE(written.find(std::string("\r\n") + line + "\r\n"), std::string::npos) << line;
+    // The header's line that names the data file is free text, written as every free text is:
+    // a blank after a comma before a digit, so that no reader takes it for a decimal comma.
+    EXPECT_NE(written.find("\r\n* WAND 0, 2M.DAT\r\n"), std::string::npos);
 
     const std::string segment = "Segment x 1 length cells expansion:0.2 ";
     struct Case {
@@ -933,6 +937,92 @@ TEST(DatFileRead, NamesBeyondAsciiComeBackAsWritten) {
     ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
     EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
     EXPECT_EQ(P->TimeFuncs[1].stepfile, "Straße.fun");
+}
+
+// A file's names in the other reading of its bytes. A data file in Windows-1252 whose only
+// high bytes happen to be UTF-8 ("Maß²" is DF B2) reads as UTF-8, and one a person edited in
+// UTF-8 beside Windows-1252 text reads as Windows-1252: a name not found as read is looked for
+// in the other reading before it is "not found", and the problem then names the file found.
+TEST(DatFileRead, NamesNotFoundAsReadAreFoundInTheOtherReading) {
+    struct Case {
+        const char* what;
+        std::string named;      // the bytes the file's lines give
+        std::string onDisk;     // the files' names (UTF-8)
+        std::string elsewhere;  // other text of the file (the default material's name)
+    };
+    const Case cases[] = {
+        {"Windows-1252 read as UTF-8", "Ma\xDF\xB2", "Ma\xC3\x9F\xC2\xB2", "Concrete"},
+        {"UTF-8 read as Windows-1252", "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0",
+         "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0", "Ziegel \xDF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::string text = ReadBytes(Example("transient.DAT"));
+        text = ReplaceOnce(text, "step file:transient.fun", "step file:" + c.named + ".fun");
+        text = ReplaceOnce(text, "Material file:NONE", "Material file:" + c.named + ".MTL");
+        text = ReplaceOnce(text, "Picture file:NONE", "Picture file:" + c.named + ".bmp");
+        text = ReplaceOnce(text, "\r\nConcrete\r\n", "\r\n" + c.elsewhere + "\r\n");
+        const std::string path = folder / "job.DAT";
+        WriteBytes(path, text);
+        WriteBytes(folder / (c.onDisk + ".fun"), ReadBytes(Example("transient.fun")));
+        WriteBytes(folder / (c.onDisk + ".MTL"), "");
+        WriteBytes(folder / (c.onDisk + ".bmp"), "");
+        ScriptedHost h;
+        ScopedHost scope(h);
+        datFileHooks().dataDir = [&] { return folder.str(); };
+        auto P = std::make_unique<Problem>();
+        const bool read = ReadDatFile(*P, path);
+        datFileHooks().dataDir = nullptr;
+        ASSERT_TRUE(read) << Joined(h.logs);
+        EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
+        EXPECT_EQ(P->TimeFuncs[1].stepfile, c.onDisk + ".fun");
+        EXPECT_FALSE(P->StepTables[1].lines.empty());
+        EXPECT_EQ(P->MtlFileName, c.onDisk + ".MTL");
+        EXPECT_EQ(P->PicFileName, c.onDisk + ".bmp");
+    }
+}
+
+// A NUL byte in a file name would end the name where the system reads it: the job would run
+// on another file than the line names ("cold.fun<NUL>warm.fun" on cold.fun). Each line that
+// names a file refuses such a name, and the reason names the line and shows the name.
+TEST(DatFileRead, ANulByteInAFileNameRefusesTheLine) {
+    const std::string nul(1, '\0');
+    struct Case {
+        const char* what;
+        std::string from, to;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"step file", "step file:transient.fun", "step file:transient.fun" + nul + "warm.fun",
+         "step file name \"transient.fun<NUL>warm.fun\" holds a NUL byte"},
+        {"output file", "Answers and output file:Y :Y :Y :N", "Answers and output file:Y :Y :Y :Y\r\nOutput file:a" + nul + ".OUT",
+         "output file name \"a<NUL>.OUT\" holds a NUL byte"},
+        {"material file", "Material file:NONE", "Material file:Default.mtl" + nul + "x",
+         "material file name \"Default.mtl<NUL>x\" holds a NUL byte"},
+        {"drawing", "Drawing file:NONE", "Drawing file:job.QDP" + nul,
+         "drawing file name \"job.QDP<NUL>\" holds a NUL byte"},
+        {"picture", "Picture file:NONE", "Picture file:a.bmp" + nul + "b.bmp",
+         "picture file name \"a.bmp<NUL>b.bmp\" holds a NUL byte"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        const std::string text = ReplaceOnce(ReadBytes(Example("transient.DAT")), c.from, c.to);
+        const std::string path = folder / "job.DAT";
+        WriteBytes(path, text);
+        WriteBytes(folder / "transient.fun", ReadBytes(Example("transient.fun")));
+        for (const char* file : {"Default.mtl", "a.bmp", "job.QDP"}) WriteBytes(folder / file, "");
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        EXPECT_FALSE(ReadDatFile(*P, path));
+        EXPECT_NE(P->DatReadReason.find(c.reason), std::string::npos) << P->DatReadReason;
+        // The line that holds the name.
+        const std::size_t at = text.find(nul);
+        const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 1;
+        EXPECT_NE(Joined(h.infos).find("line " + std::to_string(line) + ":"), std::string::npos) << Joined(h.infos);
+    }
 }
 
 TEST(DatFileRead, VersionGates) {
@@ -1189,6 +1279,46 @@ TEST(DatFileNotes, CutAtSixtyFiveCharactersNotBytes) {
     EXPECT_EQ(Q->ProjectNotes[1], a64 + ae);
 }
 
+// A note typed in the notes window keeps its text through a save and a read: Cyrillic stays
+// Cyrillic, and the blank the writer puts after a comma before a digit (so that the file
+// never reads as one with decimal commas) takes no typed character's place in the 65.
+TEST(DatFileNotes, TypedNotesComeBackWithEveryCharacter) {
+    const std::string cyrillic = "Wand 0,2m \xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0 ";  // "Стена"
+    struct Case {
+        const char* what;
+        std::string typed;  // one line of the window, 65 characters
+        std::string read;   // the note after a save and a read
+    };
+    const Case cases[] = {
+        {"Cyrillic after a decimal comma", cyrillic + std::string(48, 'x') + "Z",
+         "Wand 0, 2m \xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0 " + std::string(48, 'x') + "Z"},
+        {"two decimal commas in Windows-1252 letters", "W\xC3\xA4rme 1,5 und 2,5 " + std::string(46, 'y') + "Z",
+         "W\xC3\xA4rme 1, 5 und 2, 5 " + std::string(46, 'y') + "Z"},
+    };
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "wall.DAT"))) << Joined(h.logs);
+        StoreNoteLines(*P, {c.typed});  // the window closes
+        EXPECT_EQ(P->ProjectNotes[0], c.typed);
+        std::string error;
+        ASSERT_TRUE(WriteDatFile(*P, folder / "wall.DAT", error)) << error;
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, folder / "wall.DAT")) << Joined(h.logs);
+        EXPECT_TRUE(h.questions.empty()) << Joined(h.questions);
+        EXPECT_EQ(Q->ProjectNotes[0], c.read);
+        // Saved again, the note stays as it is.
+        ASSERT_TRUE(WriteDatFile(*Q, folder / "again.DAT", error)) << error;
+        auto R = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*R, folder / "again.DAT")) << Joined(h.logs);
+        EXPECT_EQ(R->ProjectNotes[0], c.read);
+    }
+}
+
 // Every shipped example's project notes fit their field whole: the reader and the writer keep
 // 65 characters of a note, so a longer one would reach the report and the windows cut
 // mid-word. A note that fills the field up to a letter in its last place cannot be told from
@@ -1218,8 +1348,8 @@ TEST(DatFileExamples, NotesFitTheirFieldWhole) {
         for (int k = 0; k < 5; ++k) {
             const std::string& note = lines[static_cast<std::size_t>(6 + k)];
             SCOPED_TRACE(note);
-            EXPECT_LE(note.size(), static_cast<std::size_t>(datfile::kMaxNoteLength));
-            if (note.size() == static_cast<std::size_t>(datfile::kMaxNoteLength)) {
+            EXPECT_LE(note.size(), kMaxNoteChars);
+            if (note.size() == kMaxNoteChars) {
                 EXPECT_FALSE(std::isalnum(static_cast<unsigned char>(note.back()))) << "cut mid-word at the field's end";
             }
             EXPECT_EQ(P->ProjectNotes[static_cast<std::size_t>(k)], note);

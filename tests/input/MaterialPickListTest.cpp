@@ -117,6 +117,37 @@ TEST(MaterialPickList, AddMaterialNameMatchesWholeNames) {
     EXPECT_EQ(list.items.back(), "none");
 }
 
+// A list written in Windows-1252 (as "Mtrl50.txt" was always written) or in UTF-8 gives its
+// names as text: "Wärmedämmung" is the name a data file gives, not bytes no window can show,
+// and the 40 characters of an entry are cut between letters.
+TEST(MaterialPickList, NamesBeyondAsciiAreReadAsText) {
+    const std::string cyrillic40 = "\xD0\x9C\xD0\xB8\xD0\xBD\xD0\xB2\xD0\xB0\xD1\x82\xD0\xB0 " +  // "Минвата "
+                                   std::string(31, 'x') + "\xD0\xAF";  // ... "Я" as the 40th character
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string item, name;
+    };
+    const Case cases[] = {
+        {"Windows-1252", "W\xE4rmed\xE4mmung 0.04 0.035\r\n", "W\xC3\xA4rmed\xC3\xA4mmung 0.04 0.035",
+         "W\xC3\xA4rmed\xC3\xA4mmung"},
+        {"UTF-8", "\xEF\xBB\xBF" + cyrillic40 + "\xD0\xAF 0.04 0.035\r\n", cyrillic40, cyrillic40 + "\xD0\xAF"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        std::ofstream(folder / "Mtrl50.txt", std::ios::binary) << c.file;
+        auto P = std::make_unique<Problem>();
+        MaterialPickList list;
+        LoadMaterialList(*P, list, folder / "Mtrl50.txt");
+        ASSERT_EQ(list.items.size(), 2u);
+        EXPECT_EQ(list.items[0], c.item);
+        EXPECT_EQ(list.names[0], c.name);
+        EXPECT_FLOAT_EQ(P->PickProps[0].lx, 0.035f);
+        EXPECT_EQ(AddMaterialName(*P, list, c.name, 2), 0);
+    }
+}
+
 TEST(MaterialPickList, PickCopiesTheValues) {
     auto P = std::make_unique<Problem>();
     MaterialPickList list;

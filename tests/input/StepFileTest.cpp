@@ -20,6 +20,7 @@
 #include "input/ClimateImport.h"
 #include "input/DatFile.h"
 #include "input/StepFile.h"
+#include "tests/input/InputTestFiles.h"
 
 using namespace nodra;
 using nodra::testing::ExampleCopy;
@@ -27,6 +28,7 @@ using nodra::testing::kReaderMemoryBudget;
 using nodra::testing::ReadBytes;
 using nodra::testing::RunBounded;
 using nodra::testing::TempFolder;
+using nodra::testing::WriteBytes;
 namespace fs = std::filesystem;
 
 namespace {
@@ -254,4 +256,46 @@ TEST(StepFiles, ALineLongerThanATableHoldsRefusesTheFileNamingTheLine) {
     ASSERT_TRUE(ReadDatFile(*P, ExampleCopy(dir, "transient.DAT")));
     EXPECT_EQ(h.infos, std::vector<std::string>{"Function steps file (transient.fun) could not be read: " + why});
     EXPECT_TRUE(P->StepTables[1].lines.empty());
+}
+
+// A step file opened in the step window and saved comes back as it was written: one in
+// Windows-1252 byte for byte, one whose comment needs more than Windows-1252 in UTF-8 after a
+// byte-order mark (with the mark it had, and with one where it had none, so that every reader
+// takes the text as UTF-8). The text of each reads back unchanged.
+TEST(StepFiles, OpenedAndSavedTheyKeepEveryCharacter) {
+    const std::string steps = "0\t-5\r\n6h\t2\r\n";
+    const std::string cyrillic = "% \xD0\x9D\xD0\xB0\xD1\x80\xD1\x83\xD0\xB6\xD0\xBD\xD1\x8B\xD0\xB9 "
+                                 "\xD0\xB2\xD0\xBE\xD0\xB7\xD0\xB4\xD1\x83\xD1\x85 (Au\xC3\x9F" "enluft), \xC2\xB0" "C\r\n";
+    const std::string bom = "\xEF\xBB\xBF";
+    struct Case {
+        const char* what;
+        std::string file;   // as written by the person
+        std::string saved;  // as Save writes it
+        std::string line1;  // the first line as the window shows it
+    };
+    const Case cases[] = {
+        {"UTF-8 after a byte-order mark", bom + cyrillic + steps, bom + cyrillic + steps,
+         cyrillic.substr(0, cyrillic.size() - 2)},
+        {"UTF-8 without a mark", cyrillic + steps, bom + cyrillic + steps, cyrillic.substr(0, cyrillic.size() - 2)},
+        {"Windows-1252", "% Au\xDF" "enluft, \xB0" "C\r\n" + steps, "% Au\xDF" "enluft, \xB0" "C\r\n" + steps,
+         "% Au\xC3\x9F" "enluft, \xC2\xB0" "C"},
+        // A Greek letter the program's own reports would write as a word is a person's text here.
+        {"a symbol Windows-1252 lacks", "% \xCE\xBB = 0.035\r\n" + steps, bom + "% \xCE\xBB = 0.035\r\n" + steps,
+         "% \xCE\xBB = 0.035"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        WriteBytes(dir / "outside.fun", c.file);
+        StepTable table;
+        std::string error;
+        ASSERT_TRUE(LoadFunctionFile(dir / "outside.fun", table, error)) << error;
+        ASSERT_EQ(table.lines.size(), 3u);
+        EXPECT_EQ(table.lines[0], c.line1);
+        ASSERT_TRUE(SaveFunctionFile(dir / "outside.fun", table, error)) << error;
+        EXPECT_EQ(ReadBytes(dir / "outside.fun"), c.saved);
+        StepTable again;
+        ASSERT_TRUE(LoadFunctionFile(dir / "outside.fun", again, error)) << error;
+        EXPECT_EQ(again.lines, table.lines);
+    }
 }

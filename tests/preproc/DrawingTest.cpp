@@ -476,6 +476,45 @@ TEST(Drawing, PointInPolygonAcrossTheWholeCoordinateRange) {
     EXPECT_FALSE(PointInPolygon(square, 15, 5));
 }
 
+// Material names and labels in letters Windows-1252 lacks are written so that they read
+// back as written: two objects of "Стена" and "Бетон" stay on two materials. A material name
+// that the 50-byte field cannot hold is refused with its name, and nothing is written.
+TEST_F(DrawingFileTest, NamesBeyondWindows1252ReadBackAsWritten) {
+    const std::string wall = "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0";      // "Стена"
+    const std::string concrete = "\xD0\x91\xD0\xB5\xD1\x82\xD0\xBE\xD0\xBD";  // "Бетон"
+    Drawing d;
+    d.Create(kLayerMaterials, Rect(wall, 0, 0, 100, 100));
+    d.Create(kLayerMaterials, Rect(concrete, 100, 0, 200, 100));
+    d.Create(kLayerMaterials, Rect("Ziegel gro\xC3\x9F", 200, 0, 300, 100));
+    DrawObject label = Obj(DrawClass::Label, 30, 40);
+    label.Text = "\xCE\xBB = 0.8 " + wall;
+    d.Create(kLayerReference, label);
+    DrawingFileInfo info;
+    const std::string bytes = EncodeDrawingFile(d, info);
+    // A Windows-1252 name is written as it always was.
+    EXPECT_NE(bytes.find(std::string(1, '\x0B') + "Ziegel gro\xDF"), std::string::npos);
+    Drawing back;
+    DrawingFileInfo backInfo;
+    std::string reason;
+    ASSERT_EQ(DecodeDrawingFile(bytes, back, backInfo, reason), DrawingRead::Ok) << reason;
+    const auto& objects = back.layer(kLayerMaterials).Objects;
+    ASSERT_EQ(objects.size(), 3u);
+    EXPECT_EQ(objects[0].MyMaterial, wall);
+    EXPECT_EQ(objects[1].MyMaterial, concrete);
+    EXPECT_EQ(objects[2].MyMaterial, "Ziegel gro\xC3\x9F");
+    ASSERT_EQ(back.layer(kLayerReference).Objects.size(), 1u);
+    EXPECT_EQ(back.layer(kLayerReference).Objects[0].Text, label.Text);
+
+    std::string long24;
+    for (int k = 0; k < 24; ++k) long24 += "\xD0\x96";  // 24 × "Ж": 51 bytes with the mark
+    d.Create(kLayerMaterials, Rect(long24, 300, 0, 400, 100));
+    std::string error;
+    EXPECT_FALSE(WriteDrawingFile(d, info, dir / "ru.QDP", error));
+    EXPECT_NE(error.find("material \"" + long24 + "\" is longer than a material record holds"), std::string::npos)
+        << error;
+    EXPECT_FALSE(fs::exists(dir / "ru.QDP"));
+}
+
 TEST(Drawing, NewObjectsTakeThePickedMaterial) {
     MaterialList list;
     list.Add(TRec{std::string(60, 'L')});
@@ -484,8 +523,9 @@ TEST(Drawing, NewObjectsTakeThePickedMaterial) {
     TakeMaterial(o, list, list.IndexOf("Brick"));
     EXPECT_EQ(o.MyMaterial, "Brick");
     EXPECT_EQ(o.MyIndex, list.IndexOf("Brick"));
+    // The whole name, by which the object is linked again: a cut one would name no material.
     TakeMaterial(o, list, list.IndexOf(std::string(60, 'L')));
-    EXPECT_EQ(o.MyMaterial, std::string(50, 'L'));
+    EXPECT_EQ(o.MyMaterial, std::string(60, 'L'));
     TakeMaterial(o, list, -1);
     EXPECT_TRUE(o.MyMaterial.empty());
     EXPECT_EQ(o.MyIndex, -1);

@@ -444,6 +444,52 @@ TEST_F(MaterialFileTest, TextMergeAddsLikeAFileMerge) {
     EXPECT_NE(host.infos.back().find("line 1 is not a material of text format 1"), std::string::npos);
 }
 
+// Names in letters Windows-1252 lacks, merged from a text file, are saved and read back as
+// the names they are: "Стена" and "Бетон" stay two materials with their own values, never two
+// "?????" of which one "already existed". A name in Windows-1252 letters keeps its record
+// byte for byte. A name whose letters the 50 bytes of the record cannot hold is not cut (a cut
+// could make it another's name): the save is refused naming it, and the file stays as it was.
+TEST_F(MaterialFileTest, NamesBeyondWindows1252AreKeptOrTheSaveRefused) {
+    const std::string wall = "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0";      // "Стена"
+    const std::string concrete = "\xD0\x91\xD0\xB5\xD1\x82\xD0\xBE\xD0\xBD";  // "Бетон"
+    M.DataList.Add(Rec("Ziegel gro\xC3\x9F", "0.5", "0.5", "1.2", 0x102030, kStyleSolid));
+    WriteFile(Path("ru.txt"), wall + ";0.8;1.6\r\n" + concrete + ";2.1;2.4\r\n");
+    ASSERT_TRUE(MergeMaterialText(*P, M, Path("ru.txt"), 1));
+    ASSERT_EQ(M.LastAdded, 2);
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(M.DataList, Path("ru.MTL"), error)) << error;
+    const std::string bytes = ReadBytes(Path("ru.MTL"));
+    EXPECT_NE(bytes.find(HandRecord("Ziegel gro\xDF", "0.5", "0.5", "1.2", 0x102030, kStyleSolid)), std::string::npos);
+
+    ASSERT_TRUE(Read("ru.MTL"));
+    EXPECT_TRUE(M.LastDuplicates.empty()) << M.LastDuplicates.front();
+    ASSERT_GE(M.DataList.IndexOf(wall), 0);
+    ASSERT_GE(M.DataList.IndexOf(concrete), 0);
+    EXPECT_EQ(M.DataList.at(M.DataList.IndexOf(wall)).LxName, "0.8");
+    EXPECT_EQ(M.DataList.at(M.DataList.IndexOf(concrete)).LxName, "2.1");
+    EXPECT_EQ(M.DataList.at(M.DataList.IndexOf(concrete)).CapName, "2.4");
+    EXPECT_GE(M.DataList.IndexOf("Ziegel gro\xC3\x9F"), 0);
+
+    // 23 Cyrillic letters fill the record (46 bytes after the 3 of the mark); 24 do not.
+    std::string fits;
+    for (int k = 0; k < 23; ++k) fits += "\xD0\x96";  // "Ж"
+    const std::string beyond = fits + "\xD0\x96";
+    const std::string other = beyond + "\xD0\x98";
+    MaterialList list;
+    list.Assign(M.DataList.entries());
+    list.Add(Rec(fits));
+    ASSERT_TRUE(WriteMaterialFile(list, Path("full.MTL"), error)) << error;
+    ASSERT_TRUE(Read("full.MTL"));
+    EXPECT_GE(M.DataList.IndexOf(fits), 0);
+    list.Add(Rec(beyond));
+    list.Add(Rec(other));
+    EXPECT_FALSE(WriteMaterialFile(list, Path("ru.MTL"), error));
+    EXPECT_NE(error.find("\"" + beyond + "\" and \"" + other + "\" are longer than a material record holds"),
+              std::string::npos)
+        << error;
+    EXPECT_EQ(ReadBytes(Path("ru.MTL")), bytes);
+}
+
 TEST(MaterialNames, CollationTable) {
     struct Case {
         const char* a;
