@@ -12,6 +12,7 @@
 #include "bitmap/BitmapColor.h"
 #include "bitmap/DrawTools.h"
 #include "core/LangMenuText.h"
+#include "core/TextFile.h"
 
 namespace nodra {
 
@@ -252,6 +253,17 @@ void BorderFill(QImage& img, int x, int y, QRgb border, QRgb fill) {
             stack.push_back(q);
         }
     }
+}
+
+std::string DrawingScriptText(const std::string& bytes) {
+    const TextLines lines = SplitTextFile(bytes);
+    std::string text;
+    text.reserve(bytes.size());
+    for (std::size_t k = 0; k < lines.size(); ++k) {
+        text += lines[k];
+        text += '\n';
+    }
+    return text;
 }
 
 ScriptRunResult RunDrawingScript(const std::string& text, QImage& picture, const ScriptEnvironment& env) {

@@ -48,7 +48,11 @@ struct ScriptRunResult {
     int32_t currentMaterialColor = 0;
 };
 
-// Runs the script over `picture` (24-bit); `text` is the file's bytes.
+// The text of a script file's bytes, read as the program's other text files: Windows-1252,
+// or UTF-8 where it is written so. The material names on its lines are then the names of the
+// material list ("Wärme" of a Windows-1252 script is the list's "Wärme", not bytes).
+std::string DrawingScriptText(const std::string& bytes);
+// Runs the script over `picture` (24-bit); `text` as DrawingScriptText gives it.
 ScriptRunResult RunDrawingScript(const std::string& text, QImage& picture, const ScriptEnvironment& env);
 
 // Fills from (x, y) over the 4-connected pixels that are not `border`, in `fill`. Nothing

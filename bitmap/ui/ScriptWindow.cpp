@@ -100,7 +100,7 @@ void ScriptWindow::showText() {
     view->setWindowTitle(QFileInfo(file_).fileName());
     auto* text = new QPlainTextEdit(view);
     text->setReadOnly(true);
-    text->setPlainText(QString::fromLatin1(f.readAll()));
+    text->setPlainText(QString::fromStdString(DrawingScriptText(f.readAll().toStdString())));
     text->setFont(QFont(QStringLiteral("monospace")));
     auto* layout = new QVBoxLayout(view);
     layout->addWidget(text);
@@ -138,7 +138,7 @@ void DoScript(BitmapEditorWindow& bitmap, Problem& P, Materials& M, const QStrin
     };
     env.log = [](const std::string& line) { host().log(line); };
     env.message = [&P](const std::string& text) { InfoBox(P, text); };
-    const ScriptRunResult r = RunDrawingScript(bytes.toStdString(), ed.Canvas(), env);
+    const ScriptRunResult r = RunDrawingScript(DrawingScriptText(bytes.toStdString()), ed.Canvas(), env);
     bitmap.CurrentMaterialColor = r.currentMaterialColor;
     ed.PictureChanged();
     // One step for the whole run, also when it stopped early: Undo takes all of it back.

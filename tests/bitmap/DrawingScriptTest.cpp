@@ -93,6 +93,35 @@ TEST(DrawingScript, RectangleInAMaterialsColour) {
     EXPECT_TRUE(rig.logs.empty());
 }
 
+// A script file names its materials in the letters it is written in: a Windows-1252 file's
+// "Wärme" and a UTF-8 file's "Стена" (after a byte-order mark or without) are the materials
+// of the list, drawn in their colours.
+TEST(DrawingScript, NamesInAFilesLettersAreTheListsMaterials) {
+    const std::string warm = "W\xC3\xA4rme", wall = "\xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0";
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::string name;
+    } cases[] = {
+        {"Windows-1252", "R 10 20 110 70 W\xE4rme\r\n", warm},
+        {"UTF-8 after a mark", "\xEF\xBB\xBFR 10 20 110 70 " + wall + "\r\n", wall},
+        {"UTF-8", "! \xD0\xA1\r\nR 10 20 110 70 " + wall + "\r\n", wall},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Rig rig;
+        for (const std::string& name : {warm, wall}) {
+            TRec r;
+            r.MatName = name;
+            r.MyColor = name == warm ? 0x0000C0 : 0xC00000;
+            rig.list.Add(r);
+        }
+        rig.run(DrawingScriptText(c.bytes));
+        EXPECT_EQ(Count(rig.img, rig.colorOf(c.name.c_str())), 100 * 50);
+        EXPECT_TRUE(rig.logs.empty()) << rig.logs.front();
+    }
+}
+
 TEST(DrawingScript, LowerCaseLetterWithoutNameDrawsBlackEdgeWhiteInside) {
     Rig rig(qRgb(200, 200, 200));
     const ScriptRunResult r = rig.run("r10 20 110 70\n");
