@@ -1477,6 +1477,14 @@ TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
              P.InitAreas[1] = MeshRect{0, 0, 3, 4};
          },
          "initial-temperature area 1" + mesh},
+        // A row added in the resistance window and saved before it is filled in: the reader
+        // would refuse its point.
+        {"a resistance line that is a point",
+         [](Problem& P) {
+             P.NumResLines = 1;
+             P.ResLines[1] = MeshRect{1, 1, 1, 1};
+         },
+         "resistance line 1 is not valid (a point: the line must be vertical or horizontal)"},
         {"a walk found invalid", [](Problem& P) { P.BoundaryError = 1; }, "the boundary walk is not valid"},
         // A type turned from a heat source into a fluid hole without opening its dialog.
         {"a modification value its dialog would not take",
