@@ -998,6 +998,7 @@ void DatReader::readOptionItems() {
         const char* dirs[2] = {"x", "y"};
         int32_t* cells[2] = {&P.MeshCellsX, &P.MeshCellsY};
         for (int k = 0; k < 2; ++k) {                                        // 25, 26
+            // 0 is what a problem never converted from a drawing keeps: the setting stays.
             if (!optionLine(v) || v < 1) continue;
             if (v > kMaxCells) {
                 host().message(std::string("The number of cells in ") + dirs[k] + "-dir (" +
@@ -1008,7 +1009,10 @@ void DatReader::readOptionItems() {
             }
             *cells[k] = v;
         }
-        if (ampReal(d) && d > 0) P.ScaleFactor = d;                          // 27
+        if (ampReal(d)) {                                                    // 27
+            optionInRange(d, kScaleFactorRange, "a drawing scale factor");
+            P.ScaleFactor = d;
+        }
         optionFlag(P.LongBoundaries);                                        // 28
         optionFlag(P.PreprocUpdated);                                        // 29
     }

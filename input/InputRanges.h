@@ -74,6 +74,8 @@ inline constexpr InputRange kFunctionPeriodRange{0, 1e10, true};
 // The end points of the curve window's line (m), and the point of a recorder column (m).
 inline constexpr InputRange kCurveCoordinateRange{0, 100000};
 inline constexpr InputRange kRecorderPointRange{-10000, 10000};
+// The drawing's scale factor, as the pre-processor's scale dialog takes it.
+inline constexpr InputRange kScaleFactorRange{0.0001, 100000};
 // The bitmap scale dialog: pixels per metre of the picture and the length of the scale
 // marking (m).
 inline constexpr InputRange kBitmapScaleRange{0.000001, 10000000};

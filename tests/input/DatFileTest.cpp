@@ -724,6 +724,9 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"stop time:172800", "stop time:0.0001", 0, ""},
         {"&1.7 omega", "&0.5 omega", 100, "a relaxation factor of 0.5 (must be from 1 to 2)"},
         {"&1.7 omega", "&1 omega", 0, ""},
+        // A drawing's scale factor that no longer keeps the last problem's silently.
+        {"&100 scale factor", "&0 scale factor", 145, "a drawing scale factor of 0 (must be from 0.0001 to 100000)"},
+        {"&100 scale factor", "&0.0001 scale factor", 0, ""},
         // Segments and materials of any size above zero, as a drawing gives them.
         {"x1:0.5 :10 :1", "x1:0.000005 :10 :1", 0, ""},
         {"lx:0.5", "lx:1e-7", 0, ""},
