@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "input/InputRanges.h"
+
 namespace nodra {
 
 // Which extent of the marking's box is the known length.
@@ -24,8 +26,9 @@ struct ScaleResult {
 // What a length of the marking that is not above zero is refused with.
 inline constexpr const char* kScaleLengthNotPositive = "The length of the marking must be greater than 0.";
 
-// The range of both fields of the bitmap scale dialog (pixels per metre, metres).
-inline constexpr double kScaleEntryMin = 0.000001, kScaleEntryMax = 10000000;
+// The range of both fields of the bitmap scale dialog (pixels per metre, metres), which the
+// data-file reader holds the file's values to.
+inline constexpr double kScaleEntryMin = kBitmapScaleRange.lo, kScaleEntryMax = kBitmapScaleRange.hi;
 enum class ScaleEntry { PixPerMetre, Length };
 // Why the text of a field of the bitmap scale dialog cannot be taken (a number within the
 // range, "." the decimal separator); empty when it can.

@@ -44,7 +44,9 @@ struct NumberReader {
             pos = 0;
         }
     }
-    // The next integer; false at the end of the file or at text that is not a number.
+    // The next integer, a whole word of digits; false at the end of the file, at text that is
+    // not a number, or at a number too long to be one: taking a part of it would read the
+    // rest as the next number and shift every field after it.
     bool next(long long& v) {
         skipBlanks();
         if (line >= lines.size()) return false;
@@ -52,8 +54,8 @@ struct NumberReader {
         size_t end = pos;
         if (end < s.size() && (s[end] == '-' || s[end] == '+')) ++end;
         const size_t digits = end;
-        while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end])) && end - digits < 18) ++end;
-        if (end == digits) return false;
+        while (end < s.size() && std::isdigit(static_cast<unsigned char>(s[end]))) ++end;
+        if (end == digits || end - digits > 18) return false;
         v = std::stoll(s.substr(pos, end - pos));
         pos = end;
         return true;

@@ -42,18 +42,41 @@ QTransform CadFitTransform(const QRectF& view, const QRectF& target) {
 
 namespace {
 
-// Colours written in the SVG text (#rgb, #rrggbb and the plain names), to which the
-// rendered pixels are snapped so that anti-aliased edges make no new colours.
+// The colours an SVG gives its shapes, in every form the renderer draws: #rgb and #rrggbb,
+// rgb(r, g, b) in numbers or percentages, and the colour keywords, whether in an attribute
+// (fill="gold"), in a style (style="fill:silver") or in a style sheet. The rendered pixels are
+// snapped to them so that anti-aliased edges make no new colours and no colour of a shape is
+// lost to black or white.
 std::vector<QRgb> SvgPalette(const QByteArray& svg) {
     std::vector<QRgb> pal{kBlackRgb, kWhiteRgb};
-    static const QRegularExpression hex(QStringLiteral("#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})\\b"));
     const QString text = QString::fromUtf8(svg);
-    for (auto it = hex.globalMatch(text); it.hasNext() && pal.size() < 256;) {
-        const QColor c(QLatin1Char('#') + it.next().captured(1));
-        if (c.isValid()) pal.push_back(c.rgb() | 0xFF000000u);
+    const auto add = [&pal](const QColor& c) {
+        if (c.isValid() && pal.size() < 256) pal.push_back(c.rgb() | 0xFF000000u);
+    };
+    static const QRegularExpression hex(QStringLiteral("#([0-9a-fA-F]{6}|[0-9a-fA-F]{3})\\b"));
+    for (auto it = hex.globalMatch(text); it.hasNext();) add(QColor(QLatin1Char('#') + it.next().captured(1)));
+    // rgb(200,110,70), rgb( 20%, 50% ,100% ): each part an integer or a percentage of 255.
+    static const QRegularExpression rgb(QStringLiteral(
+        "rgb\\(\\s*([0-9.]+)(%?)\\s*,\\s*([0-9.]+)(%?)\\s*,\\s*([0-9.]+)(%?)\\s*\\)"),
+                                        QRegularExpression::CaseInsensitiveOption);
+    for (auto it = rgb.globalMatch(text); it.hasNext();) {
+        const QRegularExpressionMatch m = it.next();
+        int part[3];
+        for (int k = 0; k < 3; ++k) {
+            const double v = m.captured(1 + 2 * k).toDouble();
+            const double scaled = m.captured(2 + 2 * k).isEmpty() ? v : v * 255.0 / 100.0;
+            part[k] = static_cast<int>(std::lround(std::clamp(scaled, 0.0, 255.0)));
+        }
+        add(QColor(part[0], part[1], part[2]));
     }
-    for (const char* name : {"red", "green", "blue", "yellow", "cyan", "magenta", "gray", "grey", "orange", "lime"})
-        if (text.contains(QStringLiteral("\"%1\"").arg(QLatin1String(name)))) pal.push_back(QColor(QLatin1String(name)).rgb());
+    // A keyword as the value of a colour property: after "=" and a quote, or after ":".
+    static const QRegularExpression named(QStringLiteral(
+        "(?:fill|stroke|stop-color|flood-color|lighting-color|solid-color|color)\\s*(?:=\\s*[\"']|:)\\s*([A-Za-z]+)"),
+                                          QRegularExpression::CaseInsensitiveOption);
+    for (auto it = named.globalMatch(text); it.hasNext();) {
+        const QString name = it.next().captured(1).toLower();
+        if (QColor::isValidColorName(name)) add(QColor::fromString(name));
+    }
     std::sort(pal.begin(), pal.end());
     pal.erase(std::unique(pal.begin(), pal.end()), pal.end());
     return pal;

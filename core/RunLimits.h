@@ -19,10 +19,11 @@ inline constexpr const char* kStopTimeRange = "must not be above 1e12 s";
 // s. A smaller screen-update interval cuts every time step down to it.
 inline constexpr double kMinUpdateSimTimeSeconds = 1e-3;
 inline constexpr const char* kUpdateSimTimeRange = "must be 0.001 s or more, or 0 for 1 s";
-// Successive over-relaxation converges for 0 < ω < 2; 2 itself is the top of the options
-// window's range and stays allowed.
-inline constexpr double kMaxOmega = 2.0;
-inline constexpr const char* kOmegaRange = "must be above 0 and not above 2";
+// Successive over-relaxation converges for 0 < ω < 2; the user's relaxation factor is one
+// from 1.0 to 2.0, as the steady-state options window takes it (2 itself stays allowed), so a
+// factor a data file or a batch job brings is one that window shows and keeps.
+inline constexpr double kMinOmega = 1.0, kMaxOmega = 2.0;
+inline constexpr const char* kOmegaRange = "must be from 1 to 2";
 
 // Iterations or time steps done, as a pause file carries them on: a run that continues adds
 // its own, so the count keeps room for far more steps than any run makes.
@@ -31,7 +32,7 @@ inline constexpr const char* kIterCountRange = "must be a whole number from 0 to
 
 inline bool ValidIterCount(long long n) { return n >= 0 && n <= kMaxIterCount; }
 inline bool ValidCurrentTime(double t) { return std::fabs(t) <= kMaxCurrentTimeSeconds; }
-inline bool ValidOmega(double w) { return w > 0 && w <= kMaxOmega; }
+inline bool ValidOmega(double w) { return w >= kMinOmega && w <= kMaxOmega; }
 // Values not above 0 mean 1 s.
 inline bool ValidUpdateSimTime(double t) { return std::isfinite(t) && (t <= 0 || t >= kMinUpdateSimTimeSeconds); }
 

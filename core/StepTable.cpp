@@ -1,6 +1,7 @@
 #include "core/StepTable.h"
 
 #include <algorithm>
+#include <cstdio>
 
 #include "core/FileLimits.h"
 #include "core/Format.h"
@@ -50,8 +51,9 @@ bool ParseStepValue(double& number, std::string& line, bool isTime) {
     }
     double v = 0;
     if (!ParseDouble(word, v)) return false;
-    // Values are singles, as the run uses them.
-    number = static_cast<float>(v);
+    // Held as singles, as the run uses them, once their range is checked: a value beyond a
+    // single's range is named as it was written.
+    number = v;
     return true;
 }
 
@@ -62,9 +64,40 @@ void Mess(StepTable& t, int lineNo, const std::string& text) {
     t.markerLine = lineNo;
 }
 
-void RangeR(StepTable& t, int lineNo, double& x, double lo, double hi) {
-    if (x >= lo && x <= hi) return;
-    Mess(t, lineNo, (x >= 0 ? LangMenuText(339) : LangMenuText(338)) + " ");
+// Times and values lie within ±1e20, compared as the singles they are held in: a bound typed
+// as 1e20 is within its range though the single nearest to it lies a little above the double.
+constexpr double kStepLimit = 1e20;
+bool WithinStepLimit(double x) {
+    const float f = static_cast<float>(x);
+    return f >= -static_cast<float>(kStepLimit) && f <= static_cast<float>(kStepLimit);
+}
+
+std::string StepNumber(double x) {
+    char text[32];
+    std::snprintf(text, sizeof text, "%.7g", x);
+    return text;
+}
+
+// A time not after the one before it, negative or beyond the limit, and a value beyond the
+// limit, record their error with the number and what it should be; the number is then taken
+// as 1.
+void RangeTime(StepTable& t, int lineNo, double& x, double previous) {
+    const double lo = previous + 1e-5;
+    if (x >= lo && WithinStepLimit(x)) return;
+    std::string text;
+    if (x < 0)
+        text = LangMenuText(338) + " (" + StepNumber(x) + " s)";
+    else if (x < lo)
+        text = LangMenuText(339) + " (" + StepNumber(x) + " s after " + StepNumber(previous) + " s)";
+    else
+        text = "Time should be at most 1e+20 s (" + StepNumber(x) + " s)";
+    Mess(t, lineNo, text + " ");
+    x = 1.0f;
+}
+
+void RangeValue(StepTable& t, int lineNo, double& x) {
+    if (WithinStepLimit(x)) return;
+    Mess(t, lineNo, LangMenuText(341) + " should be from -1e+20 to 1e+20 (" + StepNumber(x) + ") ");
     x = 1.0f;
 }
 
@@ -101,7 +134,7 @@ bool ValidateSteps(Problem& P, int n) {
     t.lineOfStep.clear();
     t.firstValidLine = t.lastValidLine = 0;
     P.TimeFuncs[n].nsteps = 0;
-    double previous = -1e20;
+    double previous = -kStepLimit;
     while (t.nextLine <= static_cast<int>(t.lines.size())) {
         int lineNo = 0;
         std::string line = NextDataLine(t, lineNo);
@@ -109,11 +142,11 @@ bool ValidateSteps(Problem& P, int n) {
         double time = 0, value = 0;
         const bool haveTime = ParseStepValue(time, line, true);
         if (haveTime) {
-            RangeR(t, lineNo, time, previous + 1e-5, 1e20);
+            RangeTime(t, lineNo, time, previous);
             previous = time;
         }
         const bool haveValue = haveTime && ParseStepValue(value, line, false);
-        if (haveValue) RangeR(t, lineNo, value, -1e20, 1e20);
+        if (haveValue) RangeValue(t, lineNo, value);
         if (!haveTime || !haveValue) {
             Mess(t, lineNo, LangMenuText(345));
             return false;

@@ -568,8 +568,16 @@ bool LoadSnowFile(Problem& P, const std::string& folder, std::string* why) {
     std::vector<std::string> lines;
     std::string error;
     if (!std::filesystem::exists(path, ec) || !ReadTextFile(path, kSnowFileKind, lines, error)) {
-        InfoBox(P, error.empty() ? LangMenuText(509) + ": " + kSnowFile : error);
-        if (why) *why = error.empty() ? std::string(kSnowFile) + " cannot be found" : error;
+        // The snow file is one of the program's own lists, kept in the data folder whatever
+        // folder the data file is in: the message says which folder that is.
+        const std::filesystem::path shown = std::filesystem::absolute(path, ec);
+        const std::string full = ec ? path : shown.lexically_normal().string();
+        InfoBox(P, error.empty() ? LangMenuText(509) + ": " + full : error);
+        if (why) {
+            *why = error.empty() ? std::string(kSnowFile) + " cannot be found: it was looked for as " + full +
+                                       ", in the data folder, where the program keeps its lists"
+                                 : error;
+        }
         P.Opt.CBSnow1 = false;
         return false;
     }

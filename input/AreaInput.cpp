@@ -33,14 +33,19 @@ int RectOutsideMesh(Problem& P, const std::vector<MeshRect>& rects, int count, i
     return 0;
 }
 
+std::string ResLineShapeFault(const MeshRect& r) {
+    const bool vertical = r.i1 == r.i2 && r.j1 != r.j2;
+    const bool horizontal = r.j1 == r.j2 && r.i1 != r.i2;
+    if (vertical || horizontal) return {};
+    if (r.i1 == r.i2 && r.j1 == r.j2) return "a point: the line must be vertical or horizontal";
+    return "the line must be vertical or horizontal";
+}
+
 bool ValidateResLines(Problem& P) {
     const int n = std::clamp(P.NumResLines, 0, kMaxResLines);
     if (RectOutsideMesh(P, P.ResLines, n, P.NumMeshPointsX, P.NumMeshPointsY, "Line")) return false;
     for (int k = 1; k <= n; ++k) {
-        const MeshRect& r = P.ResLines[static_cast<std::size_t>(k)];
-        const bool vertical = r.i1 == r.i2 && r.j1 != r.j2;
-        const bool horizontal = r.j1 == r.j2 && r.i1 != r.i2;
-        if (!vertical && !horizontal) {
+        if (!ResLineShapeFault(P.ResLines[static_cast<std::size_t>(k)]).empty()) {
             ReportMessage(P, "Line " + std::to_string(k) + " is unvalid. The line must be vertical or horizontal.");
             return false;
         }

@@ -22,6 +22,10 @@ int AcceptAreaCount(Problem& P, int value, int limit, int current, bool types = 
 int RectOutsideMesh(Problem& P, const std::vector<MeshRect>& rects, int count, int topI, int topJ,
                     const std::string& what);
 
+// Why a resistance line is no line of the mesh: empty when it is vertical (i1 = i2, j1 ≠ j2)
+// or horizontal (j1 = j2, i1 ≠ i2), else "must be vertical or horizontal" (a point says so).
+std::string ResLineShapeFault(const MeshRect& r);
+
 // Resistance lines: each must be vertical (i1 = i2, j1 ≠ j2) or horizontal (j1 = j2,
 // i1 ≠ i2) and lie in the mesh. The first that is not is reported ("Line <n> is unvalid.
 // The line must be vertical or horizontal.") and validation fails.

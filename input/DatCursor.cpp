@@ -154,6 +154,41 @@ bool ParseFileInt(const std::string& token, int32_t& value) {
     return true;
 }
 
+std::string FileNumberBeyond(const std::string& token, FileNumberKind kind) {
+    std::string text;
+    if (!numberText(token, text, kind != FileNumberKind::Int)) return {};
+    if (kind == FileNumberKind::Int) return "beyond a 32-bit whole number, -2147483648 to 2147483647";
+    // A number of the syntax that the precision cannot hold: too large, or too close to zero,
+    // told apart by the power of ten of its first digit that is not 0.
+    const auto e = text.find('e');
+    const std::string mantissa = text.substr(0, e);
+    long long exponent = 0;
+    if (e != std::string::npos) {
+        const std::string digits = text.substr(e + 1);
+        // An exponent too long for 64 bits is far beyond either end; its sign tells which.
+        if (std::from_chars(digits.data(), digits.data() + digits.size(), exponent).ec != std::errc())
+            exponent = digits[0] == '-' ? -1000000 : 1000000;
+    }
+    const auto point = mantissa.find('.');
+    const std::string whole = mantissa.substr(0, point);
+    const auto firstWhole = whole.find_first_not_of("-0");
+    long long power = 0;
+    if (firstWhole != std::string::npos) {
+        power = static_cast<long long>(whole.size() - firstWhole) - 1;
+    } else {
+        const std::string fraction = point == std::string::npos ? std::string() : mantissa.substr(point + 1);
+        const auto firstFraction = fraction.find_first_not_of('0');
+        power = firstFraction == std::string::npos ? 0 : -static_cast<long long>(firstFraction) - 1;
+    }
+    const bool tiny = power + exponent < 0;
+    const bool single = kind == FileNumberKind::Single;
+    if (tiny)
+        return single ? "must be 0 or at least 1.2e-38 in size, as a single-precision value"
+                      : "must be 0 or at least 2.2e-308 in size, as a double-precision value";
+    return single ? "must be from -3.4e+38 to 3.4e+38, as a single-precision value"
+                  : "must be from -1.7e+308 to 1.7e+308, as a double-precision value";
+}
+
 std::string FileNumber(double x, bool& finite) { return shortest(x, finite); }
 
 std::string FileNumber(float x, bool& finite) { return shortest(x, finite); }

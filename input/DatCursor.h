@@ -59,6 +59,13 @@ bool ParseFileSingle(const std::string& token, float& value);
 // An optional sign and digits, within 32-bit range.
 bool ParseFileInt(const std::string& token, int32_t& value);
 
+// What a number the parsers above refused is beyond: empty when the token is no number of
+// the files' syntax at all; for a number too large or too close to zero for the precision it
+// is held in (1e39 as a single, 1e400, 1e-50 as a single), the range of that precision; for a
+// whole number beyond 32 bits, "beyond 32-bit".
+enum class FileNumberKind { Single, Double, Int };
+std::string FileNumberBeyond(const std::string& token, FileNumberKind kind);
+
 // The shortest text that reads back as exactly the same value. `finite` is cleared when the
 // value is not a finite number (the text is then not readable).
 std::string FileNumber(double x, bool& finite);

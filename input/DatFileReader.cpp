@@ -19,6 +19,7 @@
 #include "core/StepTable.h"
 #include "core/TDep.h"
 #include "core/TextFile.h"
+#include "input/AreaInput.h"
 #include "input/BoundaryCheck.h"
 #include "input/DatFileFormat.h"
 #include "input/DatReader.h"
@@ -39,7 +40,7 @@ namespace {
 constexpr double kVersionTolerance = 1e-4;
 
 constexpr int kMaxOutNameLength = 35;
-constexpr float kMaxResistance = 99999.0f;  // m²·K/W
+constexpr float kMaxResistance = static_cast<float>(kMaxResLineResistance);  // m²·K/W
 constexpr int kMaxUpDownLine = 1000;
 constexpr int kMinCurveSteps = 10, kMaxCurveSteps = 500;
 
@@ -134,11 +135,12 @@ private:
     void optionInRange(Number v, double lo, double hi, const std::string& what) {
         if (!InputRange{lo, hi}.contains(v)) badOption(what, v, RangeText(lo, hi));
     }
-    void optionCountInRange(int32_t v, int lo, int hi, const std::string& what) {
-        if (v < lo || v > hi)
-            throw ReadFault{what + " of " + std::to_string(v) + " (must be a whole number from " + std::to_string(lo) +
-                                " to " + std::to_string(hi) + ")",
-                            itemLine_};
+    void optionCountInRange(int32_t v, long long lo, long long hi, const std::string& what) {
+        if (v < lo || v > hi) throw ReadFault{what + " of " + std::to_string(v) + " (" + WholeRangeText(lo, hi) + ")", itemLine_};
+    }
+    template <typename Number>
+    void optionInRange(Number v, const InputRange& r, const std::string& what) {
+        if (!r.contains(v)) badOption(what, v, RangeText(r));
     }
     // A negative resistance would let heat flow from cold to hot.
     void checkResistance(float r, const char* what) {
@@ -148,7 +150,11 @@ private:
     // window would refuse it, on the line that holds it.
     template <typename Number>
     void checkRange(Number v, double lo, double hi, const std::string& what) {
-        if (!InputRange{lo, hi}.contains(v)) fault(what + " of " + ValueText(v) + " (" + RangeText(lo, hi) + ")");
+        checkRange(v, InputRange{lo, hi}, what);
+    }
+    template <typename Number>
+    void checkRange(Number v, const InputRange& r, const std::string& what) {
+        if (!r.contains(v)) fault(what + " of " + ValueText(v) + " (" + RangeText(r) + ")");
     }
 
     std::string dataFolder() const { return datFileHooks().dataDir ? datFileHooks().dataDir() : folder_; }
@@ -158,41 +164,63 @@ private:
     bool below(double v) const { return V < v - kVersionTolerance; }
 
     // Problem values: after ":", the end of the file is a fault.
-    void marker(const char* what) {
-        if (!c.skipToMarker(':')) fault(std::string("end of file before ") + what);
+    void marker(const std::string& what) {
+        if (!c.skipToMarker(':')) fault("end of file before " + what);
     }
-    std::string token(const char* what) {
+    std::string token(const std::string& what) {
         std::string t;
-        if (!c.nextToken(t)) fault(std::string("end of file before ") + what);
+        if (!c.nextToken(t)) fault("end of file before " + what);
         return t;
     }
-    // A text that is no finite number (also "inf", "nan" or 1e400) is named with the value.
-    [[noreturn]] void notANumber(const char* what, const std::string& text) {
-        fault(std::string("not a number: ") + what + " \"" + FirstChars(text, 40) + "\"");
+    // A text the number parsers refused, named with the value: a word, "inf" or "nan" is no
+    // number; 1e400, or 1e39 where a single is held, is a number beyond the range of the field
+    // (`range` when the field has one of its own, else that of its precision).
+    [[noreturn]] void notANumber(const std::string& what, const std::string& text, FileNumberKind kind,
+                                 const std::string& range = {}) {
+        const std::string beyond = FileNumberBeyond(text, kind);
+        if (beyond.empty()) {
+            fault((kind == FileNumberKind::Int ? "not a whole number: " : "not a number: ") + what + " \"" +
+                  FirstChars(text, 40) + "\"");
+        }
+        fault(what + " of " + FirstChars(text, 40) + " (" + (range.empty() ? beyond : range) + ")");
     }
-    double real(const char* what) {
+    double real(const std::string& what, const std::string& range = {}) {
         marker(what);
         double v;
         const std::string t = token(what);
-        if (!ParseFileReal(t, v)) notANumber(what, t);
+        if (!ParseFileReal(t, v)) notANumber(what, t, FileNumberKind::Double, range);
         return v;
     }
-    float single(const char* what) {
+    float single(const std::string& what, const std::string& range = {}) {
         marker(what);
         float v;
         const std::string t = token(what);
-        if (!ParseFileSingle(t, v)) notANumber(what, t);
+        if (!ParseFileSingle(t, v)) notANumber(what, t, FileNumberKind::Single, range);
         return v;
     }
-    int32_t integer(const char* what) {
+    // A value within the range of its window's field, refused with the range when it is not.
+    double realIn(const std::string& what, const InputRange& r) {
+        const double v = real(what, RangeText(r));
+        checkRange(v, r, what);
+        return v;
+    }
+    float singleIn(const std::string& what, const InputRange& r) {
+        const float v = single(what, RangeText(r));
+        checkRange(v, r, what);
+        return v;
+    }
+    int32_t integer(const std::string& what, const std::string& range = {}) {
         marker(what);
         int32_t v;
-        if (!ParseFileInt(token(what), v)) fault(std::string("not a whole number: ") + what);
+        const std::string t = token(what);
+        if (!ParseFileInt(t, v)) notANumber(what, t, FileNumberKind::Int, range);
         return v;
     }
-    int32_t integerIn(const char* what, int lo, int hi) {
-        const int32_t v = integer(what);
-        if (v < lo || v > hi) fault(std::string("out of range: ") + what);
+    // A whole number from lo to hi: a count, an index of the mesh, a type or function number.
+    int32_t integerIn(const std::string& what, long long lo, long long hi) {
+        const std::string range = WholeRangeText(lo, hi);
+        const int32_t v = integer(what, range);
+        if (v < lo || v > hi) fault(what + " of " + std::to_string(v) + " (" + range + ")");
         return v;
     }
     char letter(const char* what) {
@@ -225,12 +253,13 @@ private:
     }
     void endLine() { c.finishLine(); }
 
-    // A rectangle in mesh-point indices, each index within the mesh.
-    void meshRect(int32_t& i1, int32_t& j1, int32_t& i2, int32_t& j2, const char* what) {
-        i1 = integerIn(what, 0, P.NumMeshPointsX);
-        j1 = integerIn(what, 0, P.NumMeshPointsY);
-        i2 = integerIn(what, 0, P.NumMeshPointsX);
-        j2 = integerIn(what, 0, P.NumMeshPointsY);
+    // A rectangle in mesh-point indices, each index within the mesh: "material rectangle 2",
+    // whose I1 is named "material rectangle 2: I1".
+    void meshRect(int32_t& i1, int32_t& j1, int32_t& i2, int32_t& j2, const std::string& what) {
+        i1 = integerIn(what + ": I1", 0, P.NumMeshPointsX);
+        j1 = integerIn(what + ": J1", 0, P.NumMeshPointsY);
+        i2 = integerIn(what + ": I2", 0, P.NumMeshPointsX);
+        j2 = integerIn(what + ": J2", 0, P.NumMeshPointsY);
     }
 
     // Option settings: the end of the file ends the options.
@@ -240,6 +269,7 @@ private:
     bool ampReal(double& value);
     bool ampSingle(float& value);
     bool ampInt(int32_t& value);
+    [[noreturn]] void optionNotANumber(const std::string& t, FileNumberKind kind);
     std::string optionText();
     std::string optionFileName(const char* what);
 
@@ -397,35 +427,40 @@ void DatReader::readHeader(std::vector<bool>& listed) {
                              "This file is saved with a beta version of NODRA. It might not be possible "
                              "to read this file. Do you want to try anyway?",
                              Buttons::YesNo, Answer::No);
-        if (a != Answer::Yes) fault("a file of a beta version was not read");
+        if (a != Answer::Yes) throw ReadFault{"a file of a beta version (" + versionText + ") was not read", 2};
     }
     if (above(kDatVersion) && below(99)) {
         // Said once, in the box that refuses the file.
-        fault("the file is saved with a newer version of NODRA (" + versionText + ") than this one (" +
-              kDatVersionText + "); NODRA reads files of older versions, not of newer ones");
+        throw ReadFault{"the file is saved with a newer version of NODRA (" + versionText + ") than this one (" +
+                            kDatVersionText + "); NODRA reads files of older versions, not of newer ones",
+                        2};
     }
 }
 
 void DatReader::readMeshes() {
-    const int32_t nx = integer("the number of x segments");
+    const std::string segments = WholeRangeText(1, kMaxMeshPoints);
+    const int32_t nx = integer("the number of x segments", segments);
+    const int xLine = c.lineNumber();
     endLine();
-    const int32_t ny = integer("the number of y segments");
+    const int32_t ny = integer("the number of y segments", segments);
     endLine();
     if (nx > kMaxMeshPoints || ny > kMaxMeshPoints) {
-        fault("too many input mesh segments for this version: " + std::to_string(nx) + " in x and " +
-              std::to_string(ny) + " in y (at most " + std::to_string(kMaxMeshPoints) + " each)");
+        throw ReadFault{"too many input mesh segments for this version: " + std::to_string(nx) + " in x and " +
+                            std::to_string(ny) + " in y (at most " + std::to_string(kMaxMeshPoints) + " each)",
+                        nx > kMaxMeshPoints ? xLine : c.lineNumber() - 1};
     }
-    if (nx < 1 || ny < 1) fault("a mesh without segments");
+    if (nx < 1) throw ReadFault{"a number of x segments of " + std::to_string(nx) + " (" + segments + ")", xLine};
+    if (ny < 1) throw ReadFault{"a number of y segments of " + std::to_string(ny) + " (" + segments + ")", c.lineNumber() - 1};
     P.NumMeshPointsX = nx;
     P.NumMeshPointsY = ny;
 
-    const int32_t nb = integer("the number of boundaries");
+    const int32_t nb = integerIn("the number of boundaries", kMinBounds, kMaxBounds);
     endLine();
-    if (nb > kMaxBounds || nb < kMinBounds) fault("a number of boundaries out of range");
     P.NumBounds = nb;
     for (int k = 0; k < nb; ++k) {
-        P.BoundPtI[k] = integerIn("a boundary corner", 0, nx);
-        P.BoundPtJ[k] = integerIn("a boundary corner", 0, ny);
+        const std::string corner = "boundary corner " + std::to_string(k + 1);
+        P.BoundPtI[k] = integerIn(corner + ": I", 0, nx);
+        P.BoundPtJ[k] = integerIn(corner + ": J", 0, ny);
         endLine();
     }
     P.BoundPtI[nb] = P.BoundPtI[0];
@@ -451,12 +486,11 @@ void DatReader::readSegments(bool xdir) {
     auto& expansion = xdir ? P.SegExpX : P.SegExpY;
     long long total = 0;
     for (int k = 1; k <= n; ++k) {
-        len[k] = real("a segment length");
-        cells[k] = integer("a number of cells");
-        expansion[k] = real("an expansion coefficient");
-        if (!(len[k] > 0)) badValue("a segment length", len[k], "must be above 0");
-        if (cells[k] <= 0) fault("a segment without cells");
-        checkRange(expansion[k], kSegExpansionRange.lo, kSegExpansionRange.hi, "an expansion coefficient");
+        len[k] = realIn("a segment length", kSegLengthRange);
+        // A total above the maximum is repaired below, for someone at the screen.
+        cells[k] = integer("a number of cells", WholeRangeText(1, kMaxCells));
+        if (cells[k] < 1) fault("a number of cells of " + std::to_string(cells[k]) + " (" + WholeRangeText(1, kMaxCells) + ")");
+        expansion[k] = realIn("an expansion coefficient", kSegExpansionRange);
         endLine();
         total += cells[k];
     }
@@ -473,25 +507,18 @@ void DatReader::readSegments(bool xdir) {
 }
 
 void DatReader::readThermal() {
-    // Above zero, as the material editor of drawings takes them (the thermal-properties table
-    // takes 1e-06 and more): a drawing's materials reach the data file through that editor.
-    const auto material = [this](float v, const std::string& what) {
-        if (!(v > 0)) badValue(what, v, "must be above 0");
-    };
-    P.DefaultMatLx = single("the default conductivity");
-    material(P.DefaultMatLx, "a default conductivity in x");
+    // Above zero, as the material editor of drawings and the thermal-properties table take
+    // them: a drawing's materials reach the data file through that editor.
+    P.DefaultMatLx = singleIn("a default conductivity in x", kMaterialValueRange);
     endLine();
-    P.DefaultMatLy = single("the default conductivity");
-    material(P.DefaultMatLy, "a default conductivity in y");
+    P.DefaultMatLy = singleIn("a default conductivity in y", kMaterialValueRange);
     endLine();
-    P.DefaultMatC = single("the default heat capacity");
-    material(P.DefaultMatC, "a default heat capacity");
+    P.DefaultMatC = singleIn("a default heat capacity", kMaterialValueRange);
     endLine();
     std::string name = Trim(line("the default material name"));
     if (name.empty()) name = "none";
-    const int32_t n = integer("the number of material rectangles");
+    const int32_t n = integerIn("the number of material rectangles", 0, kMaxThermRects);
     endLine();
-    if (n < 0 || n > kMaxThermRects) fault("a number of material rectangles out of range");
 
     auto& def = P.ThermProps[1];
     def.lx = P.DefaultMatLx;
@@ -502,16 +529,13 @@ void DatReader::readThermal() {
 
     for (int k = 1; k <= n; ++k) {
         auto& r = P.ThermRects[k];
-        meshRect(r.i1, r.j1, r.i2, r.j2, "a material rectangle");
+        const std::string rect = "material rectangle " + std::to_string(k);
+        meshRect(r.i1, r.j1, r.i2, r.j2, rect);
         r.propno = k + 1;
         auto& m = P.ThermProps[k + 1];
-        m.lx = single("a conductivity");
-        m.ly = single("a conductivity");
-        m.c = single("a heat capacity");
-        const std::string rect = "material rectangle " + std::to_string(k) + ": ";
-        material(m.lx, rect + "a conductivity in x");
-        material(m.ly, rect + "a conductivity in y");
-        material(m.c, rect + "a heat capacity");
+        m.lx = singleIn(rect + ": a conductivity in x", kMaterialValueRange);
+        m.ly = singleIn(rect + ": a conductivity in y", kMaterialValueRange);
+        m.c = singleIn(rect + ": a heat capacity", kMaterialValueRange);
         m.name = Trim(c.restOfLine());
         if (m.name.empty()) m.name = "none";
         m.pickindex = 0;
@@ -521,9 +545,8 @@ void DatReader::readThermal() {
 }
 
 void DatReader::readFunctions() {
-    const int32_t n = integer("the number of functions");
+    const int32_t n = integerIn("the number of functions", 0, kNumTimeFuncs);
     endLine();
-    if (n < 0 || n > kNumTimeFuncs) fault("a number of functions out of range");
     bool oldStepsShown = false;
     for (int k = 1; k <= n; ++k) {
         auto& f = P.TimeFuncs[k];
@@ -531,15 +554,13 @@ void DatReader::readFunctions() {
         if (kind == 'A') {
             f.letter = 'A';
             f.kind = 1;
-            f.f1 = real("a function value");
-            f.f2 = real("a function value");
-            f.t0 = real("a function time");
-            f.tp = real("a function period");
-            if (!(f.tp > 0)) {
-                // The sinusoid divides by its period at every step of a run.
-                fault("function " + std::to_string(k) + ": a period of " + ValueText(f.tp) +
-                      " (must be greater than zero)");
-            }
+            // As the function window takes them; the sinusoid divides by its period at every
+            // step of a run.
+            const std::string fn = "function " + std::to_string(k) + ": ";
+            f.f1 = realIn(fn + "f1", kFunctionValueRange);
+            f.f2 = realIn(fn + "f2", kFunctionValueRange);
+            f.t0 = realIn(fn + "t0", kFunctionValueRange);
+            f.tp = realIn(fn + "a period", kFunctionPeriodRange);
             endLine();
         } else if (kind == 'B' || kind == 'C') {
             f.letter = kind;
@@ -561,10 +582,7 @@ void DatReader::readFunctions() {
                 }
                 auto& table = P.StepTables[k];
                 table.lines.clear();
-                const int32_t steps = integer("a number of steps");
-                if (steps < 0 || static_cast<std::uintmax_t>(steps) > kMaxStepTableLines)
-                    fault("a number of steps of " + std::to_string(steps) + " (0 .. " +
-                          std::to_string(kMaxStepTableLines) + ", the lines a step table holds)");
+                const int32_t steps = integerIn("a number of steps", 0, static_cast<long long>(kMaxStepTableLines));
                 for (int s = 1; s <= steps; ++s) {
                     const double time = real("a step time");
                     const double value = real("a step value");
@@ -610,29 +628,27 @@ void DatReader::loadStepFile(int k, const std::string& name) {
 }
 
 void DatReader::readBoundaries() {
-    const int32_t n = integer("the number of boundary-condition types");
+    const int32_t n = integerIn("the number of boundary-condition types", 1, kMaxBCTypes);
     endLine();
-    if (n < 1 || n > kMaxBCTypes) fault("a number of boundary-condition types out of range");
     P.NumBCTypes = n;
     for (int b = 1; b <= n; ++b) {
         auto& t = P.BCTypes[b];
         const char kind = letter("a boundary-condition type");
+        const std::string type = "boundary-condition type " + std::to_string(b) + " (" + kind + "): ";
         switch (kind) {
         case 'A':
-            t.value = real("a heat flux");
+            t.value = realIn(type + "a heat flux", kBCValueRange);
             break;
         case 'B':
-            t.value = real("a temperature");
-            t.r = single("a surface resistance");
-            checkResistance(t.r, "a surface resistance");
+            t.value = realIn(type + "a temperature", kBCValueRange);
+            t.r = singleIn(type + "a surface resistance", kSurfaceResistanceRange);
             break;
         case 'C':
-            t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+            t.funcno = integerIn(type + "a function number", 1, kNumTimeFuncs);
             break;
         case 'D':
-            t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
-            t.r = single("a surface resistance");
-            checkResistance(t.r, "a surface resistance");
+            t.funcno = integerIn(type + "a function number", 1, kNumTimeFuncs);
+            t.r = singleIn(type + "a surface resistance", kSurfaceResistanceRange);
             break;
         default:
             break;
@@ -652,7 +668,8 @@ void DatReader::readBoundaries() {
         for (;;) {
             if (!c.skipToMarker(':')) return;  // the end of the file ends the list
             int32_t k;
-            if (!ParseFileInt(token("a boundary number"), k)) fault("not a whole number: a boundary number");
+            const std::string t = token("a boundary number");
+            if (!ParseFileInt(t, k)) notANumber("a boundary number of type " + std::to_string(b), t, FileNumberKind::Int);
             if (k == 0) break;
             if (k >= 1 && k <= P.NumBounds) P.bound[k].bctype = b;
         }
@@ -660,9 +677,10 @@ void DatReader::readBoundaries() {
 }
 
 void DatReader::readModifications() {
-    const int32_t n = integer("the number of modification types");
+    const int32_t n = integer("the number of modification types", WholeRangeText(0, kMaxModTypes));
     endLine();
-    if (n > kMaxModTypes) fault("too many modification types");
+    if (n > kMaxModTypes)
+        fault("a number of modification types of " + std::to_string(n) + " (" + WholeRangeText(0, kMaxModTypes) + ")");
     // A file without types has no type lines; the problem still keeps type 1.
     P.NumModTypes = std::max(n, 1);
     for (int k = 1; k <= n; ++k) {
@@ -678,71 +696,62 @@ void DatReader::readModifications() {
         // microseconds for ever, a negative coefficient or ventilation rate turns the flow round.
         const std::string type = "modification type " + std::to_string(k) + " (" + kind + "): ";
         const ModKindInfo& info = ModKindOf(t.typeindex);
-        const auto inDialog = [&](float v, int n, const char* what) {
-            checkRange(v, info.values[n].lo, info.values[n].hi, type + what);
+        // Read and held to the range of the dialog's field, which also names a number too
+        // large for its field.
+        const auto inDialog = [&](int n, const char* what) {
+            return singleIn(type + what, InputRange{info.values[n].lo, info.values[n].hi});
         };
-        const auto inRadiation = [&](auto v, const RadiationSpec& range, const char* what) {
-            checkRange(v, range.lo, range.hi, type + what);
+        const auto inRadiation = [&](const RadiationSpec& range, const char* what) {
+            return singleIn(type + what, InputRange{range.lo, range.hi});
         };
         switch (kind) {
         case 'A': case 'C': case 'H': case 'J':
-            t.v[1] = single("a modification value");
-            inDialog(t.v[1], 0, kind == 'A' || kind == 'H' ? "a heat flow" : "a temperature");
+            t.v[1] = inDialog(0, kind == 'A' || kind == 'H' ? "a heat flow" : "a temperature");
             endLine();
             break;
         case 'B': case 'D': case 'I': case 'K':
-            t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+            t.funcno = integerIn(type + "a function number", 1, kNumTimeFuncs);
             endLine();
             break;
         case 'E':
-            t.rs = single("a surface resistance");
-            inDialog(t.rs, 0, "a surface resistance");
+            t.rs = inDialog(0, "a surface resistance");
             endLine();
             break;
         case 'F': {
             const char* names[3] = {"a surface heat transfer coefficient", "a fluid heat capacity",
                                     "a fluid start temperature"};
             for (int v = 1; v <= 3; ++v) {
-                t.v[v] = single("a fluid value");
-                inDialog(t.v[v], v - 1, names[v - 1]);
+                t.v[v] = inDialog(v - 1, names[v - 1]);
                 endLine();
             }
             break;
         }
         case 'G':
             for (int s = 1; s <= 4; ++s) {
-                t.eps[s] = single("an emissivity");
-                inRadiation(t.eps[s], kRadEmissivity, "an emissivity");
+                t.eps[s] = inRadiation(kRadEmissivity, "an emissivity");
             }
             endLine();
-            t.cgas = single("a gas heat capacity");
-            inRadiation(t.cgas, kRadGas, "a gas heat capacity");
+            t.cgas = inRadiation(kRadGas, "a gas heat capacity");
             endLine();
-            t.vrate = single("a ventilation rate");
-            inRadiation(t.vrate, kRadVentRate, "a ventilation rate");
-            t.vtemp = single("a ventilation temperature");
-            checkRange(t.vtemp, -kRadVentTempLimit, kRadVentTempLimit, type + "a ventilation temperature");
+            t.vrate = inRadiation(kRadVentRate, "a ventilation rate");
+            t.vtemp = singleIn(type + "a ventilation temperature", InputRange{-kRadVentTempLimit, kRadVentTempLimit});
             endLine();
             for (int s = 1; s <= 4; ++s) {
-                t.v[s] = single("a convection coefficient");
-                inRadiation(t.v[s], kRadConvection, "a convection coefficient");
+                t.v[s] = inRadiation(kRadConvection, "a convection coefficient");
             }
             endLine();
-            t.tref = real("a reference temperature");
-            inRadiation(t.tref, kRadReference, "a reference temperature");
+            t.tref = realIn(type + "a reference temperature", InputRange{kRadReference.lo, kRadReference.hi});
             endLine();
             if (atLeast(3.44)) {
-                t.vkind = integerIn("a ventilation kind", 0, 2);
+                t.vkind = integerIn(type + "a ventilation kind", 0, 2);
                 endLine();
-                t.funcno = integerIn("a function number", 1, kNumTimeFuncs);
+                t.funcno = integerIn(type + "a function number", 1, kNumTimeFuncs);
                 endLine();
             }
             if (atLeast(3.45)) {
-                t.vx = single("a ventilation point");
-                checkRange(t.vx, 0, kRadPointLimit, type + "a ventilation point x");
+                t.vx = singleIn(type + "a ventilation point x", InputRange{0, kRadPointLimit});
                 endLine();
-                t.vy = single("a ventilation point");
-                checkRange(t.vy, 0, kRadPointLimit, type + "a ventilation point y");
+                t.vy = singleIn(type + "a ventilation point y", InputRange{0, kRadPointLimit});
                 endLine();
             }
             break;
@@ -753,13 +762,13 @@ void DatReader::readModifications() {
     }
     BCTypeFlags(P);
 
-    const int32_t areas = integer("the number of modification areas");
+    const int32_t areas = integerIn("the number of modification areas", 0, kMaxModAreas);
     endLine();
-    if (areas < 0 || areas > kMaxModAreas) fault("a number of modification areas out of range");
     for (int k = 1; k <= areas; ++k) {
         auto& a = P.ModAreas[k];
-        meshRect(a.i1, a.j1, a.i2, a.j2, "a modification area");
-        a.modtype = integerIn("a modification type", 1, P.NumModTypes);
+        const std::string area = "modification area " + std::to_string(k);
+        meshRect(a.i1, a.j1, a.i2, a.j2, area);
+        a.modtype = integerIn(area + ": a modification type", 1, P.NumModTypes);
         a.typeindex = a.modtype - 1;
         endLine();
     }
@@ -767,13 +776,18 @@ void DatReader::readModifications() {
 }
 
 void DatReader::readResistances() {
-    const int32_t n = integer("the number of resistance lines");
+    const int32_t n = integerIn("the number of resistance lines", 0, kMaxResLines);
     endLine();
-    if (n < 0 || n > kMaxResLines) fault("a number of resistance lines out of range");
     for (int k = 1; k <= n; ++k) {
         auto& r = P.ResLines[k];
-        meshRect(r.i1, r.j1, r.i2, r.j2, "a resistance line");
-        r.r = std::min(single("a resistance"), kMaxResistance);
+        const std::string what = "resistance line " + std::to_string(k);
+        meshRect(r.i1, r.j1, r.i2, r.j2, what);
+        // A resistance lies on one mesh line, between two of its points, as the resistance
+        // window takes it: a slanted line would be taken as a vertical one at I1, a point none.
+        const std::string shape = ResLineShapeFault(r);
+        if (!shape.empty()) fault(what + " from (" + std::to_string(r.i1) + "," + std::to_string(r.j1) + ") to (" +
+                                  std::to_string(r.i2) + "," + std::to_string(r.j2) + ") (" + shape + ")");
+        r.r = std::min(single(what + ": a resistance"), kMaxResistance);
         checkResistance(r.r, "an internal resistance");
         endLine();
     }
@@ -781,17 +795,17 @@ void DatReader::readResistances() {
 }
 
 void DatReader::readInitial() {
-    P.DefaultInitTemp = single("the initial temperature");
+    P.DefaultInitTemp = singleIn("the default initial temperature", kInitTempRange);
     endLine();
     P.NumInitAreas = 0;
     SetDefaultInitTemp(P);
-    const int32_t n = integer("the number of initial-temperature areas");
+    const int32_t n = integerIn("the number of initial-temperature areas", 0, kMaxInitAreas);
     endLine();
-    if (n < 0 || n > kMaxInitAreas) fault("a number of initial-temperature areas out of range");
     for (int k = 1; k <= n; ++k) {
         auto& a = P.InitAreas[k];
-        meshRect(a.i1, a.j1, a.i2, a.j2, "an initial-temperature area");
-        a.t = single("an initial temperature");
+        const std::string area = "initial-temperature area " + std::to_string(k);
+        meshRect(a.i1, a.j1, a.i2, a.j2, area);
+        a.t = singleIn(area + ": a temperature", kInitTempRange);
         endLine();
     }
     P.NumInitAreas = n;
@@ -805,9 +819,9 @@ void DatReader::readSimulation() {
     P.CurTime = real("the current time");
     if (!ValidCurrentTime(P.CurTime)) badValue("a current time", P.CurTime, kCurrentTimeRange);
     endLine();
-    P.SimTime = real("the simulation time");
-    // A stop time no run can reach would make a transient run go on for ever.
-    if (!ValidCurrentTime(P.SimTime)) badValue("a simulation time", P.SimTime, kCurrentTimeRange);
+    // A stop time no run can reach would make a transient run go on for ever; the transient
+    // options window takes the same range.
+    P.SimTime = realIn("a simulation time", kSimTimeRange);
     endLine();
     auto& carried = P.DatCarriedValues;
     carried[1] = carried[2] = P.SimTime;
@@ -821,7 +835,8 @@ void DatReader::readSimulation() {
         carried[2] = 1.0;
         fault("end of file before a carried value");
     }
-    if (!ParseFileReal(token("a carried value"), carried[2])) fault("not a number: a carried value");
+    if (const std::string t = token("a carried value"); !ParseFileReal(t, carried[2]))
+        notANumber("a carried value", t, FileNumberKind::Double);
     endLine();
     char answers[4];
     for (char& a : answers) a = letter("an answer");
@@ -873,22 +888,29 @@ bool DatReader::ampToken(std::string& t) {
 bool DatReader::ampReal(double& value) {
     std::string t;
     if (!ampToken(t)) return false;
-    if (!ParseFileReal(t, value)) fault("not a number: an option value");
+    if (!ParseFileReal(t, value)) optionNotANumber(t, FileNumberKind::Double);
     return true;
 }
 
 bool DatReader::ampSingle(float& value) {
     std::string t;
     if (!ampToken(t)) return false;
-    if (!ParseFileSingle(t, value)) fault("not a number: an option value");
+    if (!ParseFileSingle(t, value)) optionNotANumber(t, FileNumberKind::Single);
     return true;
 }
 
 bool DatReader::ampInt(int32_t& value) {
     std::string t;
     if (!ampToken(t)) return false;
-    if (!ParseFileInt(t, value)) fault("not a whole number: an option value");
+    if (!ParseFileInt(t, value)) optionNotANumber(t, FileNumberKind::Int);
     return true;
+}
+
+void DatReader::optionNotANumber(const std::string& t, FileNumberKind kind) {
+    const std::string beyond = FileNumberBeyond(t, kind);
+    const std::string what = kind == FileNumberKind::Int ? "a whole number" : "a number";
+    if (beyond.empty()) throw ReadFault{"not " + what + ": an option value \"" + FirstChars(t, 40) + "\"", itemLine_};
+    throw ReadFault{"an option value of " + FirstChars(t, 40) + " (" + beyond + ")", itemLine_};
 }
 
 std::string DatReader::optionText() {
@@ -936,7 +958,10 @@ void DatReader::readOptionItems() {
     errorLimit(P.FlowErrLimit, "a flow error limit");
     if (ampSingle(f)) P.TempErrLimit = f;                                    // 4
     errorLimit(P.TempErrLimit, "a temperature error limit");
-    if (ampInt(v)) P.MaxIter = v;                                            // 5
+    if (ampInt(v)) {                                                         // 5
+        optionCountInRange(v, kMinIter, kMaxIter, "a number of iterations to stop at");
+        P.MaxIter = v;
+    }
     if (ampInt(v) && v >= 0 && v <= 2) O.Updateindex = v;                    // 6
     if (ampInt(v)) {                                                         // 7
         optionCountInRange(v, 1, INT32_MAX, "a number of iterations between screen updates");
@@ -980,9 +1005,9 @@ void DatReader::readOptionItems() {
     if (atLeast(3.46)) {
         int32_t chart = P.RecChartColumn, columns = P.NumRecColumns;
         optionLine(chart);                                                   // 20
+        optionCountInRange(chart, 1, kMaxRecColumns, "a recorder chart column");
         optionLine(columns);                                                 // 21
-        if (chart < 1 || chart > kMaxRecColumns) fault("a recorder chart column out of range");
-        if (columns < 1 || columns > kMaxRecColumns) fault("a number of recorder columns out of range");
+        optionCountInRange(columns, 1, kMaxRecColumns, "a number of recorder columns");
         P.RecChartColumn = chart;
         P.NumRecColumns = columns;
         for (int k = 1; k <= columns; ++k) readRecorderColumn(k);           // 22
@@ -1006,6 +1031,7 @@ void DatReader::readOptionItems() {
         const char* dirs[2] = {"x", "y"};
         int32_t* cells[2] = {&P.MeshCellsX, &P.MeshCellsY};
         for (int k = 0; k < 2; ++k) {                                        // 25, 26
+            // 0 is what a problem never converted from a drawing keeps: the setting stays.
             if (!optionLine(v) || v < 1) continue;
             if (v > kMaxCells) {
                 host().message(std::string("The number of cells in ") + dirs[k] + "-dir (" +
@@ -1016,7 +1042,10 @@ void DatReader::readOptionItems() {
             }
             *cells[k] = v;
         }
-        if (ampReal(d) && d > 0) P.ScaleFactor = d;                          // 27
+        if (ampReal(d)) {                                                    // 27
+            optionInRange(d, kScaleFactorRange, "a drawing scale factor");
+            P.ScaleFactor = d;
+        }
         optionFlag(P.LongBoundaries);                                        // 28
         optionFlag(P.PreprocUpdated);                                        // 29
     }
@@ -1034,10 +1063,14 @@ void DatReader::readOptionItems() {
         }
     }
     if (atLeast(5.2)) {
-        if (ampSingle(f)) O.vx1 = f;                                         // 32
-        if (ampSingle(f)) O.vy1 = f;                                         // 33
-        if (ampSingle(f)) O.vx2 = f;                                         // 34
-        if (ampSingle(f)) O.vy2 = f;                                         // 35
+        // 32 to 35: the end points of the curve window's line, as that window takes them.
+        const char* const ends[4] = {"x1", "y1", "x2", "y2"};
+        float* points[4] = {&O.vx1, &O.vy1, &O.vx2, &O.vy2};
+        for (int e = 0; e < 4; ++e)
+            if (ampSingle(f)) {
+                optionInRange(f, kCurveCoordinateRange, std::string("a curve line's ") + ends[e]);
+                *points[e] = f;
+            }
         P.TempLineNo = optionLine(v) ? std::clamp(v, -1, kMaxUpDownLine) : 0;  // 36
         if (optionLine(v)) O.Steps = std::clamp(v, kMinCurveSteps, kMaxCurveSteps);  // 37
     }
@@ -1091,8 +1124,15 @@ void DatReader::readOptionItems() {
         if (ampSingle(f)) O.L_CSTemp = f;                                    // 55
         optionInRange(O.L_CSTemp, -kMaxColdSpellTemp, kMaxColdSpellTemp, "a cold-spell temperature");
         P.SlopeExcludeList = optionText();                                   // 56
-        if (ampReal(d) && d > 0) O.L_ScalePixPerm = d;                       // 57
-        if (ampReal(d) && d > 0) O.L_scale = d;                              // 58
+        // 57, 58: as the bitmap scale dialog takes them.
+        if (ampReal(d)) {
+            optionInRange(d, kBitmapScaleRange, "a bitmap scale in pixels per metre");
+            O.L_ScalePixPerm = d;
+        }
+        if (ampReal(d)) {
+            optionInRange(d, kBitmapScaleRange, "a bitmap scale length in metres");
+            O.L_scale = d;
+        }
         if (optionLine(v) && v >= 0 && v < kScaleLengthItems) O.RGBMScale = v;  // 59
         optionFlag(O.CBUseScale);                                            // 60
         optionFlag(O.CBWritetolog);                                          // 61
@@ -1103,7 +1143,7 @@ void DatReader::readRecorderColumn(int k) {
     auto& col = P.RecColumns[k];
     int32_t kind = col.colkind;
     optionLine(kind);
-    if (kind < 0 || kind > 5) fault("a recorder column kind out of range");
+    optionCountInRange(kind, 0, 5, "recorder column " + std::to_string(k) + ": a kind");
     col.colkind = kind;
     int32_t v;
     switch (kind) {
@@ -1114,10 +1154,13 @@ void DatReader::readRecorderColumn(int k) {
         break;
     }
     case 2:
-    case 3:
-        ampSingle(col.px);
-        ampSingle(col.py);
+    case 3: {
+        // The point, as the recorder window takes it.
+        const std::string what = "recorder column " + std::to_string(k) + ": ";
+        if (ampSingle(col.px)) optionInRange(col.px, kRecorderPointRange, what + "x");
+        if (ampSingle(col.py)) optionInRange(col.py, kRecorderPointRange, what + "y");
         break;
+    }
     case 4: {
         std::string s;
         if (!c.wholeLine(s)) throw OptionsEnd{};
@@ -1133,7 +1176,8 @@ void DatReader::readRecorderColumn(int k) {
         for (int e = 0; e < 4; ++e) {
             if (!optionLine(v)) continue;
             const int limit = e % 2 == 0 ? P.NumMeshPointsX : P.NumMeshPointsY;
-            if (v < 0 || v > limit) fault("a recorder line outside the mesh");
+            static const char* const kEnds[4] = {"I1", "J1", "I2", "J2"};
+            optionCountInRange(v, 0, limit, "recorder column " + std::to_string(k) + ": the line's " + kEnds[e]);
             *ends[e] = v;
         }
         break;

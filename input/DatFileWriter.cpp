@@ -8,6 +8,7 @@
 #include "core/OutFile.h"
 #include "core/Problem.h"
 #include "core/TextFile.h"
+#include "input/AreaInput.h"
 #include "input/DatFileFormat.h"
 #include "input/DatReader.h"
 #include "input/ModificationInput.h"
@@ -444,6 +445,9 @@ std::string UnreadableInput(const Problem& P) {
           outside(P.ResLines, P.NumResLines, kMaxResLines, "resistance line"),
           outside(P.InitAreas, P.NumInitAreas, kMaxInitAreas, "initial-temperature area")})
         if (!why.empty()) return why;
+    for (int k = 1; k <= std::clamp(P.NumResLines, 0, kMaxResLines); ++k)
+        if (const std::string shape = ResLineShapeFault(P.ResLines[static_cast<std::size_t>(k)]); !shape.empty())
+            return "resistance line " + std::to_string(k) + " is not valid (" + shape + ")";
     if (P.BoundaryError) return "the boundary walk is not valid";
     for (int k = 1; k <= std::clamp(P.NumModTypes, 1, kMaxModTypes); ++k) {
         const ModTypeRec& t = P.ModTypes[static_cast<std::size_t>(k)];

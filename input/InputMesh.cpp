@@ -11,6 +11,7 @@
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/InputRanges.h"
 #include "input/BoundaryCheck.h"
 
 namespace nodra {
@@ -124,8 +125,9 @@ bool ValidateSegments(Problem& P, MeshDir dir) {
     const auto& len = dir == MeshDir::X ? P.SegLenX : P.SegLenY;
     const auto& cells = dir == MeshDir::X ? P.SegCellsX : P.SegCellsY;
     const int n = SegmentCount(P, dir);
+    // Any length above zero, as the data file and a drawing's conversion give them.
     for (int k = 1; k <= n; ++k)
-        if (!(len[k] >= 1e-6)) {
+        if (!kSegLengthRange.contains(len[k])) {
             InfoBox(P, "Lengths should be larger than zero!");
             return false;
         }

@@ -26,9 +26,14 @@ struct SteadyOptionValues {
     double omega = 1.95;
 };
 
-inline constexpr double kMinErrPercent = 0.0009, kMaxErrPercent = 100;
-inline constexpr int kMinIter = 1, kMaxIter = 100000000;
-inline constexpr double kMinOmega = 1.0;  // the top, kMaxOmega, is the one a run takes (core/RunLimits.h)
+// The error limits in percent: above 0 and at most 100, as a data file carries them. A limit
+// below what the run's error reaches is never met, and the run ends at its iteration limit,
+// saying that it did not converge.
+inline constexpr double kMaxErrPercent = 100;
+// MaxIter: 0 sets no limit of its own (a batch job then ends a run that does not converge
+// after its own number of passes), as data files carry it.
+inline constexpr int kMinIter = 0, kMaxIter = 100000000;
+// ω: kMinOmega to kMaxOmega, the range a run and a batch job take (core/RunLimits.h).
 
 SteadyOptionValues SteadyOptionsOf(const Problem& P);
 // Stores the values into the stop flags, the error limits (fractions), MaxIter and Omega.
@@ -44,6 +49,7 @@ double StepOmega(double omega, bool up);
 // s. The top is the one a run can reach (core/RunLimits.h), so a time the window takes is one
 // the data file reads back.
 inline constexpr double kMinSimTime = 0.0001;
+inline constexpr InputRange kSimTimeRange{kMinSimTime, kMaxCurrentTimeSeconds};
 // CurTime reduced into one year of 365 days.
 double YearTimeOf(double curTime);
 void ApplyTransientOptions(Problem& P, double simTime, double curTime);

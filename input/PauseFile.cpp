@@ -14,6 +14,7 @@
 #include "core/TextFile.h"
 #include "input/DatCursor.h"
 #include "input/DatFile.h"
+#include "input/DatFileFormat.h"
 #include "input/DatReader.h"
 
 namespace nodra {
@@ -42,8 +43,12 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
         P.LastRunKind = 2;
         P.TransientRun = true;
         int32_t passed;
-        if (!c.skipToMarker(':') || !c.nextToken(token) || !ParseFileInt(token, passed)) {
-            reason = "no step count of the transient state";
+        if (!c.skipToMarker(':') || !c.nextToken(token)) {
+            reason = "end of file before the step count of the transient state";
+            return false;
+        }
+        if (!ParseFileInt(token, passed)) {
+            reason = "a step count of the transient state of \"" + datfile::FirstChars(token, 40) + "\" (" + kIterCountRange + ")";
             return false;
         }
         if (!ValidIterCount(passed)) {
@@ -52,8 +57,12 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
         }
         c.finishLine();
         double time;
-        if (!c.skipToMarker(':') || !c.nextToken(token) || !ParseFileReal(token, time)) {
-            reason = "no simulated time of the transient state";
+        if (!c.skipToMarker(':') || !c.nextToken(token)) {
+            reason = "end of file before the simulated time of the transient state";
+            return false;
+        }
+        if (!ParseFileReal(token, time)) {
+            reason = "a simulated time of \"" + datfile::FirstChars(token, 40) + "\" (" + kCurrentTimeRange + ")";
             return false;
         }
         if (!ValidCurrentTime(time)) {
@@ -82,14 +91,22 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
         for (int i = 1; i <= P.NumCellsX; ++i) {
             if (P.CellCode(i, j) == 0) continue;
             double t;
-            if (!c.nextToken(token) || !ParseFileReal(token, t)) {
-                reason = "a missing or bad cell temperature";
+            // The run keeps its temperatures and extremes in single precision: a value beyond
+            // that range would become infinite there.
+            const std::string cell = "the temperature of cell (" + std::to_string(i) + "," + std::to_string(j) + ")";
+            const std::string range = "must be a number from -3.4e+38 to 3.4e+38";
+            if (!c.nextToken(token)) {
+                reason = "end of file before " + cell;
                 return false;
             }
-            // The run keeps its temperatures and extremes in single precision: a value
-            // beyond that range would become infinite there.
+            if (!ParseFileReal(token, t)) {
+                reason = FileNumberBeyond(token, FileNumberKind::Double).empty()
+                             ? cell + " \"" + datfile::FirstChars(token, 40) + "\" (" + range + ")"
+                             : cell + " of " + datfile::FirstChars(token, 40) + " (" + range + ")";
+                return false;
+            }
             if (!(std::fabs(t) <= kLargestSingle)) {
-                reason = "a cell temperature of " + ValueText(t) + " (must be a finite number within +-3.4e38)";
+                reason = cell + " of " + ValueText(t) + " (" + range + ")";
                 return false;
             }
             c.finishLine();
@@ -102,8 +119,15 @@ bool ReadTail(Problem& P, DatCursor& c, std::string& reason) {
     c.finishLine();
     for (int k = 1; k <= P.NumBounds; ++k) {
         double heat;
-        if (!c.nextToken(token) || !ParseFileReal(token, heat)) {
-            reason = "a missing or bad segment heat";
+        const std::string segment = "the accumulated heat of boundary segment " + std::to_string(k);
+        if (!c.nextToken(token)) {
+            reason = "end of file before " + segment;
+            return false;
+        }
+        if (!ParseFileReal(token, heat)) {
+            const std::string beyond = FileNumberBeyond(token, FileNumberKind::Double);
+            reason = beyond.empty() ? "not a number: " + segment + " \"" + datfile::FirstChars(token, 40) + "\""
+                                    : segment + " of " + datfile::FirstChars(token, 40) + " (" + beyond + ")";
             return false;
         }
         c.finishLine();

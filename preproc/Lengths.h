@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "input/InputRanges.h"
 #include "preproc/Drawing.h"
 
 namespace nodra {
@@ -57,8 +58,9 @@ MaskEntry CheckMaskedEntry(const std::string& mask, const std::string& text);
 int ScaleFactorItem(double value);
 // The scale factor of a radio item.
 double ScaleFactorOfItem(int item);
-inline constexpr double kMinScaleFactor = 0.0001;
-inline constexpr double kMaxScaleFactor = 100000;
+// The range the scale dialog and the data-file reader share (input/InputRanges.h).
+inline constexpr double kMinScaleFactor = kScaleFactorRange.lo;
+inline constexpr double kMaxScaleFactor = kScaleFactorRange.hi;
 
 // The status texts that follow the mouse and the selection.
 struct LengthTexts {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "input/InputRanges.h"
+
 namespace nodra {
 
 struct Problem;
@@ -56,7 +58,7 @@ CurveResult LineCurve(const Problem& P, const CurveLine& line, int steps, CurveM
 CurveResult BoundaryCurve(const Problem& P, int steps, CurveMode mode);
 
 // The manual line T0's end points are typed in metres from 0 to this.
-inline constexpr double kCurveCoordinateMax = 100000;
+inline constexpr double kCurveCoordinateMax = kCurveCoordinateRange.hi;
 // Why the text of a manual end point's field `label` ("x1", "y1", "x2", "y2") is no
 // coordinate; empty when it is one.
 std::string CurveCoordinateError(const std::string& label, const std::string& text);

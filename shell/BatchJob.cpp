@@ -25,6 +25,7 @@
 #include "core/StepTable.h"
 #include "core/TextFile.h"
 #include "input/DatFile.h"
+#include "input/OptionRules.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialFile.h"
 #include "preproc/MaterialList.h"
@@ -457,6 +458,12 @@ BatchSettings ParseBatchArguments(const std::vector<std::string>& args, const Ba
                 // No run reaches it: the steps stop moving the time long before.
                 unreachableStop = option + " Wrong parameter: stop time " + ValueText(seconds) + " s " +
                                   kStopTimeRange + ".";
+                s.BatchStopTime = 0;
+            } else if (good && seconds < kMinSimTime) {
+                // Below what the transient options window and the data file take: the problem
+                // would keep a stop time that its own file could not be read back with.
+                unreachableStop = option + " Wrong parameter: stop time " + ValueText(seconds) +
+                                  " s must be at least " + BoundText(kMinSimTime) + " s.";
                 s.BatchStopTime = 0;
             }
             if (good)

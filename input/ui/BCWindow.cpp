@@ -18,8 +18,6 @@ namespace nodra {
 
 namespace {
 
-constexpr double kBig = 1.7e308;
-
 QStringList FunctionChoices(const Problem& P) {
     QStringList list;
     for (int f = 1; f <= kNumTimeFuncs; ++f)
@@ -52,9 +50,9 @@ BCWindow::BCWindow(Problem& P, QWidget* parent)
                         {QStringLiteral("type"), CellType::Choice, 0, 0, 0, kinds, 90},
                         {QStringLiteral("Bounds"), CellType::Text, 0, 0, 250, {}, 110},
                         {QStringLiteral("function"), CellType::Choice, 0, 0, 0, {}, 110},
-                        {QStringLiteral("q [W/m²]"), CellType::Real, -kBig, kBig, 13, {}, 80},
-                        {QStringLiteral("Temp  [°C]"), CellType::Real, -kBig, kBig, 13, {}, 80},
-                        {QStringLiteral("R [m²·K/W]"), CellType::Real, 0, kLargestSingle, 12, {}, 80}});
+                        {QStringLiteral("q [W/m²]"), CellType::Real, kBCValueRange, 13, 80},
+                        {QStringLiteral("Temp  [°C]"), CellType::Real, kBCValueRange, 13, 80},
+                        {QStringLiteral("R [m²·K/W]"), CellType::Real, kSurfaceResistanceRange, 12, 80}});
     table_->model()->cellExists = [this](int r, int c) {
         const int kind = std::clamp(P_.BCTypes[static_cast<std::size_t>(r + 1)].kind, 0, 3);
         switch (c) {

@@ -15,6 +15,7 @@ namespace nodra {
 struct EntryRange {
     double lo, hi;
     bool integer = false;
+    bool aboveLo = false;  // lo itself lies outside: "above 0"
 };
 
 // The field's value when it reads as a number within the range.
@@ -22,11 +23,12 @@ inline bool ReadEntry(const QLineEdit* e, const EntryRange& r, double& v) {
     const std::string t = Trim(e->text().toStdString());
     if (!ParseDouble(t, v) || !std::isfinite(v)) return false;
     if (r.integer && v != std::floor(v)) return false;
-    return v >= r.lo && v <= r.hi;
+    return (r.aboveLo ? v > r.lo : v >= r.lo) && v <= r.hi;
 }
 
 // The message of a field that does not read as a number in its range.
 inline std::string EntryRangeText(const EntryRange& r) {
+    if (r.aboveLo) return "Enter a number above " + FieldNumber(r.lo) + " and at most " + FieldNumber(r.hi);
     return "Enter a number from " + FieldNumber(r.lo) + " to " + FieldNumber(r.hi);
 }
 

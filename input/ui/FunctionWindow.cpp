@@ -22,6 +22,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "input/FunctionChart.h"
+#include "input/InputRanges.h"
 
 namespace nodra {
 
@@ -31,8 +32,9 @@ QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 const char* const kTimeHint = "y=year q=month d=day h=hour m=minute s=second";
 
+// A number the fields take: f1, f2 and t0 within the range the data file holds them to.
 bool ReadNumber(const QLineEdit* e, double& v) {
-    return ParseDouble(e->text().toStdString(), v) && std::isfinite(v) && std::fabs(v) < 1e10;
+    return ParseDouble(e->text().toStdString(), v) && kFunctionValueRange.contains(v);
 }
 
 }  // namespace
@@ -260,7 +262,7 @@ bool FunctionWindow::FormCloseQuery() {
         InfoBox(P_, "Invalid number");
         return false;
     }
-    if (!(f.tp > 0)) {
+    if (!kFunctionPeriodRange.contains(f.tp)) {
         l_tp->setFocus();
         InfoBox(P_, "tp must be greater than zero");
         return false;

@@ -17,7 +17,7 @@ InitTempWindow::InitTempWindow(Problem& P, QWidget* parent)
                         {QStringLiteral("Lo J1"), CellType::Integer, 0, 1, 3, {}, 50},
                         {QStringLiteral("Hi  I2"), CellType::Integer, 0, 1, 3, {}, 50},
                         {QStringLiteral("Hi J2"), CellType::Integer, 0, 1, 3, {}, 50},
-                        {QStringLiteral("Temp  [°C]"), CellType::Real, -kLargestSingle, kLargestSingle, 12}});
+                        {QStringLiteral("Temp  [°C]"), CellType::Real, kInitTempRange, 12}});
     table_->model()->cellExists = [](int r, int c) { return r > 0 || c < kColI1 || c > kColJ2; };
     table_->model()->rangeOf = [this](int, int c, double& lo, double& hi) {
         if (c < kColI1 || c > kColJ2) return;

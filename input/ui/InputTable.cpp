@@ -101,7 +101,7 @@ double InputTableModel::realAt(int row, int column, bool* ok) const {
     bool good = ParseDouble(text(row, column).toStdString(), value) && std::isfinite(value);
     double lo = 0, hi = 0;
     range(row, column, lo, hi);
-    good = good && value >= lo && value <= hi;
+    good = good && (this->column(column).aboveLo ? value > lo : value >= lo) && value <= hi;
     if (ok) *ok = good;
     return value;
 }
@@ -165,6 +165,7 @@ std::string InputTableModel::invalidMessage(int row, int column) const {
     if (col.type == CellType::Text) return text + "at most " + std::to_string(col.maxLength) + " characters.";
     double lo = 0, hi = 0;
     range(row, column, lo, hi);
+    if (col.aboveLo) return text + "the value must be above " + NumberText(lo) + " and at most " + NumberText(hi) + ".";
     return text + "the value must be between " + NumberText(lo) + " and " + NumberText(hi) + ".";
 }
 

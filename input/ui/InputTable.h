@@ -33,6 +33,8 @@
 #include <string>
 #include <vector>
 
+#include "input/InputRanges.h"
+
 namespace nodra {
 
 enum class CellType {
@@ -48,9 +50,14 @@ struct TableColumn {
                 QStringList choices_ = {}, int width_ = 0)
         : title(std::move(title_)), type(type_), lo(lo_), hi(hi_), maxLength(maxLength_),
           choices(std::move(choices_)), width(width_) {}
+    // A column of numbers in the range the data-file reader holds the same values to.
+    TableColumn(QString title_, CellType type_, const InputRange& range, int maxLength_ = 0, int width_ = 0)
+        : title(std::move(title_)), type(type_), lo(range.lo), hi(range.hi), aboveLo(range.aboveLo),
+          maxLength(maxLength_), width(width_) {}
     QString title;
     CellType type = CellType::Label;
     double lo = 0, hi = 0;
+    bool aboveLo = false;  // lo itself lies outside: "above 0"
     int maxLength = 0;  // characters the editor takes; 0: no limit
     QStringList choices;
     int width = 0;      // pixels; 0: stretch

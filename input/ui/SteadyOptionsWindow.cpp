@@ -22,7 +22,7 @@
 namespace nodra {
 
 namespace {
-const EntryRange kErrRange{kMinErrPercent, kMaxErrPercent};
+const EntryRange kErrRange{0, kMaxErrPercent, false, true};
 const EntryRange kIterRange{kMinIter, kMaxIter, true};
 const EntryRange kOmegaEntryRange{kMinOmega, kMaxOmega};
 }  // namespace

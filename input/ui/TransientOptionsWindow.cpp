@@ -21,7 +21,7 @@ namespace nodra {
 
 namespace {
 
-const EntryRange kSimRange{kMinSimTime, kMaxCurrentTimeSeconds};
+const EntryRange kSimRange{kSimTimeRange.lo, kSimTimeRange.hi};
 const EntryRange kCurRange{-kMaxCurrentTimeSeconds, kMaxCurrentTimeSeconds};
 const char* const kTimeHint = "y=year q=month d=day h=hour m=minute s=second";
 

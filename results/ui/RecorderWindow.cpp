@@ -35,6 +35,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
+#include "input/InputRanges.h"
 #include "results/Recorder.h"
 #include "results/ui/RecorderChartWindow.h"
 #include "results/ui/WindowPlaces.h"
@@ -209,7 +210,7 @@ void RecorderWindow::buildPanels() {
         RecColumnRec& c = P_.RecColumns[static_cast<std::size_t>(row + 1)];
         double v = 0;
         const QTableWidgetItem* item = OvcTable1->item(row, col);
-        if (item && ParseDouble(item->text().toStdString(), v) && std::fabs(v) < 1e4) {
+        if (item && ParseDouble(item->text().toStdString(), v) && kRecorderPointRange.contains(v)) {
             (col == kColX ? c.px : c.py) = static_cast<float>(v);
             P_.DataSaved = false;
         }

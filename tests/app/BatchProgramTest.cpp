@@ -419,7 +419,7 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         {"flowlimit0.DAT nowait", 1, {"a flow error limit of 0 ("}, "a flow error limit of 0 ("},
         {"omega3.DAT nowait", 1, {"a relaxation factor of 3 ("}, ""},
         {"update1e-13.DAT t 1h nowait", 1, {"a screen-update interval of 1e-13 ("}, ""},
-        {"wall.DAT w 2.6 nowait", 2, {"w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2."},
+        {"wall.DAT w 2.6 nowait", 2, {"w Wrong parameter: relaxation coeff. 2.6 must be from 1 to 2."},
          "w Wrong parameter: relaxation coeff. 2.6"},
         {"wall.DAT w 2 nowait", 0, {stopped}, ""},
         // Files a job must not destroy, and files it cannot write.
@@ -459,8 +459,9 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         {"neginternal.DAT nowait", 1, {"an internal resistance of -0.5 ("}, ""},
         // Asked for snow, a job does not run without it: the reason, as a missing step file's.
         {"snow.DAT nowait", 1,
-         {"Cannot find file: Snow.txt", "    Batch job not started: the data file asks for snow, but Snow.txt cannot be found."},
-         "Batch job not started: the data file asks for snow, but Snow.txt cannot be found."},
+         {"Cannot find file: ", "Snow.txt", "    Batch job not started: the data file asks for snow, but Snow.txt cannot be found: "
+          "it was looked for as "},
+         "Batch job not started: the data file asks for snow, but Snow.txt cannot be found: it was looked for as "},
         {"snow.DAT nowait", 1,
          {"Snow.txt is not good! Error on value 3",
           "    Batch job not started: the data file asks for snow, but Snow.txt is not good: value 3 \"-5\" is not a "
@@ -475,7 +476,7 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
          "stopped at line 57: modification type 1 (F): a fluid heat capacity of 0 (must be from 1e-05 to 1e+20).", "",
          [](const TempFolder& f) { WriteFile(f / "FCAP0.OUT", "an earlier run\r\n"); }},
         {"lambda0.DAT nowait", 1, {"a default conductivity in x of -1.7 (", notRead("LAMBDA0.DAT")},
-         "stopped at line 33: a default conductivity in x of -1.7 (must be above 0)."},
+         "stopped at line 33: a default conductivity in x of -1.7 (must be above 0 and at most 3.4e+38)."},
         // A refusal the reader reports before it stops: its own reason on standard error too.
         {"clockwise.DAT nowait", 1, {"Description of boundaries is not OK.", notRead("CLOCKWISE.DAT")},
          "Description of boundaries is not OK. Error in bound 2. Walking up when i=0 is not allowed.", "",
@@ -703,4 +704,31 @@ TEST(BatchProgram, OwnFilesAreFoundWhereverTheProgramStarts) {
         EXPECT_LT(l2d, 2.6 * U);
     }
     EXPECT_FALSE(fs::exists(std::string(NODRA_BINARY_DIR) + "/BatchLog.txt"));
+}
+
+// Snow.txt is one of the program's own lists: it is taken from the data folder, the folder the
+// job started in, not from the data file's folder. A job started elsewhere whose data folder
+// has none is refused, and the refusal says where it looked; with Snow.txt in the start folder
+// the same job runs.
+TEST(BatchProgram, SnowIsLookedForInTheDataFolderAndTheRefusalSaysWhere) {
+    TempFolder start, data;
+    fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/batch/snow.DAT", data / "snow.DAT");
+    fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/snow/good/Snow.txt", data / "Snow.txt");
+    const auto run = [&] {
+        const std::string command = "cd '" + start.str() + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
+                                    start.str() + "' XDG_CONFIG_HOME='" + start.str() +
+                                    "' QT_QPA_PLATFORM=offscreen timeout 120 '" + kProgram + "' '" +
+                                    (data / "snow.DAT") + "' nowait > '" + (start / "job.out") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    };
+    EXPECT_EQ(run(), 1);
+    const std::string looked = (start.path() / "Snow.txt").lexically_normal().string();
+    const std::string out = ReadBytes(start / "job.out");
+    EXPECT_NE(out.find("the data file asks for snow, but Snow.txt cannot be found: it was looked for as " + looked +
+                       ", in the data folder, where the program keeps its lists."),
+              std::string::npos)
+        << out;
+    fs::copy_file(data / "Snow.txt", start / "Snow.txt");
+    EXPECT_EQ(run(), 0) << ReadBytes(start / "job.out");
 }

@@ -83,6 +83,11 @@ TEST(BmlFile, ReaderTable) {
          {"Insulation", "255 255 200 1", "Concrete", "4 5 6 0"}, 0, 2},
         {"two numbers and text on the colour line", {"Brick", "70 90 x", "Concrete", "4 5 6 0"},
          {"Concrete", "4 5 6 0"}, 0, 2},
+        // A value too long to be a number: read in part, its rest became the next field and
+        // shifted the colour (255 99 110, unchecked). The row is left out with its message.
+        {"a 20-digit colour value", {"Brick", "25599110000000000000 0 0 1", "Concrete", "4 5 6 0"},
+         {"Concrete", "4 5 6 0"}, 0, 2},
+        {"18 digits are still a number", {"Brick", "000000000000000255 0 0 1"}, {"Brick", "255 0 0 1"}, 0, 0},
     };
     for (const Case& c : cases) {
         const BmlReadResult r = ReadBmlLines(c.lines, list);

@@ -202,6 +202,29 @@ TEST(CadReaders, SvgRectangle) {
     EXPECT_EQ(img.pixel(5, 5), kWhiteRgb);
 }
 
+// The colours the viewer draws, in every form an SVG writes them, reach the export: four
+// squares coloured rgb(200,110,70), through a style, as the keyword gold and as silver in a
+// style sheet export in exactly those colours, not snapped to black or white.
+TEST(CadRender, SvgColoursInEveryFormKeepTheirColourOnExport) {
+    const QByteArray svg =
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"100\" height=\"25\" viewBox=\"0 0 100 25\">\n"
+        "<style>.s { fill: silver; }</style>\n"
+        "<rect x=\"0\" y=\"0\" width=\"25\" height=\"25\" fill=\"rgb(200,110,70)\"/>\n"
+        "<rect x=\"25\" y=\"0\" width=\"25\" height=\"25\" style=\"fill:rgb(10%, 50%, 100%);stroke:none\"/>\n"
+        "<rect x=\"50\" y=\"0\" width=\"25\" height=\"25\" fill=\"gold\"/>\n"
+        "<rect x=\"75\" y=\"0\" width=\"25\" height=\"25\" class=\"s\"/>\n"
+        "</svg>\n";
+    CadReadResult r = ReadSvg(svg);
+    ASSERT_TRUE(r.ok) << r.error;
+    const QImage img = RenderCadToImage(r.doc, r.doc.extents(), QSize(101, 26), {});
+    const QRgb expected[4] = {qRgb(200, 110, 70), qRgb(26, 128, 255), qRgb(255, 215, 0), qRgb(192, 192, 192)};
+    for (int k = 0; k < 4; ++k)
+        EXPECT_EQ(img.pixel(12 + 25 * k, 12), expected[k]) << "square " << k << ": " << std::hex << img.pixel(12 + 25 * k, 12);
+    std::set<QRgb> allowed{kWhiteRgb, kBlackRgb};
+    for (QRgb c : expected) allowed.insert(c);
+    for (QRgb c : Colors(img)) EXPECT_TRUE(allowed.count(c)) << std::hex << c;
+}
+
 TEST(CadReaders, BadFilesAreRefusedWithAMessage) {
     QByteArray binaryTooShort(84, '\0');
     const uint32_t many = 1000;

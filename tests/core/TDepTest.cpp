@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <cmath>
 #include <memory>
 #include <string>
@@ -484,7 +486,8 @@ TEST(TDepSnow, SnowFile) {
         {"word", format(7)},
         {"short", format(21)},
         {"zerolambda", format(0)},
-        {"", "Cannot find file: Snow.txt"},
+        // Not there: the message says where it was looked for.
+        {"", "Cannot find file: " + (std::filesystem::path(kSnowData) / "Snow.txt").lexically_normal().string()},
     };
     for (const Bad& b : bad) {
         h.infos.clear();

@@ -51,6 +51,14 @@ TEST(StepTable, ValidatesGoodAndBadTables) {
         {"3600\n", false, 0, " Error: time and value expected"},
         {"0\t5\n7200\t-1.5 trailing text\n", true, 2, "Validation OK"},
         {"1Y 3\n", false, 0, " Error: time and value expected"},  // unit letters are lower case
+        // The bounds of ±1e20 are within the range, as the singles the times and values are
+        // held in; beyond them the error names the number and the bound.
+        {"0 1\n1e20 2\n", true, 2, "Validation OK: Number of steps=2"},
+        {"0 1e20\n1 -1e20\n", true, 2, "Validation OK: Number of steps=2"},
+        {"0 1\n2e20 2\n", false, 2, " Error: Time should be at most 1e+20 s (2e+20 s)"},
+        {"0 1e21\n", false, 1, " Error: Value should be from -1e+20 to 1e+20 (1e+21)"},
+        {"0 1\n3600 1\n3600 2\n", false, 3, " Error: Time should be greater than previous step time (3600 s after 3600 s)"},
+        {"10 1\n-5 2\n", false, 2, " Error: Time should be positive (-5 s)"},
     };
     for (const Case& c : cases) {
         auto P = WithFunction(2, c.text);
@@ -162,7 +170,8 @@ TEST(TimeFunction, InvalidStepsRefuseTheRun) {
     const Case cases[] = {
         {"% nothing\n", "", "Invalid steps for function 1. its step table: " + LangMenuText(283) + ": " + LangMenuText(346)},
         {"0 1\n% comment\n0 2\n", "air.fun",
-         "Invalid steps for function 1. air.fun, line 3: " + LangMenuText(283) + ": " + LangMenuText(339)},
+         "Invalid steps for function 1. air.fun, line 3: " + LangMenuText(283) + ": " + LangMenuText(339) +
+             " (0 s after 0 s)"},
     };
     for (const Case& c : cases) {
         auto P = WithFunction(2, c.text);

@@ -487,7 +487,7 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"too many functions", line("Number of functions:3", "Number of functions:4"), ""},
         {"function period zero", line("Function 1 type f1 f2 t0 tp:A :1 :1 :0 :86400",
                                       "Function 1 type f1 f2 t0 tp:A :1 :1 :0 :0"),
-         "", "stopped at line 41: function 1: a period of 0 (must be greater than zero)."},
+         "", "stopped at line 41: function 1: a period of 0 (must be above 0 and at most 1e+10)."},
         {"too many boundary-condition types", line("condition types:3", "condition types:21"), ""},
         {"no boundary-condition types", line("condition types:3", "condition types:0"), ""},
         {"function number 4", line("Type 3:B :0 :0.04", "Type 3:C :4"), ""},
@@ -600,22 +600,23 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"x2:0.5 :12 :1.1", "x2:0.5 :12 :2.001", 30, "an expansion coefficient of 2.001 (must be from 0.5 to 2)"},
         {"x2:0.5 :12 :1.1", "x2:0.5 :12 :0.499", 30, "an expansion coefficient of 0.499 (must be from 0.5 to 2)"},
         {"x2:0.5 :12 :1.1", "x2:0.5 :12 :nan", 30, "not a number: an expansion coefficient \"nan\""},
-        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :1e400", 30, "not a number: an expansion coefficient \"1e400\""},
+        {"x2:0.5 :12 :1.1", "x2:0.5 :12 :1e400", 30, "an expansion coefficient of 1e400 (must be from 0.5 to 2)"},
         {"x2:0.5 :12 :1.1", "x2:0.5 :12 :2", 0, ""},
         {"y2:0.6 :10 :0.9", "y2:0.6 :10 :0.5", 0, ""},
-        {"x1:0.5 :10 :1", "x1:0 :10 :1", 29, "a segment length of 0 (must be above 0)"},
+        {"x1:0.5 :10 :1", "x1:0 :10 :1", 29, "a segment length of 0 (must be above 0 and at most 1.7e+308)"},
         {"x1:0.5 :10 :1", "x1:-inf :10 :1", 29, "not a number: a segment length \"-inf\""},
         // Material table.
-        {"lx:0.5", "lx:0", 34, "a default conductivity in x of 0 (must be above 0)"},
-        {"ly:0.6", "ly:-0.6", 35, "a default conductivity in y of -0.6 (must be above 0)"},
-        {"c:1.5", "c:-9e-7", 36, "a default heat capacity of -9e-07 (must be above 0)"},
-        {"c:1.5", "c:1e39", 36, "not a number: the default heat capacity \"1e39\""},
+        {"lx:0.5", "lx:0", 34, "a default conductivity in x of 0 (must be above 0 and at most 3.4e+38)"},
+        {"ly:0.6", "ly:-0.6", 35, "a default conductivity in y of -0.6 (must be above 0 and at most 3.4e+38)"},
+        {"c:1.5", "c:-9e-7", 36, "a default heat capacity of -9e-07 (must be above 0 and at most 3.4e+38)"},
+        {"c:1.5", "c:1e39", 36, "a default heat capacity of 1e39 (must be above 0 and at most 3.4e+38)"},
         {"c:1.5", "c:1e-7", 0, ""},  // a drawing's material, as the material editor takes it
         {"r1:0 :0 :1 :1 :0.04 :0.045 :0.05", "r1:0 :0 :1 :1 :-0.04 :0.045 :0.05", 39,
-         "material rectangle 1: a conductivity in x of -0.04 (must be above 0)"},
+         "material rectangle 1: a conductivity in x of -0.04 (must be above 0 and at most 3.4e+38)"},
         {"r2:1 :1 :2 :2 :2.5 :2.5 :2.4", "r2:1 :1 :2 :2 :2.5 :2.5 :0", 40,
-         "material rectangle 2: a heat capacity of 0 (must be above 0)"},
-        {"r2:1 :1 :2 :2 :2.5 :2.5 :2.4", "r2:1 :1 :2 :2 :2.5 :inf :2.4", 40, "not a number: a conductivity \"inf\""},
+         "material rectangle 2: a heat capacity of 0 (must be above 0 and at most 3.4e+38)"},
+        {"r2:1 :1 :2 :2 :2.5 :2.5 :2.4", "r2:1 :1 :2 :2 :2.5 :inf :2.4", 40,
+         "not a number: material rectangle 2: a conductivity in y \"inf\""},
         // Modification types, as their dialogs take them.
         {"A:A :10", "A:A :1e21", 60, "modification type 1 (A): a heat flow of 1e+21 (must be from -1e+20 to 1e+20)"},
         {"C:C :5", "C:C :-2e20", 62, "modification type 3 (C): a temperature of -2e+20 (must be from -1e+20 to 1e+20)"},
@@ -624,7 +625,7 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"F capacity:2.5", "F capacity:0", 66, f + "a fluid heat capacity of 0 (must be from 1e-05 to 1e+20)"},
         {"F capacity:2.5", "F capacity:-4", 66, f + "a fluid heat capacity of -4 (must be from 1e-05 to 1e+20)"},
         {"F capacity:2.5", "F capacity:9.9e-6", 66, f + "a fluid heat capacity of 9.9e-06 (must be from 1e-05 to 1e+20)"},
-        {"F capacity:2.5", "F capacity:NaN", 66, "not a number: a fluid value \"NaN\""},
+        {"F capacity:2.5", "F capacity:NaN", 66, "not a number: " + f + "a fluid heat capacity \"NaN\""},
         {"F capacity:2.5", "F capacity:1e-5", 0, ""},
         {"F:F :8", "F:F :0", 0, ""},
         {"G:G :0.8 :0.7 :0.6 :0.5", "G:G :0.8 :0.7 :1 :0.5", 68, g + "an emissivity of 1 (must be from 0.01 to 0.999)"},
@@ -646,7 +647,7 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"G vx:0.25", "G vx:-0.25", 75, g + "a ventilation point x of -0.25 (must be from 0 to 1e+08)"},
         {"G vy:0.35", "G vy:2e8", 76, g + "a ventilation point y of 2e+08 (must be from 0 to 1e+08)"},
         // Refused after the line that names the output file.
-        {"&1.7 omega", "&3 omega", 100, "a relaxation factor of 3 (must be above 0 and not above 2)"},
+        {"&1.7 omega", "&3 omega", 100, "a relaxation factor of 3 (must be from 1 to 2)"},
         {"&7 update seconds", "&-7 update seconds", 107,
          "a number of seconds between screen updates of -7 (must be a whole number from 1 to 2147483647)"},
         {"&2 radiation order", "&11 radiation order", 113,
@@ -665,6 +666,71 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"&0.002 temperature error", "&5 temperature error", 103,
          "a temperature error limit of 5 (must be above 0 and not above 1)"},
         {"&0.002 temperature error", "&1e-30 temperature error", 0, ""},  // never met: the run ends at its limit
+        // A resistance lies on a mesh line: a slanted one was read as a vertical line at I1 and
+        // solved, a point dropped; the resistance window refuses both.
+        {"r1:1 :0 :1 :2 :123456", "r1:0 :0 :2 :1 :0.1", 87,
+         "resistance line 1 from (0,0) to (2,1) (the line must be vertical or horizontal)"},
+        {"r1:1 :0 :1 :2 :123456", "r1:1 :1 :1 :1 :0.1", 87,
+         "resistance line 1 from (1,1) to (1,1) (a point: the line must be vertical or horizontal)"},
+        {"r1:1 :0 :1 :2 :123456", "r1:0 :2 :2 :2 :0.1", 0, ""},
+        // The bitmap scale, as its dialog takes it: 0 and below no longer keep the old one silently.
+        {"&2500 pixels per metre", "&1e9 pixels per metre", 175,
+         "a bitmap scale in pixels per metre of 1000000000 (must be from 1e-06 to 1e+07)"},
+        {"&2500 pixels per metre", "&1e-9 pixels per metre", 175,
+         "a bitmap scale in pixels per metre of 1e-09 (must be from 1e-06 to 1e+07)"},
+        {"&2500 pixels per metre", "&0 pixels per metre", 175,
+         "a bitmap scale in pixels per metre of 0 (must be from 1e-06 to 1e+07)"},
+        {"&0.2 scale length", "&1e-12 scale length", 176,
+         "a bitmap scale length in metres of 1e-12 (must be from 1e-06 to 1e+07)"},
+        {"&0.2 scale length", "&-0.2 scale length", 176,
+         "a bitmap scale length in metres of -0.2 (must be from 1e-06 to 1e+07)"},
+        {"&2500 pixels per metre", "&10000000 pixels per metre", 0, ""},
+        {"&0.2 scale length", "&0.000001 scale length", 0, ""},
+        // Whole numbers refused with their value and range, on their own line.
+        {"t3:C :2", "t3:C :4", 52, "boundary-condition type 3 (C): a function number of 4 (must be a whole number from 1 to 3)"},
+        {"t4:D :3 :0.04", "t4:D :0 :0.04", 53,
+         "boundary-condition type 4 (D): a function number of 0 (must be a whole number from 1 to 3)"},
+        {"a1:0 :0 :2 :1 :18", "a1:0 :0 :3 :1 :18", 91,
+         "initial-temperature area 1: I2 of 3 (must be a whole number from 0 to 2)"},
+        {"a2:1 :0 :2 :1 :6", "a2:1 :0 :2 :1 :12", 83,
+         "modification area 2: a modification type of 12 (must be a whole number from 1 to 11)"},
+        {"G vkind:2", "G vkind:3", 73, g + "a ventilation kind of 3 (must be a whole number from 0 to 2)"},
+        {"B:B :2", "B:B :99999999999", 61,
+         "modification type 2 (B): a function number of 99999999999 (must be a whole number from 1 to 3)"},
+        {"rectangles:2", "rectangles:20001", 38,
+         "the number of material rectangles of 20001 (must be a whole number from 0 to 20000)"},
+        {"corners:4", "corners:3", 24, "the number of boundaries of 3 (must be a whole number from 4 to 10000)"},
+        {"c2:2 :2", "c2:2 :3", 27, "boundary corner 3: J of 3 (must be a whole number from 0 to 2)"},
+        {"x1:0.5 :10 :1", "x1:0.5 :0 :1", 29, "a number of cells of 0 (must be a whole number from 1 to 1000)"},
+        {"&3 chart column", "&26 chart column", 119, "a recorder chart column of 26 (must be a whole number from 1 to 25)"},
+        {"&1 li1", "&3 li1", 137, "recorder column 6: the line's I1 of 3 (must be a whole number from 0 to 2)"},
+        {"&5000 iterations", "&-1 iterations", 104,
+         "a number of iterations to stop at of -1 (must be a whole number from 0 to 100000000)"},
+        {"&5000 iterations", "&0 iterations", 0, ""},
+        // Numbers too large or too small for the field: named, with the range, not "not a number".
+        {"lx:0.5", "lx:1e39", 34, "a default conductivity in x of 1e39 (must be above 0 and at most 3.4e+38)"},
+        {"lx:0.5", "lx:1e-50", 34, "a default conductivity in x of 1e-50 (must be above 0 and at most 3.4e+38)"},
+        {"G vx:0.25", "G vx:1e39", 75, g + "a ventilation point x of 1e39 (must be from 0 to 1e+08)"},
+        {"default:12", "default:-1e39", 89, "the default initial temperature of -1e39 (must be from -3.4e+38 to 3.4e+38)"},
+        {"t1:A :0", "t1:A :1e400", 50, "boundary-condition type 1 (A): a heat flux of 1e400 (must be from -1.7e+308 to 1.7e+308)"},
+        {"&0.5 py", "&1e39 py", 126, "an option value of 1e39 (must be from -3.4e+38 to 3.4e+38, as a single-precision value)"},
+        {"&0.5 py", "&20000 py", 126, "recorder column 3: y of 20000 (must be from -10000 to 10000)"},
+        {"&0.3 vx2", "&-0.3 vx2", 152, "a curve line's x2 of -0.3 (must be from 0 to 100000)"},
+        // The sinusoidal function as its window takes it.
+        {"f1:A :5 :10 :3600 :86400", "f1:A :5 :10 :3600 :2e10", 43, "function 1: a period of 20000000000 (must be above 0 and at most 1e+10)"},
+        {"f1:A :5 :10 :3600 :86400", "f1:A :1e11 :10 :3600 :86400", 43, "function 1: f1 of 100000000000 (must be from -1e+10 to 1e+10)"},
+        {"f1:A :5 :10 :3600 :86400", "f1:A :-1e10 :1e10 :3600 :1e10", 0, ""},
+        // The stop time and the relaxation factor as their windows take them.
+        {"stop time:172800", "stop time:0", 94, "a simulation time of 0 (must be from 0.0001 to 1e+12)"},
+        {"stop time:172800", "stop time:0.0001", 0, ""},
+        {"&1.7 omega", "&0.5 omega", 100, "a relaxation factor of 0.5 (must be from 1 to 2)"},
+        {"&1.7 omega", "&1 omega", 0, ""},
+        // A drawing's scale factor that no longer keeps the last problem's silently.
+        {"&100 scale factor", "&0 scale factor", 145, "a drawing scale factor of 0 (must be from 0.0001 to 100000)"},
+        {"&100 scale factor", "&0.0001 scale factor", 0, ""},
+        // Segments and materials of any size above zero, as a drawing gives them.
+        {"x1:0.5 :10 :1", "x1:0.000005 :10 :1", 0, ""},
+        {"lx:0.5", "lx:1e-7", 0, ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.to);
@@ -702,9 +768,13 @@ TEST(DatFileRead, ARefusedFileSaysWhereAndWhyInItsOneBox) {
         {"a fluid heat capacity of 0", ReadBytes(TestData("batch/fcap0.DAT")),
          "line 57: modification type 1 (F): a fluid heat capacity of 0 (must be from 1e-05 to 1e+20)"},
         {"a conductivity of -1.7", ReplaceOnce(wall, "x W/(m K):1.7", "x W/(m K):-1.7"),
-         "line 33: a default conductivity in x of -1.7 (must be above 0)"},
+         "line 33: a default conductivity in x of -1.7 (must be above 0 and at most 3.4e+38)"},
         {"a conductivity that is not a number", ReplaceOnce(wall, "x W/(m K):1.7", "x W/(m K):warm"),
-         "line 33: not a number: the default conductivity \"warm\""},
+         "line 33: not a number: a default conductivity in x \"warm\""},
+        // The version stands on line 2, whatever line the reading had reached.
+        {"a newer version", ReplaceOnce(wall, "version 9.01", "version 9.02"),
+         "line 2: the file is saved with a newer version of NODRA (9.02) than this one (9.01); NODRA reads files "
+         "of older versions, not of newer ones"},
         {"no meshes section", ReplaceOnce(wall, "\r\n  Geometrical Meshes\r\n  Thermal", "\r\n  Thermal"),
          "line 12: the header lists no section \"Geometrical Meshes\"; the first unexpected line is line 12: "
          "\"  Thermal Properties\""},
@@ -1540,6 +1610,14 @@ TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
              P.InitAreas[1] = MeshRect{0, 0, 3, 4};
          },
          "initial-temperature area 1" + mesh},
+        // A row added in the resistance window and saved before it is filled in: the reader
+        // would refuse its point.
+        {"a resistance line that is a point",
+         [](Problem& P) {
+             P.NumResLines = 1;
+             P.ResLines[1] = MeshRect{1, 1, 1, 1};
+         },
+         "resistance line 1 is not valid (a point: the line must be vertical or horizontal)"},
         {"a walk found invalid", [](Problem& P) { P.BoundaryError = 1; }, "the boundary walk is not valid"},
         // A type turned from a heat source into a fluid hole without opening its dialog.
         {"a modification value its dialog would not take",

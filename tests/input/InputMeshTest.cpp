@@ -214,7 +214,10 @@ TEST_F(InputMeshTest, SegmentChecksAndTotals) {
     const Case cases[] = {
         {{{1, 600}, {1, 500}}, MeshDir::X,
          "Max number of cells is 1000. There is now 1100. Please reduce the number of cells."},
-        {{{1, 10}, {5e-7, 10}}, MeshDir::X, "Lengths should be larger than zero!"},
+        {{{1, 10}, {0, 10}}, MeshDir::X, "Lengths should be larger than zero!"},
+        {{{1, 10}, {-1, 10}}, MeshDir::X, "Lengths should be larger than zero!"},
+        // Any length above zero, as a drawing at its finest scale gives it and the data file keeps it.
+        {{{1, 10}, {5e-7, 10}}, MeshDir::X, ""},
         {{{1, 10}, {1, 0}}, MeshDir::X,
          "The number of cells in each segment must be between 1 and 1000. Please reduce number in between  1 and  2 >."},
         {{{1, 10}, {1, 0}}, MeshDir::Y,

@@ -222,6 +222,63 @@ TEST(PauseFile, BadTailsGiveOneBoxSayingWhereAndANewProblem) {
     }
 }
 
+// A cell of the saved field that is no temperature is named with its cell, its value, the
+// range and the line that holds it, as a value of the data part is; so is a segment's heat.
+TEST(PauseFile, ABadCellOrHeatIsNamedWithItsValueRangeAndLine) {
+    TempFolder folder;
+    auto P = [&] {
+        ScriptedHost h;
+        ScopedHost scope(h);
+        return CornerInState(folder, false);
+    }();
+    ASSERT_TRUE(P);
+    const std::string pse = folder / "corner.PSE";
+    std::string error;
+    ASSERT_TRUE(WritePseFile(*P, pse, error)) << error;
+    const std::string text = ReadBytes(pse);
+    // The first inside cell, rows j outer and columns i inner, and the line of its temperature.
+    int ci = 0, cj = 0;
+    for (int j = 1; j <= P->NumCellsY && ci == 0; ++j)
+        for (int i = 1; i <= P->NumCellsX && ci == 0; ++i)
+            if (P->CellCode(i, j) != 0) ci = i, cj = j;
+    bool finite = true;
+    const std::string label = "columns i:\r\n";
+    const std::string first = label + FileNumber(P->CellTemp(ci, cj), finite) + "\r\n";
+    const auto at = text.find(first);
+    ASSERT_NE(at, std::string::npos);
+    const int line = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(at), '\n')) + 2;
+    const std::string cell = "the temperature of cell (" + std::to_string(ci) + "," + std::to_string(cj) + ")";
+    const std::string range = " (must be a number from -3.4e+38 to 3.4e+38)";
+    const std::string heat1 = "Accumulated heat of the boundary segments J/m\r\n" + FileNumber(P->bound[1].heat, finite) + "\r\n";
+    const auto heatAt = text.find(heat1);
+    ASSERT_NE(heatAt, std::string::npos);
+    const int heatLine = static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(heatAt), '\n')) + 2;
+    struct Case {
+        std::string from, to;
+        int line;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {first, label + "nan\r\n", line, cell + " \"nan\"" + range},
+        {first, label + "warm\r\n", line, cell + " \"warm\"" + range},
+        {first, label + "1e400\r\n", line, cell + " of 1e400" + range},
+        {first, label + "1e39\r\n", line, cell + " of 1e+39" + range},
+        {heat1, "Accumulated heat of the boundary segments J/m\r\n1e400\r\n", heatLine,
+         "the accumulated heat of boundary segment 1 of 1e400 (must be from -1.7e+308 to 1.7e+308, as a double-precision value)"},
+        {heat1, "Accumulated heat of the boundary segments J/m\r\nNaN\r\n", heatLine,
+         "not a number: the accumulated heat of boundary segment 1 \"NaN\""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.to);
+        WriteBytes(pse, ReplaceOnce(text, c.from, c.to));
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto Q = std::make_unique<Problem>();
+        EXPECT_FALSE(ReadPseFile(*Q, pse));
+        EXPECT_EQ(Q->DatReadReason, "Reading " + pse + " stopped at line " + std::to_string(c.line) + ": " + c.reason + ".");
+    }
+}
+
 // The count of steps done goes on counting in the run that continues the state: a count at
 // the top of a 32-bit counter would overflow at the next step.
 TEST(PauseFile, IterationCountWithoutRoomToCountIsRefused) {

@@ -163,11 +163,11 @@ TEST(BatchParser, RefusalsAndTheirTexts) {
          {"w Wrong parameter: relaxation coeff."}},
         // A factor the sweep diverges or stands still with; 2 itself stays allowed.
         {{"wall", "w", "2.6"}, BatchStart::Refused,
-         "w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2.",
-         {"w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2."}},
+         "w Wrong parameter: relaxation coeff. 2.6 must be from 1 to 2.",
+         {"w Wrong parameter: relaxation coeff. 2.6 must be from 1 to 2."}},
         {{"wall", "w", "0"}, BatchStart::Refused,
-         "w Wrong parameter: relaxation coeff. 0 must be above 0 and not above 2.",
-         {"w Wrong parameter: relaxation coeff. 0 must be above 0 and not above 2."}},
+         "w Wrong parameter: relaxation coeff. 0 must be from 1 to 2.",
+         {"w Wrong parameter: relaxation coeff. 0 must be from 1 to 2."}},
         // The field written at the end never takes the place of the job's own files.
         {{"wall", "y", "wall.DAT"}, BatchStart::Refused,
          "y - Refused: the output temperature field wall.DAT would overwrite WALL.DAT.",

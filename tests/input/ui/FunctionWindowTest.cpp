@@ -181,8 +181,8 @@ TEST_F(FunctionWindowTest, ValidationMessagesAndTheLineAtFault) {
     const Case cases[] = {
         {"% only\n; comments", false, T(283) + ": " + T(346), 0},
         {"0 1\n1h 2\n2h 3", true, T(347) + ": " + T(348) + "=3", 0},
-        {"0 1\n3600 1\n3600 2", false, " " + T(283) + ": " + T(339) + " ", 3},
-        {"10 1\n-5 2", false, " " + T(283) + ": " + T(338) + " ", 2},
+        {"0 1\n3600 1\n3600 2", false, " " + T(283) + ": " + T(339) + " (3600 s after 3600 s) ", 3},
+        {"10 1\n-5 2", false, " " + T(283) + ": " + T(338) + " (-5 s) ", 2},
         {"% c\n3600", false, " " + T(283) + ": " + T(345), 2},
         {"0\t1\n1d\t5", true, T(347) + ": " + T(348) + "=2", 0},
     };

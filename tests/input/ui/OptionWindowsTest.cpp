@@ -120,7 +120,7 @@ TEST_F(OptionWindowsTest, SteadyCriterionLimitsAndOmegaAreAppliedAndKeptInTheDat
     TypeInto(w.field("L_critflow"), QStringLiteral("200"));
     Click(w.applyButton());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(hasInfo("Enter a number from 0.0009 to 100"));
+    EXPECT_TRUE(hasInfo("Enter a number above 0 and at most 100"));
     TypeInto(w.field("L_critflow"), QStringLiteral("5"));
     Click(w.cancelButton());
     EXPECT_FALSE(w.isVisible());
@@ -317,7 +317,8 @@ protected:
 TEST_F(TDepWindowTest, SnowFileLoadsAndABadOneKeepsTheOldValues) {
     w.show();
     Click(w.check("CBSnow1"));
-    EXPECT_TRUE(hasInfo(T(509) + ": Snow.txt"));
+    // It says where it looked: the data folder.
+    EXPECT_TRUE(hasInfo(T(509) + ": " + (folder.path() / "Snow.txt").lexically_normal().string()));
     EXPECT_FALSE(w.check("CBSnow1")->isChecked());
     EXPECT_FALSE(P->Opt.CBSnow1);
 

@@ -151,7 +151,7 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
          "Batch job failed: the calculation diverged.", true, true},
         // A relaxation factor the sweep cannot work with starts nothing.
         {{"wall.DAT", "w", "2.6", "noopt", "nowait"}, kBatchRefused, false, false, false, false,
-         "w Wrong parameter: relaxation coeff. 2.6 must be above 0 and not above 2.", true},
+         "w Wrong parameter: relaxation coeff. 2.6 must be from 1 to 2.", true},
         {{"wall.DAT", "optstep", "0", "nowait"}, kBatchRefused, false, false, false, false,
          "optstep Wrong parameter: optstep.", true},
         {{"missing.DAT", "nowait"}, kBatchRefused, false, false, false, false, "Could not find missing.DAT", false},
