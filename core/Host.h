@@ -36,6 +36,9 @@ public:
     virtual void status(const std::string& text) = 0;
     // A line appended to the batch log.
     virtual void batchLog(const std::string& line) = 0;
+    // What a box would have said (a file refused, and why) in a batch job: a line in the batch
+    // log, and wherever else the job's host shows such things to whoever started it.
+    virtual void batchNotice(const std::string& line) { batchLog(line); }
     // Lets pending window events run (the run loop calls it between passes).
     virtual void pumpEvents() = 0;
     // Seconds on a monotonic clock.

@@ -385,6 +385,9 @@ struct Problem {
     // Why the snow the last data file asks for was not loaded ("" when it was, or none was
     // asked for): a job without anyone to see the box must not run without it.
     std::string DatSnowFault;
+    // Why the output file (*.OUT) the last data file asks for was not written ("" when it was,
+    // or none was asked for).
+    std::string DatOutFault;
     bool FieldValid = false;
     // What made the field held. FieldIsResult: a run iterated it, or a field or pause file
     // brought it; not so for the initial field of the input or after a run that diverged, so

@@ -60,14 +60,14 @@ void ShowRunError(Problem& P, int code, const std::string& text) {
 
 void InfoBox(Problem& P, const std::string& text) {
     if (P.BatchMode)
-        host().batchLog(text);
+        host().batchNotice(text);
     else
         host().info(text);
 }
 
 void InfoBox(Problem& P, const std::string& caption, const std::string& text) {
     if (P.BatchMode)
-        host().batchLog(text);
+        host().batchNotice(text);
     else
         host().captionedInfo(caption, text);
 }

@@ -16,7 +16,8 @@ void ReportMessage(Problem& P, const std::string& text);
 void ShowRunError(Problem& P, int code, const std::string& text);
 // The fixed text of an error code ("File not found", ...).
 std::string RunErrorText(int code);
-// An information box; in batch mode a line in the batch log instead.
+// An information box; in batch mode a line in the batch log instead (Host::batchNotice: a job
+// without windows also writes it to standard error).
 void InfoBox(Problem& P, const std::string& text);
 // The same under a caption of its own.
 void InfoBox(Problem& P, const std::string& caption, const std::string& text);

@@ -111,6 +111,7 @@ std::string StepText(const Problem& P, int n) {
 
 void SetStepText(StepTable& table, const std::string& text) {
     table.lines.clear();
+    table.unread.clear();
     std::string line;
     for (char c : text) {
         if (c == '\n') {
@@ -214,6 +215,8 @@ std::string StepTableFault(const Problem& P, int n) {
     const StepTable& t = P.StepTables[static_cast<std::size_t>(n)];
     const std::string& file = P.TimeFuncs[static_cast<std::size_t>(n)].stepfile;
     std::string where = file.empty() ? std::string("its step table") : file;
+    // An empty table whose file was not read: why it was not, not that it holds no step.
+    if (t.lines.empty() && !t.unread.empty()) return where + " could not be read: " + t.unread;
     if (t.errorCount > 0 && t.markerLine > 0) where += ", line " + std::to_string(t.markerLine);
     return where + ": " + Trim(t.status);
 }

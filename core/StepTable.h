@@ -24,6 +24,10 @@ struct StepTable {
     int errorCount = 0;
     int markerLine = 0;      // the line marked as in use (0: none)
     std::string status = " Not validated";  // the window's status bar
+    // Why the step file named for the table could not be read (it was a pipe, too large, had
+    // a line too long): the table is then empty, and a run refused for it says this rather
+    // than that no step was given. Cleared whenever the table takes other lines.
+    std::string unread;
 };
 
 // The lines of a function file (*.fun; CR LF or LF line ends). False with a reason naming the

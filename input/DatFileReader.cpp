@@ -327,7 +327,12 @@ void DatReader::read() {
     if (outFileDue_) {
         std::string error;
         P.OutFileOpen = WriteOutHeader(P, folder_, error);
-        if (!P.OutFileOpen) host().log(error);
+        if (!P.OutFileOpen) {
+            // Said where a person looks, and kept: a batch job asked for the file fails for it.
+            P.DatOutFault = error;
+            host().log(error);
+            InfoBox(P, "The output file " + P.OutFileName + " was not written: " + error);
+        }
     }
     // The material list and the snow depths that the options rely on live in the data
     // folder; they are loaded as the temperature-dependency window loads them. A missing or
@@ -609,6 +614,8 @@ void DatReader::loadStepFile(int k, const std::string& name) {
                 InfoBox(P, "Function steps file (" + name + ") could not be read: " + NotARegularFile(used));
             else
                 InfoBox(P, "Function steps file (" + name + ") not found");
+            // Kept with the table, so that a run refused for its missing steps says why.
+            P.StepTables[k].unread = NotARegularFile(used);
             return;
         }
         InfoBox(P, "Function file " + name + " does not exists. " + " The function file (" + base +
@@ -621,9 +628,11 @@ void DatReader::loadStepFile(int k, const std::string& name) {
     std::string error;
     if (!ReadFunctionFileLines(used, lines, error)) {
         InfoBox(P, "Function steps file (" + name + ") could not be read: " + error);
+        table.unread = error;
         return;
     }
     table.lines = std::move(lines);
+    table.unread.clear();
     table.modified = false;
 }
 
@@ -1297,6 +1306,7 @@ bool DatReadSession::readData(bool pauseFile) {
     P_.CurrentFileName = path_;
     P_.DatReadReason.clear();
     P_.DatSnowFault.clear();
+    P_.DatOutFault.clear();
     InitProblemData(P_);
     P_.DatReadError = false;
     P_.DatCarriedValues = {0, kSecondsPerYear, kSecondsPerYear};

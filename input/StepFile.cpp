@@ -17,6 +17,7 @@ bool LoadFunctionFile(const std::string& path, StepTable& table, std::string& er
     std::vector<std::string> lines;
     if (!ReadFunctionFileLines(path, lines, error)) return false;
     table.lines = std::move(lines);
+    table.unread.clear();
     table.modified = false;
     table.status = " " + LangMenuText(351);
     return true;

@@ -134,7 +134,9 @@ ObjectRef DrawingEditor::SetReferencePoint(int32_t x, int32_t y) {
     o.cls = DrawClass::Label;
     o.X = Snap(x);
     o.Y = Snap(y);
-    o.Text = "X";
+    // Filled, not copied from a literal: GCC 12 sees a copy into the new object's string as
+    // overlapping when this is inlined (-Wrestrict), a false warning.
+    o.Text.assign(1, 'X');
     S_.RefX = o.X;
     S_.RefY = o.Y;
     objs.push_back(o);

@@ -154,9 +154,15 @@ std::string FileReadByTheJobAt(const Problem& P, const BatchSettings& s, const s
     return {};
 }
 
+// A reason as the middle of a sentence: without its full stop.
+std::string WithoutFullStop(std::string text) {
+    while (!text.empty() && (text.back() == '.' || text.back() == ' ')) text.pop_back();
+    return text;
+}
+
 // Why a run that did not start could not: a step file that a function in use needs and
-// that cannot be read (": the step file NAME of function n cannot be read"), steps that are
-// not valid (": the steps of function n are not valid: NAME, line L: reason"), or nothing.
+// that cannot be read (": the step file NAME of function n cannot be read: why"), steps that
+// are not valid (": the steps of function n are not valid: NAME, line L: reason"), or nothing.
 std::string MissingStepFile(Problem& P, const BatchSettings& s) {
     for (int n = 1; n <= kNumTimeFuncs; ++n) {
         const TimeFuncRec& f = P.TimeFuncs[static_cast<std::size_t>(n)];
@@ -164,8 +170,16 @@ std::string MissingStepFile(Problem& P, const BatchSettings& s) {
         if (!f.stepfile.empty()) {
             const fs::path name(f.stepfile);
             const std::string path = name.is_absolute() ? f.stepfile : (fs::path(s.dataFolder) / name).string();
-            if (!RegularFileExists(path) || P.StepTables[static_cast<std::size_t>(n)].lines.empty())
-                return ": the step file " + f.stepfile + " of function " + std::to_string(n) + " cannot be read";
+            const StepTable& table = P.StepTables[static_cast<std::size_t>(n)];
+            if (table.lines.empty()) {
+                // What the reader found (a pipe, a file too large, a line too long), or what is
+                // there now. A file that was read and is empty is left to the validation below,
+                // which says that no step was given.
+                const std::string why = !table.unread.empty() ? table.unread : NotARegularFile(path);
+                if (!why.empty())
+                    return ": the step file " + f.stepfile + " of function " + std::to_string(n) +
+                           " cannot be read: " + WithoutFullStop(why);
+            }
         }
         if (!ValidateSteps(P, n))
             return ": the steps of function " + std::to_string(n) + " are not valid: " + StepTableFault(P, n);
@@ -190,6 +204,10 @@ public:
     void showLog() override { inner_.showLog(); }
     void message(const std::string& line) override { inner_.message(line); }
     void status(const std::string& text) override { inner_.status(text); }
+    void batchNotice(const std::string& line) override {
+        lastLog_.clear();
+        inner_.batchNotice(line);
+    }
     void batchLog(const std::string& line) override {
         // A message reported in batch mode goes to the info log and then, as it stands, to
         // the batch log (ReportMessage); the log's other lines are the job's account.
@@ -633,9 +651,9 @@ bool FlushBatchLog(const std::string& folder, const std::string& line, std::stri
     return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line, error);
 }
 
-void FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
+bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
     std::string why;
-    if (FlushBatchLog(folder, line, &why)) return;
+    if (FlushBatchLog(folder, line, &why)) return true;
     // Said once per folder; the lines that were meant for the log follow on standard error.
     static std::string warnedFolder;
     const std::string where = folder.empty() ? CurrentFolder() : folder;
@@ -644,6 +662,7 @@ void FlushBatchLogOrStandardError(const std::string& folder, const std::string& 
         std::cerr << why << " The lines of the batch log follow here." << std::endl;
     }
     std::cerr << line << std::endl;
+    return false;
 }
 
 void BatchHost::info(const std::string& text) {
@@ -654,6 +673,12 @@ void BatchHost::info(const std::string& text) {
 void BatchHost::batchLog(const std::string& line) {
     ScriptedHost::batchLog(line);
     FlushBatchLogOrStandardError(folder_, line);
+}
+
+void BatchHost::batchNotice(const std::string& line) {
+    ScriptedHost::batchLog(line);
+    // On standard error as the box it stands for; once only when the log is there already.
+    if (FlushBatchLogOrStandardError(folder_, line) && echo_) std::cerr << line << std::endl;
 }
 
 namespace {
@@ -715,7 +740,10 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
                 fieldRefused = "it cannot be found";
                 ReportMessage(P, "Could not find " + s.tijInPath);
             } else {
-                switch (ReadTemperatureField(P, s.tijInPath)) {
+                // The reader's own reason (the file's size, what the name is, the line and
+                // value refused) goes with the failure, where whoever started the job reads it.
+                std::string why;
+                switch (ReadTemperatureField(P, s.tijInPath, &why)) {
                 case TijRead::Loaded: break;
                 case TijRead::CannotOpen: fieldRefused = "it cannot be read"; break;
                 case TijRead::BadCounts: fieldRefused = "its cell counts are not whole numbers from 1 to 1000"; break;
@@ -724,6 +752,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
                     fieldRefused = "a value is not a finite number, or there are fewer values than cells";
                     break;
                 }
+                if (!fieldRefused.empty() && !why.empty()) fieldRefused += ": " + WithoutFullStop(why);
             }
         }
         if (s.ShowThermalBridges) P.Opt.CalculatethermalbridgesISO1021111 = true;
@@ -765,7 +794,9 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     }
 
     if (s.start == BatchStart::Refused) {
-        InfoBox(P, s.error);
+        // Logged only: whoever started the job reads it as the last line of the batch window's
+        // list (on standard error without windows), and a display shows it in its box.
+        host().batchLog(s.error);
         job.reasons.push_back(s.error);
         result.status = kBatchRefused;
         return result;
@@ -785,6 +816,14 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     if (!recRefusal.empty()) {
         JobFailure("r - Refused: " + recRefusal);
         result.status = kBatchRefused;
+        return result;
+    }
+
+    if (!P.DatOutFault.empty()) {
+        // The output file the data file asks for would be missing, though the job ended well.
+        JobFailure("Batch job not started: the data file asks for the output file " + P.OutFileName + ", but " +
+                   WithoutFullStop(P.DatOutFault) + ".");
+        result.status = kBatchFailed;
         return result;
     }
 

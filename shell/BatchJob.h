@@ -141,18 +141,20 @@ private:
 // be written. A log that cannot be written must not stop the calculation.
 bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error = nullptr);
 // FlushBatchLog for the hosts of batch jobs: when the log cannot be written, standard error
-// says so once and gets the line instead, so the job's account is never lost.
-void FlushBatchLogOrStandardError(const std::string& folder, const std::string& line);
+// says so once and gets the line instead, so the job's account is never lost. False then.
+bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line);
 
 // The host of a job without windows: batch-log lines go to "BatchLog.txt" in the data file's
 // folder, questions take their default answer, and everything is recorded as by
-// ScriptedHost. Information boxes are also written to standard error when `echo` is set.
+// ScriptedHost. Information boxes, and what a box would have said in batch mode (a file
+// refused, and why), are also written to standard error when `echo` is set.
 class BatchHost : public ScriptedHost {
 public:
     explicit BatchHost(std::string folder, bool echo = false) : folder_(std::move(folder)), echo_(echo) {}
     void setFolder(const std::string& folder) { folder_ = folder; }
     void info(const std::string& text) override;
     void batchLog(const std::string& line) override;
+    void batchNotice(const std::string& line) override;
 
 private:
     std::string folder_;

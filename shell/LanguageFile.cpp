@@ -1,5 +1,9 @@
 #include "shell/LanguageFile.h"
 
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -42,63 +46,119 @@ std::u32string CodePoints(const std::string& s) {
 
 std::string LangDirFile(const std::string& folder, const std::string& name) { return FindFileNoCase(folder, name); }
 
+// Something is there by the name (a dangling link too).
+bool Exists(const std::string& path) {
+    std::error_code ec;
+    return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Whether a save of `path` fails for want of permission: the file is there and may not be
+// written, or its folder may not be written into.
+bool WriteProtected(const std::string& path) {
+    const fs::path p(path);
+    const fs::path folder = p.parent_path().empty() ? fs::path(".") : p.parent_path();
+    return (Exists(path) && ::access(path.c_str(), W_OK) != 0 && errno == EACCES) ||
+           (::access(folder.c_str(), W_OK) != 0 && (errno == EACCES || errno == EROFS));
+}
+
+// The text of a language file saved as UTF-8, as text editors save it unless told otherwise.
+// Such a file is told by its UTF-8 mark, or by holding no zero byte (every UTF-16 file of more
+// than one line has them: its line breaks and its Latin letters have a zero high byte) and
+// reading as UTF-8 from start to end. 8-bit text of a code page (ä as one byte) reads as
+// neither, and is refused rather than guessed at: its letters would depend on a code page
+// the file does not name.
+enum class Utf8Kind { NotUtf8, Utf8, Malformed, EightBit };
+
+Utf8Kind Utf8LanguageText(const std::string& bytes) {
+    const bool marked = bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0;
+    if (marked) return IsUtf8Text(bytes) ? Utf8Kind::Utf8 : Utf8Kind::Malformed;
+    if (bytes.empty() || bytes.find('\0') != std::string::npos) return Utf8Kind::NotUtf8;
+    // A UTF-16 mark with its text (FF FE 41 00 ...) has zero bytes and is taken above; a mark
+    // alone is a file of no lines.
+    if (bytes.compare(0, 2, "\xFF\xFE") == 0 || bytes.compare(0, 2, "\xFE\xFF") == 0) return Utf8Kind::NotUtf8;
+    // Nor does text hold control characters besides tabs and line breaks: UTF-16 without a
+    // mark of one line of Cyrillic or Greek (04 xx, 03 xx) would otherwise pass for them.
+    const auto control = [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && b != '\t' && b != '\r' && b != '\n';
+    };
+    if (std::any_of(bytes.begin(), bytes.end(), control)) return Utf8Kind::NotUtf8;
+    const bool ascii = std::all_of(bytes.begin(), bytes.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    return ascii || IsUtf8Text(bytes) ? Utf8Kind::Utf8 : Utf8Kind::EightBit;
+}
+
 }  // namespace
 
 LanguageText DecodeLanguageFile(const std::string& bytes) {
     LanguageText t;
-    if (bytes.size() % 2 != 0) {
-        t.error = "The language file is cut short (an odd number of bytes): it is not UTF-16 text.";
-        return t;
-    }
-    if (bytes.size() >= 3 && bytes.compare(0, 3, "\xEF\xBB\xBF") == 0) {
-        t.error = "The language file is UTF-8 text; language files are UTF-16.";
-        return t;
-    }
     if (bytes.size() >= 4 && (bytes.compare(0, 4, std::string("\xFF\xFE\0\0", 4)) == 0 ||
                               bytes.compare(0, 4, std::string("\0\0\xFE\xFF", 4)) == 0)) {
-        t.error = "The language file is UTF-32 text; language files are UTF-16.";
+        t.error = "The language file is UTF-32 text; language files are UTF-16 (or UTF-8) text.";
         return t;
-    }
-    std::vector<char16_t> units;
-    units.reserve(bytes.size() / 2 + 1);
-    for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
-        units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[k]) |
-                                              (static_cast<unsigned char>(bytes[k + 1]) << 8)));
-    units.push_back(0);
-    std::size_t start = 0;
-    bool marked = false;
-    if (units[0] == 0xFEFF) {
-        start = 1;
-        marked = true;
-    } else if (units[0] == 0xFFFE) {
-        for (std::size_t k = 0; k < units.size() && units[k] != 0; ++k)
-            units[k] = static_cast<char16_t>((units[k] >> 8) | (units[k] << 8));
-        start = 1;
-        marked = true;
     }
     std::u32string text;
-    bool anyLow = false;
-    for (std::size_t k = start; units[k] != 0; ++k) {
-        const char16_t u = units[k];
-        if (u < 0x100) anyLow = true;
-        if (u >= 0xD800 && u <= 0xDBFF) {
-            const char16_t v = units[k + 1];
-            if (v < 0xDC00 || v > 0xDFFF) {
+    switch (Utf8LanguageText(bytes)) {
+    case Utf8Kind::Malformed:
+        t.error = "The language file starts with a UTF-8 mark but is not UTF-8 text throughout (cut short or "
+                  "damaged); language files are UTF-16 (or UTF-8) text.";
+        return t;
+    case Utf8Kind::EightBit:
+        t.error = "The language file is 8-bit text of a code page, neither UTF-16 nor UTF-8; save it as Unicode "
+                  "(UTF-16) or as UTF-8 text.";
+        return t;
+    case Utf8Kind::Utf8:
+        // Well-formed, so every character is decoded whole; the text ends at a zero character
+        // as UTF-16 text does.
+        text = CodePoints(bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : bytes);
+        text.resize(std::min(text.size(), text.find(U'\0')));
+        break;
+    case Utf8Kind::NotUtf8: {
+        if (bytes.size() % 2 != 0) {
+            t.error = "The language file is cut short (an odd number of bytes): it is not UTF-16 text.";
+            return t;
+        }
+        std::vector<char16_t> units;
+        units.reserve(bytes.size() / 2 + 1);
+        for (std::size_t k = 0; k + 1 < bytes.size(); k += 2)
+            units.push_back(static_cast<char16_t>(static_cast<unsigned char>(bytes[k]) |
+                                                  (static_cast<unsigned char>(bytes[k + 1]) << 8)));
+        units.push_back(0);
+        std::size_t start = 0;
+        bool marked = false;
+        if (units[0] == 0xFEFF) {
+            start = 1;
+            marked = true;
+        } else if (units[0] == 0xFFFE) {
+            for (std::size_t k = 0; k < units.size() && units[k] != 0; ++k)
+                units[k] = static_cast<char16_t>((units[k] >> 8) | (units[k] << 8));
+            start = 1;
+            marked = true;
+        }
+        bool anyLow = false;
+        for (std::size_t k = start; units[k] != 0; ++k) {
+            const char16_t u = units[k];
+            if (u < 0x100) anyLow = true;
+            if (u >= 0xD800 && u <= 0xDBFF) {
+                const char16_t v = units[k + 1];
+                if (v < 0xDC00 || v > 0xDFFF) {
+                    t.error = "The language file is cut short or damaged (a broken character).";
+                    return t;
+                }
+                text += static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
+                ++k;
+            } else if (u >= 0xDC00 && u <= 0xDFFF) {
                 t.error = "The language file is cut short or damaged (a broken character).";
                 return t;
+            } else {
+                text += u;
             }
-            text += static_cast<char32_t>(0x10000 + ((u - 0xD800) << 10) + (v - 0xDC00));
-            ++k;
-        } else if (u >= 0xDC00 && u <= 0xDFFF) {
-            t.error = "The language file is cut short or damaged (a broken character).";
-            return t;
-        } else {
-            text += u;
         }
+        if (!marked && !text.empty() && !anyLow) {
+            t.error = "The language file has no byte-order mark and does not read as UTF-16 text.";
+            return t;
+        }
+        break;
     }
-    if (!marked && !text.empty() && !anyLow) {
-        t.error = "The language file has no byte-order mark and does not read as UTF-16 text.";
-        return t;
     }
     std::string line;
     for (std::size_t k = 0; k < text.size(); ++k) {
@@ -227,11 +287,17 @@ int ChartLanguageFor(const std::string& name) {
     return -1;
 }
 
-bool ReadLanguageList(const std::string& langDir, std::vector<std::string>& names) {
+bool ReadLanguageList(const std::string& langDir, std::vector<std::string>& names, std::string* error) {
     names.clear();
+    const std::string path = LangDirFile(langDir, kLangListFile);
     std::vector<std::string> lines;
-    std::string error;
-    if (!ReadTextFile(LangDirFile(langDir, kLangListFile), kSettingsFileKind, lines, error)) return false;
+    std::string why;
+    if (!ReadTextFile(path, kSettingsFileKind, lines, why)) {
+        // Not there: the picker's own words. There but a pipe, a device, a folder, too large or
+        // unreadable: the reason, which names the file.
+        if (error) *error = NotARegularFileThere(path).empty() && !Exists(path) ? "Could not find " + path : why;
+        return false;
+    }
     for (const std::string& line : lines)
         if (!Trim(line).empty()) names.push_back(Trim(line));
     return true;
@@ -239,9 +305,14 @@ bool ReadLanguageList(const std::string& langDir, std::vector<std::string>& name
 
 LanguageChoice ReadLanguageChoice(const std::string& dataDir) {
     LanguageChoice c;
+    const std::string path = LangDirFile(dataDir, kLanguageChoiceFile);
     std::vector<std::string> lines;
-    std::string error;
-    if (!ReadTextFile(LangDirFile(dataDir, kLanguageChoiceFile), kSettingsFileKind, lines, error)) return c;
+    if (!ReadTextFile(path, kSettingsFileKind, lines, c.error)) {
+        // A missing file means the English texts, without a word; one that is there and cannot
+        // be read says why.
+        if (NotARegularFileThere(path).empty() && !Exists(path)) c.error.clear();
+        return c;
+    }
     c.exists = true;
     if (!lines.empty() && !lines[0].empty()) c.flag = lines[0][0];
     if (lines.size() > 1) c.fileName = Trim(lines[1]);
@@ -256,7 +327,14 @@ bool WriteLanguageChoice(const std::string& dataDir, bool useFiles, const std::s
     const std::string path = (fs::path(dataDir) / kLanguageChoiceFile).string();
     std::string reason;
     if (WriteTextLinesAtomic(path, lines, reason)) return true;
-    error = "Could not save file " + path + ". Make sure it is not write-protected!";
+    // Write protection is the usual cause and has the usual words; anything else (a pipe or a
+    // folder by the name, a missing folder, a full disk) is said as it is.
+    if (const std::string why = NotAFileToReplace(path); !why.empty())
+        error = "Could not save file " + path + ": " + why;
+    else if (WriteProtected(path))
+        error = "Could not save file " + path + ". Make sure it is not write-protected!";
+    else
+        error = "Could not save file " + path + ": " + reason;
     return false;
 }
 

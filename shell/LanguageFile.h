@@ -24,9 +24,12 @@ struct LanguageText {
 
 // Decodes the bytes of a language file: a little-endian byte-order mark is skipped, a
 // big-endian one makes the rest byte-swapped, no mark means little-endian; the text ends at
-// the first zero character and splits into lines at CR LF, LF or CR. Refused: an odd number
-// of bytes, a UTF-8 or UTF-32 mark, a surrogate without its partner, and text without a mark
-// that holds no character below U+0100 (8-bit text read as UTF-16).
+// the first zero character and splits into lines at CR LF, LF or CR. A file saved as UTF-8
+// (with its mark, or without one and without zero bytes) is read as such: it is what a text
+// editor saves unless told otherwise, and it holds every character UTF-16 does. Refused, each
+// in words of its own: an odd number of bytes of UTF-16 text, a UTF-32 mark, a UTF-8 mark on
+// text that is not UTF-8 throughout, 8-bit text of a code page, a surrogate without its
+// partner, and UTF-16 text without a mark that holds no character below U+0100.
 LanguageText DecodeLanguageFile(const std::string& bytes);
 LanguageText ReadLanguageFile(const std::string& path);
 
@@ -62,8 +65,9 @@ inline constexpr int kChartEnglish = 11;
 int ChartLanguageFor(const std::string& name);
 
 // The non-empty lines of "lang.txt" in `langDir` (found in any letter case). False when the
-// file does not exist.
-bool ReadLanguageList(const std::string& langDir, std::vector<std::string>& names);
+// file cannot be read, with `error` (when given) saying why: "Could not find " + path when
+// nothing is there, else what the name is (a pipe, a folder) or why it was not read.
+bool ReadLanguageList(const std::string& langDir, std::vector<std::string>& names, std::string* error = nullptr);
 
 // The language choice: use language files or the built-in English texts, the language file,
 // the chart language.
@@ -72,6 +76,9 @@ struct LanguageChoice {
     char flag = '0';
     std::string fileName;
     std::string chartLanguage;  // empty when the file has no third line
+    // Why a file that is there was not read (a pipe, a folder, too large); empty when it was
+    // read or is missing.
+    std::string error;
 };
 LanguageChoice ReadLanguageChoice(const std::string& dataDir);
 bool WriteLanguageChoice(const std::string& dataDir, bool useFiles, const std::string& langFileName,

@@ -92,8 +92,17 @@ bool Write(const std::string& path, const std::vector<std::string>& lines, std::
 }
 
 // Asks before files that exist are replaced. The file dialog asked about the name typed; the
-// names written differ from it when it was cut, and a MATLAB export writes three more.
+// names written differ from it when it was cut, and a MATLAB export writes three more. A name
+// that is no file to replace (a pipe, a folder, a link to a device) is refused with its reason
+// before anything is asked or written. The status line keeps no text of an earlier export
+// when nothing is written.
 bool MayReplace(Problem& P, const std::vector<std::string>& paths) {
+    for (const std::string& path : paths)
+        if (const std::string why = NotAFileToReplace(path); !why.empty()) {
+            host().status("");
+            ReportMessage(P, why);
+            return false;
+        }
     std::vector<std::string> existing;
     for (const std::string& path : paths) {
         std::error_code ec;
@@ -108,7 +117,9 @@ bool MayReplace(Problem& P, const std::vector<std::string>& paths) {
         for (const std::string& name : existing) text += "\n" + name;
         text += "\nDo you want to replace them?";
     }
-    return Ask(P, text, Buttons::YesNo, Answer::No) == Answer::Yes;
+    if (Ask(P, text, Buttons::YesNo, Answer::No) == Answer::Yes) return true;
+    host().status("");
+    return false;
 }
 
 }  // namespace
@@ -218,6 +229,8 @@ bool ExportMatlab(Problem& P, const std::string& chosenPath) {
     const bool corners = Ask(P, kMatlabCornerQuestion, Buttons::YesNo, Answer::Yes) == Answer::Yes;
     std::string error;
     if (!WriteMatlabFiles(P, chosenPath, corners, error)) {
+        // Nothing is being written any more.
+        host().status("");
         ReportMessage(P, error);
         return false;
     }
@@ -264,6 +277,7 @@ bool ExportConductances(Problem& P, const std::string& chosenPath) {
     host().status(" Writing conductances and capacities to " + name + ". ");
     std::string error;
     if (!WriteConductanceFile(P, chosenPath, error)) {
+        host().status("");
         ReportMessage(P, error);
         return false;
     }

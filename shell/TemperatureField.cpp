@@ -157,21 +157,25 @@ void FlowsOfHeldField(Problem& P) {
     CalcFlowBalance(P);
 }
 
-TijRead ReadTemperatureField(Problem& P, const std::string& path) {
+TijRead ReadTemperatureField(Problem& P, const std::string& path, std::string* why) {
     TextLines lines;
     std::string error;
     if (!ReadTextFile(path, kTemperatureFieldKind, lines, error)) {
         std::error_code ec;
-        if (std::filesystem::exists(path, ec))
+        if (std::filesystem::exists(path, ec)) {
             // There, but a folder, a pipe, too large or unreadable: the reason says which, and
             // none of them is a fault of the disk.
             InfoBox(P, "The temperature field was not loaded: " + error);
-        else
+            if (why) *why = error;
+        } else {
             ShowRunError(P, 2, " - File " + path);
+            if (why) *why = path + " cannot be found.";
+        }
         return TijRead::CannotOpen;
     }
-    const auto refused = [&](const std::string& why) {
-        return "The temperature field in " + path + " is not good: " + why + ". The field was not loaded.";
+    const auto refused = [&](const std::string& reason) {
+        if (why) *why = "it is not good: " + reason + ".";
+        return "The temperature field in " + path + " is not good: " + reason + ". The field was not loaded.";
     };
     int nx = 0, ny = 0;
     for (int k = 0; k < 2; ++k) {
@@ -189,6 +193,9 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     // A field only means something on the mesh it was computed on; taking foreign counts
     // would leave the cell grids, conductances and boundary cells of another model.
     if (!HasCellModel(P) || nx != P.NumCellsX || ny != P.NumCellsY) {
+        const std::string counts = "it has " + std::to_string(nx) + " x " + std::to_string(ny) + " cells, the model has " +
+                                   std::to_string(P.NumCellsX) + " x " + std::to_string(P.NumCellsY) + ".";
+        if (why) *why = counts;
         InfoBox(P, "The temperature field in " + path + " has " + std::to_string(nx) + " x " + std::to_string(ny) +
                        " cells, the model has " + std::to_string(P.NumCellsX) + " x " + std::to_string(P.NumCellsY) +
                        ". The field was not loaded.");
@@ -196,9 +203,9 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path) {
     }
     // Every value is read before any is taken, so a bad file leaves the field whole.
     std::vector<double> values;
-    std::string why;
-    if (!ReadValues(lines, 2, static_cast<size_t>(nx) * static_cast<size_t>(ny), values, why)) {
-        ReportMessage(P, refused(why));
+    std::string fault;
+    if (!ReadValues(lines, 2, static_cast<size_t>(nx) * static_cast<size_t>(ny), values, fault)) {
+        ReportMessage(P, refused(fault));
         return TijRead::BadValues;
     }
     size_t n = 0;

@@ -38,7 +38,9 @@ void FlowsOfHeldField(Problem& P);
 // Reads a temperature-field file into CellTemp (inside cells only, each value rounded to
 // single precision), sets FieldValid and computes its flows (FlowsOfHeldField); ModelBuilt is
 // cleared so the result windows prepare the model again. A file that is refused is reported to the user and leaves the field,
-// FieldValid and the model as they were.
-TijRead ReadTemperatureField(Problem& P, const std::string& path);
+// FieldValid and the model as they were; `why`, when given, then receives the reason alone
+// (what the file is, its size, the line and value that were refused), for a batch job that
+// fails for it.
+TijRead ReadTemperatureField(Problem& P, const std::string& path, std::string* why = nullptr);
 
 }  // namespace nodra

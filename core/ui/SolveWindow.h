@@ -60,6 +60,8 @@ public:
     void startBatchCountdown(int seconds = 10);
     void cancelBatchCountdown();
     int batchCountdown() const { return BatchCountdown; }
+    // The countdown of a finished job is running.
+    bool batchCountingDown() const { return CountDownTimer.isActive() || ShutDownTimer.isActive(); }
 
     // Appends lines to the batch log, each indented by five blanks.
     static void FlushStringsToBatLog(const std::vector<std::string>& lines);

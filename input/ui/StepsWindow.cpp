@@ -160,6 +160,7 @@ void StepsWindow::contentsChanged(int position, int /*removed*/, int added) {
         if (t.lines.size() == 1 && t.lines.front().empty()) t.lines.clear();
     }
     t.modified = true;
+    t.unread.clear();
     t.status = " " + LangMenuText(351);
     // The walk of the last validation no longer describes this text.
     t.times.clear();
@@ -330,6 +331,7 @@ void StepsWindow::Open1Click() {
         return;
     }
     t.lines = std::move(loaded.lines);
+    t.unread.clear();
     t.modified = false;
     t.times.clear();
     t.values.clear();

@@ -32,7 +32,12 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <QWheelEvent>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
 
 #include "core/CellModel.h"
 #include "core/Format.h"
@@ -40,6 +45,7 @@
 #include "core/PointQuery.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/TextFile.h"
 #include "input/ui/CheckedSaveFile.h"
 #include "results/Legend.h"
 #include "results/PostOptions.h"
@@ -1504,6 +1510,21 @@ std::vector<std::string> PostWindow::printTo(QPagedPaintDevice& printer, bool* p
     return out.legendTexts;
 }
 
+namespace {
+
+// Why a file the printer was to write could not be opened, as far as the folder tells.
+std::string WhyNotWritten(const std::string& path) {
+    std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    if (folder.empty()) folder = ".";
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folder, ec)) return "its folder " + folder.string() + " is not there";
+    if (::access(folder.c_str(), W_OK) != 0)
+        return "its folder " + folder.string() + " cannot be written into (" + std::strerror(errno) + ")";
+    return "the file cannot be created or written";
+}
+
+}  // namespace
+
 void PostWindow::printClick() {
     host().status(" Status OK");
     printDlg_->load(S_.s.Qarr);
@@ -1514,13 +1535,37 @@ void PostWindow::printClick() {
         QPrintDialog dialog(&printer, this);
         if (dialog.exec() != QDialog::Accepted) return;
     }
+    printDocument(printer);
+}
+
+bool PostWindow::printDocument(QPrinter& printer) {
+    // Printed to a file: a pipe, a folder or a link to a device by its name is refused before
+    // anything opens it (a pipe would hold the program until someone reads it).
+    const std::string outputFile = printer.outputFileName().toStdString();
+    if (!outputFile.empty()) {
+        if (const std::string why = NotAFileToReplace(outputFile); !why.empty()) {
+            host().status("");
+            InfoBox(P_, "The document was not printed: " + why);
+            return false;
+        }
+    }
     host().status(" Please wait - sending document to printer...");
     QApplication::setOverrideCursor(Qt::BusyCursor);
     printer.setDocName(Q(PrintJobTitle(P_)));
-    printTo(printer);
+    bool painted = false;
+    printTo(printer, &painted);
     QApplication::restoreOverrideCursor();
-    host().status(" Document has been sent to printer ");
     fullRedraw();
+    if (!painted) {
+        // Nothing went to the printer, so nothing says it did.
+        host().status("");
+        InfoBox(P_, outputFile.empty()
+                        ? "The document could not be sent to the printer " + printer.printerName().toStdString() + "."
+                        : "The document could not be printed to " + outputFile + ": " + WhyNotWritten(outputFile) + ".");
+        return false;
+    }
+    host().status(" Document has been sent to printer ");
+    return true;
 }
 
 void PostWindow::printPreview() {

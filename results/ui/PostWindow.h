@@ -101,6 +101,10 @@ public:
     // page on any printer or PDF writer and returns the legend texts it drew; `painted` says
     // whether the painter began and ended.
     void printClick();
+    // The page sent to the printer the dialogs chose: the status line says so only when it
+    // went; a print file that is a pipe, a folder or a link to a device is refused before it
+    // is opened, and a printer or file that could not take the page is reported. False then.
+    bool printDocument(QPrinter& printer);
     void printPreview();
     std::vector<std::string> printTo(QPagedPaintDevice& printer, bool* painted = nullptr);
     // The view with its legend as a PDF file, written whole or not at all (the old file then

@@ -94,6 +94,8 @@ QString BatchWindow::countdownText() const { return L2->text(); }
 QString BatchWindow::listText() const { return Memo1->toPlainText(); }
 
 void BatchWindow::Button1Click() {
+    // Only a job that has ended counts down; one whose run goes on has nothing to count yet.
+    const bool countingDown = solve_ && solve_->batchCountingDown();
     if (solve_) solve_->cancelBatchCountdown();
     if (failed_) {
         close();
@@ -105,7 +107,10 @@ void BatchWindow::Button1Click() {
         close();
         return;
     }
-    if (solve_) solve_->startBatchCountdown(kBatchCountdownSeconds);
+    // No: a countdown that was running starts again from its beginning. A run that goes on
+    // counts nothing down: its end starts the countdown (or has started it while the question
+    // was open, and that one goes on).
+    if (solve_ && countingDown) solve_->startBatchCountdown(kBatchCountdownSeconds);
 }
 
 void BatchWindow::done(int result) {

@@ -43,8 +43,9 @@ public:
     QString listText() const;
 
     // "Cancel batch job": the timers stop while the question is open; Yes closes the window
-    // (and so ends batch mode), No starts the countdown again from its beginning. After a
-    // failure ("Close") the window closes.
+    // (and so ends batch mode), No starts a countdown that was running again from its
+    // beginning and leaves a run that goes on to its end. After a failure ("Close") the window
+    // closes.
     void Button1Click();
 
 signals:

@@ -48,6 +48,10 @@ bool FileExists(const std::string& path) {
     return !path.empty() && fs::is_regular_file(path, ec);
 }
 
+// Something is there by the name, a regular file or not: a pipe, a folder or a link to a
+// device is refused with its reason, where a missing file is passed over.
+bool NameIsThere(const std::string& path) { return FileExists(path) || (!path.empty() && !NotARegularFileThere(path).empty()); }
+
 std::string UpperName(const std::string& path) { return UpperCase(fs::path(path).filename().string()); }
 
 // A file printer for the editor's "Print..." (one per program, so "Print Setup..." is kept).
@@ -179,7 +183,11 @@ void LangForm::setSetting(int setting) {
 
 void LangForm::settingChanged() {
     if (setting_ == 1) {
-        if (FileExists(LangFileName)) Load_menu();
+        // A file that is there but refused is not in use: the label stops naming it.
+        if (NameIsThere(LangFileName) && !Load_menu()) {
+            LangFileName.clear();
+            updateLabel();
+        }
         MySetLang();
     } else {
         loadDefaults();
@@ -189,8 +197,12 @@ void LangForm::settingChanged() {
     enableControls();
 }
 
-bool LangForm::Load_menu() {
-    if (!LoadLanguageFile(P_, LangFileName)) return false;
+bool LangForm::Load_menu() { return loadFile(LangFileName); }
+
+bool LangForm::loadFile(const std::string& path) {
+    if (!LoadLanguageFile(P_, path)) return false;
+    LangFileName = path;
+    updateLabel();
     main_.applyCaptions();
     return true;
 }
@@ -228,9 +240,16 @@ void LangForm::TrySetLang(const std::string& name) {
         return;
     }
     const std::string path = FindFileNoCase(langDir(), LanguageFileFor(s));
-    if (FileExists(path)) {
-        LangFileName = path;
-        setSetting(1);
+    // A missing file loads nothing, without a word; one that is there but refused (a link to
+    // a device, a damaged file) says why and leaves the language as it was.
+    if (NameIsThere(path) && loadFile(path)) {
+        setting_ = 1;
+        {
+            const QSignalBlocker block(LangGroup);
+            settingButtons_[1]->setChecked(true);
+        }
+        MySetLang();
+        enableControls();
     }
     const int chart = ChartLanguageFor(s);
     if (chart >= 0) {
@@ -251,6 +270,8 @@ void LangForm::LoadDefLanguage() {
     const std::string dataDir = TheFolders().DataDir.empty() ? CurrentFolder() : TheFolders().DataDir;
     const LanguageChoice c = ReadLanguageChoice(dataDir);
     if (!c.exists) {
+        // Missing: English without a word. There but not readable: English, and why.
+        if (!c.error.empty()) InfoBox(P_, c.error + " The English texts are used.");
         ResetLangMenuText();
         return;
     }
@@ -268,16 +289,18 @@ void LangForm::LoadDefLanguage() {
     if (LangFileName.find('/') == std::string::npos && LangFileName.find('\\') == std::string::npos)
         LangFileName = FindFileNoCase(langDir(), LangFileName);
     if (c.flag == '1') {
-        if (FileExists(LangFileName)) {
-            const std::string keep = LangFileName;
+        if (NameIsThere(LangFileName)) {
             setting_ = 1;
             {
                 const QSignalBlocker block(LangGroup);
                 settingButtons_[1]->setChecked(true);
             }
             if (!Load_menu()) {
+                // Refused, with its reason: the English texts, and no file in use.
                 setting_ = 0;
                 settingButtons_[0]->setChecked(true);
+                LangFileName.clear();
+                updateLabel();
             }
         } else {
             InfoBox(P_, "Could not find language file " + LangFileName);
@@ -310,16 +333,22 @@ bool LangForm::choose(bool save, std::string& name) {
 void LangForm::changeClick() {
     std::string name = langDir() + "Lang_menu*.txt";
     if (!choose(false, name)) return;
-    LangFileName = name;
-    updateLabel();
-    Load_menu();
+    // A refused file says why and leaves the file in use, and the label, as they were.
+    loadFile(name);
 }
 
 void LangForm::editClick() {
-    if (!FileExists(LangFileName)) changeClick();
+    if (!FileExists(LangFileName)) {
+        // There but no file to edit (a pipe, a folder): said, rather than a dialog that
+        // pretends nothing was chosen.
+        if (NameIsThere(LangFileName)) {
+            InfoBox(P_, NotARegularFileThere(LangFileName));
+            return;
+        }
+        changeClick();
+    }
     if (!FileExists(LangFileName)) return;
-    editor_->MyShow();
-    Load_menu();
+    if (editor_->MyShow()) Load_menu();
 }
 
 void LangForm::createClick() {
@@ -378,8 +407,8 @@ void LangInitForm::showEvent(QShowEvent* event) {
     ListBox1->clear();
     const std::string dir = TheFolders().LangDir.empty() ? CurrentFolder() : TheFolders().LangDir;
     std::vector<std::string> names;
-    if (!ReadLanguageList(dir, names))
-        InfoBox(P_, "Could not find " + dir + kLangListFile);
+    std::string error;
+    if (!ReadLanguageList(dir, names, &error)) InfoBox(P_, error);
     for (const std::string& n : names) ListBox1->addItem(Q(n));
     QDialog::showEvent(event);
 }
@@ -453,7 +482,7 @@ EditBindForm::EditBindForm(LangForm& settings, Problem& P, QWidget* parent)
     resize(900, 600);
 }
 
-void EditBindForm::MyShow() {
+bool EditBindForm::MyShow() {
     file_ = settings_.LangFileName;
     if (parentWidget()) {
         // Centred across the main window and almost as tall as it.
@@ -485,13 +514,14 @@ void EditBindForm::MyShow() {
     const LanguageText t = ReadLanguageFile(file_);
     if (!t.ok) {
         InfoBox(P_, t.error + "\n" + file_);
-        return;
+        return false;
     }
     Editor1->setPlainText(Q(LanguageEditorText(t)));
     Editor1->document()->setModified(false);
     setWindowTitle(Q(caption));
     show();
     raise();
+    return true;
 }
 
 void EditBindForm::openReference(const std::string& path) {

@@ -42,6 +42,9 @@ public:
     // Loads LangFileName into the table and applies it to every window. A refused file keeps
     // the current language.
     bool Load_menu();
+    // Loads `path` the same way; only a file that is loaded becomes LangFileName, so the
+    // window's "File:" names the file in use, never one that was refused.
+    bool loadFile(const std::string& path);
     // The English texts in every window.
     void loadDefaults();
     // The language of a listed name: a name with "ENG" returns to English; otherwise
@@ -117,8 +120,9 @@ class EditBindForm : public QMainWindow {
 
 public:
     EditBindForm(LangForm& settings, Problem& P, QWidget* parent);
-    // Opens the editor on the language file in use.
-    void MyShow();
+    // Opens the editor on the language file in use; false, having said why, when it cannot
+    // be read.
+    bool MyShow();
     // "<Update>": saves the left text as UTF-16 with its mark and applies it.
     bool updateFile();
     void openReference(const std::string& path);

@@ -905,7 +905,11 @@ std::string MainWindow::besideDataFile(const char* extension) const {
 void MainWindow::loadTemperatureField() {
     std::string name = besideDataFile(".Tij");
     if (!chooseFile(false, FileKind::Tij, name)) return;
-    if (ReadTemperatureField(P_, name) != TijRead::Loaded) return;
+    if (ReadTemperatureField(P_, name) != TijRead::Loaded) {
+        // Refused, with its reason in a box: no earlier "read" stays on the status line.
+        setStatusText(QString());
+        return;
+    }
     setStatusText(QStringLiteral(" Temperature field read."));
     refreshResultWindows();
 }

@@ -28,6 +28,7 @@
 #include "input/DatFile.h"
 
 using namespace nodra;
+using nodra::testing::ExampleCopy;
 using nodra::testing::ReadBytes;
 using nodra::testing::TempFolder;
 namespace fs = std::filesystem;
@@ -435,7 +436,7 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
          [](const TempFolder& f) { fs::create_directory(f / "BatchLog.txt"); }, false},
         {"wall.DAT x field2x2.Tij nowait", 1,
          {"    Batch job not started: the temperature field field2x2.Tij was refused: its cell counts are not those "
-          "of the model."},
+          "of the model: it has 2 x 2 cells, the model has 30 x 10."},
          "was refused"},
         {"wall.DAT x fieldnan.Tij nowait", 1,
          {"    Batch job not started: the temperature field fieldnan.Tij was refused: a value is not a finite number"},
@@ -529,8 +530,9 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
              copy(std::string(NODRA_EXAMPLES_DIR) + "/wallcorner.DAT", f, "wallcorner.DAT");
              WriteFile(f / "WALLCORNER.QDP", "not a drawing\r\n");
          }},
-        {"transient.DAT t 1h nowait", 1, {"the step file transient.fun of function 1 cannot be read."},
-         "the step file transient.fun of function 1 cannot be read.", "", examples({"transient.DAT"})},
+        {"transient.DAT t 1h nowait", 1,
+         {"the step file transient.fun of function 1 cannot be read: ", "/transient.fun cannot be found."},
+         "the step file transient.fun of function 1 cannot be read: ", "", examples({"transient.DAT"})},
         // A steady run refused at its start: standard error says why, not only that it did not start.
         {"transient.DAT nowait", 1,
          {"Cannot start steady-state simulation. A boundary condition depends on time.",
@@ -642,6 +644,102 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
     }
     for (const char* device : {"/dev/null", "/dev/zero", "/dev/full"})
         EXPECT_TRUE(fs::is_character_file(fs::symlink_status(device))) << device;
+}
+
+// Files the data file or the command line names that the job cannot use fail it, and the
+// reason goes where whoever started the job looks, standard error, as well as into the log:
+// the output file (*.OUT) the data file asks for as a pipe, a link to a device or a folder; a
+// step file that is a pipe, larger than a function file can be or with a line too long for a
+// step table; a start field larger than a temperature-field file can be. What the names are
+// stays as it was.
+TEST(BatchProgram, FilesTheJobCannotUseFailItWithTheirReasonOnStandardError) {
+    struct Case {
+        const char* what;
+        const char* arguments;
+        std::vector<std::string> said;  // each on standard error and in the log
+        std::function<void(const TempFolder&)> make;
+    };
+    // The wall, asking for its output file RESULT.OUT.
+    const auto wallWithOutput = [](const TempFolder& folder) {
+        std::string wall = ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT");
+        const std::string answers = "Answers and output file:Y :Y :Y :N";
+        const std::size_t at = wall.find(answers);
+        ASSERT_NE(at, std::string::npos);
+        wall.replace(at, answers.size(), "Answers and output file:Y :Y :Y :Y\r\nOutput file:RESULT.OUT");
+        WriteFile(folder / "wall.DAT", wall);
+    };
+    const std::string outRefused = "Batch job not started: the data file asks for the output file RESULT.OUT, but ";
+    const std::string stepRefused = "the step file transient.fun of function 1 cannot be read: ";
+    const std::vector<Case> cases = {
+        {"RESULT.OUT a pipe", "wall.DAT nowait",
+         {outRefused, "/RESULT.OUT is not a regular file (a named pipe); nothing was written to it."},
+         [&](const TempFolder& f) {
+             wallWithOutput(f);
+             ASSERT_EQ(mkfifo((f / "RESULT.OUT").c_str(), 0644), 0);
+         }},
+        {"RESULT.OUT a link to a device", "wall.DAT nowait",
+         {outRefused, "/RESULT.OUT is not a regular file (a link to a device); nothing was written to it."},
+         [&](const TempFolder& f) {
+             wallWithOutput(f);
+             fs::create_symlink("/dev/null", f / "RESULT.OUT");
+         }},
+        {"RESULT.OUT a folder", "wall.DAT nowait",
+         {outRefused, "/RESULT.OUT is not a regular file (a folder); nothing was written to it."},
+         [&](const TempFolder& f) {
+             wallWithOutput(f);
+             fs::create_directory(f / "RESULT.OUT");
+         }},
+        {"step file a pipe", "transient.DAT t 1d nowait",
+         {stepRefused, "/transient.fun is not a regular file (a named pipe)"},
+         [](const TempFolder& f) {
+             ExampleCopy(f, "transient.DAT");
+             ASSERT_EQ(mkfifo((f / "transient.fun").c_str(), 0644), 0);
+         }},
+        {"step file over 64 MiB", "transient.DAT t 1d nowait",
+         {stepRefused, "/transient.fun is not read: its 67108865 bytes are more than a function file can hold"},
+         [](const TempFolder& f) {
+             ExampleCopy(f, "transient.DAT");
+             ExampleCopy(f, "transient.fun");
+             fs::resize_file(f / "transient.fun", 64 * 1024 * 1024 + 1);
+         }},
+        {"step file with a 60 MB line", "transient.DAT t 1d nowait",
+         {stepRefused, "/transient.fun is not read: line 2 has 60000000 characters, more than a line of a step table"},
+         [](const TempFolder& f) {
+             ExampleCopy(f, "transient.DAT");
+             WriteFile(f / "transient.fun", "0 1\r\n" + std::string(60000000, 'x') + "\r\n3600 2\r\n");
+         }},
+        {"start field of 300 MB", "wall.DAT x big.Tij nowait",
+         {"the temperature field big.Tij was refused: it cannot be read: ",
+          "/big.Tij is not read: its 314572800 bytes are more than a temperature-field file can hold"},
+         [](const TempFolder& f) {
+             ExampleCopy(f, "wall.DAT");
+             WriteFile(f / "big.Tij", "30\r\n1\r\n");
+             fs::resize_file(f / "big.Tij", 300 * 1024 * 1024);
+         }},
+    };
+    const auto kindOf = [](const fs::path& p) {
+        const fs::file_status st = fs::symlink_status(p);
+        return fs::is_symlink(st) ? "link" : fs::is_fifo(st) ? "pipe" : fs::is_directory(st) ? "folder" : "file";
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder);
+        const bool out = fs::exists(fs::symlink_status(folder / "RESULT.OUT"));
+        const std::string before = out ? kindOf(folder / "RESULT.OUT") : "";
+        const JobEnd end = RunJob(folder, c.arguments, 60);
+        EXPECT_EQ(end.status, 1) << end.err;
+        for (const std::string& text : c.said) {
+            EXPECT_NE(end.err.find(text), std::string::npos) << text << "\n" << end.err;
+            EXPECT_NE(end.log.find(text), std::string::npos) << text << "\n" << end.log;
+        }
+        // Nothing was solved, so no flows are logged and nothing counts down.
+        EXPECT_EQ(end.log.find("Heat flow for each BC type:"), std::string::npos) << end.log;
+        EXPECT_EQ(end.err.find("seconds to shutdown"), std::string::npos) << end.err;
+        if (out) {
+            EXPECT_EQ(kindOf(folder / "RESULT.OUT"), before);
+        }
+    }
 }
 
 // A file whose line ends were converted twice (CR CR LF) gives the wall its own answer.

@@ -52,6 +52,9 @@ FAILED_JOBS = (
     (("wall.DAT", "s", "x", "nothere.Tij", "nowait"), 1,
      "Batch job not started: the temperature field nothere.Tij was refused"),
     (("broken.DAT", "s", "nowait"), 1, "Batch job not started: the file BROKEN.DAT could not be read."),
+    # The output file the data file asks for is a named pipe.
+    (("result.DAT", "s", "nowait"), 1,
+     "Batch job not started: the data file asks for the output file RESULT.OUT, but"),
     # A steady run of a model with a time function is refused at the start of its run.
     (("transient.DAT", "nowait"), 1, "Cannot start steady-state simulation. A boundary condition depends on time."),
 )
@@ -105,14 +108,23 @@ def batch_on_display(d):
     """Jobs on the display: a steady job with "nowait" writes its field and ends at once with
     status 0; a table of jobs refused or failed after their data file is read (an output field
     that would overwrite a file of the job, a field to start from that is not there, a file that
-    is no data file, a steady run of a model with a time function) each says why in a box and in
-    the batch window, counts nothing down and stays open; a job without "nowait" counts down in
-    the batch window beside the finished solve window and ends ten seconds after its run with
-    status 0. Then a command line with an option that is no number: its box says why, the same
+    is no data file, an output file that is a named pipe, a steady run of a model with a time
+    function) each says why in a box and in the batch window, counts nothing down and stays
+    open; a job without "nowait" counts down in the batch window beside the finished solve
+    window and ends ten seconds after its run with status 0. Then a command line with an option that is no number: its box says why, the same
     reason is on standard error while the box is still up, and the program stays open."""
     d.copy_in("wall.DAT", "transient.DAT", "transient.fun", "wallcorner.DAT", "wallcorner.QDP")
     with open(os.path.join(d.work, "broken.DAT"), "w") as f:
         f.write("not a data file of this program\n")
+    # The wall, asking for an output file that is a named pipe.
+    with open(os.path.join(d.work, "wall.DAT"), "rb") as f:
+        wall = f.read()
+    answers = b"Answers and output file:Y :Y :Y :N"
+    if answers not in wall:
+        raise FlowFailure("wall.DAT has no line " + answers.decode())
+    with open(os.path.join(d.work, "result.DAT"), "wb") as f:
+        f.write(wall.replace(answers, b"Answers and output file:Y :Y :Y :Y\r\nOutput file:RESULT.OUT"))
+    os.mkfifo(os.path.join(d.work, "RESULT.OUT"))
 
     d.start_program("wall.DAT", "s", "nowait", "y", "wall.Tij")
     job_ends(d, "the nowait job", 0, 15)

@@ -1463,8 +1463,10 @@ TEST(DatFileRead, NamedFilesThatAreNoRegularFileSayWhatTheyAre) {
     text = ReplaceOnce(text, "Drawing file:NONE", "Drawing file:");
     text = ReplaceOnce(text, "Picture file:NONE", "Picture file:pic.bmp");
     text = ReplaceOnce(text, "Function 2 type f1 f2 t0 tp:A :1 :1 :0 :86400", "Function 2:B\r\nfile:pipe.fun");
+    text = ReplaceOnce(text, "Answers and output file:Y :Y :Y :N",
+                       "Answers and output file:Y :Y :Y :Y\r\nOutput file:RESULT.OUT");
     WriteBytes(path, text);
-    for (const char* pipe : {"pipe.MTL", "pipe.fun"}) ASSERT_EQ(mkfifo((folder / pipe).c_str(), 0644), 0);
+    for (const char* pipe : {"pipe.MTL", "pipe.fun", "RESULT.OUT"}) ASSERT_EQ(mkfifo((folder / pipe).c_str(), 0644), 0);
     fs::create_symlink("/dev/zero", folder / "WALL.QDP");
     fs::create_directory(folder / "pic.bmp");
     ScriptedHost h;
@@ -1481,6 +1483,10 @@ TEST(DatFileRead, NamedFilesThatAreNoRegularFileSayWhatTheyAre) {
     EXPECT_TRUE(said("pic.bmp is not a regular file (a folder).")) << Joined(h.infos);
     EXPECT_TRUE(said("Function steps file (pipe.fun) could not be read: " + (folder / "pipe.fun") +
                      " is not a regular file (a named pipe).")) << Joined(h.infos);
+    // The output file the data file asks for: a box, not only a line in the info log.
+    EXPECT_TRUE(said("The output file RESULT.OUT was not written: " + (folder / "RESULT.OUT") +
+                     " is not a regular file (a named pipe); nothing was written to it.")) << Joined(h.infos);
+    EXPECT_TRUE(fs::is_fifo(folder / "RESULT.OUT"));
     EXPECT_FALSE(said("Could not find")) << Joined(h.infos);
 }
 

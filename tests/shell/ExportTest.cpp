@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cfloat>
 #include <cmath>
@@ -18,6 +19,7 @@
 #include "core/Problem.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "core/TextFile.h"
 #include "fixtures/BoundedRun.h"
 #include "fixtures/SolverFixtures.h"
 #include "shell/FixedText.h"
@@ -529,6 +531,62 @@ TEST(NumericExports, AskBeforeReplacingTheFilesWritten) {
                     EXPECT_FALSE(same) << c.written[k];
             }
         }
+    }
+}
+
+// The status line of an export that did not happen keeps no text of one that did, nor says it
+// is writing: after No to replacing the files, and after a target that is a pipe, a folder or
+// a link to a device (refused, with its reason, before anything is asked or written).
+TEST(NumericExports, StatusLineKeepsNoTextOfAnExportThatDidNotHappen) {
+    auto P = MakeTinyL();
+    SetPlaneField(*P);
+    struct Case {
+        const char* what;
+        std::function<bool(Problem&, const std::string&)> exportAs;
+        const char* extension;
+        const char* written;  // the status of an export that was written
+    };
+    const Case cases[] = {
+        {"MATLAB", ExportMatlab, ".M", "have been written."},
+        {"conductances", ExportConductances, ".CON", "written to"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        ScriptedHost host;
+        ScopedHost scope(host);
+        const auto lastStatus = [&] { return host.statuses.empty() ? std::string() : host.statuses.back(); };
+        ASSERT_TRUE(c.exportAs(*P, dir / (std::string("wall") + c.extension)));
+        ASSERT_NE(lastStatus().find(c.written), std::string::npos) << lastStatus();
+
+        // No to replacing what is there.
+        host.answers = {Answer::No};
+        EXPECT_FALSE(c.exportAs(*P, dir / (std::string("wall") + c.extension)));
+        EXPECT_EQ(lastStatus(), "");
+
+        // Targets that are no file to replace.
+        ASSERT_EQ(mkfifo((dir / (std::string("pipe") + c.extension)).c_str(), 0644), 0);
+        fs::create_directory(dir / (std::string("folder") + c.extension));
+        fs::create_symlink("/dev/null", dir / (std::string("null") + c.extension));
+        for (const char* name : {"pipe", "folder", "null"}) {
+            SCOPED_TRACE(name);
+            const std::string target = dir / (std::string(name) + c.extension);
+            host.answers = {Answer::Yes, Answer::Yes};
+            host.questions.clear();
+            host.infos.clear();
+            ASSERT_TRUE(c.exportAs(*P, dir / (std::string("wall") + c.extension)));
+            ASSERT_NE(lastStatus().find(c.written), std::string::npos) << lastStatus();
+            host.answers = {Answer::Yes, Answer::Yes};
+            host.questions.clear();
+            EXPECT_FALSE(c.exportAs(*P, target));
+            EXPECT_EQ(lastStatus(), "");
+            ASSERT_EQ(host.infos.size(), 1u);
+            EXPECT_EQ(host.infos[0], NotAFileToReplace(target));
+            for (const std::string& q : host.questions) EXPECT_EQ(q.find("already exist"), std::string::npos) << q;
+        }
+        EXPECT_TRUE(fs::is_fifo(dir / (std::string("pipe") + c.extension)));
+        EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / (std::string("folder") + c.extension))));
+        EXPECT_TRUE(fs::is_symlink(dir / (std::string("null") + c.extension)));
     }
 }
 

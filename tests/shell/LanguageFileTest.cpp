@@ -172,9 +172,9 @@ TEST_F(LanguageFileTest, DamagedFilesAreRefusedAndTheLanguageKept) {
         {"odd length", good.substr(0, 1001)},
         {"truncated inside a surrogate pair", std::string("\xFF\xFE\x41\x00\x3D\xD8", 6)},
         {"lone low surrogate", std::string("\xFF\xFE\x00\xDE\x41\x00", 6)},
-        {"UTF-8 mark", "\xEF\xBB\xBF" "Datei\r\n"},
+        {"UTF-8 mark on text that is not UTF-8", "\xEF\xBB\xBF" "Datei\r\n\xD6" "ffnen\r\n"},
         {"UTF-32 mark", std::string("\xFF\xFE\0\0D\0\0\0", 8)},
-        {"8-bit text", "Datei\r\nNeu\r\n"},
+        {"8-bit text", "Datei\r\n\xD6" "ffnen\r\n"},
     };
     for (const auto& c : cases) {
         Touch(dir / "bad.txt", c.bytes);
@@ -189,6 +189,49 @@ TEST_F(LanguageFileTest, DamagedFilesAreRefusedAndTheLanguageKept) {
     ASSERT_EQ(h.infos.size(), 1u);
     EXPECT_EQ(h.infos[0], "Could not find language file " + (dir / "none.txt"));
     EXPECT_EQ(LangMenuText(0), "Datei");
+}
+
+// A language file saved as UTF-8, as text editors save text, reads as written: with its mark
+// or without, of any length (an odd number of bytes is no cut UTF-16 there). 8-bit text of a
+// code page and a UTF-8 mark on other text are each refused in words of their own.
+TEST_F(LanguageFileTest, Utf8FilesReadAsWrittenAndOtherTextIsToldAsSuch) {
+    const struct {
+        const char* what;
+        std::string bytes;
+        std::vector<std::string> lines;
+    } read[] = {
+        {"ASCII", "Datei\r\nNeu\r\nOeffnen", {"Datei", "Neu", "Oeffnen"}},
+        {"with mark", "\xEF\xBB\xBF" "Datei\r\nNeu\r\n\xC3\x96" "ffnen\r\n", {"Datei", "Neu", "\xC3\x96" "ffnen"}},
+        {"Cyrillic, LF", "\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB\n\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9\n",
+         {"\xD0\xA4\xD0\xB0\xD0\xB9\xD0\xBB", "\xD0\x9D\xD0\xBE\xD0\xB2\xD1\x8B\xD0\xB9"}},
+    };
+    bool odd = false;
+    for (const auto& c : read) {
+        odd = odd || c.bytes.size() % 2 == 1;
+        const LanguageText t = DecodeLanguageFile(c.bytes);
+        ASSERT_TRUE(t.ok) << c.what << ": " << t.error;
+        EXPECT_EQ(t.lines, c.lines) << c.what;
+    }
+    EXPECT_TRUE(odd);  // the case UTF-16 took for cut short
+    // Loaded, the file gives the table its texts.
+    Touch(dir / "Lang_menu_ger.txt", read[1].bytes);
+    ASSERT_TRUE(LoadLanguageFile(P, dir / "Lang_menu_ger.txt")) << (h.infos.empty() ? "" : h.infos[0]);
+    EXPECT_EQ(LangMenuText(2), "\xC3\x96" "ffnen");
+
+    const struct {
+        const char* what;
+        std::string bytes;
+        const char* said;
+    } refused[] = {
+        {"8-bit text", "Datei\r\n\xD6" "ffnen\r\n", "The language file is 8-bit text of a code page"},
+        {"UTF-8 mark on damaged text", "\xEF\xBB\xBF" "Datei\xC3\r\n", "starts with a UTF-8 mark but is not UTF-8 text"},
+        {"odd UTF-16", Utf16("Datei\r\n", false, true) + "D", "cut short (an odd number of bytes)"},
+    };
+    for (const auto& c : refused) {
+        const LanguageText t = DecodeLanguageFile(c.bytes);
+        EXPECT_FALSE(t.ok) << c.what;
+        EXPECT_NE(t.error.find(c.said), std::string::npos) << c.what << ": " << t.error;
+    }
 }
 
 TEST_F(LanguageFileTest, LinesGiveEntries) {
@@ -250,6 +293,8 @@ TEST_F(LanguageFileTest, NamesListsAndChoice) {
     EXPECT_EQ(c.chartLanguage, "German");
     ASSERT_TRUE(WriteLanguageChoice(dir.str(), false, "", "English", error));
     EXPECT_EQ(ReadLanguageChoice(dir.str()).flag, '0');
+    // A folder that is not there is no write protection: the reason is said as it is.
     EXPECT_FALSE(WriteLanguageChoice(dir / "missing/folder", true, "x", "y", error));
-    EXPECT_EQ(error, "Could not save file " + (dir / "missing/folder") + "/Default_Language.txt. Make sure it is not write-protected!");
+    EXPECT_EQ(error.rfind("Could not save file " + (dir / "missing/folder") + "/Default_Language.txt: ", 0), 0u) << error;
+    EXPECT_EQ(error.find("write-protected"), std::string::npos) << error;
 }

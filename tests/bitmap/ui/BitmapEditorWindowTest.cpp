@@ -295,7 +295,9 @@ TEST(BitmapEditorWindow, ToolBarButtonsAreTheMenuItems) {
         auto* b = r.w->findChild<QToolBar*>(QString::fromLatin1(bar));
         if (!b) return nullptr;
         auto* w = qobject_cast<QAbstractButton*>(b->widgetForAction(r.w->action(item)));
-        if (w) EXPECT_TRUE(w->isVisible() && b->rect().contains(w->geometry())) << item;
+        if (w) {
+            EXPECT_TRUE(w->isVisible() && b->rect().contains(w->geometry())) << item;
+        }
         return w;
     };
     for (const char* item : {"New1", "Open1", "Save1", "Undo1", "Redo1"}) ASSERT_NE(button("tbrFile", item), nullptr) << item;

@@ -155,7 +155,9 @@ TEST(ScaleCadWindow, ClosesOnlyWithValidValuesInEveryFieldAndSaysWhy) {
         r.host.infos.clear();
         QTest::keyClick(bad, Qt::Key_Escape);
         EXPECT_TRUE(r.dialog->isVisible()) << "Escape";
-        if (bad == r.dialog->lengthField()) EXPECT_EQ(r.host.infos, std::vector<std::string>{c.refusal}) << "Escape";
+        if (bad == r.dialog->lengthField()) {
+            EXPECT_EQ(r.host.infos, std::vector<std::string>{c.refusal}) << "Escape";
+        }
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QPushButton>
 #include <QSettings>
 #include <QString>
 #include <QTest>
@@ -454,6 +455,44 @@ TEST_F(BatchJobWindowTest, CountdownRestartsWhenCancellingIsAnsweredNo) {
     emit solve->shutdownDue();
     EXPECT_FALSE(window->isVisible());
     EXPECT_EQ(window->batchExitStatus(), kBatchOk);
+}
+
+// "Cancel batch job" answered No while the run still goes on: the run goes on, and nothing
+// says it finished or counts down until it has ended.
+TEST_F(BatchJobWindowTest, CancellingAnsweredNoDuringTheRunCountsNothingDown) {
+    // The wall, iterated far longer than the test looks at it.
+    std::string wall = ReadBytes(files / "wall.DAT");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"&0 Stop criterion", "&2 Stop criterion"},
+          std::pair<std::string, std::string>{"&100000 Maximum number of iterations", "&100000000 Maximum number of iterations"}}) {
+        const std::size_t at = wall.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        wall.replace(at, from.size(), to);
+    }
+    std::ofstream(files / "long.DAT", std::ios::binary) << wall;
+
+    bool solvingWhenAsked = false, solvingAfter = false, countingDown = true;
+    QString shown;
+    QTimer::singleShot(500, window.get(), [&] {
+        solvingWhenAsked = P->Solving;
+        h.answers.push_back(Answer::No);
+        batch()->Button1Click();
+        // Longer than a tick of the countdown.
+        QTest::qWait(1500);
+        solvingAfter = P->Solving;
+        countingDown = window->solveWindow()->batchCountingDown();
+        shown = batch()->countdownText();
+        // Ends the run: the Stop button, and Yes to stopping the batch job.
+        h.answers.push_back(Answer::Yes);
+        QTest::mouseClick(window->solveWindow()->findChild<QPushButton*>(QStringLiteral("Btnsolve")), Qt::LeftButton);
+    });
+    window->runBatchJob(parse({"long.DAT", "s"}));
+    EXPECT_TRUE(solvingWhenAsked);
+    EXPECT_TRUE(solvingAfter);
+    EXPECT_FALSE(countingDown);
+    EXPECT_FALSE(shown.contains(QStringLiteral("finished"))) << shown.toStdString();
+    EXPECT_FALSE(shown.contains(QStringLiteral("seconds to shutdown"))) << shown.toStdString();
+    EXPECT_TRUE(window->isVisible());
 }
 
 TEST_F(BatchJobWindowTest, CancellingAnsweredYesLeavesTheProgramOpen) {

@@ -2,6 +2,7 @@
 // a listed language, and the windows that follow; the language settings window and the editor
 // of a language file.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QChartView>
@@ -289,9 +290,12 @@ TEST_F(LanguageWindowsTest, ARefusedFileKeepsTheCurrentLanguage) {
     const std::string good = ReadBytes(dataDir / "Languages/Lang_menu_ger.txt");
     const std::pair<const char*, std::string> bad[] = {
         {"odd.txt", good.substr(0, 301)},
-        {"utf8.txt", "\xEF\xBB\xBF" "Fichier\r\n"},
+        {"utf8.txt", "\xEF\xBB\xBF" "Fichier\xE9\r\n"},
         {"cut.txt", std::string("\xFF\xFE\x41\x00\x3D\xD8", 6)},
+        {"cp1252.txt", "Fichier\r\nNouveau\r\nOuvrir\xE9\r\n"},
     };
+    QLabel* label = language->findChild<QLabel*>(QStringLiteral("Label2"));
+    ASSERT_NE(label, nullptr);
     for (const auto& [name, bytes] : bad) {
         Touch(dataDir / name, bytes);
         language->setFileChooser([&](bool, std::string& chosen) {
@@ -303,7 +307,93 @@ TEST_F(LanguageWindowsTest, ARefusedFileKeepsTheCurrentLanguage) {
         EXPECT_EQ(h.infos.size(), 1u) << name;
         EXPECT_EQ(item("File1"), QStringLiteral("Datei")) << name;
         EXPECT_EQ(stopButton(), QStringLiteral("Berechnung anhalten")) << name;
+        // The window names the file in use, not the one refused.
+        EXPECT_EQ(label->text(), QStringLiteral("File: LANG_MENU_GER.TXT")) << name;
+        EXPECT_EQ(language->LangFileName, dataDir / "Languages/Lang_menu_ger.txt") << name;
     }
+    // A file saved as UTF-8 (here of an odd number of bytes) is used as it reads, and named.
+    const std::string french = "Fichier\r\nNouveau\r\nOuvrir...\r\nEnregistrer\r\nEnregistrer sous...";
+    ASSERT_EQ(french.size() % 2, 1u);
+    Touch(dataDir / "Lang_menu_fra.txt", french);
+    language->setFileChooser([&](bool, std::string& chosen) {
+        chosen = dataDir / "Lang_menu_fra.txt";
+        return true;
+    });
+    h.infos.clear();
+    language->changeClick();
+    EXPECT_TRUE(h.infos.empty()) << (h.infos.empty() ? "" : h.infos[0]);
+    EXPECT_EQ(item("File1"), QStringLiteral("Fichier"));
+    EXPECT_EQ(label->text(), QStringLiteral("File: LANG_MENU_FRA.TXT"));
+}
+
+// The language list, the language choice and a language file that are there but cannot be
+// used each say why, in their own words, and leave the language as it was: "lang.txt" as a
+// pipe or of 300 MB, "Default_Language.txt" as a pipe (read at start, written by a pick), and
+// "Lang_menu_ger.txt" as a link to a device.
+TEST_F(LanguageWindowsTest, ListChoiceAndFilesThatCannotBeUsedSayWhy) {
+    const std::string list = dataDir / "Languages/lang.txt";
+    const std::string listBytes = ReadBytes(list);
+    QAction* languageItem = window->findChild<QAction*>(QStringLiteral("Language1"));
+    // Said in a box, and nowhere as "Could not find" or "write-protected".
+    const auto said = [&](const std::string& text) {
+        bool found = false;
+        for (const std::string& info : h.infos) {
+            found = found || info.find(text) != std::string::npos;
+            if (info.find("Could not find") != std::string::npos || info.find("write-protected") != std::string::npos)
+                return false;
+        }
+        return found;
+    };
+    const auto infos = [&] {
+        std::string all;
+        for (const std::string& info : h.infos) all += info + "\n";
+        return all;
+    };
+
+    fs::remove(list);
+    ASSERT_EQ(mkfifo(list.c_str(), 0644), 0);
+    h.infos.clear();
+    languageItem->trigger();
+    EXPECT_TRUE(said(list + " is not a regular file (a named pipe).")) << infos();
+    EXPECT_TRUE(fs::is_fifo(list));
+    picker->close();
+
+    fs::remove(list);
+    Touch(list, "German\r\n");
+    fs::resize_file(list, 300u * 1024 * 1024);
+    h.infos.clear();
+    languageItem->trigger();
+    EXPECT_TRUE(said(list + " is not read: its 314572800 bytes are more than a settings file can hold")) << infos();
+    picker->close();
+
+    fs::remove(list);
+    Touch(list, listBytes);
+    const std::string choice = dataDir / "Default_Language.txt";
+    ASSERT_EQ(mkfifo(choice.c_str(), 0644), 0);
+    h.infos.clear();
+    ShellStartUp(*window);
+    EXPECT_TRUE(said(choice + " is not a regular file (a named pipe).")) << infos();
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    h.infos.clear();
+    pickLanguage("German");
+    EXPECT_EQ(item("File1"), QStringLiteral("Datei"));
+    EXPECT_TRUE(said("Could not save file " + choice + ": " + choice +
+                         " is not a regular file (a named pipe); nothing was written to it."))
+        << infos();
+    EXPECT_TRUE(fs::is_fifo(choice));
+    picker->close();
+    pickLanguage("English");
+    fs::remove(choice);
+
+    const std::string german = dataDir / "Languages/Lang_menu_ger.txt";
+    fs::remove(german);
+    fs::create_symlink("/dev/null", german);
+    h.infos.clear();
+    pickLanguage("German");
+    EXPECT_TRUE(said(german + " is not a regular file (a link to a device).")) << infos();
+    EXPECT_EQ(item("File1"), QStringLiteral("File"));
+    EXPECT_EQ(language->setting(), 0);
+    EXPECT_TRUE(fs::is_symlink(german));
 }
 
 TEST_F(LanguageWindowsTest, EditorSavesOnlyWhatTheUserSaves) {

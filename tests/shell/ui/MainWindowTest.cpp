@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QApplication>
 #include <QLabel>
@@ -401,6 +402,46 @@ TEST_F(MainWindowTest, TemperatureFieldAndExportsGoWhereTheUserChose) {
     saveName = (files / "chosen") + "/wall.CON";
     action("Conductancesandcap1")->trigger();
     EXPECT_TRUE(fs::exists(saveName));
+}
+
+// The status line says only what happened: an export answered No to replacing its files, an
+// export or a field load refused for a pipe by the chosen name, each leaves no "written",
+// "Writing" or "read" behind from the step before.
+TEST_F(MainWindowTest, StatusLineKeepsNoTextOfAStepThatDidNotHappen) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    action("Startsteadystatecalculation1")->trigger();
+    ASSERT_EQ(mkfifo((files / "pipe.Tij").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((files / "pipe.CON").c_str(), 0644), 0);
+    ASSERT_EQ(mkfifo((files / "pipe.M").c_str(), 0644), 0);
+    saveName = files / "field.Tij";
+    action("Savetemperaturefield1")->trigger();
+    const struct {
+        const char* item;
+        std::string done;     // the file of the step that happens first
+        std::string refused;  // the file of the step that does not
+        std::vector<Answer> answers;
+        const char* left;  // what the status line must not say after the refusal
+    } cases[] = {
+        {"Conductancesandcap1", files / "wall.CON", files / "wall.CON", {Answer::No}, "written"},
+        {"Conductancesandcap1", files / "wall.CON", files / "pipe.CON", {Answer::Yes}, "Writing"},
+        {"TemptofileMATLAB1", files / "wall.M", files / "wall.M", {Answer::No}, "written"},
+        {"TemptofileMATLAB1", files / "wall.M", files / "pipe.M", {Answer::Yes, Answer::Yes}, "Writing"},
+        {"Loadtemperaturefield1", files / "field.Tij", files / "pipe.Tij", {}, "read"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.refused);
+        saveName = openName = c.done;
+        h.answers = {Answer::Yes, Answer::Yes};  // replace, nodes at the corners
+        action(c.item)->trigger();
+        ASSERT_FALSE(window->statusLine().isEmpty());
+        saveName = openName = c.refused;
+        h.answers.assign(c.answers.begin(), c.answers.end());
+        h.infos.clear();
+        action(c.item)->trigger();
+        EXPECT_FALSE(window->statusLine().contains(QString::fromLatin1(c.left))) << window->statusLine().toStdString();
+    }
+    for (const char* pipe : {"pipe.Tij", "pipe.CON", "pipe.M"}) EXPECT_TRUE(fs::is_fifo(files / pipe)) << pipe;
 }
 
 // One argument on the command line opens that file and enters it in the recent files; a

@@ -1,6 +1,7 @@
 // The post-processor as a user reaches it: File > Open, the Post-processor item, a steady
 // run with the window open, the field buttons, mouse drags, the wheel and the keys.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <functional>
 #include <QKeyEvent>
+#include <QPrinter>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSet>
@@ -600,6 +602,49 @@ TEST_F(PostProcessorTest, PdfOntoAFullDiskKeepsTheOldFile) {
     const std::string pdf = ReadBytes(path);
     EXPECT_EQ(pdf.substr(0, 5), "%PDF-");
     EXPECT_NE(pdf.find("%%EOF", pdf.size() - 8), std::string::npos);
+}
+
+// Printing to a file that cannot take the page: a pipe is refused before anything opens it
+// (which would wait for a reader), a folder that is not there is said; neither leaves the
+// status line saying the document was sent, or that it is being sent.
+TEST_F(PostProcessorTest, PrintingThatDidNotHappenSaysWhyAndNotThatItWasSent) {
+    open("corner.DAT");
+    openPost();
+    solve();
+    click("TBtn");
+    const std::string pipe = files / "pipe.pdf";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    const struct {
+        std::string file;
+        std::string said;
+    } refused[] = {
+        {pipe, "The document was not printed: " + pipe + " is not a regular file (a named pipe); nothing was written to it."},
+        {files / "nowhere/page.pdf",
+         "The document could not be printed to " + (files / "nowhere/page.pdf") + ": its folder " + (files / "nowhere") +
+             " is not there."},
+    };
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.file);
+        QPrinter printer(QPrinter::HighResolution);
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(c.file));
+        h.statuses = {" Document has been sent to printer "};  // what an earlier print left
+        h.infos.clear();
+        EXPECT_FALSE(post->printDocument(printer));
+        EXPECT_EQ(h.infos, std::vector<std::string>{c.said});
+        ASSERT_FALSE(h.statuses.empty());
+        EXPECT_EQ(h.statuses.back(), "");
+    }
+    EXPECT_TRUE(fs::is_fifo(pipe));
+    // A file that can be written: the page, and then the status says so.
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(QString::fromStdString(files / "page.pdf"));
+    h.infos.clear();
+    EXPECT_TRUE(post->printDocument(printer));
+    EXPECT_TRUE(h.infos.empty());
+    EXPECT_EQ(h.statuses.back(), " Document has been sent to printer ");
+    EXPECT_EQ(ReadBytes(files / "page.pdf").substr(0, 5), "%PDF-");
 }
 
 // The window's pictures (BMP, PNG) and its PDF onto a disk that takes only part of them:
