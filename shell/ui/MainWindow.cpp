@@ -125,6 +125,11 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     connect(solvefm, &SolveWindow::updateIntervalRequested, this, [this] { showUpdateIntervalWindow(); });
     connect(solvefm, &SolveWindow::boundaryFlowsRequested, this, [this](bool show) { showBoundaryFlows(show); });
     connect(Setsform, &BoundaryFlowWindow::closed, this, [this] { solvefm->setProblem(P_); });
+    // An open flows window says at once when an edit leaves its field another problem's.
+    const int flowsListener = AddModelListener([this](Problem&, ModelEvent) {
+        if (Setsform->isVisible() && !P_.Solving) Setsform->refresh(P_);
+    });
+    connect(Setsform, &QObject::destroyed, [flowsListener] { RemoveModelListener(flowsListener); });
     struct ResultRefresh : RunObserver {
         BoundaryFlowWindow* sets;
         const bool& batchFlowsWanted;
