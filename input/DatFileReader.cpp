@@ -12,6 +12,7 @@
 #include "core/FileLimits.h"
 #include "core/Format.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/OutFile.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -335,7 +336,7 @@ void DatReader::read() {
     LoadTDepAreas(P, dataFolder(), P.Opt.CBTempDep);
     if (P.Opt.CBSnow1) LoadSnowFile(P, dataFolder(), &P.DatSnowFault);
     if (!drawingOpened_ && datFileHooks().newDrawing) datFileHooks().newDrawing(P);
-    P.DataSaved = true;
+    MarkProblemSaved(P);
 }
 
 void DatReader::readHeader(std::vector<bool>& listed) {

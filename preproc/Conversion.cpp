@@ -250,7 +250,7 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
         SwitchToNameColours = S.FreshDrawing;
         S.FreshDrawing = false;
         P.PreprocUpdated = true;
-        P.DataSaved = false;
+        MarkProblemChanged(P);
         P.ModelBuilt = false;
         AnnounceModelChanged(P);
         return true;

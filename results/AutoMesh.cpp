@@ -7,6 +7,7 @@
 #include "core/Format.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "preproc/Conversion.h"
@@ -374,9 +375,7 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         ~Guard() {
             Problem& P = a.problem();
             if (restore) {
-                for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k)
-                    if (P.BCTypes[static_cast<std::size_t>(k)].isflux == 0)
-                        P.BCTypes[static_cast<std::size_t>(k)].value = a.L2DTemps[static_cast<std::size_t>(k)];
+                a.restoreTypeTemps();
                 if (a.hooks.bcValuesChanged) a.hooks.bcValuesChanged();
             }
             if (a.CENActive) a.setActive(false);
@@ -433,6 +432,8 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
             for (int m = 1; m <= L2DCount; ++m)
                 P.BCTypes[static_cast<std::size_t>(L2DTypes[static_cast<std::size_t>(m)])].value = 0;
             P.BCTypes[static_cast<std::size_t>(t)].value = 1;
+            // The field held is no longer one of the problem's types, whatever the Update does.
+            MarkProblemChanged(P);
             setActive(true);
             if (hooks.bcValuesChanged) hooks.bcValuesChanged();
             InitCen();
@@ -455,9 +456,7 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
     }
 
     restore = false;
-    for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k)
-        if (P.BCTypes[static_cast<std::size_t>(k)].isflux == 0)
-            P.BCTypes[static_cast<std::size_t>(k)].value = L2DTemps[static_cast<std::size_t>(k)];
+    restoreTypeTemps();
     setActive(true);
     P.L2DActive = true;
     if (hooks.bcValuesChanged) hooks.bcValuesChanged();
@@ -482,6 +481,19 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
     }
     CENBatchEnd();
     return true;
+}
+
+void AutoMesh::restoreTypeTemps() {
+    Problem& P = *P_;
+    bool changed = false;
+    for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k) {
+        BCTypeRec& t = P.BCTypes[static_cast<std::size_t>(k)];
+        if (t.isflux != 0 || t.value == L2DTemps[static_cast<std::size_t>(k)]) continue;
+        t.value = L2DTemps[static_cast<std::size_t>(k)];
+        changed = true;
+    }
+    // The field of a row's run is no result of the person's temperatures.
+    if (changed) MarkProblemChanged(P);
 }
 
 void AutoMesh::DoExample() {

@@ -245,12 +245,19 @@ ThermalBridge Getpsi(Problem& P, double QInSum, std::vector<std::string>& lines)
     lines.emplace_back();
     lines.emplace_back();
     lines.push_back(Msg(624) + ":");
-    // Figures of a field solved with other boundary conditions would pass for the problem's own:
-    // a stopped L2D leaves the field of its 1 °C run while the types read 20 °C again.
-    if (const std::string change = FieldTypesChange(P); !change.empty()) {
-        lines.push_back("No figures: the field was not solved with the boundary conditions in force (" + change + ").");
+    // Figures of a field solved with another input would pass for the problem's own: a
+    // conductivity edited after the run, or a stopped L2D that leaves the field of its 1 °C run
+    // while the types read 20 °C again.
+    if (FieldIsStale(P)) {
+        if (const std::string change = FieldTypesChange(P); !change.empty()) {
+            lines.push_back("No figures: the field was not solved with the boundary conditions in force (" + change +
+                            ").");
+            r.stop = BridgeStop::OtherTypes;
+        } else {
+            lines.push_back("No figures: the problem was changed after its field was solved.");
+            r.stop = BridgeStop::OtherInput;
+        }
         lines.push_back("Solve again to evaluate the thermal bridge.");
-        r.stop = BridgeStop::OtherTypes;
         return r;
     }
     if (!P.Solving && P.FieldRunEnd == FieldEnd::Diverged) {

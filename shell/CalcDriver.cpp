@@ -365,7 +365,7 @@ void CalculationDriver::FinishPreparation() {
 
     P.SkipIteration = false;
     P.FieldValid = true;
-    RememberFieldTypes(P);
+    RememberFieldInputs(P);
     PrepareOK = true;
     P.Preparing = false;
 }

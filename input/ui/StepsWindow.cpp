@@ -1,3 +1,4 @@
+#include "core/ModelEvents.h"
 #include "input/ui/StepsWindow.h"
 
 #include <QApplication>
@@ -166,7 +167,7 @@ void StepsWindow::contentsChanged(int position, int /*removed*/, int added) {
     t.values.clear();
     t.lineOfStep.clear();
     MessBar->setText(Q(t.status));
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
 }
 
 void StepsWindow::takeAllLines() {
@@ -336,7 +337,7 @@ void StepsWindow::Open1Click() {
     t.status = " " + LangMenuText(351);
     reload();
     updateFileName(name);
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
 }
 
 // ---- Climate import ----------------------------------------------------------------------

@@ -185,7 +185,7 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     resize(760, 120);
     // The windows filled their controls from the new problem while they were made; nobody has
     // changed it yet, so there is nothing to offer for saving.
-    P_.DataSaved = true;
+    MarkProblemSaved(P_);
 }
 
 MainWindow::~MainWindow() {

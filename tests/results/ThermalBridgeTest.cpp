@@ -268,7 +268,7 @@ TEST(ThermalBridge, FiguresFollowWhatMadeTheField) {
     auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, 2.5, 3, 0.0, kRse, 20.0, kRsi);
     P->Opt.CalculatethermalbridgesISO1021111 = true;
     ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
-    RememberFieldTypes(*P);
+    RememberFieldInputs(*P);
     P->IterCount = 321;
     const struct {
         FieldEnd end;
@@ -303,6 +303,52 @@ TEST(ThermalBridge, FiguresFollowWhatMadeTheField) {
     P->BCTypes[3].value = 20;
     P->bound[2].bctype = 1;
     EXPECT_EQ(Myshowsets(*P).bridge.stop, BridgeStop::OtherTypes);
+}
+
+// A field solved before a change of the input is no result of the problem as it stands,
+// whatever the change: the flow tables and the report say so above the flows, the bridge gives
+// no figures, and the next run gives them again.
+TEST(ThermalBridge, FieldSolvedBeforeAChangeGivesNoFigures) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, 2.5, 3, 0.0, kRse, 20.0, kRsi);
+    P->Opt.CalculatethermalbridgesISO1021111 = true;
+    ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
+    RememberFieldInputs(*P);
+    ASSERT_EQ(Myshowsets(*P).bridge.stop, BridgeStop::Done);
+
+    // The wool's conductivity doubled in the table, the field left as it was.
+    P->ThermProps[2].lx = P->ThermProps[2].ly = 0.08f;
+    MarkProblemChanged(*P);
+    const BoundaryFlowText text = Myshowsets(*P);
+    EXPECT_EQ(text.bridge.stop, BridgeStop::OtherInput);
+    ASSERT_FALSE(text.lines.empty());
+    EXPECT_EQ(text.lines.front(), "The flows below belong to a field solved before the last change of the problem.");
+    EXPECT_TRUE(Contains(text.lines, "No figures: the problem was changed after its field was solved."));
+    EXPECT_TRUE(Contains(text.lines, "Solve again to evaluate the thermal bridge."));
+    for (const std::string& line : text.lines) {
+        EXPECT_EQ(line.find("L^2D"), std::string::npos) << line;
+        EXPECT_EQ(line.find("f_Rsi"), std::string::npos) << line;
+    }
+    const ReportContent report = MakeReportContent(*P, ReportOptions{});
+    bool flows = false, calculation = false;
+    for (const ReportSection& section : report.sections) {
+        if (section.label == "Boundary flows:") flows = section.lines == text.lines;
+        if (section.label == "Calculation:")
+            calculation = Contains(section.lines, "Field: not a result of the problem as it stands (the problem was "
+                                                  "changed after the field was solved)");
+    }
+    EXPECT_TRUE(flows);
+    EXPECT_TRUE(calculation);
+
+    // Solved again, the figures are the problem's.
+    ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
+    RememberFieldInputs(*P);
+    const BoundaryFlowText again = Myshowsets(*P);
+    EXPECT_EQ(again.bridge.stop, BridgeStop::Done);
+    EXPECT_NE(again.lines.front().rfind("The flows below", 0), 0u);
+    for (const ReportSection& section : MakeReportContent(*P, ReportOptions{}).sections)
+        for (const std::string& line : section.lines) EXPECT_EQ(line.rfind("Field: ", 0), std::string::npos) << line;
 }
 
 // A transient refresh lowers the lowest f_Rsi of the run and never raises it.
