@@ -402,13 +402,16 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         if (t.isflux == 0 && t.usedconstt) L2DTypes[static_cast<std::size_t>(++L2DCount)] = k;
     }
 
-    const auto columnLines = [&](int t) {
+    // Row j's lines show the matrix row itself, so that the lines and the matrix below them
+    // give one figure for each coupling coefficient.
+    const auto rowLines = [&](int j, int t) {
         for (int m = 1; m <= L2DCount; ++m) {
             const int u = L2DTypes[static_cast<std::size_t>(m)];
-            const BCTypeRec& tu = P.BCTypes[static_cast<std::size_t>(u)];
-            if (tu.sumq == 0) continue;
-            addLine("   " + I(t) + ":" + I(u) + " " + FormatReal(6, false, tu.sumq) + "  " +
-                    FormatReal(6, false, tu.qstar) + "(*)");
+            if (P.BCTypes[static_cast<std::size_t>(u)].sumq == 0) continue;
+            addLine("   " + I(t) + ":" + I(u) + " " +
+                    FormatReal(6, false, L2DMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)]) + "  " +
+                    FormatReal(6, false, L2DStarMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)]) +
+                    "(*)");
         }
     };
     for (int j = 1; j <= L2DCount; ++j) {
@@ -421,12 +424,12 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
             addLine("");
             addLine(T(270) + " (" + T(272) + ")");
             addLine(T(271) + " " + I(t) + ":");
-            columnLines(t);
             for (int m = 1; m <= L2DCount; ++m) {
                 const BCTypeRec& tu = P.BCTypes[static_cast<std::size_t>(L2DTypes[static_cast<std::size_t>(m)])];
                 L2DMatrix[2][static_cast<std::size_t>(m)] = -tu.sumq;
                 L2DStarMatrix[2][static_cast<std::size_t>(m)] = -tu.qstar;
             }
+            rowLines(2, t);
             addLine("(*) " + T(264));
         } else {
             for (int m = 1; m <= L2DCount; ++m)
@@ -443,12 +446,12 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
             addLine("");
             addLine(T(270));
             addLine(T(271) + " " + I(t) + ":");
-            columnLines(t);
             for (int m = 1; m <= L2DCount; ++m) {
                 const BCTypeRec& tu = P.BCTypes[static_cast<std::size_t>(L2DTypes[static_cast<std::size_t>(m)])];
                 L2DMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)] = tu.sumq;
                 L2DStarMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)] = tu.qstar;
             }
+            rowLines(j, t);
             addLine("(*) " + T(264));
         }
         addLine("");
