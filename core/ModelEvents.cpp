@@ -43,16 +43,6 @@ void RemoveModelListener(int token) {
         }
 }
 
-void MarkProblemChanged(Problem& P) {
-    P.DataSaved = false;
-    ++P.InputRevision;
-}
-
-void MarkProblemSaved(Problem& P) {
-    P.DataSaved = true;
-    P.SavedRevision = P.InputRevision;
-}
-
 void AnnounceModelChanged(Problem& P) { Tell(P, ModelEvent::Changed); }
 void AnnounceProblemReplaced(Problem& P) { Tell(P, ModelEvent::Replaced); }
 

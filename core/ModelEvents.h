@@ -21,16 +21,6 @@ using ModelListener = std::function<void(Problem&, ModelEvent)>;
 int AddModelListener(ModelListener listener);
 void RemoveModelListener(int token);
 
-// An edit changed the problem's input: DataSaved is cleared, so Exit, New and Open ask before
-// it is lost, and InputRevision is raised, so that every figure of a field solved before says
-// the field is no longer the problem's. Each edit in an input window, the pre-processor's
-// Update and the L2D procedure's changes of the types come through here. (Opening a window,
-// which clears DataSaved by itself, changes nothing yet.)
-void MarkProblemChanged(Problem& P);
-// The input is as the data file on disk holds it (just read or saved): DataSaved is set and
-// SavedRevision takes the revision in force.
-void MarkProblemSaved(Problem& P);
-
 // Clears ModelBuilt and tells every listener. Input windows call it after an accepted edit.
 void AnnounceModelChanged(Problem& P);
 // Tells every listener that the whole problem was replaced (ModelBuilt cleared as well).

@@ -13,6 +13,7 @@
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/RunPreparation.h"
 #include "input/BoundaryCheck.h"

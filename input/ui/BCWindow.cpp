@@ -9,6 +9,7 @@
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "input/BCTypesInput.h"
 #include "input/InputRanges.h"

@@ -1,4 +1,4 @@
-#include "core/ModelEvents.h"
+#include "core/ProblemEdits.h"
 #include "input/ui/ExcludeListDialog.h"
 
 #include <QDialogButtonBox>

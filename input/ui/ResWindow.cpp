@@ -4,6 +4,7 @@
 
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "input/AreaInput.h"
 
 namespace nodra {

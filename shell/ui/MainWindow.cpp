@@ -26,7 +26,9 @@
 
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/RunClock.h"
 #include "core/ui/SolveWindow.h"
@@ -47,7 +49,6 @@
 #include "shell/ui/WarningWindow.h"
 #include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
-#include "core/ModelEvents.h"
 
 namespace fs = std::filesystem;
 

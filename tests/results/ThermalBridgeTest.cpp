@@ -12,8 +12,8 @@
 
 #include "core/Format.h"
 #include "core/Host.h"
-#include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "core/SolvedField.h"

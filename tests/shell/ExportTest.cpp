@@ -15,17 +15,17 @@
 
 #include "core/CellModel.h"
 #include "core/Host.h"
-#include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "core/SolvedField.h"
 #include "fixtures/BoundedRun.h"
 #include "fixtures/SolverFixtures.h"
+#include "fixtures/TempFolder.h"
 #include "shell/FixedText.h"
 #include "shell/NumericExports.h"
 #include "shell/TemperatureField.h"
-#include "fixtures/TempFolder.h"
 
 using namespace nodra;
 namespace fs = std::filesystem;

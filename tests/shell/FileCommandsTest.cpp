@@ -11,8 +11,8 @@
 
 #include "core/Host.h"
 #include "core/LangMenuText.h"
-#include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/SolvedField.h"
 #include "input/DatFile.h"
 #include "input/PauseFile.h"

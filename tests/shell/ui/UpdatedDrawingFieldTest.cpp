@@ -1,5 +1,6 @@
-// The drawn wall corner solved, then converted again by the pre-processor's Update: the field
-// held belongs to the model before, and the boundary-flow window says so until the next run.
+// The drawn wall corner solved, then converted again by the pre-processor's Update, or its
+// drawing edited: the field held belongs to the section before, and the boundary-flow window
+// says so until the next run.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -8,6 +9,7 @@
 #include <vector>
 
 #include "core/Problem.h"
+#include "preproc/DrawingEditor.h"
 #include "preproc/ui/PreprocWindow.h"
 #include "results/ui/BoundaryFlowWindow.h"
 #include "shell/ui/MainWindow.h"
@@ -67,4 +69,15 @@ TEST_F(UpdatedDrawingFieldTest, UpdateAfterTheRunLeavesNoThermalBridgeFiguresOfT
     const std::vector<std::string> again = f11();
     EXPECT_TRUE(StartsWith(again, "  L(i)="));
     EXPECT_FALSE(StartsWith(again, "The flows below"));
+
+    // Edits of the drawing: a dimension only measures, and the figures stay; an expansion
+    // point changes what the Update converts, and the field is that of the drawing before.
+    DrawingEditor& editor = pre->editor();
+    editor.AddDimension(true, 0, 0, 100, 0);
+    EXPECT_TRUE(StartsWith(f11(), "  L(i)="));
+    editor.AddExpansionPoint(50, 50);
+    const std::vector<std::string> edited = f11();
+    ASSERT_FALSE(edited.empty());
+    EXPECT_EQ(edited.front(), "The flows below belong to a field solved before the last change of the problem.");
+    EXPECT_FALSE(StartsWith(edited, "  L(i)="));
 }
