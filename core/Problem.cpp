@@ -187,6 +187,7 @@ void InitProblemData(Problem& P) {
     P.NumActiveCells = 0;
     P.LastRunKind = 0;
     P.DataSaved = true;
+    P.SavedRevision = P.InputRevision;
     P.InputError = false;
     P.BoundaryError = 0;
     P.FieldValid = P.ModelPrepared = P.CondValid = P.CavityQuestionsDue = false;

@@ -394,10 +394,17 @@ struct Problem {
     // no such field is offered for saving over a file. FieldEnd: how the last run that
     // iterated it ended. FieldBCTypes and FieldBoundTypes: the boundary-condition types
     // (1 .. NumBCTypes) and the segments' types (1 .. NumBounds) it was solved with, while
-    // FieldTypesKnown; the thermal-bridge figures compare them with those in force.
+    // FieldTypesKnown; they name a changed type when the field is no longer the problem's.
     bool FieldIsResult = false;
     FieldEnd FieldRunEnd = FieldEnd::Finished;
     bool FieldTypesKnown = false;
+    // The revision of the input: every change of the problem raises it (MarkProblemChanged),
+    // nothing lowers it, not even a new problem. FieldRevision: the revision the field held
+    // was solved from, while FieldTypesKnown; every figure of the field compares the two.
+    // SavedRevision: the revision the data file on disk holds (as last read or saved).
+    uint64_t InputRevision = 0;
+    uint64_t FieldRevision = 0;
+    uint64_t SavedRevision = 0;
     std::vector<BCTypeRec> FieldBCTypes;
     std::vector<int32_t> FieldBoundTypes;
     uint8_t LastRunKind = 0;  // 0 none, 1 steady, 2 transient

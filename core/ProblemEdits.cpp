@@ -23,10 +23,23 @@ std::vector<Entry>& Listeners() {
 
 void MarkProblemChanged(Problem& P, ProblemPart part, bool conversionStale) {
     P.DataSaved = false;
-    if (conversionStale) P.PreprocUpdated = false;
+    if (conversionStale) {
+        P.PreprocUpdated = false;
+        ++P.InputRevision;
+    }
     // A listener may register or remove listeners: walk a copy.
     const std::vector<Entry> now = Listeners();
     for (const Entry& e : now) e.listener(P, part);
+}
+
+void MarkProblemChanged(Problem& P) {
+    P.DataSaved = false;
+    ++P.InputRevision;
+}
+
+void MarkProblemSaved(Problem& P) {
+    P.DataSaved = true;
+    P.SavedRevision = P.InputRevision;
 }
 
 int AddProblemChangeListener(ProblemChangeListener listener) {

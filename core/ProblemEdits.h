@@ -26,9 +26,18 @@ enum class ProblemPart : uint8_t {
     BitmapScale,    // the picture's pixels per metre, the marking's length and their use
 };
 
-// Records an edit: DataSaved cleared, and with `conversionStale` PreprocUpdated cleared too;
-// then every listener is told.
+// Records an edit: DataSaved cleared, and with `conversionStale` PreprocUpdated cleared too
+// and InputRevision raised (the section drawn is no longer the one solved, so figures of a
+// field solved before say so); then every listener is told.
 void MarkProblemChanged(Problem& P, ProblemPart part, bool conversionStale);
+// An edit of the input tables themselves (each edit in an input window, the pre-processor's
+// Update, the L2D procedure's change of the types): DataSaved cleared and InputRevision
+// raised. Nothing the pre-processor shows changed, so no listener is told. (Opening a window,
+// which clears DataSaved by itself, changes nothing yet.)
+void MarkProblemChanged(Problem& P);
+// The input is as the data file on disk holds it (just read or saved): DataSaved is set and
+// SavedRevision takes the revision in force.
+void MarkProblemSaved(Problem& P);
 
 using ProblemChangeListener = std::function<void(Problem&, ProblemPart)>;
 // Returns a token for RemoveProblemChangeListener.

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "core/Format.h"
+#include "core/Report.h"
 
 namespace nodra {
 
@@ -30,7 +31,8 @@ bool SameType(const BCTypeRec& a, const BCTypeRec& b) {
 
 }  // namespace
 
-void RememberFieldTypes(Problem& P) {
+void RememberFieldInputs(Problem& P) {
+    P.FieldRevision = P.InputRevision;
     const int types = TypeCount(P), segments = SegmentCount(P);
     P.FieldBCTypes.assign(P.BCTypes.begin(), P.BCTypes.begin() + types + 1);
     P.FieldBoundTypes.resize(static_cast<std::size_t>(segments) + 1);
@@ -40,7 +42,7 @@ void RememberFieldTypes(Problem& P) {
 }
 
 void FieldFromFile(Problem& P) {
-    RememberFieldTypes(P);
+    RememberFieldInputs(P);
     P.FieldIsResult = true;
     P.FieldRunEnd = FieldEnd::Finished;
 }
@@ -86,6 +88,37 @@ std::string FieldTypesChange(const Problem& P) {
                    " when the field was solved and has type " + std::to_string(now) + " now";
     }
     return {};
+}
+
+bool FieldIsStale(const Problem& P) {
+    if (!P.FieldTypesKnown) return false;
+    return P.FieldRevision != P.InputRevision || !FieldTypesChange(P).empty();
+}
+
+std::string FieldStaleReason(const Problem& P) {
+    if (!FieldIsStale(P)) return {};
+    if (std::string change = FieldTypesChange(P); !change.empty()) return change;
+    return "the problem was changed after the field was solved";
+}
+
+bool FieldAnswersToSavedData(const Problem& P) {
+    // Of a field whose input is not known, as of its types, nothing is claimed.
+    return P.FieldIsResult && (!P.FieldTypesKnown || P.FieldRevision == P.SavedRevision);
+}
+
+std::string StaleFieldLine(const Problem& P, const std::string& what) {
+    if (!FieldIsStale(P)) return {};
+    const std::string head = "The " + what + " below belong to a field solved ";
+    if (const std::string change = FieldTypesChange(P); !change.empty())
+        return head + "with other boundary conditions (" + change + ").";
+    return head + "before the last change of the problem.";
+}
+
+bool MayExportField(Problem& P) {
+    const std::string reason = FieldStaleReason(P);
+    if (reason.empty()) return true;
+    return Ask(P, std::string(kStaleFieldQuestion) + " (" + reason + "). Write it anyway?", Buttons::YesNo,
+               Answer::No) == Answer::Yes;
 }
 
 }  // namespace nodra

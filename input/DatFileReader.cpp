@@ -14,6 +14,7 @@
 #include "core/LangMenuText.h"
 #include "core/OutFile.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/RunLimits.h"
 #include "core/StepTable.h"
@@ -340,7 +341,7 @@ void DatReader::read() {
     LoadTDepAreas(P, dataFolder(), P.Opt.CBTempDep);
     if (P.Opt.CBSnow1) LoadSnowFile(P, dataFolder(), &P.DatSnowFault);
     if (!drawingOpened_ && datFileHooks().newDrawing) datFileHooks().newDrawing(P);
-    P.DataSaved = true;
+    MarkProblemSaved(P);
 }
 
 void DatReader::readHeader(std::vector<bool>& listed) {

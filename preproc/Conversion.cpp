@@ -13,6 +13,7 @@
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/RunPreparation.h"
 #include "input/BoundaryCheck.h"
@@ -250,7 +251,7 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
         SwitchToNameColours = S.FreshDrawing;
         S.FreshDrawing = false;
         P.PreprocUpdated = true;
-        P.DataSaved = false;
+        MarkProblemChanged(P);
         P.ModelBuilt = false;
         AnnounceModelChanged(P);
         return true;

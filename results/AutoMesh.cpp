@@ -8,6 +8,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
@@ -374,9 +375,7 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         ~Guard() {
             Problem& P = a.problem();
             if (restore) {
-                for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k)
-                    if (P.BCTypes[static_cast<std::size_t>(k)].isflux == 0)
-                        P.BCTypes[static_cast<std::size_t>(k)].value = a.L2DTemps[static_cast<std::size_t>(k)];
+                a.restoreTypeTemps();
                 if (a.hooks.bcValuesChanged) a.hooks.bcValuesChanged();
             }
             if (a.CENActive) a.setActive(false);
@@ -403,13 +402,16 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         if (t.isflux == 0 && t.usedconstt) L2DTypes[static_cast<std::size_t>(++L2DCount)] = k;
     }
 
-    const auto columnLines = [&](int t) {
+    // Row j's lines show the matrix row itself, so that the lines and the matrix below them
+    // give one figure for each coupling coefficient.
+    const auto rowLines = [&](int j, int t) {
         for (int m = 1; m <= L2DCount; ++m) {
             const int u = L2DTypes[static_cast<std::size_t>(m)];
-            const BCTypeRec& tu = P.BCTypes[static_cast<std::size_t>(u)];
-            if (tu.sumq == 0) continue;
-            addLine("   " + I(t) + ":" + I(u) + " " + FormatReal(6, false, tu.sumq) + "  " +
-                    FormatReal(6, false, tu.qstar) + "(*)");
+            if (P.BCTypes[static_cast<std::size_t>(u)].sumq == 0) continue;
+            addLine("   " + I(t) + ":" + I(u) + " " +
+                    FormatReal(6, false, L2DMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)]) + "  " +
+                    FormatReal(6, false, L2DStarMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)]) +
+                    "(*)");
         }
     };
     for (int j = 1; j <= L2DCount; ++j) {
@@ -422,17 +424,19 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
             addLine("");
             addLine(T(270) + " (" + T(272) + ")");
             addLine(T(271) + " " + I(t) + ":");
-            columnLines(t);
             for (int m = 1; m <= L2DCount; ++m) {
                 const BCTypeRec& tu = P.BCTypes[static_cast<std::size_t>(L2DTypes[static_cast<std::size_t>(m)])];
                 L2DMatrix[2][static_cast<std::size_t>(m)] = -tu.sumq;
                 L2DStarMatrix[2][static_cast<std::size_t>(m)] = -tu.qstar;
             }
+            rowLines(2, t);
             addLine("(*) " + T(264));
         } else {
             for (int m = 1; m <= L2DCount; ++m)
                 P.BCTypes[static_cast<std::size_t>(L2DTypes[static_cast<std::size_t>(m)])].value = 0;
             P.BCTypes[static_cast<std::size_t>(t)].value = 1;
+            // The field held is no longer one of the problem's types, whatever the Update does.
+            MarkProblemChanged(P);
             setActive(true);
             if (hooks.bcValuesChanged) hooks.bcValuesChanged();
             InitCen();
@@ -442,12 +446,12 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
             addLine("");
             addLine(T(270));
             addLine(T(271) + " " + I(t) + ":");
-            columnLines(t);
             for (int m = 1; m <= L2DCount; ++m) {
                 const BCTypeRec& tu = P.BCTypes[static_cast<std::size_t>(L2DTypes[static_cast<std::size_t>(m)])];
                 L2DMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)] = tu.sumq;
                 L2DStarMatrix[static_cast<std::size_t>(j)][static_cast<std::size_t>(m)] = tu.qstar;
             }
+            rowLines(j, t);
             addLine("(*) " + T(264));
         }
         addLine("");
@@ -455,9 +459,7 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
     }
 
     restore = false;
-    for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k)
-        if (P.BCTypes[static_cast<std::size_t>(k)].isflux == 0)
-            P.BCTypes[static_cast<std::size_t>(k)].value = L2DTemps[static_cast<std::size_t>(k)];
+    restoreTypeTemps();
     setActive(true);
     P.L2DActive = true;
     if (hooks.bcValuesChanged) hooks.bcValuesChanged();
@@ -482,6 +484,19 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
     }
     CENBatchEnd();
     return true;
+}
+
+void AutoMesh::restoreTypeTemps() {
+    Problem& P = *P_;
+    bool changed = false;
+    for (int k = 1; k <= std::min(P.NumBCTypes, kMaxL2DTypes); ++k) {
+        BCTypeRec& t = P.BCTypes[static_cast<std::size_t>(k)];
+        if (t.isflux != 0 || t.value == L2DTemps[static_cast<std::size_t>(k)]) continue;
+        t.value = L2DTemps[static_cast<std::size_t>(k)];
+        changed = true;
+    }
+    // The field of a row's run is no result of the person's temperatures.
+    if (changed) MarkProblemChanged(P);
 }
 
 void AutoMesh::DoExample() {

@@ -164,6 +164,8 @@ private:
         if (hooks.startEnabled) hooks.startEnabled(on);
     }
     bool l2dProcedure(int32_t rememberedCells);
+    // The types' temperatures back from L2DTemps; a change marks the problem changed.
+    void restoreTypeTemps();
 
     Problem* P_;
     std::size_t flushed_ = 0;  // lines already in the batch log

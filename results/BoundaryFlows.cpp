@@ -31,9 +31,8 @@ BoundaryFlowText Myshowsets(Problem& P) {
         if (q > 0) out.QInSum += q;
     }
 
-    // The flows are those of the field held, whatever the types say now.
-    if (const std::string change = FieldTypesChange(P); !change.empty())
-        lines.push_back("The flows below belong to a field solved with other boundary conditions (" + change + ").");
+    // The flows are those of the field held, whatever the input says now.
+    if (std::string stale = StaleFieldLine(P, "flows"); !stale.empty()) lines.push_back(std::move(stale));
     if (transient) lines.push_back(Msg(322) + ": " + SecToTimeStr(P.CurTime));
     lines.push_back("∑ " + Msg(286) + ":" + Fw(out.QInSum) + " W/m");
     lines.emplace_back();

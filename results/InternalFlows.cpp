@@ -4,6 +4,7 @@
 #include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/SolvedField.h"
 
 namespace nodra {
 
@@ -45,6 +46,8 @@ IntFlowsResult IntFlowsText(const Problem& P, bool perMetre) {
         r.lines.push_back(LangMenuText(774));
         return r;
     }
+    // The flows are those of the field held, whatever the input says now.
+    if (std::string stale = StaleFieldLine(P, "flows"); !stale.empty()) r.lines.push_back(std::move(stale));
     r.lines.push_back(LangMenuText(773));
     r.lines.push_back(perMetre ? "       [W/m\u00B2]  [W/m\u00B2]  [W/m\u00B2]  [W/m\u00B2]  [W/m]"
                                : "       [W/m]   [W/m]   [W/m]   [W/m]   [W/m]");

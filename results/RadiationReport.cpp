@@ -6,6 +6,7 @@
 #include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/SolvedField.h"
 
 namespace nodra {
 
@@ -38,6 +39,8 @@ bool IsRadHole(const Problem& P, const ModAreaRec& a) {
 
 std::vector<std::string> RadReportText(const Problem& P, bool summary, int area) {
     std::vector<std::string> lines;
+    if (std::string stale = StaleFieldLine(P, "figures"); !stale.empty() && P.NumRadAreas != 0 && P.RadAreasAllocated)
+        lines.push_back(std::move(stale));
     if (P.NumRadAreas == 0) {
         lines.push_back(LangMenuText(783));
     } else if (!P.RadAreasAllocated) {

@@ -8,6 +8,7 @@
 
 #include "core/Format.h"
 #include "core/Problem.h"
+#include "core/SolvedField.h"
 #include "preproc/Drawing.h"
 #include "preproc/MaterialList.h"
 #include "results/BoundaryFlows.h"
@@ -23,8 +24,20 @@ std::string F(double v) { return FormatReal(7, true, v); }
 
 std::vector<std::string> CalculationLines(const Problem& P) {
     std::vector<std::string> l;
-    l.push_back(std::string("Last run: ") +
-                (P.LastRunKind == 1 ? "steady state" : P.LastRunKind == 2 ? "transient" : "none"));
+    std::string run = std::string("Last run: ") +
+                      (P.LastRunKind == 1 ? "steady state" : P.LastRunKind == 2 ? "transient" : "none");
+    // How it ended, when not at its stop criterion: the figures below are then no final ones.
+    if (P.LastRunKind != 0 && P.FieldTypesKnown) {
+        switch (P.FieldRunEnd) {
+        case FieldEnd::Finished: break;
+        case FieldEnd::Stopped: run += ", stopped before its end"; break;
+        case FieldEnd::NotConverged: run += ", ended without converging"; break;
+        case FieldEnd::Diverged: run += ", diverged: its field is no result"; break;
+        }
+    }
+    l.push_back(run);
+    if (const std::string stale = FieldStaleReason(P); !stale.empty())
+        l.push_back("Field: not a result of the problem as it stands (" + stale + ")");
     l.push_back("Numerical cells: " + std::to_string(P.NumCellsX) + " x " + std::to_string(P.NumCellsY) + " (" +
                 std::to_string(P.NumActiveCells) + " in the model)");
     l.push_back("Model size: " + F(P.ModelWidth) + " m x " + F(P.ModelHeight) + " m");

@@ -245,12 +245,19 @@ ThermalBridge Getpsi(Problem& P, double QInSum, std::vector<std::string>& lines)
     lines.emplace_back();
     lines.emplace_back();
     lines.push_back(Msg(624) + ":");
-    // Figures of a field solved with other boundary conditions would pass for the problem's own:
-    // a stopped L2D leaves the field of its 1 °C run while the types read 20 °C again.
-    if (const std::string change = FieldTypesChange(P); !change.empty()) {
-        lines.push_back("No figures: the field was not solved with the boundary conditions in force (" + change + ").");
+    // Figures of a field solved with another input would pass for the problem's own: a
+    // conductivity edited after the run, or a stopped L2D that leaves the field of its 1 °C run
+    // while the types read 20 °C again.
+    if (FieldIsStale(P)) {
+        if (const std::string change = FieldTypesChange(P); !change.empty()) {
+            lines.push_back("No figures: the field was not solved with the boundary conditions in force (" + change +
+                            ").");
+            r.stop = BridgeStop::OtherTypes;
+        } else {
+            lines.push_back("No figures: the problem was changed after its field was solved.");
+            r.stop = BridgeStop::OtherInput;
+        }
         lines.push_back("Solve again to evaluate the thermal bridge.");
-        r.stop = BridgeStop::OtherTypes;
         return r;
     }
     if (!P.Solving && P.FieldRunEnd == FieldEnd::Diverged) {
@@ -461,10 +468,20 @@ ThermalBridge Getpsi(Problem& P, double QInSum, std::vector<std::string>& lines)
         lines.push_back(Msg(651) + ".");
         lines.push_back(Msg(652) + ":");
         lines.emplace_back();
-        // Lengths A are the internal dimensions when cut-off 1 lies left of cut-off 2 and the
-        // first temperature met is the warmer one (or neither).
-        const bool aInternal = (P.bound[static_cast<size_t>(c1.first)].firsticell <
-                                P.bound[static_cast<size_t>(c2.first)].firsticell) == (r.Ta > r.Tb);
+        // Internal dimensions are those measured on the warm side's surfaces. The lengths A
+        // run from each plane to the near surface of the other leg, which ends the other plane
+        // at its end nearer to this one; that surface is the segment the walk meets there,
+        // before the other plane (walked from that end) or after it. Where the walk starts
+        // does not matter.
+        const auto endSegment = [](const CutOffPlane& c, bool minEnd) {
+            // Lower planes are walked in +x and right ones in +y: from their lower coordinate.
+            const bool walkedUp = c.side == 0 || c.side == 3;
+            return walkedUp == minEnd ? c.before : c.after;
+        };
+        const bool nearIsMin = c1.side == 0 || c1.side == 2;
+        const BCTypeRec* nearType = TypeOf(P, endSegment(c2, nearIsMin));
+        const BCTypeRec* farType = TypeOf(P, endSegment(c2, !nearIsMin));
+        const bool aInternal = nearType && farType && nearType->value > farType->value;
         r.cornerPsi[0] = {aInternal, c1.lengthA, c2.lengthA, 0, 0};
         r.cornerPsi[1] = {!aInternal, c1.lengthB, c2.lengthB, 0, 0};
         for (CornerPsi& b : r.cornerPsi) {

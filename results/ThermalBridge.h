@@ -55,6 +55,7 @@ enum class BridgeStop {
     SameSide,       // both planes on the same side of the model
     ZeroFlow,       // no heat crosses the cut-off planes
     OtherTypes,     // the field was solved with other boundary conditions than those in force
+    OtherInput,     // the field was solved before another change of the problem's input
     Diverged,       // the field is that of a run that diverged
     Done,
 };

@@ -260,6 +260,9 @@ void CalculationDriver::RunCalculation() {
     case RunEnd::Diverged: FieldRunEnded(P, FieldEnd::Diverged); break;
     case RunEnd::NotConverged: FieldRunEnded(P, FieldEnd::NotConverged); break;
     }
+    // The result windows last showed the field of a refresh during the run: they show how it
+    // ended (stopped, diverged), and the flows of its last pass.
+    if (LastRunEnd != RunEnd::Running) fe_.refreshResultWindows();
 
     if (CENActive || P.Opt.RestoreAfterCalc) fe_.bringApplicationToFront();
     guard.release();
@@ -362,7 +365,7 @@ void CalculationDriver::FinishPreparation() {
 
     P.SkipIteration = false;
     P.FieldValid = true;
-    RememberFieldTypes(P);
+    RememberFieldInputs(P);
     PrepareOK = true;
     P.Preparing = false;
 }

@@ -8,7 +8,9 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
+#include "core/SolvedField.h"
 #include "core/TextFile.h"
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
@@ -113,7 +115,7 @@ void FileCommands::OpenInputFile(const std::string& name, bool pause) {
         fe_.problemReplaced();
     }
     fe_.setBusyCursor(false);
-    P.DataSaved = true;
+    MarkProblemSaved(P);
 }
 
 void FileCommands::MakeNewProblem() {
@@ -143,7 +145,7 @@ void FileCommands::NewClick() {
     fe_.newDrawings();
     // Clearing the recorder and the drawings edits nothing of the person's: the new problem
     // is as saved until something is changed.
-    P_.DataSaved = true;
+    MarkProblemSaved(P_);
 }
 
 bool FileCommands::writeFile(FileKind kind, const std::string& name) {
@@ -151,6 +153,8 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     const std::string target = kind == FileKind::Dat ? DatFileNameFor(name) : PseFileNameFor(name);
     // The picture line names only a picture saved in a file: a changed one is offered first.
     if (!fe_.offerPictureSave()) return false;
+    // A pause file's field is read back as the result of the problem it is saved with.
+    if (kind == FileKind::Pse && !MayExportField(P)) return false;
     std::string error;
     SaveFault fault = SaveFault::None;
     const bool ok =
@@ -169,7 +173,7 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
         InfoBox(P, text);
         return false;
     }
-    P.DataSaved = true;
+    MarkProblemSaved(P);
     // Names relative to the old folder are now named as the saved file names them.
     RebaseFileNames(P, target);
     P.CurrentFileName = target;
@@ -293,8 +297,10 @@ bool FileCommands::FormCloseQuery() {
     if (canClose) canClose = fe_.stepTablesCloseQuery();
     // Asked whatever the answers so far: a refused close still offers to keep the field. A
     // field that no run produced (the initial field, a batch job that failed, a run that
-    // diverged) is never offered for saving over a file.
-    if (!untitled && writeTemperatureField && P.FieldIsResult) {
+    // diverged) is never offered for saving over a file, nor one of another input than the
+    // data file holds after the answer above (a change after the run, saved or not: read back
+    // beside that file, the field would pass for its result).
+    if (!untitled && writeTemperatureField && FieldAnswersToSavedData(P)) {
         const std::string tij = tijFileFor(P.CurrentFileName);
         std::error_code ec;
         if (fs::exists(tij, ec)) {

@@ -7,6 +7,7 @@
 #include "core/PointQuery.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "core/SolvedField.h"
 #include "core/TextFile.h"
 #include "shell/FixedText.h"
 
@@ -220,6 +221,7 @@ bool WriteMatlabFiles(const Problem& P, const std::string& chosenPath, bool corn
 }
 
 bool ExportMatlab(Problem& P, const std::string& chosenPath) {
+    if (!MayExportField(P)) return false;
     const MatlabFiles f = MatlabFileNames(chosenPath);
     if (!MayReplace(P, {f.script, f.z, f.x, f.y})) return false;
     // The status names the script as written, which a cut name or a name of several dots

@@ -141,6 +141,8 @@ bool WriteTemperatureField(const Problem& P, const std::string& path, std::strin
 }
 
 bool SaveTemperatureField(Problem& P, const std::string& path) {
+    // Read back, a field file passes for a result of the problem it is loaded into.
+    if (!MayExportField(P)) return false;
     std::string error;
     if (WriteTemperatureField(P, path, error)) return true;
     ReportMessage(P, error);

@@ -9,6 +9,7 @@
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "input/BCTypesInput.h"
 #include "input/InputRanges.h"
@@ -71,7 +72,7 @@ BCWindow::BCWindow(Problem& P, QWidget* parent)
 
     count_->changed = [this](int v) { L_NumOfAreasChange(v); };
     connect(CBImproveAppSloped, &QCheckBox::toggled, this, [this](bool on) {
-        if (P_.Opt.CBImproveAppSloped != on) P_.DataSaved = false;
+        if (P_.Opt.CBImproveAppSloped != on) MarkProblemChanged(P_);
         P_.Opt.CBImproveAppSloped = on;
     });
     connect(BCCorrbtn, &QPushButton::clicked, this, [this] { exclude_->run(); });
@@ -120,7 +121,7 @@ void BCWindow::fillTable() {
 void BCWindow::cellEdited(int r, int c) {
     BCTypeRec& b = P_.BCTypes[static_cast<std::size_t>(r + 1)];
     InputTableModel* m = table_->model();
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     bool ok = false;
     switch (c) {
         case kColType:
@@ -185,7 +186,7 @@ void BCWindow::L_NumOfAreasChange(int value) {
         P_.NumBCTypes = before;
         return;
     }
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     LoadBCTypeLists(P_);
     fillTable();
     fitHeight(22, P_.NumBCTypes, 35, 120, 400);

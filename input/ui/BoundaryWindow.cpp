@@ -9,6 +9,7 @@
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "input/BoundaryCheck.h"
 
@@ -89,7 +90,7 @@ void BoundaryWindow::fillTable() {
 
 void BoundaryWindow::cellEdited(int r, int c) {
     if (r < 0 || r >= kMaxBounds) return;
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     // A field that is not a corner index leaves the corner as it was; the check at closing
     // names it.
     bool ok = false;

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/ExcludeListDialog.h"
 
 #include <QDialogButtonBox>
@@ -37,7 +38,7 @@ void ExcludeListDialog::run() {
     showCount();
     exec();
     const std::string text = L_Boundstring->text().toStdString();
-    if (text != P_.SlopeExcludeList) P_.DataSaved = false;
+    if (text != P_.SlopeExcludeList) MarkProblemChanged(P_);
     P_.SlopeExcludeList = text;
 }
 

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/FrameCavityWindow.h"
 
 #include <QButtonGroup>
@@ -99,12 +100,12 @@ FrameCavityWindow::FrameCavityWindow(Problem& P, QWidget* parent) : QDialog(pare
     // The options live in the controls: each choice holds at once. Showing the window marks
     // the problem changed; so does each change made while it stays open (across a save).
     connect(FrameOption, &QButtonGroup::idClicked, this, [this](int id) {
-        if (P_.Opt.FrameOption != id + 1) P_.DataSaved = false;
+        if (P_.Opt.FrameOption != id + 1) MarkProblemChanged(P_);
         P_.Opt.FrameOption = id + 1;
         FrameOptionClick();
     });
     connect(DirHeatFlows, &QButtonGroup::idClicked, this, [this](int id) {
-        if (P_.Opt.DirHeatFlows != id) P_.DataSaved = false;
+        if (P_.Opt.DirHeatFlows != id) MarkProblemChanged(P_);
         P_.Opt.DirHeatFlows = id;
     });
     connect(isocavchangeiter, &QSpinBox::valueChanged, this, [this](int v) {
@@ -176,7 +177,7 @@ bool FrameCavityWindow::storeFields() {
     }
     const float values[3] = {static_cast<float>(tmin), static_cast<float>(tmax), static_cast<float>(e)};
     if (values[0] != P_.Opt.ForceIsotempMin || values[1] != P_.Opt.ForceIsotempMax || values[2] != P_.Opt.IsoEmiss)
-        P_.DataSaved = false;
+        MarkProblemChanged(P_);
     P_.Opt.ForceIsotempMin = values[0];
     P_.Opt.ForceIsotempMax = values[1];
     P_.Opt.IsoEmiss = values[2];

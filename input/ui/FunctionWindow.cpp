@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/FunctionWindow.h"
 #include "input/ui/OutsideText.h"
 
@@ -170,8 +171,12 @@ void FunctionWindow::FormShow() {
 void FunctionWindow::g1Click() {
     const int index = std::max(0, g1->checkedId());
     TimeFuncRec& f = P_.TimeFuncs[n_];
-    // Showing the window runs this as well, so a shown function counts as edited.
-    P_.DataSaved = false;
+    // Showing the window runs this as well, so a shown function counts as edited; only
+    // another kind changes the problem.
+    if (f.kind != index + 1)
+        MarkProblemChanged(P_);
+    else
+        P_.DataSaved = false;
     f.kind = static_cast<uint8_t>(index + 1);
     f.letter = static_cast<char>('A' + index);
     const bool sine = index == 0;
@@ -253,7 +258,7 @@ bool FunctionWindow::FormCloseQuery() {
             fields[k]->setFocus();
         }
     }
-    if (v[0] != f.f1 || v[1] != f.f2 || v[2] != f.t0 || v[3] != f.tp) P_.DataSaved = false;
+    if (v[0] != f.f1 || v[1] != f.f2 || v[2] != f.t0 || v[3] != f.tp) MarkProblemChanged(P_);
     f.f1 = v[0];
     f.f2 = v[1];
     f.t0 = v[2];

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/InitTempWindow.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void InitTempWindow::fillTable() {
 
 void InitTempWindow::cellEdited(int r, int c) {
     InputTableModel* m = table_->model();
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     bool ok = false;
     if (c == kColT) {
         const float t = static_cast<float>(m->realAt(r, c, &ok));
@@ -74,7 +75,7 @@ void InitTempWindow::cellEdited(int r, int c) {
 
 void InitTempWindow::L_NumOfAreasChange(int value) {
     const int n = AcceptAreaCount(P_, value, kMaxInitAreas, P_.NumInitAreas);
-    if (n != P_.NumInitAreas) P_.DataSaved = false;
+    if (n != P_.NumInitAreas) MarkProblemChanged(P_);
     P_.NumInitAreas = n;
     fillTable();
 }

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/InputMeshWindow.h"
 
 #include <QEvent>
@@ -81,7 +82,7 @@ void InputMeshWindow::FormHide() {
     const int x = L_BigCellsInXDir->text().toInt();
     const int y = L_BigCellsInYDir->text().toInt();
     const int b = L_NumOfBounds->text().toInt();
-    if (x != P_.NumMeshPointsX || y != P_.NumMeshPointsY || b != P_.NumBounds) P_.DataSaved = false;
+    if (x != P_.NumMeshPointsX || y != P_.NumMeshPointsY || b != P_.NumBounds) MarkProblemChanged(P_);
     ApplyInputMeshCounts(P_, x, y, b);
     if (P_.BoundaryError && hidePostProcessor) hidePostProcessor();
 }

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/InsertMeshWindow.h"
 
 #include <QButtonGroup>
@@ -100,7 +101,7 @@ void InsertMeshWindow::InsertbtnClick() {
     if (closeWindows) closeWindows();
     const InsertResult result = InsertMeshPoint(P_, k, dir);
     if (result == InsertResult::Inserted || result == InsertResult::ModelError) {
-        P_.DataSaved = false;
+        MarkProblemChanged(P_);
         Oklabel->show();
         Timer1.start();
     }

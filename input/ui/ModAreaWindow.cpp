@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/ModAreaWindow.h"
 
 #include <algorithm>
@@ -58,7 +59,7 @@ void ModAreaWindow::fillTable() {
 void ModAreaWindow::cellEdited(int r, int c) {
     ModAreaRec& a = P_.ModAreas[static_cast<std::size_t>(r + 1)];
     InputTableModel* m = table_->model();
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     if (c == kColType) {
         a.typeindex = std::max(m->choiceAt(r, c), 0);
         return;
@@ -71,7 +72,7 @@ void ModAreaWindow::cellEdited(int r, int c) {
 void ModAreaWindow::L_NumOfAreasChange(int value) {
     table_->finishEdit();
     const int n = AcceptAreaCount(P_, value, kMaxModAreas, P_.NumModAreas);
-    if (n != P_.NumModAreas) P_.DataSaved = false;
+    if (n != P_.NumModAreas) MarkProblemChanged(P_);
     // New areas start as type 1.
     for (int k = P_.NumModAreas + 1; k <= n; ++k)
         if (P_.ModAreas[static_cast<std::size_t>(k)].modtype < 1) P_.ModAreas[static_cast<std::size_t>(k)].modtype = 1;

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/ModTypeWindow.h"
 
 #include <QHBoxLayout>
@@ -79,7 +80,7 @@ void ModTypeWindow::fillRow(int r) {
 
 void ModTypeWindow::cellEdited(int r, int c) {
     ModTypeRec& t = P_.ModTypes[static_cast<std::size_t>(r + 1)];
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     if (c == kColType) {
         t.typeindex = std::clamp(table_->model()->choiceAt(r, c), 0, kNumModKinds - 1);
         fillRow(r);
@@ -100,7 +101,7 @@ void ModTypeWindow::openData(int r) {
                                      ModValueField(t, t.typeindex, 2)});
     else if (kind.dialog == ModDialog::Radiation)
         taken = radiation_->edit(t);
-    if (taken) P_.DataSaved = false;
+    if (taken) MarkProblemChanged(P_);
 }
 
 void ModTypeWindow::L_NumOfAreasChange(int value) {
@@ -108,7 +109,7 @@ void ModTypeWindow::L_NumOfAreasChange(int value) {
     std::string label;
     const int before = P_.NumModTypes;
     const int n = ModTypeCountChange(P_, value, label);
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     // Rows that come in take their kind from their letter; the others keep what was chosen.
     for (int k = before + 1; k <= n; ++k) {
         ModTypeRec& t = P_.ModTypes[static_cast<std::size_t>(k)];

@@ -4,6 +4,7 @@
 
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "input/AreaInput.h"
 
 namespace nodra {
@@ -60,7 +61,7 @@ void ResWindow::fillTable() {
 void ResWindow::cellEdited(int r, int c) {
     MeshRect& l = P_.ResLines[static_cast<std::size_t>(r + 1)];
     InputTableModel* m = table_->model();
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     bool ok = false;
     if (c == kColR) {
         const float v = static_cast<float>(m->realAt(r, c, &ok));
@@ -74,7 +75,7 @@ void ResWindow::cellEdited(int r, int c) {
 void ResWindow::L_NumOfAreasChange(int value) {
     table_->finishEdit();
     const int n = AcceptAreaCount(P_, value, kMaxResLines, P_.NumResLines);
-    if (n != P_.NumResLines) P_.DataSaved = false;
+    if (n != P_.NumResLines) MarkProblemChanged(P_);
     P_.NumResLines = n;
     fillTable();
 }

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/SegmentWindow.h"
 
 #include <QHBoxLayout>
@@ -82,7 +83,7 @@ void SegmentWindow::showTotals() {
 void SegmentWindow::cellEdited(int r, int c) {
     const int k = r + 1;
     bool ok = false;
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     InputTableModel* m = table_->model();
     if (c == kColCells) {
         const int v = static_cast<int>(m->intAt(r, c, &ok));
@@ -114,21 +115,21 @@ bool SegmentWindow::FormCloseQuery() {
 
 void SegmentWindow::PlusClick() {
     table_->finishEdit();
-    if (FinerMesh(P_, dir_)) P_.DataSaved = false;
+    if (FinerMesh(P_, dir_)) MarkProblemChanged(P_);
     refillCells();
     UpdatebtnClick();
 }
 
 void SegmentWindow::MinusClick() {
     table_->finishEdit();
-    if (CoarserMesh(P_, dir_)) P_.DataSaved = false;
+    if (CoarserMesh(P_, dir_)) MarkProblemChanged(P_);
     refillCells();
     UpdatebtnClick();
 }
 
 void SegmentWindow::SpreadClick() {
     table_->finishEdit();
-    if (SpreadCells(P_, dir_)) P_.DataSaved = false;
+    if (SpreadCells(P_, dir_)) MarkProblemChanged(P_);
     refillCells();
     UpdatebtnClick();
 }

@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/StepsWindow.h"
 
 #include <QApplication>
@@ -167,7 +168,7 @@ void StepsWindow::contentsChanged(int position, int /*removed*/, int added) {
     t.values.clear();
     t.lineOfStep.clear();
     MessBar->setText(Q(t.status));
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
 }
 
 void StepsWindow::takeAllLines() {
@@ -338,7 +339,7 @@ void StepsWindow::Open1Click() {
     t.status = " " + LangMenuText(351);
     reload();
     updateFileName(name);
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
 }
 
 // ---- Climate import ----------------------------------------------------------------------

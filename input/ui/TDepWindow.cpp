@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/TDepWindow.h"
 
 #include <QCheckBox>
@@ -107,7 +108,7 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     // The options live in the controls: each change holds at once, and is a change of the
     // problem that New, Open and Exit ask about (the data file stores every one of them).
     connect(CBTempDep, &QCheckBox::toggled, this, [this](bool on) {
-        if (P_.Opt.CBTempDep != on) P_.DataSaved = false;
+        if (P_.Opt.CBTempDep != on) MarkProblemChanged(P_);
         P_.Opt.CBTempDep = on;
     });
     connect(O_TDepInterval, &QSpinBox::valueChanged, this, [this](int v) {
@@ -115,11 +116,11 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
         P_.Opt.O_TDepInterval = v;
     });
     connect(CBUseColdSpell, &QCheckBox::toggled, this, [this](bool on) {
-        if (P_.Opt.CBUseColdSpell != on) P_.DataSaved = false;
+        if (P_.Opt.CBUseColdSpell != on) MarkProblemChanged(P_);
         P_.Opt.CBUseColdSpell = on;
     });
     connect(CBSnow1, &QCheckBox::toggled, this, [this](bool on) {
-        if (P_.Opt.CBSnow1 != on) P_.DataSaved = false;
+        if (P_.Opt.CBSnow1 != on) MarkProblemChanged(P_);
         if (on) {
             P_.Opt.CBSnow1 = true;
             LoadSnowFile();
@@ -130,18 +131,18 @@ TDepWindow::TDepWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     });
     connect(StartCSTimeStr, &QLineEdit::textEdited, this, [this](const QString& t) {
         const double start = TimeStrToSec(Trim(t.toStdString()));
-        if (start != P_.ColdSpellStart) P_.DataSaved = false;
+        if (start != P_.ColdSpellStart) MarkProblemChanged(P_);
         P_.ColdSpellStart = start;
     });
     connect(StopCSTimeStr, &QLineEdit::textEdited, this, [this](const QString& t) {
         const double stop = TimeStrToSec(Trim(t.toStdString()));
-        if (stop != P_.ColdSpellStop) P_.DataSaved = false;
+        if (stop != P_.ColdSpellStop) MarkProblemChanged(P_);
         P_.ColdSpellStop = stop;
     });
     connect(L_CSTemp, &QLineEdit::textEdited, this, [this] {
         double v = 0;
         if (!ReadEntry(L_CSTemp, kCSTempRange, v)) return;
-        if (P_.Opt.L_CSTemp != static_cast<float>(v)) P_.DataSaved = false;
+        if (P_.Opt.L_CSTemp != static_cast<float>(v)) MarkProblemChanged(P_);
         P_.Opt.L_CSTemp = static_cast<float>(v);
     });
     connect(BtnReloadSnow, &QPushButton::clicked, this, [this] { LoadSnowFile(); });

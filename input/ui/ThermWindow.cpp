@@ -1,3 +1,4 @@
+#include "core/ProblemEdits.h"
 #include "input/ui/ThermWindow.h"
 
 #include <QCheckBox>
@@ -107,7 +108,7 @@ void ThermWindow::fillValues(int r) {
 
 void ThermWindow::cellEdited(int r, int c) {
     InputTableModel* m = table_->model();
-    P_.DataSaved = false;
+    MarkProblemChanged(P_);
     if (r > 0) P_.ThermRects[static_cast<std::size_t>(r)].propno = r + 1;
     ThermPropRec& t = P_.ThermProps[static_cast<std::size_t>(r + 1)];
     bool ok = false;
@@ -138,7 +139,7 @@ void ThermWindow::cellEdited(int r, int c) {
 
 void ThermWindow::L_NumOfAreasChange(int value) {
     const int n = AcceptAreaCount(P_, value, kMaxThermRects, P_.NumThermRects);
-    if (n != P_.NumThermRects) P_.DataSaved = false;
+    if (n != P_.NumThermRects) MarkProblemChanged(P_);
     P_.NumThermRects = n;
     fillTable();
 }

@@ -26,7 +26,9 @@
 
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/RunClock.h"
 #include "core/ui/SolveWindow.h"
@@ -47,7 +49,6 @@
 #include "shell/ui/WarningWindow.h"
 #include "shell/ui/WindowStacking.h"
 #include "shell/ui/Wiring.h"
-#include "core/ModelEvents.h"
 
 namespace fs = std::filesystem;
 
@@ -125,6 +126,11 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     connect(solvefm, &SolveWindow::updateIntervalRequested, this, [this] { showUpdateIntervalWindow(); });
     connect(solvefm, &SolveWindow::boundaryFlowsRequested, this, [this](bool show) { showBoundaryFlows(show); });
     connect(Setsform, &BoundaryFlowWindow::closed, this, [this] { solvefm->setProblem(P_); });
+    // An open flows window says at once when an edit leaves its field another problem's.
+    const int flowsListener = AddModelListener([this](Problem&, ModelEvent) {
+        if (Setsform->isVisible() && !P_.Solving) Setsform->refresh(P_);
+    });
+    connect(Setsform, &QObject::destroyed, [flowsListener] { RemoveModelListener(flowsListener); });
     struct ResultRefresh : RunObserver {
         BoundaryFlowWindow* sets;
         const bool& batchFlowsWanted;
@@ -180,7 +186,7 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     resize(760, 120);
     // The windows filled their controls from the new problem while they were made; nobody has
     // changed it yet, so there is nothing to offer for saving.
-    P_.DataSaved = true;
+    MarkProblemSaved(P_);
 }
 
 MainWindow::~MainWindow() {

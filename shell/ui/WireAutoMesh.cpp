@@ -63,12 +63,14 @@ void WireAutoMeshWindows(MainWindow& main, Problem& P) {
             if (!cen->isVisible()) cen->show();
             am.DoExample();
         };
-        // The window shows the unit temperatures of an L2D row, and the user's afterwards,
-        // without taking its own table back into the types.
-        am.hooks.bcValuesChanged = [bc] {
-            if (bc->isVisible()) bc->FormShow();
-        };
     }
+    // The boundary-condition window shows the unit temperatures of an L2D row, and the user's
+    // afterwards, without taking its own table back into the types; the result windows say
+    // whether the field held is still one of the types in force (a stopped L2D leaves a row's).
+    am.hooks.bcValuesChanged = [bc, &main] {
+        if (bc && bc->isVisible()) bc->FormShow();
+        main.driver().frontEnd().refreshResultWindows();
+    };
     am.hooks.showWindow = [cen] {
         cen->loadSettings();
         ShowOnTop(cen);

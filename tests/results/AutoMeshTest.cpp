@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -240,6 +241,48 @@ TEST_F(AutoMeshTest, L2DOfTwoTemperaturesIsSymmetricAndGivesTheExampleFlows) {
     EXPECT_EQ(Count(a.lines, "q[2]=20*0.5+0*-0.5=10 W/m"), 1);
     EXPECT_EQ(Count(a.lines, "q[3]=20*-0.5+0*0.5=-10 W/m"), 1);
     EXPECT_FALSE(a.CENActive);
+}
+
+// Two temperature types: row 2 (type 3 at 1 °C, type 2 at 0 °C) is not solved but follows
+// from row 1 by conservation: the heat that enters through type 3 leaves through type 2, so
+// L2D[3,3] = +L and L2D[3,2] = −L with L the flow of row 1. The lines written for row 2 and
+// the matrix below them give those same figures, the extrapolated ones as well.
+TEST_F(AutoMeshTest, LinesOfTheSymmetricRowAgreeWithItsMatrix) {
+    a.CalculateL2D = true;
+    A = 0;  // settles at once: q* = q
+    Linf = 0.7897;
+    ASSERT_TRUE(a.AnalyzeBtnClick());
+    // The two figures of a line "   t:u q  q*(*)".
+    const auto figures = [&](const std::string& prefix) -> std::pair<double, double> {
+        for (const std::string& l : a.lines)
+            if (l.rfind(prefix, 0) == 0) {
+                std::istringstream in(l.substr(prefix.size()));
+                std::string q, star;
+                in >> q >> star;
+                return {std::stod(q), std::stod(star)};
+            }
+        ADD_FAILURE() << "no line " << prefix;
+        return {NAN, NAN};
+    };
+    const struct {
+        const char* line;
+        int row, column;
+        double hand;
+    } cases[] = {
+        {"   2:2 ", 1, 1, 0.7897},
+        {"   2:3 ", 1, 2, -0.7897},
+        {"   3:2 ", 2, 1, -0.7897},
+        {"   3:3 ", 2, 2, 0.7897},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.line);
+        const auto [q, star] = figures(c.line);
+        EXPECT_NEAR(q, c.hand, 1e-6);
+        EXPECT_NEAR(star, c.hand, 1e-6);
+        EXPECT_NEAR(a.L2DMatrix[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.column)], c.hand, 1e-6);
+        EXPECT_NEAR(a.L2DStarMatrix[static_cast<std::size_t>(c.row)][static_cast<std::size_t>(c.column)], c.hand,
+                    1e-6);
+    }
 }
 
 TEST_F(AutoMeshTest, AStoppedL2DRunGivesBackTheUsersTemperatures) {

@@ -3,23 +3,31 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <cstdlib>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "core/Format.h"
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
 #include "core/SolvedField.h"
 #include "fixtures/SolverFixtures.h"
+#include "fixtures/TempFolder.h"
+#include "input/DatFile.h"
 #include "results/BCTypeStr.h"
 #include "results/BoundaryFlows.h"
+#include "results/ReportData.h"
 #include "results/ThermalBridge.h"
 
 using namespace nodra;
 using nodra::testing::MakeWall;
+using nodra::testing::TempFolder;
 
 namespace {
 
@@ -260,7 +268,7 @@ TEST(ThermalBridge, FiguresFollowWhatMadeTheField) {
     auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, 2.5, 3, 0.0, kRse, 20.0, kRsi);
     P->Opt.CalculatethermalbridgesISO1021111 = true;
     ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
-    RememberFieldTypes(*P);
+    RememberFieldInputs(*P);
     P->IterCount = 321;
     const struct {
         FieldEnd end;
@@ -295,6 +303,52 @@ TEST(ThermalBridge, FiguresFollowWhatMadeTheField) {
     P->BCTypes[3].value = 20;
     P->bound[2].bctype = 1;
     EXPECT_EQ(Myshowsets(*P).bridge.stop, BridgeStop::OtherTypes);
+}
+
+// A field solved before a change of the input is no result of the problem as it stands,
+// whatever the change: the flow tables and the report say so above the flows, the bridge gives
+// no figures, and the next run gives them again.
+TEST(ThermalBridge, FieldSolvedBeforeAChangeGivesNoFigures) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeWall({{0.1, 0.04f, 0.03f, 5}, {0.2, 1.0f, 2.0f, 5}}, 2.5, 3, 0.0, kRse, 20.0, kRsi);
+    P->Opt.CalculatethermalbridgesISO1021111 = true;
+    ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
+    RememberFieldInputs(*P);
+    ASSERT_EQ(Myshowsets(*P).bridge.stop, BridgeStop::Done);
+
+    // The wool's conductivity doubled in the table, the field left as it was.
+    P->ThermProps[2].lx = P->ThermProps[2].ly = 0.08f;
+    MarkProblemChanged(*P);
+    const BoundaryFlowText text = Myshowsets(*P);
+    EXPECT_EQ(text.bridge.stop, BridgeStop::OtherInput);
+    ASSERT_FALSE(text.lines.empty());
+    EXPECT_EQ(text.lines.front(), "The flows below belong to a field solved before the last change of the problem.");
+    EXPECT_TRUE(Contains(text.lines, "No figures: the problem was changed after its field was solved."));
+    EXPECT_TRUE(Contains(text.lines, "Solve again to evaluate the thermal bridge."));
+    for (const std::string& line : text.lines) {
+        EXPECT_EQ(line.find("L^2D"), std::string::npos) << line;
+        EXPECT_EQ(line.find("f_Rsi"), std::string::npos) << line;
+    }
+    const ReportContent report = MakeReportContent(*P, ReportOptions{});
+    bool flows = false, calculation = false;
+    for (const ReportSection& section : report.sections) {
+        if (section.label == "Boundary flows:") flows = section.lines == text.lines;
+        if (section.label == "Calculation:")
+            calculation = Contains(section.lines, "Field: not a result of the problem as it stands (the problem was "
+                                                  "changed after the field was solved)");
+    }
+    EXPECT_TRUE(flows);
+    EXPECT_TRUE(calculation);
+
+    // Solved again, the figures are the problem's.
+    ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
+    RememberFieldInputs(*P);
+    const BoundaryFlowText again = Myshowsets(*P);
+    EXPECT_EQ(again.bridge.stop, BridgeStop::Done);
+    EXPECT_NE(again.lines.front().rfind("The flows below", 0), 0u);
+    for (const ReportSection& section : MakeReportContent(*P, ReportOptions{}).sections)
+        for (const std::string& line : section.lines) EXPECT_EQ(line.rfind("Field: ", 0), std::string::npos) << line;
 }
 
 // A transient refresh lowers the lowest f_Rsi of the run and never raises it.
@@ -402,6 +456,91 @@ TEST(ThermalBridge, ExternalCornerPsiForInternalAndExternalLengths) {
         // The corner is the coldest place of the warm side.
         EXPECT_LT(b.fRsi, 1 - U * (c.tInner > c.tOuter ? c.rInner : c.rOuter));
         EXPECT_TRUE(Contains(t.lines, c.indoor));
+    }
+}
+
+// corner.DAT (200 mm concrete, λ 1.7, inside at 20 °C with Rsi 0.13; 100 mm mineral wool,
+// λ 0.037, outside at 0 °C with Rse 0.04; legs 1.5 m long outside) with its walk started at each
+// of its six corners: the same section, its boundaries renumbered. The internal lengths are
+// those measured on the warm surfaces, from each cut-off plane to the inside corner at 0.3 m:
+// 1.2 + 1.2 m; the external ones those on the cold surfaces: 1.5 + 1.5 m. By hand, U of either
+// leg = 1/(0.13 + 0.2/1.7 + 0.1/0.037 + 0.04) = 0.334409 W/(m²·K), so
+// psi(i) − psi(e) = U·(3 − 2.4) = 0.200645 W/(m·K) whatever L2D is; every start gives the
+// same labelled figures.
+TEST(ThermalBridge, CornerLabelsFollowTheWarmSideWhereverTheWalkStarts) {
+    const double U = 1 / (0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04);
+    const std::string text = nodra::testing::ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT");
+    constexpr int kCorners = 6;
+    // Segment s of the shipped walk (from corner s − 1 to corner s) is segment s − r of the walk
+    // started at corner r.
+    const auto renumbered = [](int s, int r) { return (s - 1 - r + 2 * kCorners) % kCorners + 1; };
+    double psiInternal = NAN, psiExternal = NAN;
+    for (int r = 0; r < kCorners; ++r) {
+        SCOPED_TRACE("walk started at corner " + std::to_string(r));
+        std::istringstream in(text);
+        std::string out, line;
+        std::vector<std::string> corners;
+        while (std::getline(in, line)) {
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (line.rfind("Corner ", 0) == 0) {
+                corners.push_back(line.substr(line.find(':')));
+                if (static_cast<int>(corners.size()) < kCorners) continue;
+                for (int k = 0; k < kCorners; ++k)
+                    out += "Corner " + std::to_string(k) + " i j" + corners[static_cast<size_t>((k + r) % kCorners)] +
+                           "\r\n";
+                continue;
+            }
+            if (line.rfind("Type ", 0) == 0 && line.find(" segments:") != std::string::npos) {
+                std::string list = line.substr(0, line.find(':'));
+                std::istringstream numbers(line.substr(line.find(':')));
+                std::string item;
+                while (std::getline(numbers, item, ':'))
+                    if (const int s = std::atoi(item.c_str()); s > 0) list += ":" + std::to_string(renumbered(s, r)) + " ";
+                out += list + ":0\r\n";
+                continue;
+            }
+            out += line + "\r\n";
+        }
+        TempFolder folder;
+        std::ofstream(folder / "corner.DAT", std::ios::binary) << out;
+        ScriptedHost host;
+        ScopedHost scope(host);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, folder / "corner.DAT")) << P->DatReadReason;
+        ASSERT_EQ(P->NumBounds, kCorners);
+        P->Opt.CalculatethermalbridgesISO1021111 = true;
+        ASSERT_TRUE(nodra::testing::SolveSteady(*P, kTightFlowLimit));
+
+        const BoundaryFlowText t = Myshowsets(*P);
+        const ThermalBridge& b = t.bridge;
+        ASSERT_EQ(b.stop, BridgeStop::Done);
+        ASSERT_TRUE(b.corner);
+        for (const CutOffPlane& cut : b.cut) EXPECT_NEAR(cut.uExact, U, 1e-6 * U);
+        const double L2D = QInSumOf(*P) / 20.0;
+        ASSERT_NE(b.cornerPsi[0].internal, b.cornerPsi[1].internal);
+        const CornerPsi& internal = b.cornerPsi[0].internal ? b.cornerPsi[0] : b.cornerPsi[1];
+        const CornerPsi& external = b.cornerPsi[0].internal ? b.cornerPsi[1] : b.cornerPsi[0];
+        EXPECT_NEAR(internal.l1, 1.2, kLengthTolerance);
+        EXPECT_NEAR(internal.l2, 1.2, kLengthTolerance);
+        EXPECT_NEAR(external.l1, 1.5, kLengthTolerance);
+        EXPECT_NEAR(external.l2, 1.5, kLengthTolerance);
+        EXPECT_NEAR(internal.psi, L2D - U * 2.4, 1e-5);
+        EXPECT_NEAR(external.psi, L2D - U * 3.0, 1e-5);
+        EXPECT_NEAR(internal.psi - external.psi, U * (3.0 - 2.4), 1e-5);
+        // A corner conducts more than its legs measured inside and less than measured outside.
+        EXPECT_GT(L2D, U * 2.4);
+        EXPECT_LT(L2D, U * 3.0);
+        EXPECT_TRUE(Contains(t.lines, "  L(i)=1.2+1.2=2.4 m gives thermal transmittance coefficient:"));
+        EXPECT_TRUE(Contains(t.lines, "  L(e)=1.5+1.5=3 m gives thermal transmittance coefficient:"));
+        // The warm surfaces are the shipped walk's segments 3 and 4, in walk order.
+        EXPECT_TRUE(Contains(t.lines, "  Indoor boundaries: " + std::to_string(renumbered(3, r)) + " " +
+                                          std::to_string(renumbered(4, r)) + " "));
+        if (r == 0) {
+            psiInternal = internal.psi;
+            psiExternal = external.psi;
+        }
+        EXPECT_NEAR(internal.psi, psiInternal, 1e-5);
+        EXPECT_NEAR(external.psi, psiExternal, 1e-5);
     }
 }
 

@@ -17,15 +17,17 @@
 #include "core/CellModel.h"
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "core/SolvedField.h"
 #include "core/TextFile.h"
 #include "fixtures/BoundedRun.h"
 #include "fixtures/SolverFixtures.h"
+#include "fixtures/TempFolder.h"
 #include "shell/FixedText.h"
 #include "shell/NumericExports.h"
 #include "shell/TemperatureField.h"
-#include "fixtures/TempFolder.h"
 
 using namespace nodra;
 namespace fs = std::filesystem;
@@ -587,6 +589,49 @@ TEST(NumericExports, StatusLineKeepsNoTextOfAnExportThatDidNotHappen) {
         EXPECT_TRUE(fs::is_fifo(dir / (std::string("pipe") + c.extension)));
         EXPECT_TRUE(fs::is_directory(fs::symlink_status(dir / (std::string("folder") + c.extension))));
         EXPECT_TRUE(fs::is_symlink(dir / (std::string("null") + c.extension)));
+    }
+}
+
+// Read back or plotted, a field file passes for a result of the problem as it stands: the
+// field of a run before a change is written by the menu commands only when the person agrees,
+// asked with the reason, and one solved with the input in force is written without a word.
+TEST(NumericExports, AFieldSolvedBeforeAChangeIsWrittenOnlyWhenAgreed) {
+    auto P = MakeTinyL();
+    SetPlaneField(*P);
+    TempFolder dir;
+    const struct {
+        const char* what;
+        std::function<bool(Problem&, const std::string&)> exportAs;
+        const char* name;
+        std::vector<Answer> after;  // answers the export asks for after this one
+    } cases[] = {
+        {"temperature field", SaveTemperatureField, "field.Tij", {}},
+        {"MATLAB", ExportMatlab, "field.M", {Answer::No}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        RememberFieldInputs(*P);
+        MarkProblemChanged(*P);
+        for (const Answer answer : {Answer::No, Answer::Yes}) {
+            ScriptedHost host;
+            ScopedHost scope(host);
+            host.answers.push_back(answer);
+            host.answers.insert(host.answers.end(), c.after.begin(), c.after.end());
+            EXPECT_EQ(c.exportAs(*P, dir / c.name), answer == Answer::Yes);
+            ASSERT_FALSE(host.questions.empty());
+            EXPECT_EQ(host.questions[0], std::string(kStaleFieldQuestion) +
+                                             " (the problem was changed after the field was solved). Write it anyway?");
+            EXPECT_EQ(fs::exists(dir / c.name), answer == Answer::Yes);
+            // The matrices beside the script go as well, so that nothing asks to replace them.
+            for (const auto& entry : fs::directory_iterator(dir.path())) fs::remove(entry.path());
+        }
+        RememberFieldInputs(*P);
+        ScriptedHost host;
+        ScopedHost scope(host);
+        host.answers.assign(c.after.begin(), c.after.end());
+        EXPECT_TRUE(c.exportAs(*P, dir / c.name));
+        for (const std::string& q : host.questions) EXPECT_EQ(q.find(kStaleFieldQuestion), std::string::npos) << q;
+        EXPECT_TRUE(fs::exists(dir / c.name));
     }
 }
 

@@ -12,6 +12,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/SolvedField.h"
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
@@ -289,6 +290,73 @@ TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
     EXPECT_FALSE(files.FormCloseQuery());
     h.answers = {Answer::No};
     EXPECT_TRUE(files.FormCloseQuery());
+}
+
+// The field file beside the data file continues what that file describes: a field solved
+// before a change is offered while the data file on disk is still the one it was solved from
+// (the change not saved), a field solved after a change only once the change is saved.
+TEST_F(Files, TemperatureFieldOfferedOnlyBesideTheDataItWasSolvedFrom) {
+    std::vector<std::string> written;
+    files.writeTemperatureField = [&](Problem&, const std::string& path) {
+        written.push_back(path);
+        return true;
+    };
+    const struct {
+        const char* name;
+        bool solvedAfterTheChange;
+        Answer saveTheChange;
+        bool offered;
+    } cases[] = {
+        {"changed after the run, not saved", false, Answer::No, true},
+        {"changed after the run, saved", false, Answer::Yes, false},
+        {"solved after the change, not saved", true, Answer::No, false},
+        {"solved after the change, saved", true, Answer::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        open(dir / "a.DAT");
+        Touch(dir / "A.TIJ");
+        const auto run = [&] {
+            RememberFieldInputs(*P);
+            P->IterCount = 40;
+            FieldRunEnded(*P, FieldEnd::Finished);
+        };
+        if (!c.solvedAfterTheChange) run();
+        P->BCTypes[2].r = 0.25f;
+        MarkProblemChanged(*P);
+        if (c.solvedAfterTheChange) run();
+        h.questions.clear();
+        written.clear();
+        h.answers = {c.saveTheChange, Answer::Yes};
+        EXPECT_TRUE(files.FormCloseQuery());
+        EXPECT_EQ(written.size(), c.offered ? 1u : 0u);
+        EXPECT_EQ(h.questions.size(), c.offered ? 2u : 1u);
+    }
+}
+
+// A pause file's field is read back as the result of the problem saved with it: a field solved
+// before a change goes into one only when the person agrees, asked with the reason.
+TEST_F(Files, PauseFileOfAFieldSolvedBeforeAChangeAsksFirst) {
+    open(dir / "a.DAT");
+    RememberFieldInputs(*P);
+    P->IterCount = 40;
+    FieldRunEnded(*P, FieldEnd::Finished);
+    P->BCTypes[2].r = 0.25f;
+    MarkProblemChanged(*P);
+    fe.saveName = dir / "p.PSE";
+    for (const Answer answer : {Answer::No, Answer::Yes}) {
+        h.questions.clear();
+        h.answers = {answer};
+        files.SaveSucceeded = true;
+        files.SaveAsClick(FileKind::Pse);
+        ASSERT_EQ(h.questions.size(), 1u);
+        // The changed type is named.
+        EXPECT_EQ(h.questions[0], std::string(kStaleFieldQuestion) +
+                                      " (type 2 was 1 °C (R=0.13 m²·K/W) when the field was solved and is 1 °C "
+                                      "(R=0.25 m²·K/W) now). Write it anyway?");
+        EXPECT_EQ(fs::exists(dir / "p.PSE"), answer == Answer::Yes);
+        EXPECT_EQ(files.SaveSucceeded, answer == Answer::Yes);
+    }
 }
 
 // The field beside an opened file is offered by its upper-cased name; a batch job reads the

@@ -12,10 +12,13 @@
 #include <QPushButton>
 #include <QSettings>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <algorithm>
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/Format.h"
 #include "core/Host.h"
@@ -28,6 +31,7 @@
 #include "results/ui/BoundaryFlowWindow.h"
 #include "input/ui/NumericalMeshWindow.h"
 #include "results/ui/AutoMeshWindow.h"
+#include "core/ui/SolveWindow.h"
 #include "shell/Folders.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
@@ -150,6 +154,62 @@ TEST_F(AutoMeshWindowTest, StartCalcRefinesTheCornerAndL2DKeepsTheTemperatures) 
     ASSERT_GE(words.size(), 2);
     EXPECT_NEAR(words[1].toDouble(), 20 * am.L2DMatrix[1][1], 2e-3 * 20 * am.L2DMatrix[1][1]);
     bc->close();
+}
+
+// F11 open while an L2D with all levels runs: its Stop in the first row leaves the field of
+// that row's 1 °C run while the types read 20 °C and 0 °C again. The open window follows the
+// stop: the flows under a line naming the changed type, no L2D or psi of them, as the window
+// shows them when opened afresh.
+TEST_F(AutoMeshWindowTest, OpenFlowsWindowFollowsAStoppedL2D) {
+    window->files().OpenInputFile(files / "wallcorner.DAT", false);
+    ASSERT_FALSE(P->DatReadError) << P->DatReadReason;
+    if (!P->Opt.CalculatethermalbridgesISO1021111) action("CalculatethermalbridgesISO1021111")->trigger();
+    BoundaryFlowWindow* flows = window->boundaryFlowWindow();
+    if (!flows->isVisible()) action("Boundaryflows1")->trigger();
+    ASSERT_TRUE(flows->isVisible());
+    action("Automaticmesh1")->trigger();
+    auto* cen = window->findChild<AutoMeshWindow*>(QStringLiteral("CENForm"));
+    ASSERT_NE(cen, nullptr);
+    cen->toleranceList()->setCurrentIndex(cen->toleranceList()->findText(QStringLiteral("All levels")));
+    ASSERT_EQ(P->Opt.CENTolerance, 0.0f);
+    if (!TheAutoMesh().CalculateL2D) cen->calculateL2D()->trigger();
+    ASSERT_TRUE(TheAutoMesh().CalculateL2D);
+
+    // Stop, as a person does, once the first row's run at 1 °C has passed a screen refresh.
+    auto* stop = window->solveWindow()->findChild<QPushButton*>(QStringLiteral("Btnsolve"));
+    ASSERT_NE(stop, nullptr);
+    bool stopped = false;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (stopped || !P->Solving || P->BCTypes[2].value != 1 || P->IterCount < 50) return;
+        bool unitShown = false;
+        for (const std::string& l : flows->lines()) unitShown = unitShown || l.find("(T=1 R=0.13)") != std::string::npos;
+        if (!unitShown) return;
+        stopped = true;
+        QTest::mouseClick(stop, Qt::LeftButton);
+    });
+    watch.start();
+    QTest::mouseClick(cen->startButton(), Qt::LeftButton);
+    watch.stop();
+    ASSERT_TRUE(stopped);
+    EXPECT_FALSE(P->Solving);
+    EXPECT_EQ(P->BCTypes[2].value, 20);
+
+    ASSERT_TRUE(flows->isVisible());
+    const std::vector<std::string> shown = flows->lines();
+    EXPECT_EQ(shown, Myshowsets(*P).lines);
+    std::string all;
+    for (const std::string& l : shown) all += l + "\n";
+    EXPECT_EQ(all.find("(T=1 R=0.13)"), std::string::npos) << all;
+    EXPECT_EQ(all.find("L^2D="), std::string::npos) << all;
+    EXPECT_EQ(all.find("Psi"), std::string::npos) << all;
+    EXPECT_EQ(all.rfind("The flows below belong to a field solved with other boundary conditions (type 2 was 1 ", 0), 0u)
+        << all;
+    EXPECT_NE(all.find("No figures: the field was not solved with the boundary conditions in force (type 2 was 1 "),
+              std::string::npos)
+        << all;
+    cen->calculateL2D()->trigger();
 }
 
 TEST_F(AutoMeshWindowTest, GuessExtrapolatesTwoAndThreeSolutions) {

@@ -13,9 +13,11 @@
 #include <QTest>
 #include <QPlainTextEdit>
 #include <QTextCursor>
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/Host.h"
 #include "core/ModelEvents.h"
@@ -40,6 +42,7 @@
 #include "core/LangMenuText.h"
 #include "core/TextFile.h"
 #include "preproc/Conversion.h"
+#include "results/ui/BoundaryFlowWindow.h"
 #include "results/ui/PostWindow.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
@@ -593,90 +596,108 @@ TEST_F(InputMenuTest, AChangedStepTableIsOfferedForSavingBeforeAnotherFileReplac
 // Every input window, opened from its menu item on a saved problem (the window left open
 // across File > Save): closed unchanged, the problem stays as saved; one change through its
 // controls marks it changed, so that Exit, New and Open ask before the change is lost.
-TEST_F(InputMenuTest, EveryChangeInAnInputWindowMarksTheProblemChanged) {
-    using Change = std::function<void(QWidget*)>;
-    const auto cell = [](int row, int column, const char* keys) -> Change {
-        return [=](QWidget* w) {
-            auto* table = w->findChild<InputTable*>();
-            ASSERT_NE(table, nullptr);
-            ASSERT_TRUE(TypeInto(table, row, column, QString::fromLatin1(keys)));
-        };
+namespace {
+
+// One change a person makes in an input window, on corner.DAT.
+using Change = std::function<void(QWidget*)>;
+
+Change Cell(int row, int column, const char* keys) {
+    return [=](QWidget* w) {
+        auto* table = w->findChild<InputTable*>();
+        ASSERT_NE(table, nullptr);
+        ASSERT_TRUE(TypeInto(table, row, column, QString::fromLatin1(keys)));
     };
-    const auto count = [](int value) -> Change {
-        return [=](QWidget* w) {
-            auto* t = qobject_cast<TableWindow*>(w);
-            ASSERT_NE(t, nullptr);
-            SetCount(t->countField(), value);
-        };
+}
+Change Count(int value) {
+    return [=](QWidget* w) {
+        auto* t = qobject_cast<TableWindow*>(w);
+        ASSERT_NE(t, nullptr);
+        SetCount(t->countField(), value);
     };
-    const auto line = [](const char* name, const char* keys) -> Change {
-        return [=](QWidget* w) {
-            auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(name));
-            ASSERT_NE(e, nullptr) << name;
-            e->setFocus();
-            e->selectAll();
-            QTest::keyClick(e, Qt::Key_Backspace);
-            QTest::keyClicks(e, QString::fromLatin1(keys));
-        };
+}
+Change Line(const char* name, const char* keys) {
+    return [=](QWidget* w) {
+        auto* e = w->findChild<QLineEdit*>(QString::fromLatin1(name));
+        ASSERT_NE(e, nullptr) << name;
+        e->setFocus();
+        e->selectAll();
+        QTest::keyClick(e, Qt::Key_Backspace);
+        QTest::keyClicks(e, QString::fromLatin1(keys));
     };
-    const auto click = [](const char* name) -> Change {
-        return [=](QWidget* w) {
-            auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
-            ASSERT_NE(b, nullptr) << name;
-            QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
-        };
+}
+Change Click(const char* name) {
+    return [=](QWidget* w) {
+        auto* b = w->findChild<QAbstractButton*>(QString::fromLatin1(name));
+        ASSERT_NE(b, nullptr) << name;
+        QTest::mouseClick(b, Qt::LeftButton, {}, QPoint(6, b->height() / 2));
     };
-    const auto both = [](Change a, Change b) -> Change {
-        return [=](QWidget* w) {
-            a(w);
-            b(w);
-        };
+}
+Change Both(Change a, Change b) {
+    return [=](QWidget* w) {
+        a(w);
+        b(w);
     };
-    struct Row {
-        const char* item;
-        const char* window;
-        Change change;
-    };
-    const Row rows[] = {
+}
+
+struct WindowChange {
+    const char* item;
+    const char* window;
+    Change change;
+    bool inputChanged;  // false: a setting of how a run goes, or a note, not the problem solved
+};
+
+// A change in every input window reached from the Input and Options menus.
+std::vector<WindowChange> ChangesInEveryInputWindow() {
+    return {
         {"Inputmesh1", "InpMeshForm",
          [](QWidget* w) {
              QLineEdit* x = static_cast<InputMeshWindow*>(w)->L_BigCellsInXDir;
              x->selectAll();
              QTest::keyClicks(x, QStringLiteral("4"));
-         }},
+         },
+         true},
         {"Descriptionofboundaries1", "BoundForm",
-         both(cell(3, BoundaryWindow::kColIStart, "1"), cell(4, BoundaryWindow::kColIStart, "1"))},
-        {"Lengthsandmeshinxdir1", "NumMeshxForm", click("Plusbtn")},
-        {"Lengthsandmeshinydir1", "NumMeshyForm", cell(0, SegmentWindow::kColLength, "0.15")},
-        {"Insertmeshpoint1", "insertmeshform", click("Insertbtn")},
-        {"Boundaryconditions1", "BCform", cell(1, BCWindow::kColTemp, "40")},
-        {"Thermalproperties1", "ThermForm", cell(0, ThermWindow::kColLx, "0.04")},
-        {"Modifications1", "ModTypeForm", count(2)},
+         Both(Cell(3, BoundaryWindow::kColIStart, "1"), Cell(4, BoundaryWindow::kColIStart, "1")), true},
+        {"Lengthsandmeshinxdir1", "NumMeshxForm", Click("Plusbtn"), true},
+        {"Lengthsandmeshinydir1", "NumMeshyForm", Cell(0, SegmentWindow::kColLength, "0.15"), true},
+        {"Insertmeshpoint1", "insertmeshform", Click("Insertbtn"), true},
+        {"Boundaryconditions1", "BCform", Cell(1, BCWindow::kColTemp, "40"), true},
+        {"Thermalproperties1", "ThermForm", Cell(0, ThermWindow::kColLx, "0.04"), true},
+        {"Modifications1", "ModTypeForm", Count(2), true},
         {"Modifications2", "ModAreaForm",
-         both(both(count(1), both(cell(0, ModAreaWindow::kColI1, "1"), cell(0, ModAreaWindow::kColJ1, "1"))),
-              both(cell(0, ModAreaWindow::kColI2, "2"), cell(0, ModAreaWindow::kColJ2, "2")))},
-        {"Initialtemperatures1", "TempInitForm", count(1)},
+         Both(Both(Count(1), Both(Cell(0, ModAreaWindow::kColI1, "1"), Cell(0, ModAreaWindow::kColJ1, "1"))),
+              Both(Cell(0, ModAreaWindow::kColI2, "2"), Cell(0, ModAreaWindow::kColJ2, "2"))),
+         true},
+        {"Initialtemperatures1", "TempInitForm", Count(1), true},
         {"Resistances1", "ResForm",
-         both(both(count(1), cell(0, ResWindow::kColI1, "1")),
-              both(both(cell(0, ResWindow::kColI2, "1"), cell(0, ResWindow::kColJ2, "1")),
-                   cell(0, ResWindow::kColR, "0.5")))},
-        {"Function11", "FuncForm1", both(line("L_f1", "10"), click("BitBtn1"))},
-        {"Optionsforsteadystatecalculation1", "Optform", both(line("L_w", "1.8"), click("BitBtn1"))},
-        {"Optionsfortransientcalculation1", "Transoptform", both(line("StopTimeStr", "2d"), click("okbtn"))},
-        {"Framecavityoptions1", "IsoSettForm", line("IsoEmiss", "0.5")},
-        {"Framecavityoptions1", "IsoSettForm", click("CBWritetolog")},
-        {"Temperaturedependecy1", "TDepForm", click("CBTempDep")},
-        {"Temperaturedependecy1", "TDepForm", click("CBUseColdSpell")},
-        {"Temperaturedependecy1", "TDepForm", line("L_CSTemp", "-20")},
+         Both(Both(Count(1), Cell(0, ResWindow::kColI1, "1")),
+              Both(Both(Cell(0, ResWindow::kColI2, "1"), Cell(0, ResWindow::kColJ2, "1")),
+                   Cell(0, ResWindow::kColR, "0.5"))),
+         true},
+        {"Function11", "FuncForm1", Both(Line("L_f1", "10"), Click("BitBtn1")), true},
+        {"Optionsforsteadystatecalculation1", "Optform", Both(Line("L_w", "1.8"), Click("BitBtn1")), false},
+        {"Optionsfortransientcalculation1", "Transoptform", Both(Line("StopTimeStr", "2d"), Click("okbtn")), false},
+        {"Framecavityoptions1", "IsoSettForm", Line("IsoEmiss", "0.5"), true},
+        {"Framecavityoptions1", "IsoSettForm", Click("CBWritetolog"), false},
+        {"Temperaturedependecy1", "TDepForm", Click("CBTempDep"), true},
+        {"Temperaturedependecy1", "TDepForm", Click("CBUseColdSpell"), true},
+        {"Temperaturedependecy1", "TDepForm", Line("L_CSTemp", "-20"), true},
         {"Projectnotes1", "Memoform",
          [](QWidget* w) {
              auto* memo = w->findChild<QPlainTextEdit*>();
              ASSERT_NE(memo, nullptr);
              memo->setFocus();
              QTest::keyClicks(memo, QStringLiteral("x"));
-         }},
+         },
+         false},
     };
-    for (const Row& row : rows) {
+}
+
+}  // namespace
+
+TEST_F(InputMenuTest, EveryChangeInAnInputWindowMarksTheProblemChanged) {
+    const std::vector<WindowChange> rows = ChangesInEveryInputWindow();
+    for (const WindowChange& row : rows) {
         SCOPED_TRACE(row.window);
         open("corner.DAT");
         action(row.item)->trigger();
@@ -697,4 +718,117 @@ TEST_F(InputMenuTest, EveryChangeInAnInputWindowMarksTheProblemChanged) {
         EXPECT_FALSE(P->DataSaved) << "changed";
         if (w->isVisible()) w->hide();
     }
+}
+
+// corner.DAT solved, then changed in one input window: the field held is no result of the
+// problem as it stands. Shown with F11, the flow tables carry a line that says so and the
+// thermal-bridge evaluation gives no figures; a window closed unchanged, or a change of how a
+// run goes (relaxation, stop time, the log option, the notes), leaves the figures.
+TEST_F(InputMenuTest, FlowsWindowSaysTheFieldWasSolvedBeforeAnEditInAnyInputWindow) {
+    BoundaryFlowWindow* flows = window->boundaryFlowWindow();
+    ASSERT_NE(flows, nullptr);
+    const auto shownWithF11 = [&] {
+        if (flows->isVisible()) flows->close();
+        action("Boundaryflows1")->trigger();
+        EXPECT_TRUE(flows->isVisible());
+        return flows->lines();
+    };
+    const auto hasFigures = [](const std::vector<std::string>& lines) {
+        bool l2d = false;
+        for (const std::string& l : lines) {
+            if (l.rfind("The flows below belong to a field solved", 0) == 0 || l.rfind("No figures:", 0) == 0)
+                return false;
+            l2d = l2d || l.rfind("  L^2D=q_in/dT=", 0) == 0;
+        }
+        return l2d;
+    };
+    const auto saysStale = [](const std::vector<std::string>& lines) {
+        bool noFigures = false;
+        for (const std::string& l : lines) {
+            EXPECT_EQ(l.find("L^2D="), std::string::npos) << l;
+            noFigures = noFigures || l.rfind("No figures: ", 0) == 0;
+        }
+        return noFigures && !lines.empty() && lines.front().rfind("The flows below belong to a field solved", 0) == 0;
+    };
+    for (const WindowChange& row : ChangesInEveryInputWindow()) {
+        SCOPED_TRACE(std::string(row.window) + " " + row.item);
+        open("corner.DAT");
+        if (!P->Opt.CalculatethermalbridgesISO1021111) action("CalculatethermalbridgesISO1021111")->trigger();
+        ASSERT_TRUE(P->Opt.CalculatethermalbridgesISO1021111);
+        solve();
+        ASSERT_TRUE(hasFigures(shownWithF11()));
+        flows->close();
+
+        action(row.item)->trigger();
+        auto* w = find<QWidget>(row.window);
+        ASSERT_NE(w, nullptr);
+        ASSERT_TRUE(w->isVisible());
+        w->close();
+        EXPECT_TRUE(hasFigures(shownWithF11())) << "closed unchanged";
+        flows->close();
+
+        action(row.item)->trigger();
+        ASSERT_TRUE(w->isVisible());
+        row.change(w);
+        w->close();
+        if (w->isVisible()) w->hide();
+        const std::vector<std::string> lines = shownWithF11();
+        if (row.inputChanged)
+            EXPECT_TRUE(saysStale(lines)) << (lines.empty() ? std::string() : lines.front());
+        else
+            EXPECT_TRUE(hasFigures(lines)) << (lines.empty() ? std::string() : lines.front());
+        flows->close();
+    }
+}
+
+// wall.DAT solved; in F5 the mineral wool's conductivity 0.037 → 0.074, the table's Update
+// shows the field again, and F11 gives the old field's flows under a line that says so, with
+// no psi of them; solved again, the figures come back, those of the new wall.
+TEST_F(InputMenuTest, ConductivityChangedAfterTheRunGivesNoPsiOfTheOldField) {
+    open("wall.DAT");
+    if (!P->Opt.CalculatethermalbridgesISO1021111) action("CalculatethermalbridgesISO1021111")->trigger();
+    solve();
+    BoundaryFlowWindow* flows = window->boundaryFlowWindow();
+    // F11 shows the window afresh (a shown window it would hide).
+    const auto f11 = [&] {
+        if (flows->isVisible()) flows->close();
+        action("Boundaryflows1")->trigger();
+        EXPECT_TRUE(flows->isVisible());
+        return flows->lines();
+    };
+    const std::vector<std::string> before = f11();
+    ASSERT_NE(std::find_if(before.begin(), before.end(),
+                           [](const std::string& l) { return l.rfind("  Psi=L^2D-U_1D*L=", 0) == 0; }),
+              before.end());
+
+    action("Thermalproperties1")->trigger();
+    auto* therm = find<ThermWindow>("ThermForm");
+    ASSERT_NE(therm, nullptr);
+    int wool = -1;
+    for (int k = 1; k <= P->NumThermRects; ++k)
+        if (P->ThermProps[static_cast<std::size_t>(k + 1)].lx == 0.037f) wool = k;
+    ASSERT_GT(wool, 0);
+    auto* table = therm->findChild<InputTable*>();
+    ASSERT_NE(table, nullptr);
+    ASSERT_TRUE(TypeInto(table, wool, ThermWindow::kColLx, QStringLiteral("0.074")));
+    auto* update = therm->findChild<QAbstractButton*>(QStringLiteral("Updatebtn"));
+    ASSERT_NE(update, nullptr);
+    QTest::mouseClick(update, Qt::LeftButton);
+    therm->close();
+
+    const std::vector<std::string> after = f11();
+    ASSERT_FALSE(after.empty());
+    EXPECT_EQ(after.front(), "The flows below belong to a field solved before the last change of the problem.");
+    for (const std::string& l : after) {
+        EXPECT_EQ(l.find("Psi="), std::string::npos) << l;
+        EXPECT_EQ(l.find("L^2D="), std::string::npos) << l;
+    }
+    EXPECT_NE(std::find(after.begin(), after.end(), "No figures: the problem was changed after its field was solved."),
+              after.end());
+
+    solve();
+    const std::vector<std::string> again = f11();
+    EXPECT_NE(std::find_if(again.begin(), again.end(),
+                           [](const std::string& l) { return l.rfind("  Psi=L^2D-U_1D*L=", 0) == 0; }),
+              again.end());
 }
