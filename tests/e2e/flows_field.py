@@ -1,0 +1,156 @@
+"""Flow 16: the post-processor's field holds the whole section when the tool panel takes room
+from it. corner.DAT's L-section (1.5 m by 1.5 m) in the materials: at the window's place, with the
+upper tool panel ("Tools") shown, in a larger window font, after "Restore", "Small win", "Tile
+window", "Normal window" and with the tool panel hidden again, every pixel of the section lies
+inside the field and the section is as wide as it is high. The probe then reads the material
+under the mouse: a point of the drawn concrete shows the concrete's conductivity."""
+
+import time
+
+from desktop import FlowFailure, wait_until
+from flows import MAIN_TITLE, click_tool_button, flow, post_canvas, start_with
+
+POST = "Post-processor"
+# corner.DAT: concrete (λ 1.7) and mineral wool (λ 0.037), 1.5 m wide and 1.5 m high.
+SECTION_ASPECT = 1.0
+CONCRETE_LAMBDA = "1.7"
+
+
+def section_pixels(image, box, colours):
+    """The bounding box (x1, y1, x2, y2, screen pixels, inclusive) of the pixels of the given
+    colours within box, or None."""
+    from PIL import Image, ImageChops
+
+    crop = image.crop(box).convert("RGB")
+    found = None
+    for colour in colours:
+        difference = ImageChops.difference(crop, Image.new("RGB", crop.size, colour)).convert("L")
+        b = difference.point(lambda v: 255 if v == 0 else 0).getbbox()
+        if b is None:
+            continue
+        found = b if found is None else (min(found[0], b[0]), min(found[1], b[1]), max(found[2], b[2]),
+                                         max(found[3], b[3]))
+    if found is None:
+        return None
+    return box[0] + found[0], box[1] + found[1], box[0] + found[2] - 1, box[1] + found[3] - 1
+
+
+def material_colours(image, box):
+    """The two colours that cover most of the field besides white, black and grey: the two
+    materials."""
+    crop = image.crop(box).convert("RGB")
+    counts = sorted(crop.getcolors(crop.width * crop.height), reverse=True)
+    out = []
+    for n, c in counts:
+        if len(set(c)) == 1:  # white, black and the greys of the overlays
+            continue
+        out.append(c)
+        if len(out) == 2:
+            break
+    return out
+
+
+def check_section(d, what, colours):
+    """The section lies wholly inside the field: none of its pixels on the field's outer
+    two pixels, and its drawn width and height in the section's proportions. Returns the
+    field's box and the section's."""
+
+    def settled():
+        post = d.window(starts=POST)
+        return post if post is not None and d.on_screen(post) else None
+
+    wait_until(f"the post-processor on the screen ({what})", settled, 5)
+    time.sleep(0.4)
+    x, y, w, h = post_canvas(d).extents
+    field = (x, y, x + w, y + h)
+    image = d.screenshot("field-" + what.replace(" ", "-")).convert("RGB")
+    found = section_pixels(image, field, colours)
+    if found is None:
+        raise FlowFailure(f"{what}: the field {w}x{h} at ({x}, {y}) shows no part of the section")
+    x1, y1, x2, y2 = found
+    sw, sh = x2 - x1 + 1, y2 - y1 + 1
+    d.log(f"{what}: field {w}x{h} at ({x}, {y}), section {sw}x{sh} at ({x1}, {y1})")
+    margin = 2
+    if x1 < x + margin or y1 < y + margin or x2 > x + w - 1 - margin or y2 > y + h - 1 - margin:
+        raise FlowFailure(f"{what}: the section {sw}x{sh} at ({x1}, {y1}) reaches the edge of the field {w}x{h} "
+                          f"at ({x}, {y}): part of it is cut off")
+    if abs(sw / sh - SECTION_ASPECT) > 0.05 or min(sw, sh) < 40:
+        raise FlowFailure(f"{what}: the section is drawn {sw}x{sh} pixels in the field {w}x{h}; the whole "
+                          f"section (as wide as high) would be square")
+    return field, found
+
+
+def check_probe(d, what, section, concrete):
+    """The mouse over a pixel of the drawn concrete: the probe panel reads the concrete."""
+    image = d.grab().convert("RGB")
+    x1, y1, x2, y2 = section
+    # The concrete's leg along the bottom of the L: the pixel of concrete nearest the middle of
+    # the section's lowest fifth.
+    target = None
+    for dy in range(0, (y2 - y1) // 5):
+        yy = y2 - dy
+        for xx in range((x1 + x2) // 2, x2):
+            if image.getpixel((xx, yy)) == concrete:
+                target = (xx, yy)
+                break
+        if target:
+            break
+    if target is None:
+        raise FlowFailure(f"{what}: no concrete drawn along the bottom of the section")
+    d.xdotool("mousemove", "--sync", str(target[0]), str(target[1]))
+    d.xdotool("mousemove", "--sync", str(target[0] + 1), str(target[1]))
+    try:
+        label = wait_until(f"the probe over the concrete at {target} ({what})",
+                           lambda: d.a11y.find("label", lambda n: n.startswith("Lambda(x)=" + CONCRETE_LAMBDA), POST),
+                           5)
+    except FlowFailure:
+        shown = d.a11y.find("label", lambda n: n.startswith("Lambda(x)"), POST)
+        d.screenshot("probe-" + what.replace(" ", "-"))
+        raise FlowFailure(f"{what}: the mouse over the drawn concrete at {target} reads "
+                          f"{shown.name if shown else 'nothing'!r}, not the concrete (Lambda(x)={CONCRETE_LAMBDA})")
+    d.log(f"{what}: probe at {target} reads {label.name!r}")
+
+
+def bigger_font(d):
+    """Options > "Text font  C": the font dialog, a size of 16, OK: the tool panel takes more
+    rows and the field less height."""
+    d.menu("Options", "Text font  C", window=POST)
+    d.wait_window("the font dialog", timeout=5, title="Select Font")
+    d.click_control("list item", "16", window="Select Font")
+    d.click_control("push button", "OK", window="Select Font")
+    d.wait_no_window(title="Select Font")
+
+
+@flow("16-post-field-fits", screens=((1600, 1000), (1280, 800)))
+def post_field_fits(d):
+    """corner.DAT: the whole L-section in the post-processor's field with and without the tool
+    panel, small, normal, tiled, in a larger font and restored; the probe reads what is drawn."""
+    start_with(d, "corner.DAT")
+    d.menu(POST, window=MAIN_TITLE)
+    d.wait_window("the post-processor", starts=POST)
+    x, y, w, h = post_canvas(d).extents
+    wait_until("the section to be drawn", lambda: len(material_colours(d.grab(), (x, y, x + w, y + h))) == 2, 10)
+    colours = material_colours(d.grab(), (x, y, x + w, y + h))
+    check_section(d, "at its place", colours)
+
+    d.click_control("check box", "Tools", window=POST)
+    d.control("panel", "U-values", window=POST, timeout=5)
+    _, section = check_section(d, "tools shown", colours)
+    image = d.grab().convert("RGB")
+    concrete = max(colours, key=lambda c: sum(1 for p in image.crop(section).getdata() if p == c))
+    check_probe(d, "tools shown", section, concrete)
+
+    bigger_font(d)
+    check_section(d, "tools in a larger font", colours)
+    d.menu("Options", "Restore", window=POST)
+    check_section(d, "restored with tools", colours)
+    click_tool_button(d, "Small win", POST)
+    check_section(d, "tools small", colours)
+    d.menu("Tools", "Tile window", window=POST)
+    check_section(d, "tools tiled", colours)
+    click_tool_button(d, "Normal window", POST)
+    _, section = check_section(d, "tools normal", colours)
+    check_probe(d, "tools normal", section, concrete)
+    d.click_control("check box", "Tools", window=POST)
+    check_section(d, "tools hidden", colours)
+
