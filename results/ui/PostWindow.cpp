@@ -1078,6 +1078,14 @@ void PostWindow::layoutLegends() {
     m.buttonRowHeight = tempLegend_->buttonRowHeight();
     m.labelHeight = matLegend_->labelHeight();
     const LegendColumnLayout L = LayoutLegendColumn(P_, S_, legendColumn_->height(), m);
+    // The column never gets lower than its legends can be read at: with the tool panel's rows
+    // over the field the window grows for them, and stays on the screen.
+    const int least = LegendColumnMinimumHeight(L, m);
+    if (legendColumn_->minimumHeight() != least) {
+        const bool grows = least > legendColumn_->height();
+        legendColumn_->setMinimumHeight(least);
+        if (grows) QTimer::singleShot(0, this, [this] { keepOnScreen(); });
+    }
     const int columnWidth = legendColumn_->width();
     tempLegend_->setVisible(L.showTemp);
     matLegend_->setVisible(L.showMat);

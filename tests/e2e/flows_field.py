@@ -1,10 +1,14 @@
-"""Flow 16: the post-processor's field holds the whole section when the tool panel takes room
-from it. corner.DAT's L-section (1.5 m by 1.5 m) in the materials: at the window's place, with the
+"""Flows 16 and 17: the post-processor's field and legends when the tool panel takes room from
+them.
+
+16: corner.DAT's L-section (1.5 m by 1.5 m) in the materials: at the window's place, with the
 upper tool panel ("Tools") shown, in a larger window font, after "Restore", "Small win", "Tile
 window", "Normal window" and with the tool panel hidden again, every pixel of the section lies
 inside the field and the section is as wide as it is high. The probe then reads the material
-under the mouse: a point of the drawn concrete shows the concrete's conductivity."""
+under the mouse: a point of the drawn concrete shows the concrete's conductivity.
+17: both legends (materials and colour-coded arrows) in the low field under the tool panel."""
 
+import os
 import time
 
 from desktop import FlowFailure, wait_until
@@ -153,4 +157,57 @@ def post_field_fits(d):
     check_probe(d, "tools normal", section, concrete)
     d.click_control("check box", "Tools", window=POST)
     check_section(d, "tools hidden", colours)
+
+
+# ---- 17: both legends in the low field under the tool panel ------------------------------------
+
+
+@flow("17-post-legends-under-tools", screens=((1600, 1000), (1280, 800)))
+def post_legends_under_tools(d):
+    """layers.DAT (twenty layers on concrete: 21 materials), F9, the post-processor with its tool
+    panel shown, Mat and colour-coded Qarr: the q legend shows two bands or more, each with its
+    colour and its value, and the material legend one swatch or more, each with its name; the
+    two legends one above the other, the window on the screen."""
+    from flows import solve_steady
+    from flows_legends import check_bands, frame_text
+
+    d.copy_in("layers.DAT", source=os.path.join(d.repo, "tests", "data", "post"))
+    d.start_program("layers.DAT")
+    d.wait_window("the main window", timeout=20, starts=MAIN_TITLE)
+    d.control("menu item", "Solve", window=MAIN_TITLE, timeout=20)
+    solve_steady(d)
+    d.menu(POST, window=MAIN_TITLE)
+    d.wait_window("the post-processor", starts=POST)
+    d.click_control("check box", "Tools", window=POST)
+    d.control("panel", "U-values", window=POST, timeout=5)
+    d.click_control("check box", "Qarr", window=POST)
+    time.sleep(0.3)
+
+    def settled():
+        post = d.window(starts=POST)
+        return post if post is not None and d.on_screen(post) else None
+
+    post = wait_until("the post-processor on the screen with both legends", settled, 5)
+    time.sleep(0.6)
+    image = d.screenshot("legends-under-tools").convert("RGB")
+    d.log(f"tools, Mat and Qarr: post-processor {frame_text(post)}")
+    check_bands(d, image, "tools, Mat and Qarr")
+    # The material legend: every swatch with a name beside it, at least one.
+    panel = d.control("filler", "Material legend", window=POST, timeout=5)
+    px, py, pw, ph = panel.extents
+    buttons_top = d.control("push button", "<", window=POST, timeout=5).extents[1]
+    background = image.getpixel((px + 1, buttons_top - 1))
+    from flows_legends import SWATCH_X, colour_runs, has_ink
+
+    runs = colour_runs(image, px + SWATCH_X, py + 20, buttons_top, background)
+    named = [r for r in runs if has_ink(image, px + 25, px + pw - 2, r[0], r[0] + r[1], background)]
+    d.log(f"material legend {pw}x{ph} at ({px}, {py}): {len(runs)} swatches, {len(named)} named")
+    if not runs or len(named) != len(runs):
+        raise FlowFailure(f"the material legend ({pw}x{ph} at ({px}, {py})) shows {len(runs)} swatches, "
+                          f"{len(named)} of them named, under the tool panel")
+    t = d.control("filler", "T/q legend", window=POST, timeout=5).extents
+    if t[1] + t[3] > py:
+        raise FlowFailure(f"the q legend {t} reaches into the material legend {panel.extents}")
+    if not d.on_screen(d.window(starts=POST)):
+        raise FlowFailure(f"the post-processor left the screen: {frame_text(d.window(starts=POST))}")
 
