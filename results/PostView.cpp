@@ -185,6 +185,10 @@ void SetPixelArea(ViewGeometry& V, int width, int height) {
     V.top = 0;
     V.width = width;
     V.height = height;
+    if (!V.PostPrinting) {
+        V.clientWidth = width;
+        V.clientHeight = height;
+    }
 }
 
 void SetViewWindow(ViewGeometry& V) {

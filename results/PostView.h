@@ -28,6 +28,9 @@ struct ViewGeometry {
     double PixPerUnitX = 1, PixPerUnitY = 1;
     // PixelArea: left and top stay 0.
     int left = 0, top = 0, height = 0, width = 0;
+    // The client area the view was last shown in (the pixel area off the printer): a page
+    // keeps the window's arrow spacing.
+    int clientWidth = 0, clientHeight = 0;
     double ModelExtentX = 1, ModelExtentY = 1, ModelScaleX = 1, ModelScaleY = 1;
     // Set by a pixel mapping that had to clamp; consumed by the next ZoomView.
     mutable bool ZoomLimitHit = false;
