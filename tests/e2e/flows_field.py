@@ -1,17 +1,18 @@
-"""Flows 16 and 17: the post-processor's field and legends when the tool panel takes room from
-them.
+"""Flows 16 to 18: the post-processor's field and legends when the tool panel takes room from
+them, and the pre-processor's "Material properties" window beside the pre-processor.
 
 16: corner.DAT's L-section (1.5 m by 1.5 m) in the materials: at the window's place, with the
 upper tool panel ("Tools") shown, in a larger window font, after "Restore", "Small win", "Tile
 window", "Normal window" and with the tool panel hidden again, every pixel of the section lies
 inside the field and the section is as wide as it is high. The probe then reads the material
 under the mouse: a point of the drawn concrete shows the concrete's conductivity.
-17: both legends (materials and colour-coded arrows) in the low field under the tool panel."""
+17: both legends (materials and colour-coded arrows) in the low field under the tool panel.
+18: "Material properties" clear of the pre-processor's bars."""
 
 import os
 import time
 
-from desktop import FlowFailure, wait_until
+from desktop import FlowFailure, overlap, wait_until
 from flows import MAIN_TITLE, click_tool_button, flow, post_canvas, start_with
 
 POST = "Post-processor"
@@ -211,3 +212,68 @@ def post_legends_under_tools(d):
     if not d.on_screen(d.window(starts=POST)):
         raise FlowFailure(f"the post-processor left the screen: {frame_text(d.window(starts=POST))}")
 
+
+# ---- 18: the material properties window beside the pre-processor ------------------------------
+
+
+PRE = "Pre-processor"
+PROPS = "Material properties"
+
+
+@flow("18-material-properties-place", screens=((1600, 1000), (1280, 800)))
+def material_properties_place(d):
+    """wallcorner.DAT with its drawing: the pre-processor, the select tool, a double click on a
+    rectangle: "Material properties" shows the rectangle's material, wholly on the screen and
+    clear of the pre-processor's bottom panel (the Lock button and the material's name and
+    values): below the pre-processor's lower left corner where the screen has room for it."""
+    from flows import dominant_colour
+
+    d.copy_in("wallcorner.QDP")
+    start_with(d, "wallcorner.DAT")
+    d.menu(PRE, window=MAIN_TITLE)
+    pre = d.wait_window("the pre-processor", starts=PRE)
+    area = max(d.a11y.find_all("filler", "", PRE), key=lambda c: c.extents[2] * c.extents[3])
+    ax, ay, aw, ah = area.extents
+    box = (ax, ay, ax + aw, ay + ah)
+    colour = wait_until("the drawing", lambda: dominant_colour(d.grab(), box), 10)
+    d.click_control("check box", "Sel", window=PRE)
+    image = d.grab().convert("RGB")
+    target = None
+    for yy in range(ay + ah // 4, ay + 3 * ah // 4, 4):
+        for xx in range(ax + aw // 4, ax + 3 * aw // 4, 4):
+            if image.getpixel((xx, yy)) == colour:
+                target = (xx, yy)
+                break
+        if target:
+            break
+    if target is None:
+        raise FlowFailure("no rectangle of the drawing in the middle of the drawing box")
+    d.click(*target, double=True)
+    d.wait_window("the material properties", timeout=5, title=PROPS)
+
+    def placed():
+        w = d.window(title=PROPS)
+        return w if w is not None and d._viewable(w.id) else None
+
+    props = wait_until("the material properties shown", placed, 5)
+    time.sleep(0.5)
+    props = d.window(title=PROPS)
+    pre = d.window(starts=PRE)
+    d.screenshot("material-properties")
+    d.log(f"pre-processor {pre!r}, material properties {props!r}")
+    if not d.on_screen(props):
+        raise FlowFailure(f"the material properties window {props!r} is not wholly on the {d.width}x{d.height} screen")
+    # The pre-processor's bars: the lock, the material's name and values, the lengths, the
+    # readouts, the zoom bar at the left.
+    covered = [f"{c.role} {c.name!r} {c.extents}" for c in d.a11y.find_all("tool bar", None, PRE)
+               if overlap(c.extents, props.outer)]
+    covered += [f"{c.role} {c.name!r} {c.extents}" for c in d.a11y.find_all("check box", "Lock", PRE)
+                if overlap(c.extents, props.outer)]
+    if covered:
+        raise FlowFailure(f"the material properties window {props!r} covers the pre-processor's " + ", ".join(covered))
+    px, py, pw, ph = pre.outer
+    x, y, w, h = props.outer
+    if (x, y) != (px + 5, py + ph + 5):
+        raise FlowFailure(f"the material properties window {props!r} does not stand 5 pixels right of and below "
+                          f"the pre-processor's lower left corner ({px}, {py + ph - 1}), though the screen has room "
+                          f"for it there")
