@@ -1,13 +1,13 @@
-"""Flows 16 to 18: the post-processor's field and legends when the tool panel takes room from
+"""Flows 17 to 19: the post-processor's field and legends when the tool panel takes room from
 them, and the pre-processor's "Material properties" window beside the pre-processor.
 
-16: corner.DAT's L-section (1.5 m by 1.5 m) in the materials: at the window's place, with the
+17: corner.DAT's L-section (1.5 m by 1.5 m) in the materials: at the window's place, with the
 upper tool panel ("Tools") shown, in a larger window font, after "Restore", "Small win", "Tile
 window", "Normal window" and with the tool panel hidden again, every pixel of the section lies
 inside the field and the section is as wide as it is high. The probe then reads the material
 under the mouse: a point of the drawn concrete shows the concrete's conductivity.
-17: both legends (materials and colour-coded arrows) in the low field under the tool panel.
-18: "Material properties" clear of the pre-processor's bars."""
+18: both legends (materials and colour-coded arrows) in the low field under the tool panel.
+19: "Material properties" clear of the pre-processor's bars."""
 
 import os
 import time
@@ -126,7 +126,7 @@ def bigger_font(d):
     d.wait_no_window(title="Select Font")
 
 
-@flow("16-post-field-fits", screens=((1600, 1000), (1280, 800)))
+@flow("17-post-field-fits", screens=((1600, 1000), (1280, 800)))
 def post_field_fits(d):
     """corner.DAT: the whole L-section in the post-processor's field with and without the tool
     panel, small, normal, tiled, in a larger font and restored; the probe reads what is drawn."""
@@ -160,10 +160,10 @@ def post_field_fits(d):
     check_section(d, "tools hidden", colours)
 
 
-# ---- 17: both legends in the low field under the tool panel ------------------------------------
+# ---- 18: both legends in the low field under the tool panel ------------------------------------
 
 
-@flow("17-post-legends-under-tools", screens=((1600, 1000), (1280, 800)))
+@flow("18-post-legends-under-tools", screens=((1600, 1000), (1280, 800)))
 def post_legends_under_tools(d):
     """layers.DAT (twenty layers on concrete: 21 materials), F9, the post-processor with its tool
     panel shown, Mat and colour-coded Qarr: the q legend shows two bands or more, each with its
@@ -213,14 +213,14 @@ def post_legends_under_tools(d):
         raise FlowFailure(f"the post-processor left the screen: {frame_text(d.window(starts=POST))}")
 
 
-# ---- 18: the material properties window beside the pre-processor ------------------------------
+# ---- 19: the material properties window beside the pre-processor ------------------------------
 
 
 PRE = "Pre-processor"
 PROPS = "Material properties"
 
 
-@flow("18-material-properties-place", screens=((1600, 1000), (1280, 800)))
+@flow("19-material-properties-place", screens=((1600, 1000), (1280, 800)))
 def material_properties_place(d):
     """wallcorner.DAT with its drawing: the pre-processor, the select tool, a double click on a
     rectangle: "Material properties" shows the rectangle's material, wholly on the screen and
