@@ -54,7 +54,11 @@ DrawList DrawHeatFlowArrows(const Problem& P, const ViewGeometry& V, ArrowSettin
     SampleWindow w;
     if (!VisibleSampleWindow(P, V, w)) return list;
     const float dxs = (w.XMax - w.XMin) / kSampleIntervals, dys = (w.YMax - w.YMin) / kSampleIntervals;
-    const int K = ArrowSpacing(A.ScrollBarPix, V.width, V.height, V.PostPrinting);
+    // The spacing counts in the window's client pixels, on a page too: the page shows the
+    // arrows the window shows (a view never shown counts in its own pixel area).
+    const bool client = V.clientWidth > 0 && V.clientHeight > 0;
+    const int K = ArrowSpacing(A.ScrollBarPix, client ? V.clientWidth : V.width, client ? V.clientHeight : V.height,
+                               V.PostPrinting);
     const int vstart = static_cast<int>(std::nearbyint(A.Offsety / 100.0 * K));
     const int ustart = static_cast<int>(std::nearbyint(A.OffsetX / 100.0 * K));
     uint32_t pen = A.ArrowColor;

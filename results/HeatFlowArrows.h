@@ -30,7 +30,8 @@ struct ArrowSettings {
 
 inline constexpr int kDensityMax = 100;
 
-// The spacing K of the arrows in sample intervals.
+// The spacing K of the arrows in sample intervals, from the "Density" position and the
+// window's client size (also while printing, where K is at least 10).
 int ArrowSpacing(int density, int clientWidth, int clientHeight, bool printing);
 
 // The arrow from (x, y) by (dx, dy) in model metres: its tip, its two barbs and the middle

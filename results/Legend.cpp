@@ -111,6 +111,23 @@ MatLegendLayout LayoutMatLegend(const Problem& P, const ColorState& C, int panel
     return L;
 }
 
+namespace {
+
+// The least panel heights, button rows included: the T/q legend's bands start under its title
+// (30 pixels, or the title button's height) and end 30 pixels above its buttons; two bands of
+// a label line each. The material legend's rows start 30 pixels down and end 10 above its
+// buttons; one row of a label line.
+int TempLegendLeast(const LegendMetrics& m) {
+    return std::max(30, m.titleButtonHeight) + 30 + 2 * std::max(m.labelHeight, 1) + m.buttonRowHeight;
+}
+int MatLegendLeast(const LegendMetrics& m) { return 40 + std::max(m.labelHeight, 1) + m.buttonRowHeight; }
+
+}  // namespace
+
+int LegendColumnMinimumHeight(const LegendColumnLayout& L, const LegendMetrics& m) {
+    return (L.showTemp ? TempLegendLeast(m) : 0) + (L.showMat ? MatLegendLeast(m) : 0);
+}
+
 LegendColumnLayout LayoutLegendColumn(Problem& P, PostState& S, int columnHeight, const LegendMetrics& m) {
     LegendColumnLayout L;
     const PostSettings& s = S.s;
@@ -127,6 +144,10 @@ LegendColumnLayout LayoutLegendColumn(Problem& P, PostState& S, int columnHeight
             const int pitch = (std::max(m.labelHeight, 1) * 3 + 1) / 2;
             const int need = 40 + rows * pitch + m.buttonRowHeight;
             L.matHeight = std::min(need, column / 2);
+            // Where the column has room for both legends, neither gets less than it needs to be
+            // read: the materials one swatch row, the T/q legend two bands.
+            const int matLeast = MatLegendLeast(m), tempLeast = TempLegendLeast(m);
+            if (column >= matLeast + tempLeast) L.matHeight = std::clamp(L.matHeight, matLeast, column - tempLeast);
         }
         L.matTop = column - L.matHeight;
         L.mat = LayoutMatLegend(P, S.colors, std::max(L.matHeight - m.buttonRowHeight, 0), m.labelHeight);

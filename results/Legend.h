@@ -71,8 +71,13 @@ struct LegendColumnLayout {
 // the T/q legend in the T and Q modes and under colour-coded arrows, the material legend in
 // the Mat mode, each while its "Show scale" is on. Alone a legend takes the whole column;
 // together the material legend takes the height its rows need, at most half the column,
-// and the T/q legend the rest.
+// and the T/q legend the rest; in a column of LegendColumnMinimumHeight or more neither gets
+// less than it needs to be read.
 LegendColumnLayout LayoutLegendColumn(Problem& P, PostState& S, int columnHeight, const LegendMetrics& m);
+// The least height of a column that shows the legends of `L` readably: the T/q legend with
+// two bands a line apart between its title and its buttons, the material legend with one
+// swatch and its name. A column this high or higher gives each legend at least that.
+int LegendColumnMinimumHeight(const LegendColumnLayout& L, const LegendMetrics& m);
 
 // Labels start 25 pixels into a legend panel and end this far before its right edge, which
 // at the post-processor is the window's edge: a label up to the edge reads as cut off.

@@ -76,8 +76,20 @@ PageOutcome PaintPage(Problem& P, PostState& S, FieldRenderer& renderer, QPainte
     };
     if (L.showTemp) {
         text(L.temp.title, 0, static_cast<int>(L.tempTop * k), width);
-        for (const LegendRow& b : L.temp.bands) {
-            swatch(b, L.tempTop);
+        for (std::size_t i = 0; i < L.temp.bands.size(); ++i) {
+            const LegendRow& b = L.temp.bands[i];
+            if (S.colors.AllBandsShown || S.colors.BandShown[i + 1]) {
+                swatch(b, L.tempTop);
+            } else {
+                // A band clicked away leaves its values white in the field: on paper as in the
+                // window it shows no colour, only an "x" in its outline.
+                const QRect r(left + static_cast<int>(2 * k), top + static_cast<int>((L.tempTop + b.top) * k),
+                              static_cast<int>(20 * k), std::max(1, static_cast<int>(b.height * k)));
+                painter.setPen(Qt::black);
+                painter.setBrush(Qt::NoBrush);
+                painter.drawRect(r.adjusted(0, 0, -1, -1));
+                painter.drawText(r, Qt::AlignCenter, QStringLiteral("x"));
+            }
             text(b.label, labelLeft, static_cast<int>((L.tempTop + b.labelTop) * k), labelWidth);
         }
     }

@@ -185,6 +185,10 @@ void SetPixelArea(ViewGeometry& V, int width, int height) {
     V.top = 0;
     V.width = width;
     V.height = height;
+    if (!V.PostPrinting) {
+        V.clientWidth = width;
+        V.clientHeight = height;
+    }
 }
 
 void SetViewWindow(ViewGeometry& V) {
@@ -196,10 +200,22 @@ void SetViewWindow(ViewGeometry& V) {
         V.ymax = 1.25;
     } else {
         const float a = static_cast<float>(V.height * 2.0 / V.width / 2);
-        V.xmin = -0.8;
-        V.xmax = 1.2;
-        V.ymin = -a - 0.03;
-        V.ymax = a - 0.03;
+        if (a >= kMinViewHalfHeight) {
+            V.xmin = -0.8;
+            V.xmax = 1.2;
+            V.ymin = -a - 0.03;
+            V.ymax = a - 0.03;
+        } else {
+            // A field wider than high by more than 1/kMinViewHalfHeight (a tool panel over
+            // it, a tiled or dragged window) keeps the height of the view plane that a fitted
+            // model needs and widens around the middle of the usual x range instead: square
+            // pixels, the whole model in sight.
+            const double half = kMinViewHalfHeight / a;
+            V.xmin = 0.2 - half;
+            V.xmax = 0.2 + half;
+            V.ymin = -kMinViewHalfHeight - 0.03;
+            V.ymax = kMinViewHalfHeight - 0.03;
+        }
     }
     V.PixPerUnitX = V.width / (V.xmax - V.xmin);
     V.PixPerUnitY = V.height / (V.ymax - V.ymin);

@@ -15,6 +15,12 @@ using Matrix3 = std::array<std::array<double, 3>, 3>;
 // Device coordinates are clamped to ±this many pixels; a clamp marks the zoom limit.
 inline constexpr double kPixelLimit = 10000000.0;
 
+// The least half height of the screen's view window, in view units. A fitted model (FitView)
+// spans y −0.528 .. +0.563 of the view plane; the window shows at least −0.83 .. +0.77, so
+// that a field much wider than high (a tool panel above it) holds the whole model and, in a
+// field of 120 pixels, a line of text above and below it (the boundary numbers).
+inline constexpr double kMinViewHalfHeight = 0.8;
+
 struct ViewGeometry {
     Matrix3 ViewMatrix{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
     // ViewWindow: the part of the view plane the pixel area shows.
@@ -22,6 +28,9 @@ struct ViewGeometry {
     double PixPerUnitX = 1, PixPerUnitY = 1;
     // PixelArea: left and top stay 0.
     int left = 0, top = 0, height = 0, width = 0;
+    // The client area the view was last shown in (the pixel area off the printer): a page
+    // keeps the window's arrow spacing.
+    int clientWidth = 0, clientHeight = 0;
     double ModelExtentX = 1, ModelExtentY = 1, ModelScaleX = 1, ModelScaleY = 1;
     // Set by a pixel mapping that had to clamp; consumed by the next ZoomView.
     mutable bool ZoomLimitHit = false;
@@ -71,7 +80,9 @@ void ResetView(ViewGeometry& V);
 // The pixel area: the printer page while printing, otherwise the client area.
 void SetPixelArea(ViewGeometry& V, int width, int height);
 // The view window for the current pixel area; a pixel area without width or height (a
-// minimised window) leaves the view as it was.
+// minimised window) leaves the view as it was. On screen x spans −0.8 .. 1.2 and y the
+// client's proportion of that around −0.03; a field wider than 1/kMinViewHalfHeight of its
+// height shows y −0.83 .. 0.77 and as much x as its proportion gives, around 0.2.
 void SetViewWindow(ViewGeometry& V);
 void FitView(ViewGeometry& V, double modelWidth, double modelHeight);
 void FrontView(ViewGeometry& V);

@@ -44,4 +44,13 @@ std::vector<QRect> FlowPlaces(const std::vector<QSize>& boxes, int width, int sp
     return places;
 }
 
+int FlowWidthFitting(const std::vector<QSize>& boxes, int spacing, int fromWidth, int maxWidth, int maxHeight) {
+    for (int width = fromWidth; width < maxWidth; ++width) {
+        int bottom = 0;
+        for (const QRect& r : FlowPlaces(boxes, width, spacing)) bottom = std::max(bottom, r.bottom() + 1);
+        if (bottom <= maxHeight) return width;
+    }
+    return std::max(fromWidth, maxWidth);
+}
+
 }  // namespace nodra

@@ -30,4 +30,10 @@ QRect FrameTaken(const QRect& wanted, const QSize& minimum, const QRect& availab
 // highest box, the boxes at its top.
 std::vector<QRect> FlowPlaces(const std::vector<QSize>& boxes, int width, int spacing);
 
+// The narrowest width from `fromWidth` up to `maxWidth` at which the boxes, laid out as
+// FlowPlaces lays them, take at most `maxHeight`: a panel whose rows would make its window
+// taller than the screen gets a wider window with fewer rows instead. `maxWidth` when no
+// width does.
+int FlowWidthFitting(const std::vector<QSize>& boxes, int spacing, int fromWidth, int maxWidth, int maxHeight);
+
 }  // namespace nodra

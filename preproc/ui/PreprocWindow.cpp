@@ -10,6 +10,7 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QFrame>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
@@ -21,6 +22,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
+#include <QScreen>
 #include <QValidator>
 #include <QSlider>
 #include <QToolBar>
@@ -32,6 +34,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/ui/BringToFront.h"
+#include "core/ui/WindowFrame.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
 #include "preproc/Conversion.h"
@@ -39,6 +42,7 @@
 #include "preproc/Lengths.h"
 #include "preproc/MaterialBrush.h"
 #include "preproc/MaterialList.h"
+#include "preproc/PreprocPlaces.h"
 #include "preproc/Viewport.h"
 #include "preproc/ui/DrawingPainter.h"
 #include "preproc/ui/DrawingView.h"
@@ -87,7 +91,7 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     PipeEditor = new MaterialPropertiesWindow(this);
     view_->materialDoubleClicked = [this] {
         PipeEditor->showMaterial(editor_);
-        PipeEditor->move(geometry().left() + 5, geometry().bottom() + 5);
+        placeMaterialProperties();
         BringToFront(PipeEditor);
     };
     view_->expansionDoubleClicked = [this] {
@@ -836,6 +840,17 @@ void PreprocWindow::importPicture(const std::string& path) {
     editor_.AddPicture(editor_.MouseX, editor_.MouseY, static_cast<int32_t>((ok ? image.width() : 0) * rcp),
                        static_cast<int32_t>((ok ? image.height() : 0) * rcp), ok ? std::move(bytes) : std::vector<uint8_t>{});
     refresh();
+}
+
+void PreprocWindow::placeMaterialProperties() {
+    const QScreen* s = screen() ? screen() : QGuiApplication::primaryScreen();
+    if (!s) return;
+    // A window not shown yet has no frame of its own: the pre-processor's is assumed.
+    const QMargins m = FrameMarginsOf(PipeEditor, FrameMarginsOf(this, QMargins()));
+    const QSize client = PipeEditor->isVisible() ? PipeEditor->size() : PipeEditor->sizeHint();
+    const QRect drawing(view_->mapToGlobal(QPoint(0, 0)), view_->size());
+    SetWindowFrame(PipeEditor,
+                   MaterialPropertiesFrame(frameGeometry(), drawing, client.grownBy(m), s->availableGeometry()), m);
 }
 
 void PreprocWindow::closeEvent(QCloseEvent* e) {

@@ -98,6 +98,9 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    // "Material properties" below the window's lower left corner, or where the screen has
+    // no room there, inside the drawing box (preproc/PreprocPlaces.h).
+    void placeMaterialProperties();
     void buildMenus();
     void buildPanels();
     void refresh();

@@ -107,6 +107,12 @@ public:
     void add(QWidget* box) { boxes_.push_back(box); }
     std::function<void()> rowsChanged;
 
+    // The narrowest width from `from` up to `most` at which the panel is at most `maxHeight`
+    // high (`most` when none is).
+    int widthFitting(int from, int most, int maxHeight) const {
+        return FlowWidthFitting(sizes(), kSpacing, from - 2 * kMargin, most - 2 * kMargin, maxHeight - 2 * kMargin) +
+               2 * kMargin;
+    }
     // The panel's height when it is `width` pixels wide.
     int heightFor(int width) const {
         int bottom = 0;
@@ -1078,6 +1084,14 @@ void PostWindow::layoutLegends() {
     m.buttonRowHeight = tempLegend_->buttonRowHeight();
     m.labelHeight = matLegend_->labelHeight();
     const LegendColumnLayout L = LayoutLegendColumn(P_, S_, legendColumn_->height(), m);
+    // The column never gets lower than its legends can be read at: with the tool panel's rows
+    // over the field the window grows for them, and stays on the screen.
+    const int least = LegendColumnMinimumHeight(L, m);
+    if (legendColumn_->minimumHeight() != least) {
+        const bool grows = least > legendColumn_->height();
+        legendColumn_->setMinimumHeight(least);
+        if (grows) QTimer::singleShot(0, this, [this] { keepOnScreen(); });
+    }
     const int columnWidth = legendColumn_->width();
     tempLegend_->setVisible(L.showTemp);
     matLegend_->setVisible(L.showMat);
@@ -1192,14 +1206,24 @@ void PostWindow::takeFrame(const QRect& frame, const QRect& room) {
     // are those of that width (fewer in a wider window, which may then be lower), not of the
     // present one.
     if (QLayout* l = layout()) l->activate();
+    QRect wanted = frame;
     if (!toolPanel_->isHidden()) {
-        const int width = std::max(frame.width() - m.left() - m.right(), minimumSizeHint().width());
-        toolPanel_->setMinimumHeight(static_cast<ToolPanelRows*>(toolPanel_)->heightFor(width));
+        auto* panel = static_cast<ToolPanelRows*>(toolPanel_);
+        int width = std::max(frame.width() - m.left() - m.right(), minimumSizeHint().width());
+        // Rows that would make the window taller than the screen (a large font, a small
+        // window): a wider window with fewer rows, as wide as the screen at most.
+        const int others = minimumSizeHint().height() - toolPanel_->minimumHeight();
+        const int roomWidth = available.width() - m.left() - m.right();
+        const int roomHeight = available.height() - m.top() - m.bottom() - others;
+        if (panel->heightFor(width) > roomHeight && width < roomWidth)
+            width = panel->widthFitting(width, roomWidth, roomHeight);
+        if (width + m.left() + m.right() > wanted.width()) wanted.setWidth(width + m.left() + m.right());
+        toolPanel_->setMinimumHeight(panel->heightFor(width));
         centralWidget()->layout()->activate();
         if (QLayout* l = layout()) l->activate();
     }
     const QSize minimum = minimumSizeHint().expandedTo(minimumSize());
-    SetWindowFrame(this, FrameTaken(frame, minimum.grownBy(m), available), m);
+    SetWindowFrame(this, FrameTaken(wanted, minimum.grownBy(m), available), m);
 }
 
 void PostWindow::takePlace(const QRect& place) {

@@ -1,7 +1,5 @@
 #include "results/ui/WindowPlaces.h"
 
-#include <QWidget>
-#include <QWindow>
 #include <algorithm>
 #include <cmath>
 
@@ -49,34 +47,6 @@ QRect TileFrame(const QRect& client, int menuBottom, int statusTop) {
     const int bottom = std::max(std::min(statusTop, client.bottom() + 1) - 3, top);
     const int left = client.left() + client.width() / 3;
     return QRect(QPoint(left, top), QPoint(client.right(), bottom));
-}
-
-QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed) {
-    if (!w || !w->isVisible()) return assumed;
-    // The window system's own answer: the widget's copy is brought up to date only when the
-    // window moves or changes its size.
-    QMargins m;
-    if (const QWindow* handle = w->windowHandle(); handle && handle->handle()) {
-        m = handle->frameMargins();
-    } else {
-        const QRect f = w->frameGeometry(), g = w->geometry();
-        m = QMargins(g.left() - f.left(), g.top() - f.top(), f.right() - g.right(), f.bottom() - g.bottom());
-    }
-    // Not framed yet: none, or for a moment after mapping made of the window's own size.
-    if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return assumed;
-    return m;
-}
-
-void SetWindowFrame(QWidget* w, const QRect& frame, const QMargins& margins) {
-    if (!w) return;
-    const QRect client = frame.marginsRemoved(margins);
-    if (w->isVisible()) {
-        // A shown window: its size, then its frame's corner.
-        w->resize(client.size());
-        w->move(frame.topLeft());
-    } else {
-        w->setGeometry(client);
-    }
 }
 
 }  // namespace nodra

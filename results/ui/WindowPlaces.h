@@ -2,12 +2,14 @@
 // Where result windows open that a command places itself: the post-processor's print preview
 // (a portrait page in the middle of the screen) and the recorder's chart (beside the Record
 // window, never over its buttons). The places are frames, title bar and borders included, on
-// a screen's available area; the windows take them through `SetWindowFrame`.
+// a screen's available area; the windows take them through `SetWindowFrame`
+// (core/ui/WindowFrame.h).
 
 #include <QMargins>
 #include <QRect>
 #include <QSize>
 
+#include "core/ui/WindowFrame.h"
 #include "results/WindowFrames.h"
 
 class QWidget;
@@ -30,12 +32,5 @@ QRect ChartBesideRecorder(const QRect& available, const QRect& recorder, int hea
 // two pixels over its status line (which starts at y = `statusTop`), so that neither the
 // main window's title bar nor its menus lie under it.
 QRect TileFrame(const QRect& client, int menuBottom, int statusTop);
-
-// The margins the window manager has drawn around a shown window; `assumed` when it has not
-// framed it (yet).
-QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed);
-
-// Gives a window the frame rectangle `frame`: its client area inside the margins.
-void SetWindowFrame(QWidget* w, const QRect& frame, const QMargins& margins);
 
 }  // namespace nodra

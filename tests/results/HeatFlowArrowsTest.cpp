@@ -141,3 +141,30 @@ TEST(HeatFlowArrows, CrossPatternTakesEveryOtherPoint) {
     const std::size_t half = DrawHeatFlowArrows(*P, S.view, S.arrows, S.colors, S.s.BackColor, false, true).segments.size();
     EXPECT_NEAR(static_cast<double>(half), all / 2.0, all * 0.1 + 1);
 }
+
+// A printed page shows the arrows of the window it is printed from: the spacing counts in the
+// window's client pixels, not in the page's far more numerous ones. The whole square lies in
+// both views, so both sample the same grid over it: with "Density" 80 in a 600-pixel window
+// K = 60 000/600 = 100 sample intervals, points at 50, 150, … 950: ten by ten arrows.
+TEST(HeatFlowArrows, PageDrawsTheWindowsArrows) {
+    auto P = OneDimensionalFlow(30);
+    PostState S = Fitted(*P, 600, 450);
+    S.arrows.ColorGroup = 1;
+    S.arrows.QNorm = 20;
+    const DrawList window = DrawHeatFlowArrows(*P, S.view, S.arrows, S.colors, S.s.BackColor, false, true);
+    ASSERT_EQ(window.segments.size(), 100u);
+
+    const ViewGeometry screen = S.view;
+    S.view.PostPrinting = true;
+    SetPixelArea(S.view, 4960, 7016);  // an A4 page at 600 dpi
+    SetViewWindow(S.view);
+    const DrawList page = DrawHeatFlowArrows(*P, S.view, S.arrows, S.colors, S.s.BackColor, false, true);
+    ASSERT_EQ(page.segments.size(), window.segments.size());
+    // Arrow by arrow at the same places of the model.
+    for (std::size_t k = 0; k < page.segments.size(); ++k) {
+        const ViewPoint a = ScreenToModel(screen, window.segments[k].x1, window.segments[k].y1);
+        const ViewPoint b = ScreenToModel(S.view, page.segments[k].x1, page.segments[k].y1);
+        EXPECT_NEAR(a.x, b.x, 0.005) << k;
+        EXPECT_NEAR(a.y, b.y, 0.005) << k;
+    }
+}

@@ -337,6 +337,52 @@ TEST(Legend, ColumnGivesEachLegendItsOwnHeight) {
     EXPECT_FALSE(none.showTemp || none.showMat);
 }
 
+// A low field (a tool panel above it) with the materials and the colour-coded arrows: 21
+// materials, the window's metrics (title button 26, button rows 20, lines 16). The column
+// asks for 30 + 30 + 2·16 + 20 = 112 for the q legend and 40 + 16 + 20 = 76 for the
+// materials: 188. At that height and above each legend reads: the q legend two bands or more,
+// each with its colour and its value, about the 0.8 of a line apart that the legend allows its
+// bands and rows (less what the division into whole pixels loses: 12 of 16); the materials at
+// least one swatch of that height with its name beside it.
+TEST(Legend, LowColumnKeepsBothLegendsReadable) {
+    LegendMetrics m;
+    m.titleButtonHeight = 26;
+    m.buttonRowHeight = 20;
+    m.labelHeight = 16;
+    Problem P;
+    P.TScaleSet = P.QScaleSet = true;
+    PostState S;
+    S.s.mode = FieldMode::Mat;
+    S.s.Qarr = true;
+    S.arrows.ColorGroup = 0;
+    S.colors.MatScaleMode = 4;
+    S.colors.NumMatRows = 21;
+    const int least = LegendColumnMinimumHeight(LayoutLegendColumn(P, S, 120, m), m);
+    EXPECT_EQ(least, 188);
+    for (int column : {188, 200, 240, 300}) {
+        SCOPED_TRACE(column);
+        const LegendColumnLayout L = LayoutLegendColumn(P, S, column, m);
+        ASSERT_TRUE(L.showTemp && L.showMat);
+        ASSERT_GE(L.temp.bands.size(), 2u);
+        for (std::size_t k = 0; k < L.temp.bands.size(); ++k) {
+            const LegendRow& b = L.temp.bands[k];
+            EXPECT_GE(b.height, m.labelHeight * 3 / 4);
+            EXPECT_GE(b.top, m.titleButtonHeight);
+            EXPECT_LE(b.top + b.height, L.tempHeight - m.buttonRowHeight);
+            if (k > 0) {
+                EXPECT_GE(L.temp.bands[k - 1].labelTop - b.labelTop, m.labelHeight * 3 / 4);
+            }
+        }
+        ASSERT_GE(L.mat.items.size(), 1u);
+        for (const LegendRow& r : L.mat.items) {
+            EXPECT_GE(r.height, m.labelHeight * 3 / 4);
+            EXPECT_LE(r.top + r.height, L.matHeight - m.buttonRowHeight);
+        }
+        EXPECT_LE(L.tempTop + L.tempHeight, L.matTop);
+        EXPECT_LE(L.matTop + L.matHeight, column);
+    }
+}
+
 // A title button taller than the 30 pixels the bands start at (a large legend font): the
 // bands start under it and keep their 30 pixels above the panel's foot. Panel 600, title 44:
 // h = 34, room 600 − 30 − 44 = 526; 526/(34·21) < 0.8 → int(526/27.2) = 19 bands of

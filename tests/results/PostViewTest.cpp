@@ -22,20 +22,48 @@ ViewGeometry ScreenView(int w, int h, double modelW = 2, double modelH = 1) {
 TEST(PostView, ClientAspectGivesTheVerticalViewWindow) {
     struct Case {
         int w, h;
-        double ymin, ymax;
+        double xmin, xmax, ymin, ymax;
     };
-    // a = height/width: ymin = −a − 0.03, ymax = a − 0.03; x always −0.8 .. 1.2.
-    const Case cases[] = {{400, 400, -1.03, 0.97}, {800, 400, -0.53, 0.47}, {300, 600, -2.03, 1.97}};
+    // a = height/width: ymin = −a − 0.03, ymax = a − 0.03 and x −0.8 .. 1.2 while a ≥ 0.8;
+    // a wider field keeps y −0.83 .. 0.77 and shows x 0.2 ± 0.8/a (square pixels): 800 × 400
+    // gives a = 0.5 and x −1.4 .. 1.8; 1000 × 200 gives a = 0.2 and x −3.8 .. 4.2.
+    const Case cases[] = {{400, 400, -0.8, 1.2, -1.03, 0.97},  {300, 600, -0.8, 1.2, -2.03, 1.97},
+                          {1000, 800, -0.8, 1.2, -0.83, 0.77}, {800, 400, -1.4, 1.8, -0.83, 0.77},
+                          {1000, 200, -3.8, 4.2, -0.83, 0.77}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.w) + "x" + std::to_string(c.h));
         const ViewGeometry V = ScreenView(c.w, c.h);
         EXPECT_NEAR(V.ymin, c.ymin, 1e-6);
         EXPECT_NEAR(V.ymax, c.ymax, 1e-6);
-        EXPECT_DOUBLE_EQ(V.xmin, -0.8);
-        EXPECT_DOUBLE_EQ(V.xmax, 1.2);
-        EXPECT_NEAR(V.PixPerUnitX, c.w / 2.0, 1e-9);
+        EXPECT_NEAR(V.xmin, c.xmin, 1e-6);
+        EXPECT_NEAR(V.xmax, c.xmax, 1e-6);
+        EXPECT_NEAR(V.PixPerUnitX, c.w / (c.xmax - c.xmin), 1e-3);
         EXPECT_NEAR(V.PixPerUnitY, c.h / (c.ymax - c.ymin), 1e-3);
     }
+}
+
+// Restore (a new view and its fit) shows the whole model in any field: low and wide under a
+// tool panel, tall and narrow in a small window, for sections wide, tall and square. Every
+// corner of the model rectangle lies at least 10 pixels inside the client area (a field is
+// at least 120 pixels high), with room for the boundary numbers beside the edges.
+TEST(PostView, FittedModelLiesInsideEveryField) {
+    const std::pair<int, int> clients[] = {{608, 210}, {608, 560}, {850, 180}, {420, 300}, {300, 600},
+                                           {1000, 120}, {760, 430}};
+    const std::pair<double, double> models[] = {{1.5, 1.5}, {0.3, 1.0}, {2.0, 1.0}, {3.0, 0.2}, {0.05, 1.2}};
+    for (const auto& [w, h] : clients)
+        for (const auto& [mw, mh] : models) {
+            SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h) + " model " + std::to_string(mw) + " x " +
+                         std::to_string(mh));
+            ViewGeometry V = ScreenView(w, h, mw, mh);
+            FitView(V, mw, mh);
+            for (const auto& [x, y] : {std::pair{0.0, 0.0}, {mw, 0.0}, {0.0, mh}, {mw, mh}}) {
+                const DevicePoint p = ModelToPixel(V, static_cast<float>(x), static_cast<float>(y));
+                EXPECT_GE(p.X, 10);
+                EXPECT_LE(p.X, w - 11);
+                EXPECT_GE(p.Y, 10);
+                EXPECT_LE(p.Y, h - 11);
+            }
+        }
 }
 
 TEST(PostView, ZeroSizeClientLeavesTheViewAsItWas) {

@@ -81,3 +81,17 @@ TEST(WindowFrames, FlowPlacesBreakRowsWhereTheNextBoxWouldPassTheEnd) {
     }
     EXPECT_TRUE(FlowPlaces({}, 100, 6).empty());
 }
+
+// The same three boxes 6 apart are 142 high below 206 pixels (three rows), 106 from 206 (the
+// last two share a row), 96 from 226 (the first two) and 60 from 312 (one row): a panel that
+// may be at most so high takes the narrowest of those widths, never less than it has.
+TEST(WindowFrames, FlowWidthFittingTakesTheNarrowestWidthThatIsLowEnough) {
+    const std::vector<QSize> boxes = {QSize(100, 40), QSize(120, 60), QSize(80, 30)};
+    struct Case {
+        int from, maxHeight, width;
+    };
+    const Case cases[] = {{100, 150, 100}, {100, 110, 206}, {100, 100, 226}, {100, 60, 312},
+                          {250, 110, 250}, {100, 50, 500}};
+    for (const Case& c : cases)
+        EXPECT_EQ(FlowWidthFitting(boxes, 6, c.from, 500, c.maxHeight), c.width) << c.from << " " << c.maxHeight;
+}
