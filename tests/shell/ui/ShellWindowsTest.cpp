@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -25,6 +26,7 @@
 #include <QProgressBar>
 #include <deque>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -553,6 +555,52 @@ TEST_F(ShellWindowsTest, ACloseAfterARefusedExitWritesTheWindowsAsTheyAreThen) {
     // Where it was moved to (give or take its frame), not where the refused Exit found it.
     EXPECT_GT(written.windows[6].Left, 300);
     EXPECT_GT(written.windows[6].Top, 200);
+}
+
+// A NODRA.DES of the data folder that cannot be written at the close (a folder, a link to a
+// file of the person's, a named pipe) is told in the box "Could not save file NODRA.DES..."
+// with the reason, and on standard error, while the program still runs: before the close
+// ends it, so the box waits for the person instead of going with the program. The name stays
+// what it was, and a file behind a link keeps its bytes.
+TEST_F(ShellWindowsTest, ADesktopFileThatCannotBeWrittenAtTheCloseSaysWhyBeforeTheProgramEnds) {
+    const std::string path = dataDir / "NODRA.DES";
+    std::size_t boxesBeforeTheEnd = 0;
+    // Made after the program's own wiring, as the program's end is.
+    QObject::connect(window.get(), &MainWindow::closed, window.get(), [&] { boxesBeforeTheEnd = h.infos.size(); });
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [&] { fs::create_directory(path); }, " is not a regular file (a folder); nothing was written to it."},
+        {"link to a file", [&] {
+             Touch(dataDir / "notes.txt", "mine");
+             fs::create_symlink("notes.txt", path);
+         }, " is a symbolic link (to notes.txt); nothing was written through it."},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+         " is not a regular file (a named pipe); nothing was written to it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        c.make();
+        const fs::file_type before = fs::symlink_status(path).type();
+        h.infos.clear();
+        boxesBeforeTheEnd = 0;
+        window->show();
+        P->DataSaved = true;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(window->close());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string text = std::string(kDesktopNotSaved) + "\n" + path + c.reason;
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0], text);
+        EXPECT_EQ(boxesBeforeTheEnd, 1u);
+        EXPECT_NE(err.find(text), std::string::npos) << err;
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+    }
+    EXPECT_EQ(ReadBytes(dataDir / "notes.txt"), "mine");
 }
 
 TEST_F(ShellWindowsTest, ARefusedCloseWritesNothing) {
