@@ -255,8 +255,8 @@ bool WriteLanguageChoice(const std::string& dataDir, bool useFiles, const std::s
                                          UpperCase(fs::path(langFileName).filename().string()), chartLanguage};
     const std::string path = (fs::path(dataDir) / kLanguageChoiceFile).string();
     std::string reason;
-    if (WriteTextLinesAtomic(path, lines, reason)) return true;
-    error = "Could not save file " + path + ". Make sure it is not write-protected!";
+    if (WriteTextLinesAtomic(path, lines, reason, NameOrigin::Own)) return true;
+    error = "Could not save file " + path + ". Make sure it is not write-protected!\n" + reason;
     return false;
 }
 

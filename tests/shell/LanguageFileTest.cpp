@@ -251,5 +251,9 @@ TEST_F(LanguageFileTest, NamesListsAndChoice) {
     ASSERT_TRUE(WriteLanguageChoice(dir.str(), false, "", "English", error));
     EXPECT_EQ(ReadLanguageChoice(dir.str()).flag, '0');
     EXPECT_FALSE(WriteLanguageChoice(dir / "missing/folder", true, "x", "y", error));
-    EXPECT_EQ(error, "Could not save file " + (dir / "missing/folder") + "/Default_Language.txt. Make sure it is not write-protected!");
+    // The box says why under its own words: here the folder is missing, nothing is protected.
+    const std::string said = "Could not save file " + (dir / "missing/folder") +
+                             "/Default_Language.txt. Make sure it is not write-protected!\n";
+    EXPECT_EQ(error.rfind(said, 0), 0u) << error;
+    EXPECT_NE(error.find("No such file or directory", said.size()), std::string::npos) << error;
 }
