@@ -24,7 +24,7 @@ std::vector<std::string> BmlLines(const std::vector<BitmapMaterialRow>& rows) {
 }
 
 bool WriteBmlFile(const std::string& path, const std::vector<BitmapMaterialRow>& rows, std::string& error) {
-    return WriteTextLinesAtomic(path, BmlLines(rows), error, TextSymbols::Kept);
+    return WriteTextLinesAtomic(path, BmlLines(rows), error, NameOrigin::Own, TextSymbols::Kept);
 }
 
 namespace {

@@ -20,6 +20,7 @@ std::string BmlNameFor(const std::string& path);
 std::vector<std::string> BmlLines(const std::vector<BitmapMaterialRow>& rows);
 // Writes through a temporary file; false with a reason when it could not be written (the
 // old file then stays whole).
+// The list beside a picture takes its name from the picture's: a name of the program's own.
 bool WriteBmlFile(const std::string& path, const std::vector<BitmapMaterialRow>& rows, std::string& error);
 
 struct BmlReadResult {

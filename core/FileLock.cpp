@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "core/TextFile.h"
+
 namespace nodra {
 
 FileLock::FileLock(std::string path) : lockPath_(std::move(path) + ".lock") {}
@@ -19,19 +21,13 @@ FileLock::~FileLock() { release(); }
 
 namespace {
 
-// Why the thing at the lock file's name cannot serve as one: empty when it is a regular file
-// of one name. Only a lock file of the program's own is written to and cut, so nothing of the
-// person's is emptied through a link, and nothing is opened that an open could wait on.
-std::string NotALockFile(const std::string& lockPath, const struct stat& st) {
-    const std::string start = "The lock file " + lockPath + " is ";
-    const std::string end = "; it is left as it is. Remove it when no job uses it.";
-    if (S_ISLNK(st.st_mode)) return start + "a symbolic link" + end;
-    if (S_ISDIR(st.st_mode)) return start + "a folder" + end;
-    if (S_ISFIFO(st.st_mode)) return start + "a named pipe" + end;
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return start + "a device" + end;
-    if (!S_ISREG(st.st_mode)) return start + "a socket" + end;
-    if (st.st_nlink > 1) return start + "also another file (a hard link to it)" + end;
-    return {};
+// Why the thing at the lock file's name cannot serve as one (`what` is it, as NoOwnFileAt or
+// NoOwnFileOpen tell it): empty when it is a regular file of one name. Only a lock file of the
+// program's own is written to and cut, so nothing of the person's is emptied through a link,
+// and nothing is opened that an open could wait on.
+std::string NotALockFile(const std::string& lockPath, const std::string& what) {
+    if (what.empty()) return what;
+    return "The lock file " + lockPath + " is " + what + "; it is left as it is. Remove it when no job uses it.";
 }
 
 }  // namespace
@@ -50,27 +46,18 @@ bool FileLock::acquire(double waitSeconds, std::string& error) {
                                              std::chrono::duration<double>(waitSeconds > 0 ? waitSeconds : 0));
     while (true) {
         // Looked at before it is opened: a pipe or device is never opened at all.
-        struct stat named {};
-        if (::lstat(lockPath_.c_str(), &named) == 0) {
-            error = NotALockFile(lockPath_, named);
-            if (!error.empty()) return false;
-        }
+        error = NotALockFile(lockPath_, NoOwnFileAt(lockPath_));
+        if (!error.empty()) return false;
         const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
         if (fd < 0) {
             const int err = errno;
-            if (err == ELOOP && ::lstat(lockPath_.c_str(), &named) == 0) error = NotALockFile(lockPath_, named);
+            if (err == ELOOP) error = NotALockFile(lockPath_, NoOwnFileAt(lockPath_));
             if (error.empty()) error = "Cannot make the lock file " + lockPath_ + ": " + std::strerror(err);
             return false;
         }
         // Checked again on what was opened: the name may have been given to another thing
         // between the look and the open.
-        struct stat opened {};
-        if (::fstat(fd, &opened) != 0) {
-            error = "Cannot make the lock file " + lockPath_ + ": " + std::strerror(errno);
-            ::close(fd);
-            return false;
-        }
-        error = NotALockFile(lockPath_, opened);
+        error = NotALockFile(lockPath_, NoOwnFileOpen(fd));
         if (!error.empty()) {
             ::close(fd);
             return false;
@@ -98,7 +85,7 @@ bool FileLock::acquire(double waitSeconds, std::string& error) {
         }
         // The holder before may have removed the lock file at the end of its turn: a lock on
         // a removed file guards nothing, as the next job makes a new one.
-        struct stat lockedFile {};
+        struct stat lockedFile {}, named {};
         if (::fstat(fd, &lockedFile) == 0 && ::lstat(lockPath_.c_str(), &named) == 0 &&
             lockedFile.st_dev == named.st_dev && lockedFile.st_ino == named.st_ino) {
             fd_ = fd;
@@ -159,16 +146,21 @@ std::string ReadNote(int fd) {
 
 }  // namespace
 
+std::string FileLock::Refusal(const std::string& path) {
+    const std::string lockPath = path + ".lock";
+    return NotALockFile(lockPath, NoOwnFileAt(lockPath));
+}
+
 std::string FileLock::note() const { return fd_ < 0 ? std::string() : ReadNote(fd_); }
 
 std::string FileLock::PeekNote(const std::string& path) {
     const std::string lockPath = path + ".lock";
     struct stat st {};
-    if (::lstat(lockPath.c_str(), &st) != 0 || !NotALockFile(lockPath, st).empty()) return {};
+    if (::lstat(lockPath.c_str(), &st) != 0 || !NoOwnFileAt(lockPath).empty()) return {};
     const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return {};
     std::string text;
-    if (::fstat(fd, &st) == 0 && NotALockFile(lockPath, st).empty()) text = ReadNote(fd);
+    if (NoOwnFileOpen(fd).empty()) text = ReadNote(fd);
     ::close(fd);
     return text;
 }

@@ -48,6 +48,10 @@ public:
     // The note in the lock file of `path` as it stands, read without taking the turn (a window
     // that only shows the file); empty when there is none or the lock file is not one.
     static std::string PeekNote(const std::string& path);
+    // Why the lock file of `path` cannot be taken whoever holds it (a link, a folder, a pipe, a
+    // device, a file of two names), told before a job runs that would need it; empty when it
+    // can be.
+    static std::string Refusal(const std::string& path);
     const std::string& lockPath() const { return lockPath_; }
 
 private:

@@ -16,7 +16,8 @@ bool WriteOutHeader(Problem& P, const std::string& folder, std::string& error) {
     title.resize(65, ' ');
     title += '*';
     const std::vector<std::string> lines{stars, title, stars, ""};
-    return WriteTextLinesAtomic(path, lines, error);
+    // Named by the data file, never by the person who opens it: not written through a link.
+    return WriteTextLinesAtomic(path, lines, error, NameOrigin::Own);
 }
 
 }  // namespace nodra

@@ -214,11 +214,73 @@ std::string NotARegularFileThere(const std::string& path) {
     return NonRegular(path, missing);
 }
 
-std::string NotAFileToReplace(const std::string& path) {
+std::string NotAFileToReplace(const std::string& path, NameOrigin origin) {
     bool missing = false;
     const std::string why = NonRegular(path, missing);
-    return why.empty() ? why : NothingWritten(why);
+    if (!why.empty()) return NothingWritten(why);
+    // A link to a file, or to nothing: what a name of the program's own must not be either.
+    std::error_code ec;
+    if (origin == NameOrigin::Own && fs::is_symlink(fs::symlink_status(path, ec))) {
+        const fs::path target = fs::read_symlink(path, ec);
+        return path + " is a symbolic link" + (ec ? std::string() : " (to " + target.string() + ")") +
+               "; nothing was written through it.";
+    }
+    return {};
 }
+
+#if defined(__unix__) || defined(__APPLE__)
+namespace {
+
+std::string NoOwnFile(const struct stat& st) {
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (!S_ISREG(st.st_mode)) return "a socket";
+    if (st.st_nlink > 1) return "also another file (a hard link to it)";
+    return {};
+}
+
+}  // namespace
+
+std::string NoOwnFileAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? NoOwnFile(st) : std::string();
+}
+
+std::string NoOwnFileOpen(int fd) {
+    struct stat st {};
+    return ::fstat(fd, &st) == 0 ? NoOwnFile(st) : std::string("a file that cannot be looked at");
+}
+
+int OpenOwnFileToWrite(const std::string& path, std::string& error) {
+    error.clear();
+    const auto refuse = [&](const std::string& what) {
+        error = path + " is " + what + "; it is left as it is.";
+        return -1;
+    };
+    // Looked at first, so that a pipe or a device is never opened at all; then what was opened
+    // is looked at again, as the name may have been given to another thing in between.
+    if (const std::string what = NoOwnFileAt(path); !what.empty()) return refuse(what);
+    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (const std::string what = NoOwnFileAt(path); !what.empty()) return refuse(what);
+        error = "Cannot write \"" + path + "\": " + systemMessage(err) + ".";
+        return -1;
+    }
+    if (const std::string what = NoOwnFileOpen(fd); !what.empty()) {
+        ::close(fd);
+        return refuse(what);
+    }
+    if (::ftruncate(fd, 0) != 0) {
+        error = "Cannot write \"" + path + "\": " + systemMessage(errno) + ".";
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+#endif
 
 namespace {
 
@@ -595,13 +657,14 @@ std::string FieldNotANumberRefusal(const std::string& path) {
            " was not written.";
 }
 
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error) {
-    return WriteFileAtomicInPieces(path, [bytes](const PutBytes& put) { return put(bytes); }, error);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error, NameOrigin origin) {
+    return WriteFileAtomicInPieces(path, [bytes](const PutBytes& put) { return put(bytes); }, error, {}, origin);
 }
 
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
                              std::string& error,
-                             const std::function<bool(const std::string& temp, std::string& error)>& naming) {
+                             const std::function<bool(const std::string& temp, std::string& error)>& naming,
+                             NameOrigin origin) {
     error.clear();
     fs::path target(path);
     if (target.filename().empty()) {
@@ -610,12 +673,14 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     }
     // A pipe, a device or a folder under the name stays what it is: a rename would put a
     // file in its place (as root also for /dev/null), and whoever reads the pipe would wait.
-    error = NotAFileToReplace(path);
+    error = NotAFileToReplace(path, origin);
     if (!error.empty()) return false;
     // Through a link to a file, that file is saved, as the windows' saves do: replacing the
-    // link would leave the file it names as it was and lose the link.
+    // link would leave the file it names as it was and lose the link. A name of the program's
+    // own is never a link here: one was refused above, and one put there since is replaced by
+    // the rename below, never written through.
     std::error_code linkEc;
-    if (fs::is_symlink(fs::symlink_status(target, linkEc))) {
+    if (origin == NameOrigin::Chosen && fs::is_symlink(fs::symlink_status(target, linkEc))) {
         fs::path real = fs::canonical(target, linkEc);
         if (!linkEc) target = std::move(real);
     }
@@ -702,7 +767,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     if (closed != 0) return fail(errno);
 
     // Checked again: a long save leaves time for a pipe to take the file's place.
-    if (error = NotAFileToReplace(target.string()); !error.empty()) {
+    if (error = NotAFileToReplace(target.string(), origin); !error.empty()) {
         std::error_code ignored;
         if (!temp.empty()) fs::remove(temp, ignored);
         return false;
@@ -722,8 +787,13 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
     return WriteFileAtomic(path, TextFileBytes(lines, symbols), error);
 }
 
-bool AppendTextLine(const std::string& path, const std::string& line, std::string* error) {
-    std::string why = NotAFileToReplace(path);
+bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines, std::string& error,
+                          NameOrigin origin, TextSymbols symbols) {
+    return WriteFileAtomic(path, TextFileBytes(lines, symbols), error, origin);
+}
+
+bool AppendTextLine(const std::string& path, const std::string& line, std::string* error, NameOrigin origin) {
+    std::string why = NotAFileToReplace(path, origin);
     const auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
         return false;
@@ -733,8 +803,16 @@ bool AppendTextLine(const std::string& path, const std::string& line, std::strin
 #if defined(__unix__) || defined(__APPLE__)
     // Opened without waiting, and only a regular file is written: a pipe put in the file's
     // place since the check above would otherwise hold the open, and a log line, for ever.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) return fail("Cannot write \"" + path + "\": " + systemMessage(errno) + ".");
+    // A name of the program's own is opened only as itself: a link put there since the check
+    // fails the open instead of leading it elsewhere.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | (origin == NameOrigin::Own ? O_NOFOLLOW : 0),
+                          0666);
+    if (fd < 0) {
+        const int err = errno;
+        if (err == ELOOP && !(why = NotAFileToReplace(path, origin)).empty()) return fail(why);
+        return fail("Cannot write \"" + path + "\": " + systemMessage(err) + ".");
+    }
     struct stat st {};
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         ::close(fd);

@@ -51,9 +51,32 @@ std::string NulInName(const std::string& name);
 // The same refusal of a name that is there and is something else than a regular file; empty
 // also when nothing is there (for callers that say "not found" in their own words).
 std::string NotARegularFileThere(const std::string& path);
+// Whose a file name is. A name the person typed or picked (`Chosen`) is saved as they mean
+// it: through a symbolic link to a file, that file is saved. A name the program chooses itself
+// (`Own`: its lists, logs and settings, its temporary and lock files, the names it makes from
+// the data file's or from another name the person gave) is never written through a link: a
+// folder unpacked from an archive may carry a link under any of those names, and nobody who
+// saves there means the file it leads to. A link there is refused and left as it is.
+enum class NameOrigin { Chosen, Own };
+
 // Why a save or a log must leave `path` alone: empty when nothing is there, or a regular file
 // or a link to one; else "PATH is not a regular file (a named pipe); nothing was written to it."
-std::string NotAFileToReplace(const std::string& path);
+// For a name of the program's own, also a symbolic link of any kind: "PATH is a symbolic link
+// (to TARGET); nothing was written through it."
+std::string NotAFileToReplace(const std::string& path, NameOrigin origin = NameOrigin::Chosen);
+// A file the program writes in place under a name of its own (a lock file, an archive while
+// it is packed) must be a regular file of a single name: written in place, anything else
+// writes through to another name (a symbolic or a hard link) or waits (a pipe). What stands at
+// `path` instead, looked at without following a link: "a symbolic link", "a folder", "a named
+// pipe", "a device", "a socket" or "also another file (a hard link to it)"; empty when it is
+// such a file, or nothing is there.
+std::string NoOwnFileAt(const std::string& path);
+// The same for a file already opened.
+std::string NoOwnFileOpen(int fd);
+// Opens such a file for writing, made when missing and emptied, never through a link and
+// never waiting: the descriptor, or -1 with `error` saying what is there ("PATH is a named
+// pipe; it is left as it is.") or why it cannot be opened.
+int OpenOwnFileToWrite(const std::string& path, std::string& error);
 
 // Reads a regular file of at most kind.maxBytes. False with `error` naming the file when it
 // is not a regular file, is larger than the limit of its kind, or cannot be read. A pipe or
@@ -114,11 +137,15 @@ bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);
 // `path` and renames it over `path`, so a failed save never destroys the previous file. False
 // with a reason on failure, also when `path` is there and is no regular file
 // (NotAFileToReplace), which stays as it was. Through a link to a file, the file it leads to is
-// saved.
+// saved when the name is `Chosen`; a name of the program's `Own` that is a link is refused.
 bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines,
                           std::string& error, TextSymbols symbols = TextSymbols::AsWords);
+// The same under a name whose origin is told (`Own`: a link there is refused).
+bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string>& lines, std::string& error,
+                          NameOrigin origin, TextSymbols symbols = TextSymbols::AsWords);
 // The same for raw bytes.
-bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error);
+bool WriteFileAtomic(const std::string& path, std::string_view bytes, std::string& error,
+                     NameOrigin origin = NameOrigin::Chosen);
 // The same with the bytes handed over in pieces, for a file too large to be built whole first:
 // `write` gives each piece to `put`; a false from either leaves the target as it was.
 using PutBytes = std::function<bool(std::string_view)>;
@@ -129,7 +156,8 @@ using PutBytes = std::function<bool(std::string_view)>;
 // leaves everything as it was.
 bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(const PutBytes& put)>& write,
                              std::string& error,
-                             const std::function<bool(const std::string& temp, std::string& error)>& naming = {});
+                             const std::function<bool(const std::string& temp, std::string& error)>& naming = {},
+                             NameOrigin origin = NameOrigin::Chosen);
 // Why a writer refused `path`: the problem holds an infinity or NaN (a diverged run), whose
 // text no reader of the program's files takes back.
 std::string NotANumberRefusal(const std::string& path);
@@ -141,8 +169,10 @@ bool ReadFileBytes(const std::string& path, std::string& bytes);
 void AppendUtf8(std::string& out, char32_t cp);
 // Appends one line (CR LF) to a text file, creating it when missing. False, with the reason
 // in `error` when given, when it cannot; a name that is no regular file is never opened for
-// writing and never waited on.
-bool AppendTextLine(const std::string& path, const std::string& line, std::string* error = nullptr);
+// writing and never waited on, and a name of the program's `Own` is never followed through a
+// symbolic link.
+bool AppendTextLine(const std::string& path, const std::string& line, std::string* error = nullptr,
+                    NameOrigin origin = NameOrigin::Chosen);
 
 // Finds a file that the program names itself in `folder`, ignoring the letter case of the
 // name. Returns the full path of the match, or folder/name when there is none.

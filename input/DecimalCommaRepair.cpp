@@ -22,8 +22,9 @@ namespace {
 std::string BackupName(const std::string& path) {
     for (int k = 1; k < 1000; ++k) {
         const std::string name = path + (k == 1 ? ".bak" : ".bak" + std::to_string(k));
+        // Whatever stands there counts as taken, a link to nothing as well.
         std::error_code ec;
-        if (!fs::exists(name, ec) && !ec) return name;
+        if (fs::symlink_status(name, ec).type() == fs::file_type::not_found) return name;
     }
     return {};
 }
@@ -82,7 +83,7 @@ bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes
     // file in one rename.
     std::string repaired = CommasToPoints(bytes), error;
     const std::string backup = BackupName(path);
-    if (backup.empty() || !WriteFileAtomic(backup, bytes, error) || !WriteFileAtomic(path, repaired, error)) {
+    if (backup.empty() || !WriteFileAtomic(backup, bytes, error, NameOrigin::Own) || !WriteFileAtomic(path, repaired, error)) {
         InfoBox(P, "The decimal commas could not be repaired. " + error);
         reason = "decimal commas, repair failed";
         return false;

@@ -308,11 +308,12 @@ std::string MaterialNamesBeyondDrawing(const Drawing& d) {
     return MaterialNamesBeyondRecord(names);
 }
 
-bool WriteDrawingFile(const Drawing& d, const DrawingFileInfo& info, const std::string& path, std::string& error) {
+bool WriteDrawingFile(const Drawing& d, const DrawingFileInfo& info, const std::string& path, std::string& error,
+                      NameOrigin origin) {
     // Each object names its material in a field of 50 bytes: a cut name would link it to
     // another material, or to none, when the drawing is read back.
     if (error = MaterialNamesBeyondDrawing(d); !error.empty()) return false;
-    return WriteFileAtomic(path, EncodeDrawingFile(d, info), error);
+    return WriteFileAtomic(path, EncodeDrawingFile(d, info), error, origin);
 }
 
 DrawingRead DecodeDrawingFile(const std::string& bytes, Drawing& out, DrawingFileInfo& info, std::string& reason,
@@ -527,13 +528,14 @@ bool AddDrawingFile(Problem& P, DrawingState& S, Materials& M, const std::string
     return true;
 }
 
-bool SaveDrawing(const Problem& P, const DrawingState& S, const std::string& path, std::string& error) {
+bool SaveDrawing(const Problem& P, const DrawingState& S, const std::string& path, std::string& error,
+                 NameOrigin origin) {
     DrawingFileInfo info;
     info.scaleFactor = P.ScaleFactor;
     info.unit = S.unit;
     info.ProductTag = S.ProductTag;
     info.CompileNumber = S.CompileNumber;
-    return WriteDrawingFile(S.drawing, info, path, error);
+    return WriteDrawingFile(S.drawing, info, path, error, origin);
 }
 
 }  // namespace nodra

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/TextFile.h"
 #include "preproc/Drawing.h"
 #include "preproc/Lengths.h"
 
@@ -50,8 +51,10 @@ std::string EncodeDrawingFile(const Drawing& d, const DrawingFileInfo& info);
 // field holds (MaterialNamesBeyondRecord), each by name. Empty when every name fits.
 std::string MaterialNamesBeyondDrawing(const Drawing& d);
 // Writes the file (temporary file, then renamed over `path`). False with a reason, also when
-// a material name does not fit (nothing is written then).
-bool WriteDrawingFile(const Drawing& d, const DrawingFileInfo& info, const std::string& path, std::string& error);
+// a material name does not fit (nothing is written then). `origin`: whether the person chose
+// the name, or the program made it (beside the data file, after it).
+bool WriteDrawingFile(const Drawing& d, const DrawingFileInfo& info, const std::string& path, std::string& error,
+                      NameOrigin origin = NameOrigin::Chosen);
 
 // Reads a file's bytes into `out` (replaced only on success). Refused: a newer major
 // version than `running` (the message in `reason`); Broken: a reason naming what is wrong.
@@ -98,7 +101,8 @@ bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path
 bool AddDrawingFile(Problem& P, DrawingState& S, Materials& M, const std::string& path);
 
 // Saves the drawing with the problem's scale factor and the unit in use.
-bool SaveDrawing(const Problem& P, const DrawingState& S, const std::string& path, std::string& error);
+bool SaveDrawing(const Problem& P, const DrawingState& S, const std::string& path, std::string& error,
+                 NameOrigin origin = NameOrigin::Chosen);
 
 // Clears the drawing for a new problem (Mynew without the view).
 void Mynew(DrawingState& S);

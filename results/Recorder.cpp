@@ -14,6 +14,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <optional>
 #include <span>
 #include <utility>
 
@@ -25,6 +26,7 @@
 #include "core/LangMenuText.h"
 #include "core/PointQuery.h"
 #include "core/Problem.h"
+#include "core/Report.h"
 #include "core/TextFile.h"
 
 namespace fs = std::filesystem;
@@ -354,7 +356,7 @@ RecValidation Recorder::ValidateSteps() {
     return r;
 }
 
-bool Recorder::SaveToFile(const std::string& path, std::string& error) {
+bool Recorder::SaveToFile(const std::string& path, std::string& error, NameOrigin origin) {
     std::string text;
     for (size_t k = 0; k < lines_.size(); ++k) {
         if (k) text += "\r\n";
@@ -362,9 +364,11 @@ bool Recorder::SaveToFile(const std::string& path, std::string& error) {
     }
     std::string bytes = Utf8ToCp1252(text);
     if (Cp1252ToUtf8(bytes) != text) bytes = "\xEF\xBB\xBF" + text;
-    if (!WriteFileAtomic(path, bytes, error)) return false;
+    if (!WriteFileAtomic(path, bytes, error, origin)) return false;
     RecFileName = path;
     modified = false;
+    readMark = MarkOfRecordFile(path);
+    loadNote.clear();
     return true;
 }
 
@@ -496,8 +500,9 @@ private:
 // there, so a backup put back, or rows cut and a line added by hand, are left as they are,
 // and a disk mounted again under another device number is mended all the same.
 // "writing NAME": the file is written whole through the temporary file NAME beside it.
-// "append D I L": the note of an earlier build; it named the file (device and inode), not
-// its bytes, so what it noted can no longer be told from a file put back since.
+// "append D I L": the note of an earlier build; it named the file (device D and inode I), not
+// its bytes, and the length L its rows went after. It is acted on as that build acted on it:
+// a longer file of that device and inode is cut back to L, any other is left as it is.
 // The sums are taken at every power of two of the rows' length up to 1 MiB: of what a job
 // killed part-way left, more than half (and at least its first MiB) is checked by a sum.
 constexpr std::size_t kBeforeBytes = 4096;
@@ -675,6 +680,8 @@ ReadRecordBytes ReadFromFd(int fd) {
 bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
     // Refused before anything is read: the editor's text stays as it was.
     if (!FitsEditor(path, error)) return false;
+    // Taken before the read: rows added while it reads make a later save ask.
+    RecordFileMark mark = MarkOfRecordFile(path);
     std::string bytes, why;
     if (!ReadFileBytes(path, kRecorderFileKind, bytes, why)) {
         std::error_code ec;
@@ -698,6 +705,8 @@ bool Recorder::LoadFromFile(const std::string& path, std::string& error) {
         bytes.resize(static_cast<std::size_t>(note.length));
     }
     loadedBytes = bytes.size();
+    mark.size = std::min<std::uintmax_t>(mark.size, loadedBytes);
+    readMark = mark;
     if (bytes.rfind("\xEF\xBB\xBF", 0) == 0)
         bytes.erase(0, 3);
     else
@@ -727,9 +736,45 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
         error = "The lock file " + turn.lockPath() +
                 " holds text that is not a note of this program; it is left as it is. Remove it when no job uses it.";
         return false;
-    case NoteKind::Earlier:
-        return leftAsItIs("may end in rows of a job that stopped while adding them, but its note does not say "
-                          "which bytes they were");
+    case NoteKind::Earlier: {
+        // The note of an earlier build names the file (device and inode) and the length its
+        // rows went after. That build cut a longer file of that device and inode back to the
+        // length, and so does this one; a file of another device or inode is left as it is.
+        unsigned long long device = 0, inode = 0, length = 0;
+        char end = 0;
+        if (std::sscanf(text.c_str(), "append %llu %llu %llu%c", &device, &inode, &length, &end) != 4 || end != '\n')
+            return leftAsItIs("may end in rows of a job that stopped while adding them, but its note cannot be read");
+        const RecordFileMark now = MarkOfRecordFile(path);
+        if (!now.exists) return turn.clearNote(error);
+        if (now.device != device || now.inode != inode)
+            return leftAsItIs("may end in rows of a job that stopped while adding them, but it is not the file the "
+                              "note of an earlier build names (device " + std::to_string(device) + ", inode " +
+                              std::to_string(inode) + "; it is device " + std::to_string(now.device) + ", inode " +
+                              std::to_string(now.inode) + " now): it was put back, copied or moved since, or its "
+                              "disk came back under another device number, so its end cannot be told from those "
+                              "rows");
+        repair.keptBytes = now.size;
+        if (now.size <= length) return turn.clearNote(error);
+        const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        struct stat st {};
+        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_ino) != inode ||
+            static_cast<std::uintmax_t>(st.st_dev) != device || ::ftruncate(fd, static_cast<off_t>(length)) != 0 ||
+            ::fsync(fd) != 0) {
+            error = "Cannot cut " + path + " back to the " + std::to_string(length) +
+                    " bytes it held before a job that ended while adding its rows: " +
+                    std::strerror(errno ? errno : EIO) + ".";
+            if (fd >= 0) ::close(fd);
+            return false;
+        }
+        ::close(fd);
+        repair.cutBytes = now.size - length;
+        repair.keptBytes = length;
+        repair.said = "The record file " + name + " ended in " + std::to_string(repair.cutBytes) +
+                      " bytes of a job that stopped while adding its rows; they were cut off, back to its " +
+                      std::to_string(repair.keptBytes) + " bytes, as the note of an earlier build in " + lockName +
+                      " names the file and that length.";
+        return turn.clearNote(error);
+    }
     case NoteKind::Garbled:
         return leftAsItIs("may end in rows of a job that stopped while adding them, but its note cannot be read");
     case NoteKind::Writing: {
@@ -958,6 +1003,51 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         return false;
     }
     return true;
+}
+
+namespace {
+
+// What became of the record file since the text was read from it, in words for the question.
+std::string ChangeOf(const RecordFileMark& read, const RecordFileMark& now) {
+    if (!now.exists) return "it is no longer there";
+    if (now.device == read.device && now.inode == read.inode && now.size > read.size)
+        return std::to_string(now.size - read.size) + " bytes were added to its end (the rows of a job)";
+    if (now.device == read.device && now.inode == read.inode)
+        return "it is " + std::to_string(read.size - now.size) + " bytes shorter";
+    return "another file was put in its place";
+}
+
+}  // namespace
+
+bool SaveRecordFileInTurn(Problem& P, Recorder& rec, const std::string& path, NameOrigin origin, double waitSeconds,
+                          std::string& repaired, std::string& error) {
+    repaired.clear();
+    error.clear();
+    // The text is the one read from this file (or saved to it): anything the file gained or
+    // lost since would be lost with the save. Another name was asked about by its dialog.
+    const bool ownFile = !rec.RecFileName.empty() && rec.RecFileName == path && rec.readMark.exists;
+    // The mark the person agreed to replace, once asked.
+    std::optional<RecordFileMark> agreed;
+    for (;;) {
+        FileLock turn(path);
+        if (!turn.acquire(waitSeconds, error)) return false;
+        RecordFileRepair repair;
+        if (!RepairRecordFile(turn, path, repair, error)) return false;
+        if (!repair.said.empty()) repaired += (repaired.empty() ? "" : " ") + repair.said;
+        const RecordFileMark now = MarkOfRecordFile(path);
+        // A file gone since loses nothing when it is written again.
+        if (!ownFile || !now.exists || now == rec.readMark || (agreed && now == *agreed))
+            return rec.SaveToFile(path, error, origin);
+        // Asked without holding the turn: jobs that end meanwhile add their rows, and the file
+        // is looked at again before it is replaced.
+        turn.release();
+        const std::string name = UpperCase(fs::path(path).filename().string());
+        const std::string question = "The record file " + name + " has changed since it was read here: " +
+                                     ChangeOf(rec.readMark, now) + ".\nReplace it with the text of this window? " +
+                                     "What it has gained since is then lost.";
+        if (Ask(P, question, Buttons::YesNo, Answer::No) != Answer::Yes) return false;
+        agreed = now;
+    }
 }
 
 Recorder& TheRecorder() {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "core/RecorderLists.h"
+#include "core/TextFile.h"
 #include "core/RunLoop.h"
 
 namespace nodra {
@@ -45,6 +46,16 @@ struct RecValidation {
     std::string status;     // the status line text
 };
 
+// Which file stands at a path and how long it is. A record file only ever grows at its end,
+// so two equal marks taken at different times say that nothing was added to it, and nothing
+// put in its place, in between.
+struct RecordFileMark {
+    bool exists = false;
+    std::uintmax_t device = 0, inode = 0, size = 0;
+    bool operator==(const RecordFileMark&) const = default;
+};
+RecordFileMark MarkOfRecordFile(const std::string& path);
+
 class Recorder {
 public:
     Recorder();
@@ -69,6 +80,9 @@ public:
     // a job that is adding them or ended while adding them); empty when it took all.
     std::uintmax_t loadedBytes = 0;
     std::string loadNote;
+    // RecFileName as it stood when the text was read from it or saved to it, its size the
+    // bytes the text holds of it; nothing (exists false) when the text came from no file.
+    RecordFileMark readMark;
     // The line cursor of the row reader (1-based).
     int RecLineNo = 1;
 
@@ -99,7 +113,7 @@ public:
     // The *.rec file: CR LF lines, Windows-1252, or UTF-8 with its byte-order mark when a
     // line holds a character that code page lacks. False with a reason. A file larger than
     // the editor holds (FitsEditor) is not loaded, and the text stays as it was.
-    bool SaveToFile(const std::string& path, std::string& error);
+    bool SaveToFile(const std::string& path, std::string& error, NameOrigin origin = NameOrigin::Chosen);
     bool LoadFromFile(const std::string& path, std::string& error);
     // Whether the file at `path` is small enough for the editor: at most
     // kRecorderFileKind.maxBytes bytes and kMaxRecorderFileLines lines. Otherwise false, with
@@ -127,15 +141,6 @@ private:
     bool rowWritten_ = false;
 };
 
-// Which file stands at a path and how long it is. A record file only ever grows at its end,
-// so two equal marks taken at different times say that nothing was added to it, and nothing
-// put in its place, in between.
-struct RecordFileMark {
-    bool exists = false;
-    std::uintmax_t device = 0, inode = 0, size = 0;
-    bool operator==(const RecordFileMark&) const = default;
-};
-RecordFileMark MarkOfRecordFile(const std::string& path);
 
 // Adds the lines of a run (`block`: what the recorder's text gained since the job started,
 // its first line the one InsertZero started) at the end of the record file at `path`, as
@@ -176,6 +181,21 @@ struct RecordFileRepair {
 // with a reason when the file cannot be cut back (the note then stays for the next job), or
 // the lock file holds text that is no note of the program's (it is left as it is).
 bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair& repair, std::string& error);
+
+// Seconds the recorder window waits for a job to end its turn on a record file before it says
+// why it cannot save: jobs hold the turn only while they add their rows.
+inline constexpr double kRecordWindowWaitSeconds = 10;
+
+// Saves the recorder's text to the record file at `path` in its turn, as jobs add their rows
+// in theirs: waits up to `waitSeconds` for the file's lock, mends what a job that stopped
+// while adding its rows left (RepairRecordFile; what it did is in `repaired`), and replaces a
+// file that changed since the text was read from it or saved to it (rows a job added since, a
+// file put in its place) only when the person says so to the question (Yes, No; No keeps the
+// file). A name other than the text's own file (Save As) was asked about by its dialog.
+// `origin`: whether the person chose the name. False with `error` set when the save failed,
+// and with `error` empty when the person kept the file.
+bool SaveRecordFileInTurn(Problem& P, Recorder& rec, const std::string& path, NameOrigin origin, double waitSeconds,
+                          std::string& repaired, std::string& error);
 
 // The program's recorder.
 Recorder& TheRecorder();

@@ -263,6 +263,9 @@ bool SaveRecordInTurn(Recorder& rec, const std::string& path, std::size_t mark, 
     RecordFileMark found;
     if (!AppendToRecordFile(path, block, nameLine, found, error, &turn)) return false;
     rec.RecFileName = loaded && *loaded == found ? path : std::string();
+    // The text is now the file's, rows of this job and all: a later save of the window sees
+    // only what comes after them as a change.
+    rec.readMark = rec.RecFileName.empty() ? RecordFileMark{} : MarkOfRecordFile(path);
     rec.modified = false;
     return true;
 }
@@ -648,7 +651,8 @@ std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
 
 bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error) {
     // An existing log is appended to whatever the letter case of its name.
-    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line, error);
+    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line, error,
+                          NameOrigin::Own);
 }
 
 bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
@@ -768,9 +772,12 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     std::size_t recMark = 0;
     std::optional<RecordFileMark> recLoaded;
     // A record file that is a pipe, a device, a folder or a link is refused before the run: its
-    // rows could never be added to it (they never go through a link into another file).
+    // rows could never be added to it (they never go through a link into another file). So is
+    // one whose lock file cannot serve (a pipe, a link, a file of two names): the rows are
+    // added only in their turn.
     std::string recRefusal = recPath.empty() ? std::string() : NotAFileToReplace(recPath);
     if (recRefusal.empty() && !recPath.empty()) recRefusal = RowsRefusedAt(recPath);
+    if (recRefusal.empty() && !recPath.empty()) recRefusal = FileLock::Refusal(recPath);
     if (opened && !recPath.empty() && recRefusal.empty()) {
         // A job asked for a record records, whatever the data file's "Record enabled" says.
         P.Opt.RecordEnabled = true;

@@ -64,7 +64,7 @@ bool SaveDefMatName(Problem& P, Materials& M, const std::string& dataDir, const 
                     const std::vector<MaterialFileRow>& rows) {
     std::string error;
     const std::string path = WithSlash(dataDir) + kDefaultMtlChoiceFile;
-    if (!WriteTextLinesAtomic(path, DefaultMtlChoiceLines(selected, rows), error, TextSymbols::Kept)) {
+    if (!WriteTextLinesAtomic(path, DefaultMtlChoiceLines(selected, rows), error, NameOrigin::Own, TextSymbols::Kept)) {
         // The system's reason follows: the folder may be missing or the disk full, not only
         // closed to writing.
         InfoBox(P, Text(747, "Could not write") + " " + kDefaultMtlChoiceFile + ". " +

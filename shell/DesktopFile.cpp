@@ -122,11 +122,13 @@ std::vector<std::string> DesktopFileLines(const DesktopLayout& layout) {
     return lines;
 }
 
-bool WriteDesktopFile(const std::string& path, const DesktopLayout& layout, std::string& error) {
-    std::string reason;
-    if (WriteTextLinesAtomic(path, DesktopFileLines(layout), reason)) return true;
+bool WriteDesktopFile(const std::string& path, const DesktopLayout& layout, std::string& error, NameOrigin origin,
+                      std::string* reason) {
+    std::string why;
+    if (WriteTextLinesAtomic(path, DesktopFileLines(layout), why, origin)) return true;
     // The message names NODRA.DES whatever the file is called.
     error = kDesktopNotSaved;
+    if (reason) *reason = why;
     return false;
 }
 

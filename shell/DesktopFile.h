@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TextFile.h"
+
 namespace nodra {
 
 inline constexpr const char* kDesktopFileName = "NODRA.DES";
@@ -92,8 +94,11 @@ private:
 std::vector<std::string> DesktopFileLines(const DesktopLayout& layout);
 
 // Writes the file (temporary file and rename). False with the information text of a failed
-// save in `error`.
-bool WriteDesktopFile(const std::string& path, const DesktopLayout& layout, std::string& error);
+// save in `error`, and the system's or the check's reason in `reason` when given. The file
+// the program writes at its close is a name of its `Own` (never written through a link); one
+// the person chose to save is `Chosen`.
+bool WriteDesktopFile(const std::string& path, const DesktopLayout& layout, std::string& error,
+                      NameOrigin origin = NameOrigin::Chosen, std::string* reason = nullptr);
 
 // What a desktop file holds. `windowLines` tells how many window lines were read as numbers;
 // when it is below 12, `badLine` is set and the lines after the bad one were not read.

@@ -326,7 +326,7 @@ bool WriteLanguageChoice(const std::string& dataDir, bool useFiles, const std::s
                                          UpperCase(fs::path(langFileName).filename().string()), chartLanguage};
     const std::string path = (fs::path(dataDir) / kLanguageChoiceFile).string();
     std::string reason;
-    if (WriteTextLinesAtomic(path, lines, reason)) return true;
+    if (WriteTextLinesAtomic(path, lines, reason, NameOrigin::Own)) return true;
     // Write protection is the usual cause and has the usual words; anything else (a pipe or a
     // folder by the name, a missing folder, a full disk) is said as it is.
     if (const std::string why = NotAFileToReplace(path); !why.empty())

@@ -88,8 +88,9 @@ bool CornerTemperature(const Problem& P, int c, int r, int& i, int& j, double& T
     return true;
 }
 
-bool Write(const std::string& path, const std::vector<std::string>& lines, std::string& error) {
-    return WriteTextLinesAtomic(path, lines, error);
+bool Write(const std::string& path, const std::vector<std::string>& lines, std::string& error,
+           NameOrigin origin = NameOrigin::Chosen) {
+    return WriteTextLinesAtomic(path, lines, error, origin);
 }
 
 // Asks before files that exist are replaced. The file dialog asked about the name typed; the
@@ -206,23 +207,46 @@ std::vector<std::string> MatlabCentreYLines(const Problem& P) {
     return lines;
 }
 
+std::string MatlabNameClash(const MatlabFiles& f) {
+    const std::string script = fs::path(f.script).filename().string();
+    for (const std::string* matrix : {&f.z, &f.x, &f.y}) {
+        const std::string name = fs::path(*matrix).filename().string();
+        // Compared as the program compares its file names, in any letter case: on a disk that
+        // does not tell them apart, t.z is T.Z.
+        if (UpperCase(name) == UpperCase(script))
+            return script + " cannot be the name of the MATLAB script: the export writes its matrix " + name +
+                   " under that name, which would replace the script. Choose a name ending in .M.";
+    }
+    return {};
+}
+
 bool WriteMatlabFiles(const Problem& P, const std::string& chosenPath, bool cornerNodes, std::string& error) {
     if (!HasCellModel(P)) {
         error = NoModelError(chosenPath);
         return false;
     }
     const MatlabFiles f = MatlabFileNames(chosenPath);
+    if (error = MatlabNameClash(f); !error.empty()) return false;
     if (!Write(f.script, MatlabScriptLines(f), error)) return false;
+    // The matrices' names are made from the script's: they are never written through a link.
+    constexpr NameOrigin own = NameOrigin::Own;
     if (cornerNodes)
-        return Write(f.z, MatlabCornerZLines(P), error) && Write(f.x, MatlabCornerXLines(P), error) &&
-               Write(f.y, MatlabCornerYLines(P), error);
-    return Write(f.z, MatlabCentreZLines(P), error) && Write(f.x, MatlabCentreXLines(P), error) &&
-           Write(f.y, MatlabCentreYLines(P), error);
+        return Write(f.z, MatlabCornerZLines(P), error, own) && Write(f.x, MatlabCornerXLines(P), error, own) &&
+               Write(f.y, MatlabCornerYLines(P), error, own);
+    return Write(f.z, MatlabCentreZLines(P), error, own) && Write(f.x, MatlabCentreXLines(P), error, own) &&
+           Write(f.y, MatlabCentreYLines(P), error, own);
 }
 
 bool ExportMatlab(Problem& P, const std::string& chosenPath) {
-    if (!MayExportField(P)) return false;
     const MatlabFiles f = MatlabFileNames(chosenPath);
+    if (const std::string clash = MatlabNameClash(f); !clash.empty()) {
+        // Refused before anything is asked or written; the status line keeps no word of an
+        // export that is not made.
+        host().status("");
+        ReportMessage(P, clash);
+        return false;
+    }
+    if (!MayExportField(P)) return false;
     if (!MayReplace(P, {f.script, f.z, f.x, f.y})) return false;
     // The status names the script as written, which a cut name or a name of several dots
     // makes other than base + ".M".

@@ -24,6 +24,9 @@ struct MatlabFiles {
     std::string script, z, x, y;  // full paths
 };
 MatlabFiles MatlabFileNames(const std::string& chosenPath);
+// Why the script cannot have the name chosen: it is the name of one of the matrices written
+// beside it (T.Z is the matrix of the script T.Z), which would replace it; empty when it can.
+std::string MatlabNameClash(const MatlabFiles& files);
 
 // The script's lines: figure, load of the three matrices, mesh plot and axis labels.
 std::vector<std::string> MatlabScriptLines(const MatlabFiles& files);

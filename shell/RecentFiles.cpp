@@ -1,6 +1,7 @@
 #include "shell/RecentFiles.h"
 
 #include <QFile>
+#include <QLibraryInfo>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QString>
@@ -8,6 +9,7 @@
 #include <algorithm>
 
 #include "core/TextFile.h"
+#include "shell/CalcDriver.h"
 
 namespace nodra {
 
@@ -21,14 +23,36 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
+std::vector<std::string> SettingsFilesToCheck(const std::string& userFolder, const std::string& systemFolder) {
+    // The program's own settings, organisation "QUIMBO", application "NODRA"; the CAD viewer
+    // reads the application's default settings, whose organisation is none (which Qt names
+    // "Unknown Organization") and whose application is the program's title. Each is read
+    // after the file of its application and then the one of its organisation.
+    const std::pair<const char*, const char*> settings[] = {{"QUIMBO", "NODRA"}, {"Unknown Organization", kApplicationTitle}};
+    std::vector<std::string> files;
+    for (const std::string& folder : {userFolder, systemFolder}) {
+        for (const auto& [organisation, application] : settings) {
+            const std::string own = folder + "/" + organisation + "/" + application + ".conf";
+            files.push_back(own);
+            // Qt's writer takes its turn on the user's file through a lock file beside it, and
+            // reads a lock file that is there already.
+            if (folder == userFolder) files.push_back(own + ".lock");
+            files.push_back(folder + "/" + organisation + ".conf");
+        }
+    }
+    return files;
+}
+
 std::string KeepSettingsFromNonRegularFiles() {
-    // Where QSettings keeps the user's settings of organisation "QUIMBO" on this system.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    for (const QString& name : {QStringLiteral("/QUIMBO/NODRA.conf"), QStringLiteral("/QUIMBO.conf")}) {
-        const std::string path = QFile::encodeName(folder + name).toStdString();
+    // Where QSettings keeps the user's and the system's settings on this system.
+    const std::string user =
+        QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString();
+    const std::string system = QFile::encodeName(QLibraryInfo::path(QLibraryInfo::SettingsPath)).toStdString();
+    for (const std::string& path : SettingsFilesToCheck(user, system)) {
         if (NotAFileToReplace(path).empty()) continue;
         static QTemporaryDir session;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, session.path());
+        QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, session.path());
         const std::string why = NotARegularFile(path);
         return why.substr(0, why.size() - 1) + "; the settings of this session are not kept.";
     }

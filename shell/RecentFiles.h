@@ -13,13 +13,18 @@ namespace nodra {
 
 inline constexpr int kMaxRecentFiles = 20;
 
-// Qt opens the user's settings files (the recent files, the update server) without caring
-// what they are: a pipe by the name of one would hold the program at its first setting for
-// ever, and a save would put a file in place of a device. When one of them is there as no
-// regular file, this session's settings are kept in a folder of their own, removed at the
-// end, and the reason is returned; empty when the settings files can be used. Called before
-// the first QSettings is made.
+// Qt opens the settings files without caring what they are: a pipe by the name of one would
+// hold the program at its first setting for ever (at start, where the windows read theirs),
+// and a save would put a file in place of a device. Every file the program's settings are read
+// from is looked at: the program's own (the recent files, the update server), the CAD
+// viewer's (the application's default settings), the files of their organisations, each in
+// the user's and in the system's settings folder, and the lock file Qt's writer opens beside
+// the user's. When one of them is there as no regular file, this session's settings are kept
+// in a folder of their own, removed at the end, and the reason is returned; empty when the
+// settings files can be used. Called before the first QSettings is made.
 std::string KeepSettingsFromNonRegularFiles();
+// The files it looks at, in that order, for a user folder and a system folder.
+std::vector<std::string> SettingsFilesToCheck(const std::string& userFolder, const std::string& systemFolder);
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 
 class RecentFileList {

@@ -122,7 +122,7 @@ std::string TemperatureFieldText(const Problem& P) {
     return std::string(text.data(), length);
 }
 
-bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error) {
+bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error, NameOrigin origin) {
     if (!HasCellModel(P)) {
         error = "There is no cell model whose temperatures could be written to " + path + ".";
         return false;
@@ -137,7 +137,7 @@ bool WriteTemperatureField(const Problem& P, const std::string& path, std::strin
             }
     FieldBuffer text;
     const std::size_t length = FormatTemperatureField(P, text);
-    return WriteFileAtomic(path, std::string_view(text.data(), length), error);
+    return WriteFileAtomic(path, std::string_view(text.data(), length), error, origin);
 }
 
 bool SaveTemperatureField(Problem& P, const std::string& path) {

@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/TextFile.h"
+
 namespace nodra {
 
 struct Problem;
@@ -17,8 +19,10 @@ std::string TemperatureFieldText(const Problem& P);
 
 // Writes the field of the current model to `path` (temporary file, then renamed). False with
 // a reason when there is no cell model, an inside cell holds no finite temperature (a diverged
-// run) or the file cannot be written; the file on disk is then left as it was.
-bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error);
+// run) or the file cannot be written; the file on disk is then left as it was. `origin`: the
+// person's own choice of name, or the field beside the data file named after it.
+bool WriteTemperatureField(const Problem& P, const std::string& path, std::string& error,
+                           NameOrigin origin = NameOrigin::Chosen);
 // The same for the menu command, the close question and the batch job: a failure is reported
 // to the user.
 bool SaveTemperatureField(Problem& P, const std::string& path);

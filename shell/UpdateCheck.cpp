@@ -3,9 +3,10 @@
 #include <sys/stat.h>
 
 #include <QIODevice>
-#include <QNetworkAccessManager>
 #include <QNetworkReply>
-#include <QNetworkRequest>
+#include <QSslSocket>
+#include <QTcpSocket>
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -153,6 +154,10 @@ std::vector<std::string> DownloadedReport(const std::string& file, const std::st
             " - Replace the old files with the new ones."};
 }
 
+std::vector<std::string> KeptReport(const std::string& file, const std::string& folder) {
+    return {"", " - Not saved: " + file + " in " + folder + " was kept as it was."};
+}
+
 std::string SaveUpdateFile(Problem& P, const std::string& received, const std::string& name,
                            const std::string& folder, std::string& error) {
     error.clear();
@@ -197,36 +202,34 @@ QString Seconds(int ms) { return QString::number(ms / 1000.0) + QStringLiteral("
 
 }  // namespace
 
-UpdateClient::UpdateClient(QObject* parent) : QObject(parent), manager_(new QNetworkAccessManager(this)) {
+UpdateClient::UpdateClient(QObject* parent) : QObject(parent) {
     silence_.setSingleShot(true);
     total_.setSingleShot(true);
     connect(&silence_, &QTimer::timeout, this, [this] {
-        if (!reply_) return;
-        stop(answered_ ? HostOf(reply_->url()) + QStringLiteral(" stopped answering: nothing came for ") +
-                             Seconds(limits_.silenceMs) + QLatin1Char('.')
-                       : HostOf(reply_->url()) + QStringLiteral(" did not answer within ") + Seconds(limits_.silenceMs) +
-                             QLatin1Char('.'));
+        if (!busy_) return;
+        end(UpdateReply::Outcome::Failed,
+            answered_ ? HostOf(url_) + QStringLiteral(" stopped answering: nothing came for ") +
+                            Seconds(limits_.silenceMs) + QLatin1Char('.')
+                      : HostOf(url_) + QStringLiteral(" did not answer within ") + Seconds(limits_.silenceMs) +
+                            QLatin1Char('.'),
+            QNetworkReply::TimeoutError);
     });
     connect(&total_, &QTimer::timeout, this, [this] {
-        if (!reply_) return;
-        stop(answered_ ? HostOf(reply_->url()) + QStringLiteral(" did not send its whole answer within ") +
-                             Seconds(totalMs_) + QLatin1Char('.')
-                       : HostOf(reply_->url()) + QStringLiteral(" did not answer within ") + Seconds(totalMs_) +
-                             QLatin1Char('.'));
+        if (!busy_) return;
+        end(UpdateReply::Outcome::Failed,
+            answered_ ? HostOf(url_) + QStringLiteral(" did not send its whole answer within ") + Seconds(totalMs_) +
+                            QLatin1Char('.')
+                      : HostOf(url_) + QStringLiteral(" did not answer within ") + Seconds(totalMs_) +
+                            QLatin1Char('.'),
+            QNetworkReply::TimeoutError);
     });
 }
 
 UpdateClient::~UpdateClient() {
     // Nobody is left to hear how the request ended.
     done_ = nullptr;
-    if (reply_) {
-        reply_->disconnect(this);
-        reply_->abort();
-        delete reply_;
-    }
+    dropSocket();
 }
-
-bool UpdateClient::busy() const { return !reply_.isNull(); }
 
 void UpdateClient::get(const QUrl& url, Done done, Redirected redirected) {
     start(url, nullptr, limits_.versionBytes, limits_.checkMs, std::move(done), std::move(redirected), {});
@@ -239,120 +242,365 @@ void UpdateClient::download(const QUrl& url, QIODevice* sink, Done done, Redirec
 
 void UpdateClient::start(const QUrl& url, QIODevice* sink, qint64 maxBytes, int totalMs, Done done,
                          Redirected redirected, Progress progress) {
-    if (reply_) return;
+    if (busy_) return;
+    busy_ = true;
     sink_ = sink;
     maxBytes_ = maxBytes;
     totalMs_ = totalMs;
-    body_.clear();
-    received_ = 0;
-    answered_ = false;
-    canceled_ = false;
-    stopped_.clear();
+    redirects_ = 0;
     done_ = std::move(done);
     redirected_ = std::move(redirected);
     progress_ = std::move(progress);
-
-    QNetworkRequest request(url);
-    // A redirect may not leave HTTPS for plain HTTP.
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-    QNetworkReply* reply = manager_->get(request);
-    reply_ = reply;
-    connect(reply, &QNetworkReply::metaDataChanged, this, [this, reply] {
-        answered_ = true;
-        silence_.start(limits_.silenceMs);
-        // A server that announces more than the request may take is refused before it sends it.
-        bool known = false;
-        const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-        if (known && length > maxBytes_)
-            stop(HostOf(reply->url()) + QStringLiteral(" offers ") + KiB(length) + QStringLiteral(", more than the ") +
-                 KiB(maxBytes_) + QStringLiteral(" this request may take."));
-    });
-    connect(reply, &QNetworkReply::readyRead, this, &UpdateClient::take);
-    connect(reply, &QNetworkReply::redirected, this, [this](const QUrl& next) {
-        // Another server is asked now; it has said nothing yet.
-        answered_ = false;
-        if (redirected_) redirected_(next);
-    });
-    connect(reply, &QNetworkReply::downloadProgress, this, [this](qint64 received, qint64 total) {
-        if (progress_ && reply_) progress_(received, total);
-    });
-    connect(reply, &QNetworkReply::finished, this, &UpdateClient::finish);
-    silence_.start(limits_.silenceMs);
     total_.start(totalMs);
+    ask(url);
+}
+
+void UpdateClient::ask(const QUrl& url) {
+    dropSocket();
+    url_ = url;
+    head_.clear();
+    headDone_ = false;
+    status_ = 0;
+    reason_.clear();
+    length_ = -1;
+    chunked_ = false;
+    chunkPart_ = ChunkPart::Size;
+    chunkLine_.clear();
+    chunkLeft_ = 0;
+    body_.clear();
+    received_ = 0;
+    answered_ = false;
+    silence_.start(limits_.silenceMs);
+
+    const bool tls = url.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0;
+    if (tls && !QSslSocket::supportsSsl()) {
+        // Later, as any other failure comes: whoever asked has not finished asking yet.
+        QTimer::singleShot(0, this, [this, url] {
+            if (busy_ && url_ == url)
+                end(UpdateReply::Outcome::Failed, QStringLiteral("This system offers no TLS for HTTPS."),
+                    QNetworkReply::SslHandshakeFailedError);
+        });
+        return;
+    }
+    QTcpSocket* socket = tls ? new QSslSocket(this) : new QTcpSocket(this);
+    socket_ = socket;
+    // Read a piece at a time: what the server sends waits in the system until it is taken.
+    socket->setReadBufferSize(64 * 1024);
+    const auto sendRequest = [this, socket] {
+        QByteArray target = url_.path(QUrl::FullyEncoded).toLatin1();
+        if (target.isEmpty()) target = "/";
+        if (url_.hasQuery()) target += '?' + url_.query(QUrl::FullyEncoded).toLatin1();
+        QByteArray host = url_.host(QUrl::FullyEncoded).toLatin1();
+        if (host.contains(':')) host = '[' + host + ']';
+        const int defaultPort = socket->inherits("QSslSocket") ? 443 : 80;
+        if (url_.port(defaultPort) != defaultPort) host += ':' + QByteArray::number(url_.port());
+        socket->write("GET " + target + " HTTP/1.1\r\nHost: " + host + "\r\nUser-Agent: NODRA/" + kCurrentVersionText +
+                      "\r\nAccept: */*\r\nAccept-Encoding: identity\r\nConnection: close\r\n\r\n");
+    };
+    connect(socket, &QTcpSocket::readyRead, this, &UpdateClient::take);
+    connect(socket, &QTcpSocket::disconnected, this, &UpdateClient::closedByServer);
+    connect(socket, &QTcpSocket::errorOccurred, this, &UpdateClient::socketFailed);
+    if (tls) {
+        auto* ssl = static_cast<QSslSocket*>(socket);
+        connect(ssl, &QSslSocket::encrypted, this, sendRequest);
+        ssl->connectToHostEncrypted(url.host(), static_cast<quint16>(url.port(443)));
+    } else {
+        connect(socket, &QTcpSocket::connected, this, sendRequest);
+        socket->connectToHost(url.host(), static_cast<quint16>(url.port(80)));
+    }
 }
 
 void UpdateClient::take() {
-    if (!reply_ || !stopped_.isEmpty()) return;
-    answered_ = true;
-    silence_.start(limits_.silenceMs);
-    // Read in pieces so that nothing larger than a piece is held, whatever the server sends.
-    char piece[64 * 1024];
-    for (;;) {
-        const qint64 n = reply_->read(piece, sizeof piece);
+    // Each pass takes what the socket holds (at most its read buffer): the server cannot keep
+    // this loop going, whatever it sends.
+    while (busy_ && socket_ && socket_->bytesAvailable() > 0) {
+        if (!answered_) answered_ = true;
+        silence_.start(limits_.silenceMs);
+        if (!headDone_) {
+            if (!takeHead()) return;
+            continue;
+        }
+        char piece[64 * 1024];
+        const qint64 n = socket_->read(piece, sizeof piece);
         if (n <= 0) break;
-        if (received_ + n > maxBytes_) {
-            stop(HostOf(reply_->url()) + QStringLiteral(" sent more than the ") + KiB(maxBytes_) +
-                 QStringLiteral(" this request may take."));
-            return;
-        }
-        if (sink_) {
-            if (sink_->write(piece, n) != n) {
-                stop(QStringLiteral("Cannot write the received data: ") + sink_->errorString());
-                return;
-            }
-        } else {
-            body_.append(piece, n);
-        }
-        received_ += n;
+        if (!takeBody(piece, n)) return;
     }
 }
 
-void UpdateClient::stop(const QString& why) {
-    if (!reply_ || !stopped_.isEmpty()) return;
-    stopped_ = why;
-    reply_->abort();
+bool UpdateClient::takeHead() {
+    // Byte by byte up to the blank line: what follows it is the body's, and stays in the socket.
+    char c = 0;
+    while (socket_->getChar(&c)) {
+        head_ += c;
+        if (head_.size() > kMaxHeadBytes) {
+            stop(HostOf(url_) + QStringLiteral(" sent header lines without end (more than ") + KiB(kMaxHeadBytes) +
+                 QStringLiteral(")."));
+            return false;
+        }
+        if (c != '\n' || !(head_.endsWith("\n\r\n") || head_.endsWith("\n\n"))) continue;
+        // The head is whole.
+        const QList<QByteArray> lines = head_.split('\n');
+        const QList<QByteArray> status = lines.front().trimmed().split(' ');
+        bool ok = false;
+        status_ = status.size() >= 2 && status[0].startsWith("HTTP/1.") ? status[1].toInt(&ok) : 0;
+        if (!ok || status_ < 100 || status_ > 999) {
+            end(UpdateReply::Outcome::Failed, HostOf(url_) + QStringLiteral(" did not answer in HTTP."),
+                QNetworkReply::ProtocolFailure);
+            return false;
+        }
+        reason_ = QString::fromLatin1(lines.front().trimmed().mid(status[0].size() + status[1].size() + 2));
+        if (status_ < 200) {
+            // An interim answer ("100 Continue"): the real one follows.
+            head_.clear();
+            continue;
+        }
+        QByteArray location;
+        for (qsizetype k = 1; k < lines.size(); ++k) {
+            const QByteArray line = lines[k].trimmed();
+            const qsizetype colon = line.indexOf(':');
+            if (colon <= 0) continue;
+            const QByteArray name = line.left(colon).trimmed().toLower(), value = line.mid(colon + 1).trimmed();
+            if (name == "content-length" && length_ < 0) {
+                bool number = false;
+                length_ = value.toLongLong(&number);
+                if (!number || length_ < 0) {
+                    end(UpdateReply::Outcome::Failed,
+                        HostOf(url_) + QStringLiteral(" announced a length that is no number: ") +
+                            QString::fromLatin1(value) + QLatin1Char('.'),
+                        QNetworkReply::ProtocolFailure);
+                    return false;
+                }
+            } else if (name == "transfer-encoding") {
+                chunked_ = value.toLower().endsWith("chunked");
+            } else if (name == "location") {
+                location = value;
+            }
+        }
+        if (chunked_) length_ = -1;
+        head_.clear();
+        head_.squeeze();
+        headDone_ = true;
+
+        if ((status_ == 301 || status_ == 302 || status_ == 303 || status_ == 307 || status_ == 308) &&
+            !location.isEmpty()) {
+            const QUrl next = url_.resolved(QUrl::fromEncoded(location));
+            const QString scheme = next.scheme().toLower();
+            if (++redirects_ > kMaxRedirects) {
+                end(UpdateReply::Outcome::Failed,
+                    HostOf(url_) + QStringLiteral(" sent more than ") + QString::number(kMaxRedirects) +
+                        QStringLiteral(" redirects."),
+                    QNetworkReply::TooManyRedirectsError);
+                return false;
+            }
+            if ((scheme != QLatin1String("https") && scheme != QLatin1String("http")) || next.host().isEmpty() ||
+                (url_.scheme().compare(QLatin1String("https"), Qt::CaseInsensitive) == 0 &&
+                 scheme != QLatin1String("https"))) {
+                end(UpdateReply::Outcome::Failed,
+                    HostOf(url_) + QStringLiteral(" redirects to an address that is not asked: ") +
+                        next.toString() + QLatin1Char('.'),
+                    QNetworkReply::InsecureRedirectError);
+                return false;
+            }
+            // Another server is asked now; it has said nothing yet.
+            if (redirected_) redirected_(next);
+            if (busy_) ask(next);
+            return false;
+        }
+        if (status_ >= 300) {
+            int code = QNetworkReply::UnknownContentError;
+            switch (status_) {
+            case 401: code = QNetworkReply::AuthenticationRequiredError; break;
+            case 403: code = QNetworkReply::ContentAccessDenied; break;
+            case 404: code = QNetworkReply::ContentNotFoundError; break;
+            case 405: code = QNetworkReply::ContentOperationNotPermittedError; break;
+            case 409: code = QNetworkReply::ContentConflictError; break;
+            case 410: code = QNetworkReply::ContentGoneError; break;
+            case 500: code = QNetworkReply::InternalServerError; break;
+            case 501: code = QNetworkReply::OperationNotImplementedError; break;
+            case 503: code = QNetworkReply::ServiceUnavailableError; break;
+            default:
+                if (status_ >= 500) code = QNetworkReply::UnknownServerError;
+                break;
+            }
+            end(UpdateReply::Outcome::Failed,
+                QStringLiteral("Error transferring ") + url_.toString() + QStringLiteral(" - server replied: ") +
+                    (reason_.isEmpty() ? QString::number(status_) : reason_),
+                code);
+            return false;
+        }
+        // A server that announces more than the request may take is refused before it sends it.
+        if (length_ > maxBytes_) {
+            stop(HostOf(url_) + QStringLiteral(" offers ") + KiB(length_) + QStringLiteral(", more than the ") +
+                 KiB(maxBytes_) + QStringLiteral(" this request may take."));
+            return false;
+        }
+        if (progress_) progress_(0, length_);
+        if (length_ == 0) {
+            end(UpdateReply::Outcome::Ok, QString());
+            return false;
+        }
+        return true;
+    }
+    return true;
+}
+
+bool UpdateClient::keep(const char* data, qint64 n) {
+    if (received_ + n > maxBytes_) {
+        stop(HostOf(url_) + QStringLiteral(" sent more than the ") + KiB(maxBytes_) +
+             QStringLiteral(" this request may take."));
+        return false;
+    }
+    if (sink_) {
+        if (sink_->write(data, n) != n) {
+            stop(QStringLiteral("Cannot write the received data: ") + sink_->errorString());
+            return false;
+        }
+    } else {
+        body_.append(data, n);
+    }
+    received_ += n;
+    if (progress_) progress_(received_, length_);
+    return true;
+}
+
+bool UpdateClient::takeBody(const char* data, qint64 n) {
+    if (!chunked_) {
+        if (length_ >= 0 && received_ + n > length_) n = length_ - received_;  // nothing past the end
+        if (!keep(data, n)) return false;
+        if (length_ >= 0 && received_ == length_) {
+            end(UpdateReply::Outcome::Ok, QString());
+            return false;
+        }
+        return true;
+    }
+    // Chunked: a size line in hexadecimal, that many bytes and a line end, again; a size of 0
+    // ends the body, after trailing header lines and a blank line.
+    for (qint64 k = 0; k < n;) {
+        switch (chunkPart_) {
+        case ChunkPart::Size:
+        case ChunkPart::Trailer: {
+            const char c = data[k++];
+            chunkLine_ += c;
+            if (chunkLine_.size() > 1024 || (chunkPart_ == ChunkPart::Trailer && head_.size() > kMaxHeadBytes)) {
+                end(UpdateReply::Outcome::Failed, HostOf(url_) + QStringLiteral(" sent a chunk line without end."),
+                    QNetworkReply::ProtocolFailure);
+                return false;
+            }
+            if (c != '\n') break;
+            const QByteArray line = chunkLine_.trimmed();
+            chunkLine_.clear();
+            if (chunkPart_ == ChunkPart::Trailer) {
+                head_ += line;
+                if (line.isEmpty()) {
+                    chunkPart_ = ChunkPart::Done;
+                    end(UpdateReply::Outcome::Ok, QString());
+                    return false;
+                }
+                break;
+            }
+            bool ok = false;
+            chunkLeft_ = line.left(line.indexOf(';') < 0 ? line.size() : line.indexOf(';')).trimmed().toLongLong(&ok, 16);
+            if (!ok || chunkLeft_ < 0) {
+                end(UpdateReply::Outcome::Failed, HostOf(url_) + QStringLiteral(" sent a chunk size that is no number."),
+                    QNetworkReply::ProtocolFailure);
+                return false;
+            }
+            chunkPart_ = chunkLeft_ == 0 ? ChunkPart::Trailer : ChunkPart::Data;
+            break;
+        }
+        case ChunkPart::Data: {
+            const qint64 take = std::min(chunkLeft_, n - k);
+            if (!keep(data + k, take)) return false;
+            k += take;
+            chunkLeft_ -= take;
+            if (chunkLeft_ == 0) chunkPart_ = ChunkPart::DataEnd;
+            break;
+        }
+        case ChunkPart::DataEnd:
+            if (data[k++] == '\n') chunkPart_ = ChunkPart::Size;
+            break;
+        case ChunkPart::Done: return false;
+        }
+    }
+    return true;
+}
+
+void UpdateClient::closedByServer() {
+    if (!busy_ || !socket_) return;
+    take();  // what came before the end
+    if (!busy_) return;
+    if (!headDone_) {
+        end(UpdateReply::Outcome::Failed,
+            answered_ ? HostOf(url_) + QStringLiteral(" closed the connection before its answer was whole.")
+                      : HostOf(url_) + QStringLiteral(" closed the connection without answering."),
+            QNetworkReply::RemoteHostClosedError);
+    } else if (chunked_ || length_ >= 0) {
+        end(UpdateReply::Outcome::Failed,
+            chunked_ ? HostOf(url_) + QStringLiteral(" ended its answer after ") + QString::number(received_) +
+                           QStringLiteral(" bytes, before its last chunk.")
+                     : HostOf(url_) + QStringLiteral(" announced ") + QString::number(length_) +
+                           QStringLiteral(" bytes and sent ") + QString::number(received_) + QLatin1Char('.'),
+            QNetworkReply::RemoteHostClosedError);
+    } else {
+        // Without a length, the end of the connection is the end of the answer.
+        end(UpdateReply::Outcome::Ok, QString());
+    }
+}
+
+void UpdateClient::socketFailed() {
+    if (!busy_ || !socket_) return;
+    const QAbstractSocket::SocketError error = socket_->error();
+    // A server that closes the connection after its answer, as asked: its end is read there.
+    if (error == QAbstractSocket::RemoteHostClosedError) return;
+    int code = QNetworkReply::UnknownNetworkError;
+    switch (error) {
+    case QAbstractSocket::ConnectionRefusedError: code = QNetworkReply::ConnectionRefusedError; break;
+    case QAbstractSocket::HostNotFoundError: code = QNetworkReply::HostNotFoundError; break;
+    case QAbstractSocket::SocketTimeoutError: code = QNetworkReply::TimeoutError; break;
+    case QAbstractSocket::SslHandshakeFailedError: code = QNetworkReply::SslHandshakeFailedError; break;
+    case QAbstractSocket::ProxyConnectionRefusedError: code = QNetworkReply::ProxyConnectionRefusedError; break;
+    case QAbstractSocket::ProxyNotFoundError: code = QNetworkReply::ProxyNotFoundError; break;
+    case QAbstractSocket::ProxyAuthenticationRequiredError:
+        code = QNetworkReply::ProxyAuthenticationRequiredError;
+        break;
+    default: break;
+    }
+    end(UpdateReply::Outcome::Failed, socket_->errorString(), code);
 }
 
 void UpdateClient::cancel() {
-    if (!reply_) return;
-    canceled_ = true;
-    stop(QStringLiteral("Canceled."));
+    if (!busy_) return;
+    end(UpdateReply::Outcome::Canceled, QStringLiteral("Canceled."));
 }
 
-void UpdateClient::finish() {
-    QNetworkReply* reply = reply_;
-    if (!reply) return;
-    if (stopped_.isEmpty() && reply->error() == QNetworkReply::NoError) {
-        take();  // the last piece may come with the end
-        if (reply_ != reply) return;
-    }
+void UpdateClient::dropSocket() {
+    if (!socket_) return;
+    // Closed at once, whatever it was doing; nothing more is read from it.
+    QTcpSocket* socket = socket_;
+    socket_ = nullptr;
+    socket->disconnect(this);
+    socket->abort();
+    socket->deleteLater();
+}
+
+void UpdateClient::end(UpdateReply::Outcome outcome, const QString& error, int code) {
+    if (!busy_) return;
     silence_.stop();
     total_.stop();
+    dropSocket();
     UpdateReply r;
-    r.url = reply->url();
+    r.outcome = outcome;
+    r.url = url_;
     r.bytes = received_;
-    bool known = false;
-    const qint64 length = reply->header(QNetworkRequest::ContentLengthHeader).toLongLong(&known);
-    if (canceled_) {
-        r.outcome = UpdateReply::Outcome::Canceled;
-        r.error = stopped_;
-    } else if (!stopped_.isEmpty()) {
-        r.error = stopped_;
-    } else if (reply->error() != QNetworkReply::NoError) {
-        r.code = static_cast<int>(reply->error());
-        r.error = reply->errorString();
-    } else if (known && length != received_) {
-        r.error = HostOf(r.url) + QStringLiteral(" announced ") + QString::number(length) +
-                  QStringLiteral(" bytes and sent ") + QString::number(received_) + QLatin1Char('.');
-    } else {
-        r.outcome = UpdateReply::Outcome::Ok;
-        r.body = std::move(body_);
-    }
-    body_.clear();
+    r.code = code;
+    r.error = error;
+    if (outcome == UpdateReply::Outcome::Ok) r.body = std::move(body_);
+    // Nothing of what came is kept.
+    body_ = QByteArray();
+    head_ = QByteArray();
+    chunkLine_ = QByteArray();
+    busy_ = false;
     sink_ = nullptr;
-    reply_ = nullptr;
-    reply->disconnect(this);
-    reply->deleteLater();
     Done done = std::move(done_);
     done_ = nullptr;
     redirected_ = nullptr;

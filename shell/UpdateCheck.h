@@ -11,7 +11,6 @@
 
 #include <QByteArray>
 #include <QObject>
-#include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QUrl>
@@ -21,8 +20,7 @@
 #include <vector>
 
 class QIODevice;
-class QNetworkAccessManager;
-class QNetworkReply;
+class QTcpSocket;
 
 namespace nodra {
 
@@ -70,6 +68,8 @@ VersionCheck EvaluateVersionFile(const std::string& text);
 std::vector<std::string> ConnectingReport(const std::string& host);
 std::vector<std::string> DownloadingReport(const std::string& host, const std::string& file);
 std::vector<std::string> DownloadedReport(const std::string& file, const std::string& folder);
+// A download that arrived whole and was not put in place: the person kept the file of its name.
+std::vector<std::string> KeptReport(const std::string& file, const std::string& folder);
 
 // Puts a whole received update file, written to `received` in the same folder, in place as
 // `folder`/`name`: refused when fewer than 101 bytes came (kWrongVersionFile) or the name is
@@ -103,6 +103,16 @@ struct UpdateReply {
 // One GET request at a time, bounded in size and time and cancellable. A redirect is
 // followed (never from HTTPS to plain HTTP) and reported, so the report can name the host
 // that was actually asked.
+//
+// The request is made over a socket of this client's own, in the thread of the caller, and
+// its answer is read here with every part bounded: the header lines (kMaxHeadBytes), the body
+// (the request's limit) and the time. A request that ends for any reason, given up on or
+// cancelled, closes its connection at once and keeps nothing of what came: no reader
+// elsewhere goes on reading a server that never ends its header, and the next request starts
+// on a connection of its own.
+inline constexpr qint64 kMaxHeadBytes = 64 * 1024;
+inline constexpr int kMaxRedirects = 10;
+
 class UpdateClient : public QObject {
 public:
     explicit UpdateClient(QObject* parent = nullptr);
@@ -121,26 +131,49 @@ public:
     void download(const QUrl& url, QIODevice* sink, Done done, Redirected redirected = {}, Progress progress = {});
     // Ends the request under way; its `done` hears Canceled.
     void cancel();
-    bool busy() const;
+    bool busy() const { return busy_; }
 
 private:
     void start(const QUrl& url, QIODevice* sink, qint64 maxBytes, int totalMs, Done done, Redirected redirected,
                Progress progress);
+    // Connects to the server of `url` and asks it for `url`.
+    void ask(const QUrl& url);
     void take();
-    void stop(const QString& why);
-    void finish();
+    // The header lines of the answer, as far as they came; false when the request has ended.
+    bool takeHead();
+    // Bytes of the body as they came (decoded when chunked); false when the request has ended.
+    bool takeBody(const char* data, qint64 n);
+    bool keep(const char* data, qint64 n);
+    void closedByServer();
+    void socketFailed();
+    // Ends the request: the connection is closed, what came of it is dropped, `done` hears how.
+    void end(UpdateReply::Outcome outcome, const QString& error, int code = 0);
+    void stop(const QString& why) { end(UpdateReply::Outcome::Failed, why); }
+    void dropSocket();
 
-    QNetworkAccessManager* manager_;
     UpdateLimits limits_;
-    QPointer<QNetworkReply> reply_;
+    QTcpSocket* socket_ = nullptr;  // a QSslSocket for HTTPS
+    QUrl url_;                      // asked now
+    int redirects_ = 0;
+    bool busy_ = false;
     QIODevice* sink_ = nullptr;
     qint64 maxBytes_ = 0;
     int totalMs_ = 0;
+    // The answer: its head until it is whole, then its status and how its body is framed.
+    QByteArray head_;
+    bool headDone_ = false;
+    int status_ = 0;
+    QString reason_;
+    qint64 length_ = -1;  // announced, −1: not announced
+    bool chunked_ = false;
+    // A chunked body: the size line being read, the bytes left of the chunk, where it stands.
+    enum class ChunkPart { Size, Data, DataEnd, Trailer, Done };
+    ChunkPart chunkPart_ = ChunkPart::Size;
+    QByteArray chunkLine_;
+    qint64 chunkLeft_ = 0;
     QByteArray body_;
     qint64 received_ = 0;
     bool answered_ = false;  // the server has sent anything at all
-    bool canceled_ = false;
-    QString stopped_;  // our own reason for ending the request
     Done done_;
     Redirected redirected_;
     Progress progress_;

@@ -1,6 +1,7 @@
 #include "shell/ZipBackup.h"
 
 #include <minizip/zip.h>
+#include <unistd.h>
 
 #include <QFileInfo>
 
@@ -109,6 +110,19 @@ bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, st
     return ok;
 }
 
+// Hands the zip writer the temporary file opened beforehand (OpenOwnFileToWrite) instead of
+// letting it open the name itself, which would follow a link put there.
+struct OwnFileOpener {
+    int fd = -1;
+    static voidpf ZCALLBACK Open(voidpf opaque, const void* /*name*/, int /*mode*/) {
+        auto* self = static_cast<OwnFileOpener*>(opaque);
+        if (self->fd < 0) return nullptr;
+        std::FILE* f = ::fdopen(self->fd, "wb");
+        if (f) self->fd = -1;  // the stream owns it now
+        return f;
+    }
+};
+
 }  // namespace
 
 ZipBackupHooks& zipBackupHooks() {
@@ -154,8 +168,9 @@ std::string BackupArchiveName(const std::string& dataFile, const QDateTime& now,
     const QTime t = now.time();
     const std::string day = name + "_" + std::to_string(d.year()) + "-" + Two(d.month()) + "-" + Two(d.day());
     const auto taken = [&folder](const std::string& n) {
+        // Whatever stands there counts, a link to nothing as well.
         std::error_code ec;
-        return fs::exists(fs::path(folder) / n, ec);
+        return fs::exists(fs::symlink_status(fs::path(folder) / n, ec));
     };
     std::string candidate = day + ".zip";
     if (!taken(candidate)) return candidate;
@@ -209,27 +224,47 @@ BackupResult WriteBackup(const std::vector<std::string>& files, const std::strin
     const std::vector<std::string> entries = BackupEntryNames(files);
     const std::string dashes(25, '-');
 
-    // The list: an empty first line, then the full path of every packed file, in archive
-    // order, so that whoever unpacks it knows where each came from.
-    std::vector<std::string> list{""};
-    list.insert(list.end(), files.begin(), files.end());
+    // Every name here is the program's own: none is written through a link (a folder unpacked
+    // from an archive may carry one by any of these names), and all are looked at before the
+    // first of them is written.
     const std::string listPath = (fs::path(folder) / kZipListFile).string();
-    std::string error;
-    if (!WriteTextLinesAtomic(listPath, list, error)) {
-        result.error = error;
-        return result;
-    }
-
     const std::string target = (fs::path(folder) / archiveName).string();
     const std::string temporary = target + ".part";
-    for (const std::string& name : {target, temporary}) {
-        if (std::string why = NotAFileToReplace(name); !why.empty()) {
+    for (const std::string& name : {listPath, target}) {
+        if (std::string why = NotAFileToReplace(name, NameOrigin::Own); !why.empty()) {
             result.error = std::move(why);
             return result;
         }
     }
-    zipFile zip = zipOpen64(temporary.c_str(), APPEND_STATUS_CREATE);
+    // The archive is packed in place in its temporary file, which is opened here, as itself
+    // only, and handed to the zip writer.
+    OwnFileOpener opener;
+    opener.fd = OpenOwnFileToWrite(temporary, result.error);
+    if (opener.fd < 0) return result;
+    const auto dropTemporary = [&] {
+        if (opener.fd >= 0) ::close(opener.fd);
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+    };
+
+    // The list: an empty first line, then the full path of every packed file, in archive
+    // order, so that whoever unpacks it knows where each came from.
+    std::vector<std::string> list{""};
+    list.insert(list.end(), files.begin(), files.end());
+    std::string error;
+    if (!WriteTextLinesAtomic(listPath, list, error, NameOrigin::Own)) {
+        dropTemporary();
+        result.error = error;
+        return result;
+    }
+
+    zlib_filefunc64_def io{};
+    fill_fopen64_filefunc(&io);
+    io.zopen64_file = &OwnFileOpener::Open;
+    io.opaque = &opener;
+    zipFile zip = zipOpen2_64(temporary.c_str(), APPEND_STATUS_CREATE, nullptr, &io);
     if (!zip) {
+        dropTemporary();
         result.error = "Could not create " + target;
         return result;
     }

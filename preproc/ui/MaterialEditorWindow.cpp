@@ -147,7 +147,8 @@ void MaterialEditorWindow::buildMenus() {
     // The text listing "MyWrite.txt" stays out of sight, as it always has.
     add(file, "Export1", QStringLiteral("Export"), [this] {
         std::string error;
-        if (!WriteTextLinesAtomic("MyWrite.txt", MaterialListing(M_.DataList), error, TextSymbols::Kept)) InfoBox(P_, error);
+        if (!WriteTextLinesAtomic("MyWrite.txt", MaterialListing(M_.DataList), error, NameOrigin::Own, TextSymbols::Kept))
+            InfoBox(P_, error);
     })->setVisible(false);
     QMenu* record = bar->addMenu(QStringLiteral("&Record"));
     // On the Edit page the record shown is stored first, as leaving the page stores it: a

@@ -31,6 +31,7 @@
 #include <filesystem>
 
 #include "core/Format.h"
+#include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -423,7 +424,10 @@ void RecorderWindow::editorChanged() {
     if (!EditSteps->isReadOnly()) setStatus(" " + LangMenuText(351));
 }
 
-void RecorderWindow::setStatus(const std::string& text) { MessBar->setText(Q(text)); }
+void RecorderWindow::setStatus(const std::string& text) {
+    MessBar->setText(Q(text));
+    loadNoteShown_ = false;
+}
 QString RecorderWindow::statusText() const { return MessBar->text(); }
 QString RecorderWindow::editorText() const { return EditSteps->toPlainText(); }
 
@@ -479,15 +483,25 @@ bool RecorderWindow::chooseFile(bool save, std::string& name) {
     return true;
 }
 
-bool RecorderWindow::saveClick() {
-    if (rec_.RecFileName.empty()) return saveAsClick();
-    std::string error;
-    if (!rec_.SaveToFile(rec_.RecFileName, error)) {
-        InfoBox(P_, error);
+bool RecorderWindow::saveTo(const std::string& name, NameOrigin origin) {
+    std::string repaired, error;
+    QApplication::setOverrideCursor(Qt::BusyCursor);
+    const bool saved = SaveRecordFileInTurn(P_, rec_, name, origin, kRecordWindowWaitSeconds, repaired, error);
+    QApplication::restoreOverrideCursor();
+    if (!repaired.empty()) host().log(repaired);
+    if (!saved) {
+        if (!error.empty()) InfoBox(P_, error);
         return false;
     }
-    setWindowTitle(Q(Recorder::CaptionFor(rec_.RecFileName)));
+    // The file holds the text now: what the last Open left out of it no longer holds.
+    if (loadNoteShown_) setStatus("");
+    setWindowTitle(Q(Recorder::CaptionFor(name)));
     return true;
+}
+
+bool RecorderWindow::saveClick() {
+    if (rec_.RecFileName.empty()) return saveAsClick();
+    return saveTo(rec_.RecFileName, NameOrigin::Chosen);
 }
 
 bool RecorderWindow::saveAsClick() {
@@ -497,13 +511,7 @@ bool RecorderWindow::saveAsClick() {
         name = (data.parent_path() / (UpperCase(data.stem().string()) + ".rec")).string();
     }
     if (!chooseFile(true, name)) return false;
-    std::string error;
-    if (!rec_.SaveToFile(name, error)) {
-        InfoBox(P_, error);
-        return false;
-    }
-    setWindowTitle(Q(Recorder::CaptionFor(name)));
-    return true;
+    return saveTo(name, NameOrigin::Chosen);
 }
 
 void RecorderWindow::openClick() {
@@ -525,7 +533,9 @@ void RecorderWindow::openClick() {
         return;
     }
     setWindowTitle(Q(Recorder::CaptionFor(name)));
-    if (!rec_.loadNote.empty()) setStatus(" " + rec_.loadNote);
+    // What this file's load left out, or nothing: the words of an earlier load no longer hold.
+    setStatus(rec_.loadNote.empty() ? std::string() : " " + rec_.loadNote);
+    loadNoteShown_ = !rec_.loadNote.empty();
     if (chart_->isVisible()) chart_->ShowGraphic();
 }
 
@@ -541,12 +551,9 @@ bool RecorderWindow::MyCloseQuery() {
         name = (data.parent_path() / (UpperCase(data.stem().string()) + ".rec")).string();
     }
     if (!P_.BatchMode && !chooseFile(true, name)) return false;
-    std::string error;
-    if (!rec_.SaveToFile(name, error)) {
-        InfoBox(P_, error);
-        return false;
-    }
-    return true;
+    // A batch job saves under the name made from the data file's without a dialog: never
+    // through a link.
+    return saveTo(name, P_.BatchMode ? NameOrigin::Own : NameOrigin::Chosen);
 }
 
 void RecorderWindow::ClearList() {

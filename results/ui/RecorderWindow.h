@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+#include "core/TextFile.h"
+
 class QCheckBox;
 class QLabel;
 class QPlainTextEdit;
@@ -84,6 +86,9 @@ private:
     void setStatus(const std::string& text);
     bool chooseFile(bool save, std::string& name);
     std::string dataFolder() const;
+    // Saves the text to `name` in the file's turn (SaveRecordFileInTurn); what failed is told
+    // in a box.
+    bool saveTo(const std::string& name, NameOrigin origin);
 
     Problem& P_;
     Recorder& rec_;
@@ -99,6 +104,8 @@ private:
     int shownLines_ = 1;
     bool syncing_ = false;
     bool filling_ = false;
+    // The status line shows what the last Open left out of the file.
+    bool loadNoteShown_ = false;
 };
 
 // The three column dialogs, shown modally; each edits column `column` of P and returns false

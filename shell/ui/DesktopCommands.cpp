@@ -8,6 +8,7 @@
 #include <QScreen>
 #include <QWidget>
 #include <filesystem>
+#include <iostream>
 
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -32,6 +33,8 @@ DesktopCommands::DesktopCommands(MainWindow& main, Problem& P) : QObject(&main),
     // window system moves them while hidden.
     qApp->installEventFilter(this);
     stacking_ = main.findChild<WindowStacking*>();
+    // Before the program ends on the same signal: this connection is made first.
+    connect(&main, &MainWindow::closed, this, &DesktopCommands::writeAtClose);
 }
 
 QWidget* DesktopCommands::window(const char* name) const {
@@ -89,9 +92,9 @@ QMargins DesktopCommands::frameToCome(const QWidget* w) const {
 }
 
 bool DesktopCommands::WriteDesktopFile(const std::string& path) {
-    std::string error;
-    if (nodra::WriteDesktopFile(path, currentLayout(), error)) return true;
-    InfoBox(P_, error);
+    std::string error, reason;
+    if (nodra::WriteDesktopFile(path, currentLayout(), error, NameOrigin::Chosen, &reason)) return true;
+    InfoBox(P_, reason.empty() ? error : error + "\n" + reason);
     return false;
 }
 
@@ -222,18 +225,21 @@ bool DesktopCommands::eventFilter(QObject* watched, QEvent* event) {
 
 void DesktopCommands::closeStep(QEvent* event) {
     // The places are taken as the close begins, before the main window's close hides its own
-    // windows; they are written once the close has gone through and the window disappears.
-    if (event->type() == QEvent::Close) {
-        closing_ = holding_ ? held_ : currentLayout();
-        closingSeen_ = true;
-    } else if (event->type() == QEvent::Show) {
-        closingSeen_ = false;
-    } else if (event->type() == QEvent::Hide && closingSeen_ && !main_.isMinimized()) {
-        closingSeen_ = false;
-        const std::string path = defaultPath();
-        std::string error;
-        if (!path.empty() && !nodra::WriteDesktopFile(path, closing_, error)) InfoBox(P_, error);
-    }
+    // windows; they are written once the close has gone through (writeAtClose).
+    if (event->type() == QEvent::Close) closing_ = holding_ ? held_ : currentLayout();
+}
+
+void DesktopCommands::writeAtClose() {
+    const std::string path = defaultPath();
+    if (path.empty()) return;
+    // Written while the main window is still there and the program has not begun to end, so
+    // that a box saying why it failed is shown and waits for the person. The data folder's
+    // NODRA.DES is a name of the program's own: a link there is refused, not written through.
+    std::string error, reason;
+    if (nodra::WriteDesktopFile(path, closing_, error, NameOrigin::Own, &reason)) return;
+    const std::string text = reason.empty() ? error : error + "\n" + reason;
+    std::cerr << text << std::endl;
+    InfoBox(P_, text);
 }
 
 }  // namespace nodra

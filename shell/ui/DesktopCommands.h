@@ -73,6 +73,7 @@ private:
     QMargins frameToCome(const QWidget* w) const;
     // The main window's close: the places are taken as it begins and written once it is done.
     void closeStep(QEvent* event);
+    void writeAtClose();
 
     MainWindow& main_;
     Problem& P_;
@@ -82,7 +83,6 @@ private:
     DesktopLayout closing_{};
     DesktopLayout held_{};
     bool holding_ = false;
-    bool closingSeen_ = false;
     bool readingAtStart_ = false;
     std::vector<std::string> shownAtStart_;  // object names
     Chooser chooser_;

@@ -101,7 +101,8 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
         // failed job is no result: in either case the field beside the data file is kept.
         if (P.BatchMode && batchKeepsTij_) return true;
         std::string error;
-        if (WriteTemperatureField(P, path, error)) return true;
+        // The field beside the data file, named after it: not written through a link.
+        if (WriteTemperatureField(P, path, error, NameOrigin::Own)) return true;
         InfoBox(P, error);
         return false;
     };

@@ -230,7 +230,14 @@ void UpdateWindow::DownLoad() {
             }
             // Whatever was not put in place goes with the temporary file.
             received_.reset();
-            if (!saved.empty()) setReport(DownloadedReport(file, folder));
+            // The report says what became of the download; "Please wait..." of a download that
+            // ended does not stay, nor does any word of one that failed (its box says why).
+            if (!saved.empty())
+                setReport(DownloadedReport(file, folder));
+            else if (reply.outcome == UpdateReply::Outcome::Ok && problem.empty())
+                setReport(KeptReport(file, folder));
+            else if (reply.outcome != UpdateReply::Outcome::Canceled)
+                Memo1->clear();
             requestEnded();
             if (!problem.empty()) InfoBox(P_, problem);
         },

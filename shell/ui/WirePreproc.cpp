@@ -285,7 +285,8 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
         if (TheDrawing().drawing.empty()) return;
         const std::string path = std::filesystem::path(dataFile).replace_extension(".QDP").string();
         std::string error;
-        if (SaveDrawing(P, TheDrawing(), path, error))
+        // The name is made from the data file's: not written through a link.
+        if (SaveDrawing(P, TheDrawing(), path, error, NameOrigin::Own))
             P.QdpFileName = std::filesystem::path(path).filename().string();
         else
             InfoBox(P, "Error writing drawing file " + path + ": " + error + ".");

@@ -615,6 +615,22 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
         {"wall.DAT nowait", 0,
          {"/QUIMBO/NODRA.conf is not a regular file (" + pipe + "; the settings of this session are not kept."},
          {{"QUIMBO", "folder"}, {"QUIMBO/NODRA.conf", "pipe"}}},
+        // The lock file Qt's writer of those settings reads when it is there.
+        {"wall.DAT nowait", 0,
+         {"/QUIMBO/NODRA.conf.lock is not a regular file (" + pipe + "; the settings of this session are not kept."},
+         {{"QUIMBO", "folder"}, {"QUIMBO/NODRA.conf.lock", "pipe"}}},
+        // The record file's lock: refused before the run, as the record file itself is, and
+        // not after the run with its rows.
+        {"wall.DAT r wall nowait", 2, {"r - Refused: The lock file ", "/WALL.REC.lock is a named pipe; it is left as it is."},
+         {{"WALL.REC.lock", "pipe"}}},
+        {"wall.DAT r wall nowait", 2,
+         {"r - Refused: The lock file ", "/WALL.REC.lock is also another file (a hard link to it); it is left as it is."},
+         {{"notes.txt", "file"}, {"WALL.REC.lock", "=notes.txt"}}},
+        // The log is the program's own name: never written through a link into a file of the
+        // person's; its lines then go to standard error.
+        {"wall.DAT nowait", 0,
+         {"/BatchLog.txt is a symbolic link (to notes.txt); nothing was written through it.", "Calculation stopped at"},
+         {{"notes.txt", "file"}, {"BatchLog.txt", "notes.txt"}}},
     };
     const auto kindOf = [](const fs::path& p) {
         const fs::file_status st = fs::symlink_status(p);
@@ -630,6 +646,10 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
                 ASSERT_EQ(mkfifo((folder / name).c_str(), 0644), 0);
             else if (what == "folder")
                 fs::create_directory(folder / name);
+            else if (what == "file")
+                WriteFile(folder / name, "mine\n");
+            else if (what.starts_with("="))
+                fs::create_hard_link(folder / what.substr(1), folder / name);
             else
                 fs::create_symlink(what, folder / name);
         }
@@ -640,6 +660,15 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
         EXPECT_EQ(end.status, c.status) << end.err;
         for (const std::string& text : c.said) EXPECT_NE(end.err.find(text), std::string::npos) << text << "\n" << end.err;
         for (const auto& [name, kind] : before) EXPECT_EQ(kindOf(folder / name), kind) << name;
+        for (const auto& [name, what] : c.made) {
+            if (what == "file") {
+                EXPECT_EQ(ReadBytes(folder / name), "mine\n") << name;
+            }
+        }
+        // A job refused does not run first.
+        if (c.status == 2) {
+            EXPECT_EQ((end.log + end.err).find("Calculation started"), std::string::npos) << end.log;
+        }
         EXPECT_EQ(ReadBytes(folder / "wall.DAT"), ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT"));
     }
     for (const char* device : {"/dev/null", "/dev/zero", "/dev/full"})
@@ -740,6 +769,32 @@ TEST(BatchProgram, FilesTheJobCannotUseFailItWithTheirReasonOnStandardError) {
             EXPECT_EQ(kindOf(folder / "RESULT.OUT"), before);
         }
     }
+}
+
+// On a display a batch job builds every window, the CAD viewer too, which reads the
+// application's default settings file as it is made: that file as a named pipe is refused
+// with the reason, like the program's own settings file, and the job ends instead of waiting
+// in the pipe's open for ever. The pipe stays a pipe.
+TEST(BatchProgram, ASettingsFileThatIsAPipeHoldsNoJobOnADisplay) {
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display) GTEST_SKIP() << "no display to run the job at (xvfb-run gives one)";
+    TempFolder folder;
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", folder / "wall.DAT");
+    fs::create_directory(folder / "Unknown Organization");
+    const std::string settings = folder / "Unknown Organization/NODRA_v9.conf";
+    ASSERT_EQ(mkfifo(settings.c_str(), 0644), 0);
+    const std::string command = "cd '" + folder.str() +
+                                "' && env -u QT_QPA_PLATFORM HOME=\"$PWD\" XDG_CONFIG_HOME=\"$PWD\" timeout 30 '" +
+                                kProgram + "' wall.DAT nowait > job.out 2> job.err";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    const std::string err = ReadBytes(folder / "job.err");
+    EXPECT_EQ(WEXITSTATUS(status), 0) << err;
+    EXPECT_NE(err.find(settings + " is not a regular file (a named pipe); the settings of this session are not kept."),
+              std::string::npos)
+        << err;
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(settings)));
+    EXPECT_NE(Log(folder).find("Calculation stopped at"), std::string::npos);
 }
 
 // A file whose line ends were converted twice (CR CR LF) gives the wall its own answer.

@@ -350,8 +350,9 @@ TEST(Program, FileSizeLimitFailsTheJobAndKeepsTheRecordFile) {
 }
 
 // A record file's lock name taken by a link to a file of the person's, a hard link to it, or
-// a pipe: the job ends 1 at once and says why, and the file, the link and the pipe are left
-// as they are.
+// a pipe: the job is refused before its run (status 2) and says why, as for a record file
+// that is no file of its own, rather than running and dropping its rows; the file, the link
+// and the pipe are left as they are.
 TEST(Program, RecordLockThatIsNoLockFileIsLeftAlone) {
     struct Case {
         const char* what;
@@ -372,11 +373,13 @@ TEST(Program, RecordLockThatIsNoLockFileIsLeftAlone) {
         std::ofstream(dir / "notes.txt", std::ios::binary) << notes;
         ASSERT_EQ(std::system(("cd '" + dir.str() + "' && " + c.make).c_str()), 0);
         const auto kind = fs::symlink_status(dir / "AUTUMN.REC.lock").type();
-        EXPECT_EQ(RunProgram(dir, "transient.DAT t 2h r autumn nowait"), 1);
+        EXPECT_EQ(RunProgram(dir, "transient.DAT t 2h r autumn nowait"), 2);
         const std::string out = ReadBytes(dir / "program.out");
-        EXPECT_NE(out.find("The lock file " + (dir / "AUTUMN.REC.lock") + " is " + c.reason + "; it is left as it is."),
+        EXPECT_NE(out.find("r - Refused: The lock file " + (dir / "AUTUMN.REC.lock") + " is " + c.reason +
+                           "; it is left as it is."),
                   std::string::npos)
             << out;
+        EXPECT_EQ(Log(dir).find("Calculation started"), std::string::npos) << Log(dir);
         EXPECT_EQ(ReadBytes(dir / "notes.txt"), notes);
         EXPECT_EQ(fs::symlink_status(dir / "AUTUMN.REC.lock").type(), kind);
         EXPECT_FALSE(fs::exists(dir / "AUTUMN.REC"));

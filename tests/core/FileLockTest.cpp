@@ -175,10 +175,13 @@ TEST(FileLock, NameTakenByAnotherThingIsRefusedAndLeftAlone) {
         c.make(lock, notes);
         const auto kindBefore = fs::symlink_status(lock).type();
 
+        // Told before a job runs that would need the turn, in the same words.
+        const std::string refusal = FileLock::Refusal(shared);
         FileLock turn(shared);
         std::string error;
         const auto before = std::chrono::steady_clock::now();
         EXPECT_FALSE(turn.acquire(5, error));
+        EXPECT_EQ(refusal, error);
         EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - before).count(), 1.0);
         EXPECT_EQ(error, "The lock file " + lock + " is " + c.reason +
                              "; it is left as it is. Remove it when no job uses it.");

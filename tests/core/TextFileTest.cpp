@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <memory>
 #include <random>
@@ -366,6 +367,98 @@ TEST_F(TextFileTest, SaveAndLogThroughALinkReachTheFileItNames) {
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(link.string(), kDataFileKind, bytes, error)) << error;
     EXPECT_EQ(bytes, "new\r\nmore\r\n");
+}
+
+// A name the program chooses itself (a list, a log, a name made from the data file's) is never
+// written through a link: a folder unpacked from an archive may carry a link by such a name
+// to any file of the person's. The save and the log line are refused with the reason, the
+// link stays and the file it names keeps its bytes; the same link under a name the person
+// chose is saved through, as above. Links to nothing are refused as well.
+TEST_F(TextFileTest, NamesOfTheProgramsOwnAreNeverWrittenThroughALink) {
+    writeRaw(dir / "notes.txt", "mine\r\n");
+    fs::create_symlink("notes.txt", dir / "list.txt");
+    fs::create_symlink("gone.txt", dir / "dangling.txt");
+    const struct {
+        const char* name;
+        const char* target;
+    } links[] = {{"list.txt", "notes.txt"}, {"dangling.txt", "gone.txt"}};
+    const struct {
+        const char* what;
+        std::function<bool(const std::string& path, std::string& error)> write;
+    } writers[] = {
+        {"lines", [](const std::string& path, std::string& error) {
+             return WriteTextLinesAtomic(path, {"x"}, error, NameOrigin::Own);
+         }},
+        {"bytes", [](const std::string& path, std::string& error) {
+             return WriteFileAtomic(path, "x", error, NameOrigin::Own);
+         }},
+        {"pieces", [](const std::string& path, std::string& error) {
+             return WriteFileAtomicInPieces(path, [](const PutBytes& put) { return put("x"); }, error, {},
+                                            NameOrigin::Own);
+         }},
+        {"log line", [](const std::string& path, std::string& error) {
+             return AppendTextLine(path, "x", &error, NameOrigin::Own);
+         }},
+    };
+    for (const auto& link : links)
+        for (const auto& w : writers) {
+            SCOPED_TRACE(std::string(w.what) + " to " + link.name);
+            const std::string path = (dir / link.name).string();
+            std::string error;
+            EXPECT_FALSE(w.write(path, error));
+            EXPECT_EQ(error, path + " is a symbolic link (to " + link.target + "); nothing was written through it.");
+            EXPECT_EQ(NotAFileToReplace(path, NameOrigin::Own), error);
+            EXPECT_EQ(fs::read_symlink(dir / link.name), link.target);
+            EXPECT_EQ(readRaw(dir / "notes.txt"), "mine\r\n");
+            EXPECT_FALSE(fs::exists(dir / "gone.txt"));
+        }
+    // A file of its own, or nothing yet, is written as ever.
+    std::string error;
+    ASSERT_TRUE(WriteTextLinesAtomic((dir / "own.txt").string(), {"a"}, error, NameOrigin::Own)) << error;
+    ASSERT_TRUE(AppendTextLine((dir / "own.txt").string(), "b", &error, NameOrigin::Own)) << error;
+    EXPECT_EQ(readRaw(dir / "own.txt"), "a\r\nb\r\n");
+}
+
+// A file the program writes in place under a name of its own (a lock file, an archive being
+// packed) is opened only as a regular file of a single name: a symbolic link, a second hard
+// link (as a hard-link backup of the folder leaves every file), a pipe or a folder is refused
+// and stays as it is, without the open waiting on the pipe; a file of its own is emptied.
+TEST_F(TextFileTest, FilesWrittenInPlaceOpenOnlyAsThemselves) {
+    writeRaw(dir / "notes.txt", "mine");
+    writeRaw(dir / "backup.txt", "backed up");
+    fs::create_hard_link(dir / "backup.txt", dir / "hard.part");
+    fs::create_symlink("notes.txt", dir / "soft.part");
+    ASSERT_EQ(mkfifo((dir / "pipe.part").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.part");
+    const struct {
+        const char* name;
+        const char* what;
+    } refused[] = {{"soft.part", "a symbolic link"},
+                   {"hard.part", "also another file (a hard link to it)"},
+                   {"pipe.part", "a named pipe"},
+                   {"folder.part", "a folder"}};
+    for (const auto& r : refused) {
+        SCOPED_TRACE(r.name);
+        const std::string path = (dir / r.name).string();
+        EXPECT_EQ(NoOwnFileAt(path), r.what);
+        std::string error;
+        EXPECT_EQ(OpenOwnFileToWrite(path, error), -1);
+        EXPECT_EQ(error, path + " is " + r.what + "; it is left as it is.");
+    }
+    EXPECT_EQ(readRaw(dir / "notes.txt"), "mine");
+    EXPECT_EQ(readRaw(dir / "backup.txt"), "backed up");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "soft.part")));
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "pipe.part")));
+
+    writeRaw(dir / "own.part", "left by a backup that stopped");
+    for (const char* name : {"own.part", "new.part"}) {
+        std::string error;
+        const int fd = OpenOwnFileToWrite((dir / name).string(), error);
+        ASSERT_GE(fd, 0) << error;
+        EXPECT_EQ(::write(fd, "zip", 3), 3);
+        ::close(fd);
+        EXPECT_EQ(readRaw(dir / name), "zip");
+    }
 }
 
 TEST_F(TextFileTest, FindFileNoCase) {

@@ -134,3 +134,27 @@ def desktop_restores_windows(d):
     d.screenshot("desktop-file-loaded")
     exit_program(d)
     check_unchanged(d, written, "Options > Load desktop file (DSK) and File > Exit")
+
+    # NODRA.DES that cannot be written (here a folder by that name): File > Exit says so in the
+    # box the program has for it, with the reason, and the box waits for the person; the
+    # program then ends with status 0 and the folder stays a folder.
+    path = os.path.join(d.work, "NODRA.DES")
+    os.remove(path)
+    os.mkdir(path)
+    start_again(d)
+    d.activate(d.window(starts=MAIN_TITLE))
+    d.menu("File", "Exit", window=MAIN_TITLE)
+    d.wait_on_top("the box about NODRA.DES at Exit", title="Information")
+    texts = " ".join(c.name for c in d.a11y.find_all("label", None, "Information") if c.name)
+    d.screenshot("desktop-file-not-saved")
+    if "Could not save file NODRA.DES" not in texts or "is not a regular file (a folder)" not in texts:
+        raise FlowFailure(f"the box at Exit reads {texts!r}")
+    if not d.program_running():
+        raise FlowFailure("the program ended while its box about NODRA.DES was up")
+    d.key("Return")
+    status = d.wait_program_end(15)
+    if status != 0:
+        raise FlowFailure(f"the program ended with status {status} after the box about NODRA.DES")
+    if not os.path.isdir(path):
+        raise FlowFailure("NODRA.DES, a folder, is no longer one")
+    d.log(f"box at Exit: {texts!r}")

@@ -545,11 +545,26 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
         {"the file shorter than before the job", 3000,
          [&](const std::string& path, const std::string&) { put(path, before.substr(0, 20)); }, before.substr(0, 20),
          leftAlone},
-        {"the note of an earlier build, naming the file by its device and inode", 3000,
+        // The note of an earlier build names the file by its device and inode, and the length
+        // the rows went after: that build cut the file of that device and inode back to the
+        // length, and so is it cut now; another file is left as it is.
+        {"the note of an earlier build, naming this file", 3000,
+         [&](const std::string& path, const std::string&) {
+             struct stat st {};
+             ASSERT_EQ(::stat(path.c_str(), &st), 0);
+             put(path + ".lock", "append " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
+                                     std::to_string(before.size()) + "\n");
+         },
+         before, "ended in 3000 " + cutOff + ", back to its " + std::to_string(before.size()) +
+                     " bytes, as the note of an earlier build in R.REC.lock names the file and that length."},
+        {"the note of an earlier build, naming another file", 3000,
          [&](const std::string& path, const std::string&) {
              put(path + ".lock", "append 2049 131 " + std::to_string(before.size()) + "\n");
          },
-         "", "note does not say which bytes they were" + leftAlone},
+         "", "is not the file the note of an earlier build names (device 2049, inode 131; it is device "},
+        {"the note of an earlier build, garbled", 3000,
+         [&](const std::string& path, const std::string&) { put(path + ".lock", "append 2049 x\n"); }, "",
+         "its note cannot be read" + leftAlone},
         {"a note cut short while it was written", 3000,
          [&](const std::string& path, const std::string&) { put(path + ".lock", "adding 51 4"); }, "", ""},
     };

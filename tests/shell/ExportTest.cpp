@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
@@ -436,6 +437,37 @@ TEST(MatlabExport, ScriptLoadsTheFilesWrittenBesideIt) {
     }
     EXPECT_EQ(loads, 3);
     EXPECT_EQ(ReadBytes(f.z), CrLf(MatlabCornerZLines(*P)));
+}
+
+// A script named like one of the matrices written beside it (T.Z, t.x, T.y in any letter
+// case) would be replaced by that matrix: the name is refused with the reason, before any
+// question or file, and nothing says the export was written.
+TEST(MatlabExport, AScriptNamedLikeItsMatrixIsRefused) {
+    ScriptedHost host;
+    ScopedHost scope(host);
+    auto P = MakeTinyL();
+    SetPlaneField(*P);
+    for (const char* name : {"T.Z", "t.z", "T.X", "T.y"}) {
+        SCOPED_TRACE(name);
+        TempFolder dir;
+        const std::string chosen = dir / name;
+        host.statuses.clear();
+        host.infos.clear();
+        host.questions.clear();
+        EXPECT_FALSE(ExportMatlab(*P, chosen));
+        std::string matrix = name;
+        matrix.back() = static_cast<char>(std::toupper(static_cast<unsigned char>(matrix.back())));
+        ASSERT_EQ(host.infos.size(), 1u);
+        EXPECT_EQ(host.infos[0], std::string(name) + " cannot be the name of the MATLAB script: the export writes its matrix " +
+                                     matrix + " under that name, which would replace the script. Choose a name ending in .M.");
+        EXPECT_TRUE(host.questions.empty());
+        for (const std::string& status : host.statuses) EXPECT_EQ(status.find("written"), std::string::npos) << status;
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+        std::string error;
+        EXPECT_FALSE(WriteMatlabFiles(*P, chosen, true, error));
+        EXPECT_EQ(error, host.infos[0]);
+        EXPECT_TRUE(fs::is_empty(dir.path()));
+    }
 }
 
 TEST(ConductanceExport, LinesPerInsideCell) {

@@ -17,12 +17,18 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <QTextCursor>
 #include <QTimer>
+#include <atomic>
+#include <chrono>
+#include <thread>
+#include <algorithm>
 #include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "core/FileLock.h"
 #include "core/LangMenuText.h"
 #include "core/Host.h"
 #include "core/Problem.h"
@@ -522,4 +528,87 @@ TEST(RecorderWindow, OpenLeavesOutTheRowsOfAJobThatEndedWhileAddingThem) {
     EXPECT_EQ(rec.lines().size(), 8u);
     EXPECT_EQ(rec.lines()[7], "1       1.5");
     EXPECT_EQ(rec.loadNote, "");
+    // Nothing is left out now, and the status line no longer says so.
+    EXPECT_EQ(w.statusText().toStdString(), "");
+}
+
+// The window's Save takes the record file's turn, as a job adding its rows does, and never
+// replaces unasked a file that changed since the window read it: rows a job added meanwhile
+// stay with No and go only with Yes. A job that holds the turn while Save is chosen adds its
+// rows first; the window then finds them and asks.
+TEST(RecorderWindow, SaveNeverReplacesRowsAJobAddedSinceUnasked) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    TempFolder dir;
+    Problem P;
+    P.CurrentFileName = dir / "transient.DAT";
+    Recorder rec;
+    RecorderWindow w(P, rec);
+    const std::string path = dir / "AUTUMN.REC";
+    w.chooser = [&](bool, std::string& name) {
+        name = path;
+        return true;
+    };
+    ASSERT_EQ(GrowRecordFile(path, 2, 50, 600, 2), "");
+    const auto lines = [](const std::string& bytes) { return std::count(bytes.begin(), bytes.end(), '\n'); };
+    const std::string read = ReadBytes(path);
+    MenuItem(w, QStringLiteral("&Open..."))->trigger();
+    const std::string typed = rec.text() + "x";
+    auto* editor = Child<QPlainTextEdit>(w, "EditSteps");
+    const auto typeOne = [&] {
+        editor->moveCursor(QTextCursor::End);
+        QTest::keyClicks(editor, QStringLiteral("x"));
+    };
+
+    // A job adds its rows; a character is typed; Save (Ctrl+S) asks, and No keeps the rows.
+    ASSERT_EQ(GrowRecordFile(path, 2, 50, 600, 1), "");
+    const std::string grown = ReadBytes(path);
+    ASSERT_GT(lines(grown), lines(read));
+    typeOne();
+    h.answers = {Answer::No};
+    QAction* save = MenuItem(w, QStringLiteral("&Save"));
+    EXPECT_EQ(save->shortcut(), QKeySequence(QStringLiteral("Ctrl+S")));
+    save->trigger();
+    ASSERT_EQ(h.questions.size(), 1u);
+    EXPECT_EQ(h.questions[0], "The record file AUTUMN.REC has changed since it was read here: " +
+                                  std::to_string(grown.size() - read.size()) +
+                                  " bytes were added to its end (the rows of a job).\nReplace it with the text of this "
+                                  "window? What it has gained since is then lost.");
+    EXPECT_EQ(ReadBytes(path), grown);
+    EXPECT_TRUE(rec.modified);
+
+    // Yes: the window's text replaces it; a Save after that asks nothing.
+    h.answers = {Answer::Yes};
+    save->trigger();
+    EXPECT_EQ(h.questions.size(), 2u);
+    std::string expected;
+    for (char c : typed) expected += c == '\n' ? std::string("\r\n") : std::string(1, c);
+    EXPECT_EQ(ReadBytes(path), expected);
+    typeOne();
+    save->trigger();
+    EXPECT_EQ(h.questions.size(), 2u);
+
+    // A job that holds the turn when Save is chosen: its rows arrive, and are asked about.
+    std::atomic<bool> holding{false};
+    std::string jobError;
+    std::thread job([&] {
+        FileLock turn(path);
+        if (!turn.acquire(5, jobError)) return;
+        holding = true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        const std::vector<std::string> block = {"", "% t       q [W/m]", "0       1", "600     2"};
+        RecordFileMark found;
+        AppendToRecordFile(path, block, "% name", found, jobError, &turn);
+    });
+    while (!holding && jobError.empty()) std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    const std::string saved = ReadBytes(path);
+    typeOne();
+    h.answers = {Answer::No};
+    save->trigger();
+    job.join();
+    EXPECT_EQ(jobError, "");
+    EXPECT_EQ(h.questions.size(), 3u);
+    const std::string now = ReadBytes(path);
+    EXPECT_EQ(now.substr(0, saved.size()), saved);
+    EXPECT_NE(now.find("\r\n0       1\r\n600     2", saved.size()), std::string::npos) << now.substr(saved.size());
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <minizip/unzip.h>
+#include <sys/stat.h>
 
 #include <QAction>
 #include <QApplication>
@@ -23,7 +24,9 @@
 #include <filesystem>
 #include <QElapsedTimer>
 #include <QProgressBar>
+#include <deque>
 #include <map>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -68,15 +71,20 @@ public:
         int everyMs = 0;     // between pieces
         bool silent = false; // reads the request and never answers
         qsizetype closeAfter = -1;  // closes after this many body bytes (−1: after all)
+        bool endlessHead = false;   // "200 OK", then header lines of 1 KiB as fast as they go
     };
     std::map<std::string, std::string> files;
     std::map<std::string, Scripted> scripted;
     std::vector<std::string> requested;
+    // Connections open now (whichever side ends them).
+    int connectionsOpen = 0;
 
     explicit TinyHttpServer(const QHostAddress& address = QHostAddress::LocalHost) : address_(address) {
         EXPECT_TRUE(server_.listen(address_, 0)) << server_.errorString().toStdString();
         connect(&server_, &QTcpServer::newConnection, this, [this] {
             while (QTcpSocket* s = server_.nextPendingConnection()) {
+                ++connectionsOpen;
+                connect(s, &QTcpSocket::disconnected, this, [this] { --connectionsOpen; });
                 connect(s, &QTcpSocket::readyRead, this, [this, s] { serve(s); });
                 connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
             }
@@ -118,6 +126,17 @@ private:
     }
     void answer(QTcpSocket* s, const Scripted& a) {
         if (a.silent) return;
+        if (a.endlessHead) {
+            // Kept some 256 KiB ahead of the reader, for as long as the other side reads.
+            s->write("HTTP/1.1 200 OK\r\n");
+            const auto more = [s] {
+                static const QByteArray line = "X-Filler: " + QByteArray(1012, 'a') + "\r\n";
+                while (s->state() == QAbstractSocket::ConnectedState && s->bytesToWrite() < 256 * 1024) s->write(line);
+            };
+            connect(s, &QTcpSocket::bytesWritten, s, more);
+            more();
+            return;
+        }
         const QByteArray body = a.closeAfter >= 0 ? a.body.left(a.closeAfter) : a.body;
         s->write(a.head);
         if (a.piece <= 0) {
@@ -538,6 +557,52 @@ TEST_F(ShellWindowsTest, ACloseAfterARefusedExitWritesTheWindowsAsTheyAreThen) {
     EXPECT_GT(written.windows[6].Top, 200);
 }
 
+// A NODRA.DES of the data folder that cannot be written at the close (a folder, a link to a
+// file of the person's, a named pipe) is told in the box "Could not save file NODRA.DES..."
+// with the reason, and on standard error, while the program still runs: before the close
+// ends it, so the box waits for the person instead of going with the program. The name stays
+// what it was, and a file behind a link keeps its bytes.
+TEST_F(ShellWindowsTest, ADesktopFileThatCannotBeWrittenAtTheCloseSaysWhyBeforeTheProgramEnds) {
+    const std::string path = dataDir / "NODRA.DES";
+    std::size_t boxesBeforeTheEnd = 0;
+    // Made after the program's own wiring, as the program's end is.
+    QObject::connect(window.get(), &MainWindow::closed, window.get(), [&] { boxesBeforeTheEnd = h.infos.size(); });
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        {"folder", [&] { fs::create_directory(path); }, " is not a regular file (a folder); nothing was written to it."},
+        {"link to a file", [&] {
+             Touch(dataDir / "notes.txt", "mine");
+             fs::create_symlink("notes.txt", path);
+         }, " is a symbolic link (to notes.txt); nothing was written through it."},
+        {"pipe", [&] { ASSERT_EQ(mkfifo(path.c_str(), 0644), 0); },
+         " is not a regular file (a named pipe); nothing was written to it."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ec;
+        fs::remove_all(path, ec);
+        c.make();
+        const fs::file_type before = fs::symlink_status(path).type();
+        h.infos.clear();
+        boxesBeforeTheEnd = 0;
+        window->show();
+        P->DataSaved = true;
+        ::testing::internal::CaptureStderr();
+        ASSERT_TRUE(window->close());
+        const std::string err = ::testing::internal::GetCapturedStderr();
+        const std::string text = std::string(kDesktopNotSaved) + "\n" + path + c.reason;
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0], text);
+        EXPECT_EQ(boxesBeforeTheEnd, 1u);
+        EXPECT_NE(err.find(text), std::string::npos) << err;
+        EXPECT_EQ(fs::symlink_status(path).type(), before);
+    }
+    EXPECT_EQ(ReadBytes(dataDir / "notes.txt"), "mine");
+}
+
 TEST_F(ShellWindowsTest, ARefusedCloseWritesNothing) {
     const std::string path = dataDir / "NODRA.DES";
     P->DataSaved = false;
@@ -779,6 +844,50 @@ TEST_F(ShellWindowsTest, UpdateCheckEndsASilentOrTricklingServerInTime) {
     }
 }
 
+// Servers the check gives up on: one that answers "200 OK" and then sends header lines of
+// 1 KiB without end, as fast as they go; one that never answers; one whose header lines
+// trickle without end. Giving up closes the connection at once (the server sees it closed)
+// and keeps nothing of it, and a later check reaches the server and gets its answer.
+TEST_F(ShellWindowsTest, UpdateCheckClosesTheConnectionOfAServerItGaveUpOn) {
+    TinyHttpServer server;
+    openUpdateWindow();
+    shortLimits(500, 1500);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt";
+    QByteArray trickle;
+    for (int k = 0; k < 100; ++k) trickle += "X-Slow: " + QByteArray::number(k) + "\r\n";
+    const struct {
+        TinyHttpServer::Scripted answer;
+        const char* says;
+    } cases[] = {
+        {{QByteArray(), QByteArray(), 0, 0, false, -1, true}, "127.0.0.1 sent header lines without end (more than 64 KiB)."},
+        {{QByteArray(), QByteArray(), 0, 0, true}, "127.0.0.1 did not answer within 0.5 s."},
+        {{"HTTP/1.1 200 OK\r\n", trickle, 8, 100}, "127.0.0.1 did not send its whole answer within 1.5 s."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.says);
+        server.files.erase(versionPath);
+        server.scripted[versionPath] = c.answer;
+        h.infos.clear();
+        QElapsedTimer took;
+        took.start();
+        check(server.base());
+        EXPECT_LT(took.elapsed(), 3000);
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0], c.says);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return server.connectionsOpen == 0; }, 1000))
+            << server.connectionsOpen << " connections still open";
+
+        server.scripted.erase(versionPath);
+        server.files[versionPath] = "NODRA\r\n9.01\r\nnodra_901.zip\r\n";
+        server.requested.clear();
+        h.infos.clear();
+        check(server.base());
+        EXPECT_TRUE(h.infos.empty()) << h.infos.front();
+        EXPECT_EQ(server.requested, std::vector<std::string>{versionPath});
+        EXPECT_NE(report().find(" - You have the most recent version"), std::string::npos) << report();
+    }
+}
+
 TEST_F(ShellWindowsTest, UpdateRequestsEndOnCancelAndWhenTheWindowCloses) {
     TinyHttpServer server;
     TempFolder downloads;
@@ -955,6 +1064,50 @@ TEST_F(ShellWindowsTest, UpdateDownloadIsWrittenAsItArrivesAndPutInPlaceOnlyWhol
         }
         EXPECT_EQ(Names(downloads.path()), std::vector<std::string>{"nodra_902.zip"});
         EXPECT_EQ(ReadBytes(downloads / "nodra_902.zip"), body.toStdString());
+    }
+}
+
+// A download that ends without a file put in place leaves no "Please wait..." behind: the
+// person kept the file of that name (No to the question), or the download failed (the box says
+// why, the report holds nothing of the step that did not happen).
+TEST_F(ShellWindowsTest, ADownloadThatSavesNothingSaysNoMoreThatItIsUnderWay) {
+    TinyHttpServer server;
+    TempFolder downloads;
+    updates->setDownloadFolder(downloads.str());
+    openUpdateWindow();
+    shortLimits(3000, 5000);
+    const std::string versionPath = "/UpdateInfo/NODRA/9/nodra.txt", filePath = "/UpdateInfo/NODRA/9/nodra_902.zip";
+    server.files[versionPath] = "NODRA\r\n9.02\r\nnodra_902.zip\r\n";
+    check(server.base());
+    ASSERT_TRUE(updates->downloadOffered());
+    Touch(downloads / "nodra_902.zip", "the old one");
+    const struct {
+        std::string body;  // empty: none (404)
+        std::deque<Answer> answers;
+        std::string report;
+        const char* box;  // the start of its text, or nothing
+    } cases[] = {
+        {std::string(4096, 'N'), {Answer::No}, "\n - Not saved: nodra_902.zip in " + downloads.str() + " was kept as it was.",
+         nullptr},
+        {"", {}, "", "Cannot download current version.\nError: 203 "},
+        {std::string(100, 'N'), {}, "", "Wrong version file received."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.report + (c.box ? c.box : ""));
+        if (c.body.empty())
+            server.files.erase(filePath);
+        else
+            server.files[filePath] = c.body;
+        h.infos.clear();
+        h.answers = c.answers;
+        download();
+        EXPECT_EQ(report(), c.report);
+        ASSERT_EQ(h.infos.size(), c.box ? 1u : 0u);
+        if (c.box) {
+            EXPECT_EQ(h.infos[0].rfind(c.box, 0), 0u) << h.infos[0];
+        }
+        EXPECT_EQ(ReadBytes(downloads / "nodra_902.zip"), "the old one");
+        EXPECT_EQ(Names(downloads.path()), std::vector<std::string>{"nodra_902.zip"});
     }
 }
 
