@@ -65,6 +65,12 @@ inline constexpr std::uintmax_t kMaxRecorderFileLines = 1000000;
 // A drawing file carries its objects and the pictures placed in it (BMP, EMF): a picture of
 // a full 8000 × 8000 screen capture at 32 bits is 256 MB; the objects are a few MB.
 inline constexpr FileReadLimit kDrawingFileKind{"drawing file", 320 * kMiB};
+// A picture placed in a drawing is carried in the drawing file: such a screen capture (256
+// MB) and its header.
+inline constexpr FileReadLimit kPictureFileKind{"picture", 256 * kMiB + 64 * kKiB};
+// A CAD drawing the viewer renders: DXF, HPGL, STL and SVG are text or plain records; a
+// drawing of a whole building is tens of MB, and the viewer holds what it reads in memory.
+inline constexpr FileReadLimit kCadFileKind{"CAD drawing", 512 * kMiB};
 
 // Material files: 89-byte records; a material database of 100000 materials is 8.9 MB, and a
 // material list as text about 100 bytes a material. The material editor saves no list of

@@ -18,6 +18,7 @@
 #endif
 
 #include "core/Format.h"
+#include "core/OpenFile.h"
 
 namespace nodra {
 
@@ -293,23 +294,13 @@ bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* h
     error.clear();
     if (head) *head = true;
 #if defined(__unix__) || defined(__APPLE__)
-    // A device is not even opened: opening one can act on what it stands for.
-    bool missing = false;
-    error = NonRegular(path, missing);
-    if (!error.empty()) return false;
-    // Opened without waiting: a named pipe would otherwise hold the open until a writer
-    // comes, which for a batch job is never. The type is then checked on what was opened,
-    // so nothing can swap the file in between.
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) {
-        const int err = errno;
-        error = err == ENOENT ? path + " cannot be found." : path + " cannot be opened: " + systemMessage(err) + ".";
-        return false;
-    }
+    // Never a device, never waiting on a pipe (core/OpenFile.h).
+    const int fd = OpenFileToRead(path, error);
+    if (fd < 0) return false;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = path + " cannot be read: " + systemMessage(errno) + ".";
         ::close(fd);
-        error = NotRegularText(path, TypeOfMode(st.st_mode), false);
         return false;
     }
     const auto size = static_cast<std::uintmax_t>(st.st_size);
