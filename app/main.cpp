@@ -20,6 +20,7 @@
 #include "shell/BatchJob.h"
 #include "shell/CalcDriver.h"
 #include "shell/Folders.h"
+#include "shell/ProgramSettings.h"
 #include "shell/RecentFiles.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/NodraApplication.h"
@@ -57,7 +58,7 @@ int main(int argc, char** argv) {
     // it solves, writes its log and files and ends with its exit status.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool batch = IsBatchCommandLine(arguments);
-    if (const std::string why = KeepSettingsFromNonRegularFiles(); !why.empty()) std::cerr << why << std::endl;
+    if (const std::string& why = SettingsFilesRefusal(); !why.empty()) std::cerr << why << std::endl;
     if (batch && !DisplayAvailable()) {
         FixFolders();
         datFileHooks().dataDir = [] { return TheFolders().DataDir; };

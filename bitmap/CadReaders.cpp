@@ -711,25 +711,12 @@ bool IsCadExtension(const QString& suffix) {
 
 CadReadResult ReadCadFile(const QString& fileName) {
     CadReadResult r;
-    QFile f(fileName);
     const std::string shown = QFileInfo(fileName).fileName().toStdString();
-    // Checked before it is opened: a pipe would hold the open, a device the read, for ever.
-    if (const std::string path = QFile::encodeName(fileName).toStdString(); QFileInfo::exists(fileName)) {
-        if (std::string why = NotARegularFile(path); !why.empty()) {
-            r.error = std::move(why);
-            return r;
-        }
-    }
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.error = "File does not exist or cannot be read: " + shown;
-        return r;
-    }
-    constexpr qint64 kMaxBytes = qint64{512} << 20;
-    if (f.size() > kMaxBytes) {
-        r.error = shown + " is larger than 512 MB.";
-        return r;
-    }
-    const QByteArray bytes = f.readAll();
+    // A pipe would hold the read, a device give no end: refused with the reason.
+    std::string read;
+    if (!ReadFileBytes(QFile::encodeName(fileName).toStdString(), kCadFileKind, read, r.error)) return r;
+    const QByteArray bytes(read.data(), static_cast<qsizetype>(read.size()));
+    read = std::string();
     const QString s = QFileInfo(fileName).suffix().toUpper();
     if (s == "DXF")
         r = ReadDxf(bytes);

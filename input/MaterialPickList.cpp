@@ -1,7 +1,6 @@
 #include "input/MaterialPickList.h"
 
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <iostream>
 #include <optional>
 #include <span>
@@ -18,6 +17,7 @@
 
 #include "core/FileLock.h"
 #include "core/Format.h"
+#include "core/OpenFile.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/RunClock.h"
@@ -36,6 +36,7 @@
 #include "shell/CalcDriver.h"
 #include "shell/FileCommands.h"
 #include "shell/Folders.h"
+#include "shell/ProgramSettings.h"
 #include "shell/RecentFiles.h"
 #include "shell/TemperatureField.h"
 #include "shell/ZipBackup.h"
@@ -729,7 +730,8 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     // before an option that refuses the job. A refused job so leaves its file open.
     FileFrontEnd noWindows;
     FileCommands files(P, noWindows);
-    const bool readable = RegularFileExists(s.dataPath) && std::ifstream(s.dataPath, std::ios::binary).good();
+    std::string unreadable;  // the reader says why itself
+    const bool readable = CanReadFile(s.dataPath, unreadable);
     P.DatReadError = false;
     const std::size_t reportedBeforeOpen = job.reported.size();
     files.OpenInputFile(s.dataPath, s.pause);
@@ -969,11 +971,10 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
 
     BatchJobHooks hooks;
     hooks.addRecentFile = [](const std::string& path) {
-        QSettings settings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"),
-                           QStringLiteral("NODRA"));
+        const std::unique_ptr<QSettings> settings = OpenProgramSettings();
         RecentFileList recent;
-        recent.CreateFileList(settings);
-        recent.AddFile(path, &settings);
+        recent.CreateFileList(*settings);
+        recent.AddFile(path, settings.get());
     };
     const BatchJobResult result = RunBatchJob(P, TheRunClock(), s, hooks);
     // The refusal, an information box for whoever started the job, is the last line of the

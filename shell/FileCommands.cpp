@@ -1,7 +1,6 @@
 #include "shell/FileCommands.h"
 
 #include <filesystem>
-#include <fstream>
 #include <system_error>
 
 #include "core/Format.h"

@@ -1,7 +1,6 @@
 #include "shell/SystemInfo.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QLocale>
 #include <QNetworkInterface>
 #include <QStandardPaths>
@@ -11,6 +10,7 @@
 #include <sstream>
 #include <unistd.h>
 
+#include "core/TextFile.h"
 #include "shell/Folders.h"
 
 namespace nodra {
@@ -19,10 +19,13 @@ namespace {
 
 std::string S(const QString& s) { return s.toStdString(); }
 
+// The system's own texts (/proc/cpuinfo and the like): their first MiB, or nothing.
 std::string ReadSmallFile(const char* path) {
-    QFile f(QString::fromLatin1(path));
-    if (!f.open(QIODevice::ReadOnly)) return std::string();
-    return f.read(1 << 20).toStdString();
+    constexpr FileReadLimit kSystemText{"system text", kMiB};
+    std::string bytes, error;
+    bool whole = false;
+    if (!ReadFileHead(path, kSystemText, bytes, whole, error)) return std::string();
+    return bytes;
 }
 
 std::string FirstLine(const std::string& text) {

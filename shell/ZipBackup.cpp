@@ -9,13 +9,13 @@
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <system_error>
 
 #include "core/Format.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/OpenFile.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
@@ -74,16 +74,9 @@ zip_fileinfo EntryInfo(const std::string& path) {
 }
 
 bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, std::string& error) {
-    // Checked before it is opened: a read would wait on a pipe and never end on a device.
-    if (const std::string why = NotARegularFile(path); !why.empty()) {
-        error = why;
-        return false;
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        error = "Could not read " + path;
-        return false;
-    }
+    // A read would wait on a pipe and never end on a device: refused with the reason.
+    FileToRead in;
+    if (!in.open(path, error)) return false;
     const zip_fileinfo info = EntryInfo(path);
     // Names are stored as UTF-8 and say so (general-purpose flag bit 11). Without the flag, or
     // in an entry marked as made on MS-DOS, unpacking tools read the name in the old DOS code
@@ -99,14 +92,11 @@ bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, st
     }
     char buffer[65536];
     bool ok = true;
-    while (ok && in) {
-        in.read(buffer, sizeof buffer);
-        const auto n = in.gcount();
-        if (n > 0 && zipWriteInFileInZip(zip, buffer, static_cast<unsigned>(n)) != ZIP_OK) ok = false;
-    }
-    if (in.bad()) ok = false;
+    std::string readError;
+    for (long long n; ok && (n = in.read(buffer, sizeof buffer, readError)) != 0;)
+        ok = n > 0 && zipWriteInFileInZip(zip, buffer, static_cast<unsigned>(n)) == ZIP_OK;
     if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
-    if (!ok) error = "Could not write " + entry + " to the zip-file";
+    if (!ok) error = readError.empty() ? "Could not write " + entry + " to the zip-file" : readError;
     return ok;
 }
 

@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPainter>
@@ -42,7 +41,8 @@
 #include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "core/ui/BringToFront.h"
-#include "input/ui/CheckedSaveFile.h"
+#include "input/ui/CheckedPrintFile.h"
+#include "input/ui/CheckedReadFile.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -211,15 +211,9 @@ void BitmapEditorWindow::buildMenus() {
                                             : QFileDialog::getOpenFileName(this, QString(), QString(),
                                                                            QStringLiteral("All (*.bmp *.jpg *.jpeg *.png *.gif)"));
         if (name.isEmpty()) return;
-        if (const QString why = NotARegularFileToRead(name); !why.isEmpty()) {
-            InfoBox(P_, Str(why));
-            return;
-        }
         // A file that gives no picture leaves the picture and its selection as they are.
-        QImageReader reader(name);
-        if (reader.read().isNull()) {
-            InfoBox(P_, Str(QFileInfo(name).fileName()) + " could not be read as a picture: " + Str(reader.errorString()) +
-                            ".");
+        if (QString why; ReadPictureFile(name, why).isNull()) {
+            InfoBox(P_, Str(why));
             return;
         }
         editor_->LoadClipFromFile(name);
@@ -795,17 +789,21 @@ void BitmapEditorWindow::MyPrint() {
     // The page shows the picture as the editor does: floating pixels where they are, not
     // the hole they were lifted from.
     editor_->SettleChanges();
-    QPainter p(&printer);
-    MakeExact(p);
-    const QRect page = p.viewport();
     const int w = editor_->ImageWidth(), h = editor_->ImageHeight();
     if (w <= 0 || h <= 0) return;
-    // As tall as the page unless that is wider than the page.
-    const int byHeight = static_cast<int>(static_cast<long long>(w) * page.height() / h);
-    const QRect target = byHeight < page.width()
-                             ? QRect(0, 0, byHeight, page.height())
-                             : QRect(0, 0, page.width(), static_cast<int>(static_cast<long long>(h) * page.width() / w));
-    p.drawImage(target, editor_->Picture());
+    PrintChecked(printer, [&] {
+        QPainter p;
+        if (!p.begin(&printer)) return false;
+        MakeExact(p);
+        const QRect page = p.viewport();
+        // As tall as the page unless that is wider than the page.
+        const int byHeight = static_cast<int>(static_cast<long long>(w) * page.height() / h);
+        const QRect target = byHeight < page.width()
+                                 ? QRect(0, 0, byHeight, page.height())
+                                 : QRect(0, 0, page.width(), static_cast<int>(static_cast<long long>(h) * page.width() / w));
+        p.drawImage(target, editor_->Picture());
+        return p.end();
+    });
 }
 
 void BitmapEditorWindow::MyFill(QPoint at) {

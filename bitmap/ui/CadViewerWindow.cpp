@@ -8,7 +8,6 @@
 #include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
@@ -40,7 +39,8 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/ui/BringToFront.h"
-#include "input/ui/CheckedSaveFile.h"
+#include "input/ui/CheckedPrintFile.h"
+#include "input/ui/CheckedReadFile.h"
 
 namespace nodra {
 
@@ -352,12 +352,13 @@ CadViewerWindow::CadViewerWindow(BitmapEditorWindow* bitmap, QWidget* parent)
     });
 
     // The SHX font settings of the user; text is drawn with a Qt font all the same.
-    QSettings settings;
-    settings.beginGroup(QStringLiteral("CadViewer"));
-    useShx_ = settings.value(QStringLiteral("Use SHX"), true).toBool();
-    shxSearchPaths_ = settings.value(QStringLiteral("SHX search paths")).toString();
-    shxDefaultPath_ = settings.value(QStringLiteral("SHX default path")).toString();
-    shxDefaultFont_ = settings.value(QStringLiteral("SHX default font"), shxDefaultFont_).toString();
+    if (const std::unique_ptr<QSettings> settings = CadViewerSettings() ? CadViewerSettings()() : nullptr) {
+        settings->beginGroup(QStringLiteral("CadViewer"));
+        useShx_ = settings->value(QStringLiteral("Use SHX"), true).toBool();
+        shxSearchPaths_ = settings->value(QStringLiteral("SHX search paths")).toString();
+        shxDefaultPath_ = settings->value(QStringLiteral("SHX default path")).toString();
+        shxDefaultFont_ = settings->value(QStringLiteral("SHX default font"), shxDefaultFont_).toString();
+    }
 
     resize(800, 600);
     ClearViewer();
@@ -412,14 +413,11 @@ bool CadViewerWindow::OpenDrawing(const QString& fileName) {
         ok = r.ok;
         error = r.error;
         if (ok) img_ = std::make_unique<CadDocument>(std::move(r.doc));
-    } else if (const QString why = NotARegularFileToRead(fileName); !why.isEmpty()) {
-        error = why.toStdString();
     } else {
-        QImageReader reader(fileName);
-        reader.setAutoTransform(true);
-        raster_ = reader.read();
+        QString why;
+        raster_ = ReadPictureFile(fileName, why, true);
         ok = !raster_.isNull();
-        if (!ok) error = QFileInfo(fileName).fileName().toStdString() + ": " + reader.errorString().toStdString();
+        if (!ok) error = why.toStdString();
     }
     if (!ok) {
         QApplication::restoreOverrideCursor();
@@ -532,15 +530,19 @@ void CadViewerWindow::printDrawing() {
     printer.setDocName(QFileInfo(FFileName).fileName());
     QPrintDialog dialog(&printer, this);
     if (dialog.exec() != QDialog::Accepted) return;
-    QPainter p(&printer);
-    const QRectF page = p.viewport();
-    if (img_) {
-        CadRenderOptions o = canvas_->options;
-        o.exact = false;
-        RenderCad(*img_, p, CadFitTransform(area, page), o);
-    } else {
-        p.drawImage(CadFitTransform(area, page).mapRect(canvas_->pictureWorld()), raster_);
-    }
+    PrintChecked(printer, [&] {
+        QPainter p;
+        if (!p.begin(&printer)) return false;
+        const QRectF page = p.viewport();
+        if (img_) {
+            CadRenderOptions o = canvas_->options;
+            o.exact = false;
+            RenderCad(*img_, p, CadFitTransform(area, page), o);
+        } else {
+            p.drawImage(CadFitTransform(area, page).mapRect(canvas_->pictureWorld()), raster_);
+        }
+        return p.end();
+    });
 }
 
 void CadViewerWindow::keyPressEvent(QKeyEvent* e) {
@@ -562,6 +564,11 @@ void CadViewerWindow::keyPressEvent(QKeyEvent* e) {
         if (e->key() == Qt::Key_Minus) return canvas_->zoomBy(1 / 1.1);
     }
     QMainWindow::keyPressEvent(e);
+}
+
+std::function<std::unique_ptr<QSettings>()>& CadViewerSettings() {
+    static std::function<std::unique_ptr<QSettings>()> source;
+    return source;
 }
 
 }  // namespace nodra

@@ -18,6 +18,7 @@
 
 class QAction;
 class QCheckBox;
+class QSettings;
 class QComboBox;
 class QLabel;
 class QPlainTextEdit;
@@ -133,5 +134,9 @@ private:
     bool useShx_ = true;
     QString shxSearchPaths_, shxDefaultPath_, shxDefaultFont_ = QStringLiteral("simplex.shx");
 };
+
+// Where the viewer reads its font settings from: the program hands it its checked settings
+// (shell/ProgramSettings.h); without them the viewer keeps its defaults.
+std::function<std::unique_ptr<QSettings>()>& CadViewerSettings();
 
 }  // namespace nodra

@@ -20,6 +20,7 @@
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/ImageSizeForm.h"
 #include "core/Host.h"
+#include "input/ui/CheckedReadFile.h"
 #include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
@@ -239,11 +240,12 @@ void ImageEditor::CreateImageFromScreenshot() {
 }
 
 bool ImageEditor::LoadImageFromFile(const QString& fileName, QString* error) {
-    if (const QString why = NotARegularFileToRead(fileName); !why.isEmpty()) {
-        if (error) *error = why;
+    CheckedReadFile file(fileName);
+    if (!file.open(QIODevice::ReadOnly)) {
+        if (error) *error = file.whyNot();
         return false;
     }
-    QImageReader reader(fileName);
+    QImageReader reader(&file);
     reader.setAutoTransform(false);
     const QImage img = reader.read();
     if (img.isNull()) {

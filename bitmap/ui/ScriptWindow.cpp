@@ -4,7 +4,6 @@
 #include <QCheckBox>
 #include <QDesktopServices>
 #include <QDialog>
-#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
@@ -26,7 +25,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/ui/BringToFront.h"
-#include "input/ui/CheckedSaveFile.h"
+#include "input/ui/CheckedReadFile.h"
 #include "preproc/MaterialList.h"
 
 namespace nodra {
@@ -78,6 +77,11 @@ void ScriptWindow::openScript() {
         if (info) info(LangMenuText(406) + ": " + file_.toStdString());
         return;
     }
+    // A name the program cannot read (a pipe, a folder, a device) is not handed on either.
+    if (CheckedReadFile f(file_); !f.open(QIODevice::ReadOnly)) {
+        if (info) info(f.whyNot().toStdString());
+        return;
+    }
     // The person edits the script in their own text editor; the text is shown here as well,
     // so it can be read beside the picture also where no editor is set up.
     QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file_).absoluteFilePath()));
@@ -85,13 +89,9 @@ void ScriptWindow::openScript() {
 }
 
 void ScriptWindow::showText() {
-    if (const QString why = NotARegularFileToRead(file_); !why.isEmpty()) {
-        if (info) info(why.toStdString());
-        return;
-    }
-    QFile f(file_);
+    CheckedReadFile f(file_);
     if (!f.open(QIODevice::ReadOnly)) {
-        if (info) info(LangMenuText(406) + ": " + file_.toStdString());
+        if (info) info(f.whyNot().toStdString());
         return;
     }
     auto* view = new QDialog(this);
@@ -112,12 +112,13 @@ void DoScript(BitmapEditorWindow& bitmap, Problem& P, Materials& M, const QStrin
     ImageEditor& ed = *bitmap.cntImageEditor();
     ed.SetForeColor(kBlackRgb);
     ed.SetBackColor(kWhiteRgb);
-    if (const QString why = NotARegularFileToRead(fileName); !why.isEmpty()) {
-        InfoBox(P, why.toStdString());
+    CheckedReadFile f(fileName);
+    if (fileName.isEmpty() || !f.exists()) return;
+    if (!f.open(QIODevice::ReadOnly)) {
+        InfoBox(P, f.whyNot().toStdString());
         return;
     }
-    QFile f(fileName);
-    if (fileName.isEmpty() || !f.exists() || !f.open(QIODevice::ReadOnly) || !ed.hasPicture()) return;
+    if (!ed.hasPicture()) return;
     const QByteArray bytes = f.readAll();
     const QString step = bitmap.cmpStandardDrawer()->objectName();
     // Floating pixels land where they are shown before the script draws (or whitens), and a

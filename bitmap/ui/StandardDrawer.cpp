@@ -3,7 +3,6 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
-#include <QImageReader>
 #include <QImageWriter>
 #include <QKeyEvent>
 #include <QPainter>
@@ -18,6 +17,7 @@
 #include "bitmap/ui/EditorFill.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "core/LangMenuText.h"
+#include "input/ui/CheckedReadFile.h"
 #include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
@@ -681,9 +681,10 @@ bool StandardDrawer::PasteClipFromClipboard(ImageEditor& e) {
 bool StandardDrawer::LoadClipFromFile(ImageEditor& e, const QString& fileName) {
     if (CustomDrawer::LoadClipFromFile(e, fileName)) return true;
     if (e.Tool() == kToolSelection) drop(e, true);
-    // A pipe would hold the reader for ever; the window has said why it is not pasted.
-    if (!NotARegularFileToRead(fileName).isEmpty()) return true;
-    if (Float(*this, e, QImageReader(fileName).read())) snapshot(e, kToolSelection);
+    // A file refused or holding no picture pastes nothing; the window has said why.
+    QString why;
+    const QImage picture = ReadPictureFile(fileName, why);
+    if (!picture.isNull() && Float(*this, e, picture)) snapshot(e, kToolSelection);
     return true;
 }
 

@@ -8,6 +8,7 @@
 #include "core/PrintText.h"
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/ui/CheckedPrintFile.h"
 
 namespace nodra {
 
@@ -19,7 +20,11 @@ QFont PrinterTextFont() {
     return f;
 }
 
-bool PrintTextLines(Problem& P, const std::vector<std::string>& pageLines, QPrinter& printer, const QFont& font) {
+namespace {
+
+const char* const kPrintTextFailure = "Error Printing text.";
+
+bool PaintTextLines(Problem& P, const std::vector<std::string>& pageLines, QPrinter& printer, const QFont& font) {
     QPainter painter;
     bool ok = printer.printerState() != QPrinter::Error && painter.begin(&printer);
     if (ok) {
@@ -42,8 +47,15 @@ bool PrintTextLines(Problem& P, const std::vector<std::string>& pageLines, QPrin
         ok = painter.end() && ok;
     }
     ok = ok && printer.printerState() != QPrinter::Error;
-    if (!ok) InfoBox(P, "Error Printing text.");
+    if (!ok) InfoBox(P, kPrintTextFailure);
     return ok;
+}
+
+}  // namespace
+
+bool PrintTextLines(Problem& P, const std::vector<std::string>& pageLines, QPrinter& printer, const QFont& font) {
+    // Into a file, the pages go through a file beside the chosen one (CheckedPrintFile).
+    return PrintChecked(printer, [&] { return PaintTextLines(P, pageLines, printer, font); }, kPrintTextFailure);
 }
 
 bool PrintStrings(Problem& P, const std::vector<std::string>& lines, QPrinter& printer) {

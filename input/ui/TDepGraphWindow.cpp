@@ -24,6 +24,7 @@
 #include "core/Report.h"
 #include "input/TDepChart.h"
 #include "input/ui/ChartExport.h"
+#include "input/ui/CheckedPrintFile.h"
 
 namespace nodra {
 
@@ -69,13 +70,16 @@ TDepGraphWindow::TDepGraphWindow(Problem& P, QWidget* parent) : QDialog(parent),
     auto printChart = [this](QPrinter* printer) {
         const QBrush panel = view_->chart()->backgroundBrush();
         view_->chart()->setBackgroundBrush(Qt::white);
-        QPainter painter(printer);
-        const QRect page = painter.viewport();
-        const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
-        painter.setViewport(page.x(), page.y(), size.width(), size.height());
-        painter.setWindow(view_->rect());
-        view_->render(&painter);
-        painter.end();
+        PrintChecked(*printer, [&] {
+            QPainter painter;
+            if (!painter.begin(printer)) return false;
+            const QRect page = painter.viewport();
+            const QSize size = view_->size().scaled(page.size(), Qt::KeepAspectRatio);
+            painter.setViewport(page.x(), page.y(), size.width(), size.height());
+            painter.setWindow(view_->rect());
+            view_->render(&painter);
+            return painter.end();
+        });
         view_->chart()->setBackgroundBrush(panel);
     };
     file->addAction(QStringLiteral("&Print preview..."), this, [this, printChart] {

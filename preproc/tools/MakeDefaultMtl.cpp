@@ -164,13 +164,8 @@ int main(int argc, char** argv) {
     if (check) {
         bool same = true;
         for (const auto& [path, bytes] : files) {
-            std::string existing;
-            if (std::FILE* f = std::fopen(path.c_str(), "rb")) {
-                char buffer[4096];
-                std::size_t n;
-                while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0) existing.append(buffer, n);
-                std::fclose(f);
-            }
+            std::string existing, why;
+            if (!nodra::ReadFileBytes(path, nodra::kMaterialFileKind, existing, why)) existing.clear();
             if (existing != bytes) {
                 std::fprintf(stderr, "%s is not what the material table gives: run %s %s %s\n", path.c_str(), argv[0],
                              argv[argc - 2], argv[argc - 1]);

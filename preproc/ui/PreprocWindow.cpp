@@ -29,7 +29,6 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 #include <filesystem>
-#include <fstream>
 
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -37,6 +36,7 @@
 #include "core/ui/WindowFrame.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
+#include "input/ui/CheckedPrintFile.h"
 #include "preproc/Conversion.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/Lengths.h"
@@ -778,6 +778,13 @@ void PreprocWindow::printDrawing() {
     QPrinter& printer = currentPrinter();
     printer.setPageMargins(QMarginsF(0, 0, 0, 0));
     if (hooks.configurePrinter) hooks.configurePrinter(printer);
+    // Into a file, the pages go through a file beside the chosen one.
+    CheckedPrintFile file(printer);
+    if (!file.ok()) {
+        lastPrint_ = PrintResult::NoPrinter;
+        InfoBox(P_, "The drawing could not be printed: " + file.whyNot().toStdString());
+        return;
+    }
     QPainter p;
     if (!p.begin(&printer)) {
         lastPrint_ = PrintResult::NoPrinter;
@@ -818,24 +825,28 @@ void PreprocWindow::printDrawing() {
     if (aborted) printer.abort();
     p.end();
     progress.hide();
+    if (!aborted && !file.commit()) {
+        lastPrint_ = PrintResult::NoPrinter;
+        InfoBox(P_, "The drawing could not be printed: " + file.whyNot().toStdString());
+        return;
+    }
     lastPrint_ = aborted ? PrintResult::Aborted : PrintResult::Printed;
 }
 
 void PreprocWindow::importPicture(const std::string& path) {
     // A pipe would hold the read for ever, a device give no end: refused, nothing placed.
-    std::error_code ec;
-    if (std::filesystem::exists(path, ec)) {
-        if (const std::string why = NotARegularFile(path); !why.empty()) {
-            InfoBox(P_, why);
-            return;
-        }
+    if (const std::string why = NotARegularFileThere(path); !why.empty()) {
+        InfoBox(P_, why);
+        return;
     }
-    std::ifstream in(path, std::ios::binary);
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string read, error;
+    const bool whole = ReadFileBytes(path, kPictureFileKind, read, error);
+    std::vector<uint8_t> bytes(read.begin(), read.end());
+    read = std::string();
     QImage image;
     // A picture that cannot be loaded leaves an empty picture object.
     const bool ok = !bytes.empty() && image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
-    if (!ok) InfoBox(P_, "Could not load the picture " + path + ".");
+    if (!ok) InfoBox(P_, whole ? "Could not load the picture " + path + "." : "Could not load the picture: " + error);
     const double rcp = view_->unitsPerPixel();
     editor_.AddPicture(editor_.MouseX, editor_.MouseY, static_cast<int32_t>((ok ? image.width() : 0) * rcp),
                        static_cast<int32_t>((ok ? image.height() : 0) * rcp), ok ? std::move(bytes) : std::vector<uint8_t>{});

@@ -24,6 +24,7 @@
 
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "input/ui/CheckedPrintFile.h"
 #include "input/ui/CheckedSaveFile.h"
 
 namespace nodra {
@@ -110,10 +111,14 @@ void Graph3DWindow::buildMenus() {
         QPrintPreviewDialog preview(&printer, this);
         const QImage image = picture();
         connect(&preview, &QPrintPreviewDialog::paintRequested, this, [image](QPrinter* pr) {
-            QPainter p(pr);
-            const QRect page = p.viewport();
-            const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
-            p.drawImage(QRect(page.topLeft(), size), image);
+            PrintChecked(*pr, [&] {
+                QPainter p;
+                if (!p.begin(pr)) return false;
+                const QRect page = p.viewport();
+                const QSize size = image.size().scaled(page.size(), Qt::KeepAspectRatio);
+                p.drawImage(QRect(page.topLeft(), size), image);
+                return p.end();
+            });
         });
         preview.exec();
     });

@@ -46,6 +46,7 @@
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
+#include "input/ui/CheckedPrintFile.h"
 #include "input/ui/CheckedSaveFile.h"
 #include "results/Legend.h"
 #include "results/PostOptions.h"
@@ -363,9 +364,13 @@ void PostWindow::buildMenus() {
              if (dialog.exec() != QDialog::Accepted) return;
              canvas_->repaint();
              const QImage image = grab().toImage();
-             QPainter p(&printer);
-             const QRect page(0, 0, printer.width(), printer.height());
-             p.drawImage(QRect(page.topLeft(), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+             PrintChecked(printer, [&] {
+                 QPainter p;
+                 if (!p.begin(&printer)) return false;
+                 const QRect page(0, 0, printer.width(), printer.height());
+                 p.drawImage(QRect(page.topLeft(), image.size().scaled(page.size(), Qt::KeepAspectRatio)), image);
+                 return p.end();
+             });
          }},
         {"Save as PDF...", "SaveasPDF1", [this] {
              const QString path = chooseFile(QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
@@ -1564,14 +1569,16 @@ void PostWindow::printClick() {
 
 bool PostWindow::printDocument(QPrinter& printer) {
     // Printed to a file: a pipe, a folder or a link to a device by its name is refused before
-    // anything opens it (a pipe would hold the program until someone reads it).
+    // anything opens it (a pipe would hold the program until someone reads it), and the pages
+    // go to a new file beside the chosen one, which takes its name only once they are done.
     const std::string outputFile = printer.outputFileName().toStdString();
-    if (!outputFile.empty()) {
-        if (const std::string why = NotAFileToReplace(outputFile); !why.empty()) {
-            host().status("");
-            InfoBox(P_, "The document was not printed: " + why);
-            return false;
-        }
+    CheckedPrintFile file(printer);
+    if (!file.ok()) {
+        host().status("");
+        InfoBox(P_, NotAFileToReplace(outputFile).empty()
+                        ? "The document could not be printed to " + outputFile + ": " + WhyNotWritten(outputFile) + "."
+                        : "The document was not printed: " + file.whyNot().toStdString());
+        return false;
     }
     host().status(" Please wait - sending document to printer...");
     QApplication::setOverrideCursor(Qt::BusyCursor);
@@ -1588,6 +1595,11 @@ bool PostWindow::printDocument(QPrinter& printer) {
                         : "The document could not be printed to " + outputFile + ": " + WhyNotWritten(outputFile) + ".");
         return false;
     }
+    if (!file.commit()) {
+        host().status("");
+        InfoBox(P_, "The document was not printed: " + file.whyNot().toStdString());
+        return false;
+    }
     host().status(" Document has been sent to printer ");
     return true;
 }
@@ -1596,7 +1608,13 @@ void PostWindow::printPreview() {
     QPrinter printer(QPrinter::HighResolution);
     printer.setDocName(Q(PrintJobTitle(P_)));
     QPrintPreviewDialog preview(&printer, this);
-    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) { printTo(*p); });
+    connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* p) {
+        PrintChecked(*p, [&] {
+            bool painted = false;
+            printTo(*p, &painted);
+            return painted;
+        });
+    });
     preview.exec();
     fullRedraw();
 }

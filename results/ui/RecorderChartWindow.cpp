@@ -1,4 +1,5 @@
 #include "input/ui/ChartExport.h"
+#include "input/ui/CheckedPrintFile.h"
 #include "input/ui/OutsideText.h"
 #include "results/ui/RecorderChartWindow.h"
 
@@ -417,8 +418,12 @@ void RecorderChartWindow::printPreview() {
     QPrinter printer;
     QPrintPreviewDialog preview(&printer, this);
     connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) {
-        QPainter p(pr);
-        view_->render(&p);
+        PrintChecked(*pr, [&] {
+            QPainter p;
+            if (!p.begin(pr)) return false;
+            view_->render(&p);
+            return p.end();
+        });
     });
     preview.exec();
     options_.bluePanel = blue;

@@ -21,6 +21,7 @@
 
 #include "core/Problem.h"
 #include "core/Report.h"
+#include "input/ui/CheckedPrintFile.h"
 #include "preproc/DrawingFile.h"
 #include "preproc/MaterialList.h"
 #include "results/ui/PdfFile.h"
@@ -194,7 +195,8 @@ void ReportWindow::preview() {
     printer.setFullPage(true);
     QPrintPreviewDialog dialog(&printer, parentWidget());
     dialog.setWindowTitle(QStringLiteral("Report preview"));
-    connect(&dialog, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* pr) { printTo(*pr); });
+    connect(&dialog, &QPrintPreviewDialog::paintRequested, this,
+            [this](QPrinter* pr) { PrintChecked(*pr, [&] { return printTo(*pr); }); });
     if (auto* w = dialog.findChild<QPrintPreviewWidget*>()) w->fitInView();
     // The preview saves what it shows, as PDF unless the person names another file.
     if (auto* bar = dialog.findChild<QToolBar*>()) {

@@ -40,6 +40,7 @@
 #include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "shell/NumericExports.h"
+#include "shell/ProgramSettings.h"
 #include "shell/TemperatureField.h"
 #include "shell/ui/BatchWindow.h"
 #include "shell/ui/DesktopCommands.h"
@@ -84,8 +85,7 @@ MainWindow::MainWindow(Problem& P, RunClock& clock, QWidget* parent)
     : QMainWindow(parent),
       P_(P),
       clock_(clock),
-      settings_(std::make_unique<QSettings>(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"),
-                                            QStringLiteral("NODRA"))) {
+      settings_(OpenProgramSettings()) {
     setObjectName(QStringLiteral("MainForm"));
     // Every window shown from now on stays on top of this one and opens on the screen.
     new WindowStacking(this);

@@ -21,6 +21,7 @@
 #include "core/LangMenuText.h"
 #include "core/Report.h"
 #include "core/TextFile.h"
+#include "shell/ProgramSettings.h"
 
 namespace nodra {
 
@@ -28,8 +29,7 @@ UpdateWindow::UpdateWindow(Problem& P, QWidget* parent)
     : QDialog(parent),
       P_(P),
       client_(new UpdateClient(this)),
-      settings_(new QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("QUIMBO"),
-                              QStringLiteral("NODRA"), this)) {
+      settings_(OpenProgramSettings(this).release()) {
     setObjectName(QStringLiteral("UpdateForm"));
     setWindowTitle(QStringLiteral("Updates"));
     auto* layout = new QVBoxLayout(this);

@@ -1,6 +1,7 @@
 // The main window's menu items of the bitmap editor and the CAD viewer.
 #include <QApplication>
 #include <QPointer>
+#include <QSettings>
 #include <QWindow>
 #include <QStatusBar>
 #include <algorithm>
@@ -11,6 +12,7 @@
 
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
+#include "bitmap/ui/CadViewerWindow.h"
 #include "bitmap/ui/ScaleCadWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
 #include "bitmap/ui/ImageEditor.h"
@@ -25,6 +27,7 @@
 #include "preproc/DrawingEditor.h"
 #include "preproc/ui/MaterialPickListWindow.h"
 #include "preproc/ui/PreprocWindow.h"
+#include "shell/ProgramSettings.h"
 #include "shell/ZipBackup.h"
 #include "shell/ui/MainWindow.h"
 #include "shell/ui/WindowStacking.h"
@@ -77,6 +80,7 @@ void AddBitmap(PreprocWindow& pre) {
 }  // namespace
 
 void WireBitmapWindows(MainWindow& main, Problem& P) {
+    CadViewerSettings() = [] { return OpenApplicationSettings(); };
     auto* window = new BitmapEditorWindow(P, TheMaterials(), &main);
     // The hooks are the program's; they outlive a main window that tests make and destroy.
     QPointer<BitmapEditorWindow> bitmap(window);

@@ -17,6 +17,7 @@
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "fixtures/FullDiskSaves.h"
+#include "fixtures/NotRegularFiles.h"
 #include "fixtures/TempFolder.h"
 #include "input/DatFile.h"
 #include "shell/ZipBackup.h"
@@ -273,6 +274,25 @@ TEST_F(ZipBackupTest, WhatIsNoRegularFileIsNeitherPackedNorReplaced) {
         EXPECT_EQ(fs::symlink_status(dir / name).type(), before);
     }
     EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
+}
+
+// A file to pack that is a named pipe, a folder, a link to a device or a file the user may not
+// read: the backup stops at once with the reason in the core's words, and no archive is made.
+TEST_F(ZipBackupTest, AFileThatCannotBeReadIsRefusedWithItsReason) {
+    companions();
+    for (const nodra::testing::NotRegularName& n : nodra::testing::MakeNotRegularNames(dir.path(), ".fun")) {
+        SCOPED_TRACE(n.path);
+        const std::vector<std::string> files{dir / "corner.DAT", n.path};
+        const nodra::testing::BoundedResult r = nodra::testing::AsUnprivileged([&] {
+            const BackupResult b = WriteBackup(files, "C.zip", dir.str());
+            return b.ok ? std::string("packed") : b.error;
+        });
+        ASSERT_TRUE(r.finished) << r.how;
+        EXPECT_EQ(r.text, n.unreadable ? n.path + " cannot be opened: Permission denied."
+                                       : n.path + " is not a regular file (" + n.kind + ").");
+        EXPECT_FALSE(fs::exists(dir / "C.zip"));
+        EXPECT_FALSE(fs::exists(dir / "C.zip.part"));
+    }
 }
 
 // An archive that the disk takes only part of (a file-size limit inside it, or one byte short

@@ -32,6 +32,7 @@
 
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "fixtures/NotRegularFiles.h"
 #include "fixtures/QtTestApplication.h"
 #include "fixtures/Screenshot.h"
 #include "fixtures/TempFolder.h"
@@ -898,6 +899,98 @@ TEST_F(PreprocWindowTest, CopyImageAndPrintTakeTheWholeDrawing) {
     w->action("Printtocurrentprinter1")->trigger();
     EXPECT_EQ(w->lastPrint(), PreprocWindow::PrintResult::Aborted);
     EXPECT_EQ(w->findChild<QDialog*>(QStringLiteral("PrintDlg")), nullptr);
+}
+
+// A picture to place and a file to print into, given a named pipe, a folder, a link to a
+// device or a file the user may not read or write: nothing waits, nothing under the name is
+// replaced or emptied, and the box says why in the core's words. A print aborted into a file
+// leaves the older file whole.
+TEST_F(PreprocWindowTest, PictureAndPrintFileThatIsNoRegularFileAreRefusedWithTheReason) {
+    namespace fs = std::filesystem;
+    nodra::testing::TempFolder dir;
+    using nodra::testing::NotRegularName;
+    std::vector<DrawObject>& pictures = S.drawing.layer(kLayerImages).Objects;
+    for (const NotRegularName& n : nodra::testing::MakeNotRegularNames(dir.path(), ".bmp")) {
+        SCOPED_TRACE(n.path);
+        host.infos.clear();
+        const std::size_t before = pictures.size();
+        w->hooks.chooseFile = [&n](bool, std::string& name) {
+            name = n.path;
+            return true;
+        };
+        nodra::testing::PipeWatch watch(n.path, 3);
+        {
+            const nodra::testing::ScopedUnprivileged as(n.unreadable);
+            w->action("Importpicture1")->trigger();
+        }
+        watch.finish();
+        EXPECT_FALSE(watch.waitedOn());
+        ASSERT_EQ(host.infos.size(), 1u);
+        if (n.unreadable) {
+            // As a picture that cannot be loaded: an empty picture object, and the reason.
+            EXPECT_EQ(host.infos[0], "Could not load the picture: " + n.path + " cannot be opened: Permission denied.");
+            EXPECT_EQ(pictures.size(), before + 1);
+        } else {
+            EXPECT_EQ(host.infos[0], n.path + " is not a regular file (" + n.kind + ").");
+            EXPECT_EQ(pictures.size(), before);
+        }
+    }
+
+    rectangle(brick, {0, -200}, {200, 0});
+    std::string target;
+    w->hooks.configurePrinter = [&target](QPrinter& printer) {
+        printer.setOutputFormat(QPrinter::PdfFormat);
+        printer.setOutputFileName(QString::fromStdString(target));
+    };
+    // A folder the user may not write into, for a file there.
+    fs::create_directory(dir / "closed");
+    fs::permissions(dir / "closed", fs::perms::owner_all | fs::perms::others_read | fs::perms::others_exec);
+    for (NotRegularName n : nodra::testing::MakeNotRegularNames(dir.path(), ".pdf")) {
+        if (n.unreadable) n.path = dir / "closed/drawing.pdf";
+        SCOPED_TRACE(n.path);
+        target = n.path;
+        host.infos.clear();
+        const fs::file_type type = fs::symlink_status(n.path).type();
+        nodra::testing::PipeWatch watch(n.path, 3);
+        {
+            const nodra::testing::ScopedUnprivileged as(n.unreadable);
+            w->action("Printtocurrentprinter1")->trigger();
+        }
+        watch.finish();
+        EXPECT_FALSE(watch.waitedOn());
+        EXPECT_EQ(watch.bytesWritten(), 0u);
+        EXPECT_EQ(w->lastPrint(), PreprocWindow::PrintResult::NoPrinter);
+        ASSERT_EQ(host.infos.size(), 1u);
+        EXPECT_EQ(host.infos[0], "The drawing could not be printed: " +
+                                     (n.unreadable ? "Cannot write \"" + n.path + "\": Permission denied."
+                                                   : n.path + " is not a regular file (" + n.kind +
+                                                         "); nothing was written to it."));
+        EXPECT_EQ(fs::symlink_status(n.path).type(), type);
+    }
+
+    // Printed into a file: the pages replace the older file; aborted, the older file stays.
+    target = dir / "drawing.pdf";
+    { std::ofstream(target, std::ios::binary) << "older"; }
+    w->action("Printtocurrentprinter1")->trigger();
+    ASSERT_EQ(w->lastPrint(), PreprocWindow::PrintResult::Printed);
+    const std::string printed = nodra::testing::ReadBytes(target);
+    EXPECT_EQ(printed.rfind("%PDF", 0), 0u);
+    for (int k = 0; k < 5000; ++k) {
+        DrawObject o = materials()[0];
+        o.X = 400 + 10 * k;
+        o.X2 = o.X + 10;
+        o.Selected = false;
+        materials().push_back(o);
+    }
+    QTimer::singleShot(0, [&] {
+        auto* dlg = w->findChild<QDialog*>(QStringLiteral("PrintDlg"));
+        if (dlg && dlg->isVisible()) QTest::mouseClick(dlg->findChild<QPushButton*>(QStringLiteral("AbortBtn")), Qt::LeftButton);
+    });
+    w->action("Printtocurrentprinter1")->trigger();
+    ASSERT_EQ(w->lastPrint(), PreprocWindow::PrintResult::Aborted);
+    EXPECT_EQ(nodra::testing::ReadBytes(target), printed);
+    for (const auto& e : fs::directory_iterator(dir.path()))
+        EXPECT_NE(e.path().extension(), ".tmp") << "left behind: " << e.path();
 }
 
 // Deleting a temperature line with Del takes its end circles and label; the next line

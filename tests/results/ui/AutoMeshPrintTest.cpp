@@ -1,6 +1,7 @@
 // "Print text to current printer" of the automatic-mesh window: the lines go to the printer
 // as a text list (one page or more, as many as they fill), and a printer that cannot print
-// gives the box "Error Printing text.".
+// gives the box "Error Printing text.", with the reason after it when the printer prints into
+// a file.
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -57,7 +58,8 @@ TEST(AutoMeshPrint, LinesGoToThePrinterAndAFailureIsReported) {
         print->trigger();
         if (c.pages < 0) {
             ASSERT_EQ(h.infos.size(), 1u);
-            EXPECT_EQ(h.infos[0], "Error Printing text.");
+            EXPECT_EQ(h.infos[0], "Error Printing text.\nCannot write \"" + path.toStdString() +
+                                      "\": No such file or directory.");
             EXPECT_FALSE(QFile::exists(path));
             continue;
         }
