@@ -32,10 +32,6 @@ bool CheckedSaveFile::open(OpenMode mode) {
     return QSaveFile::open(mode);
 }
 
-QString NotARegularFileToRead(const QString& fileName) {
-    return QString::fromStdString(NotARegularFileThere(QFile::encodeName(fileName).toStdString()));
-}
-
 qint64 CheckedSaveFile::writeData(const char* data, qint64 len) {
     errno = 0;
     const qint64 written = QSaveFile::writeData(data, len);
@@ -66,6 +62,14 @@ bool CheckedSaveFile::commitWhole() {
         if (::fsync(handle()) != 0 && errno != EINVAL) {
             ok = false;
             why_ = Reason(*this, errno);
+        }
+    }
+    // Looked at again: a long save leaves time for a pipe or a folder to take the name, which
+    // the rename would put the file in place of.
+    if (ok) {
+        if (const std::string why = NotAFileToReplace(QFile::encodeName(fileName()).toStdString()); !why.empty()) {
+            ok = false;
+            why_ = QString::fromStdString(why);
         }
     }
     if (!ok) {

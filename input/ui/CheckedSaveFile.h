@@ -40,9 +40,4 @@ private:
     QString why_;
 };
 
-// The model's refusal of a name that is there but is no regular file, for the windows that
-// read through Qt: a QFile or an image reader would wait on a pipe for ever. Empty when the
-// file can be read or is not there (Qt says that itself).
-QString NotARegularFileToRead(const QString& fileName);
-
 }  // namespace nodra

@@ -14,6 +14,7 @@
 
 #include "fixtures/FileSizeLimit.h"
 #include "fixtures/TempFolder.h"
+#include "input/ui/CheckedReadFile.h"
 #include "input/ui/CheckedSaveFile.h"
 
 using namespace nodra;
@@ -131,12 +132,27 @@ TEST(CheckedSaveFile, WhatIsNoRegularFileIsRefusedAndALinkIsSavedThrough) {
         EXPECT_EQ(file.whyNot().toStdString(),
                   (dir / name) + " is not a regular file (" + what + "); nothing was written to it.");
         EXPECT_EQ(fs::symlink_status(dir / name).type(), before);
-        EXPECT_EQ(NotARegularFileToRead(QString::fromStdString(dir / name)).toStdString(),
-                  (dir / name) + " is not a regular file (" + what + ").");
+        // The windows' reader refuses the same names in the same words.
+        CheckedReadFile read(QString::fromStdString(dir / name));
+        EXPECT_FALSE(read.open(QIODevice::ReadOnly));
+        EXPECT_EQ(read.whyNot().toStdString(), (dir / name) + " is not a regular file (" + what + ").");
     }
     EXPECT_EQ(fs::read_symlink(dir / "null.png"), "/dev/null");
     EXPECT_TRUE(fs::is_character_file(fs::symlink_status("/dev/null")));
-    EXPECT_TRUE(NotARegularFileToRead(QString::fromStdString(dir / "missing.png")).isEmpty());
+    CheckedReadFile missing(QString::fromStdString(dir / "missing.png"));
+    EXPECT_FALSE(missing.open(QIODevice::ReadOnly));
+    EXPECT_EQ(missing.whyNot().toStdString(), (dir / "missing.png") + " cannot be found.");
+
+    // A pipe that takes the name while the file is written stays, and the file goes.
+    {
+        CheckedSaveFile late(QString::fromStdString(dir / "late.png"));
+        ASSERT_TRUE(late.open(QIODevice::WriteOnly));
+        late.write("pages");
+        ASSERT_EQ(mkfifo((dir / "late.png").c_str(), 0644), 0);
+        EXPECT_FALSE(late.commitWhole());
+        EXPECT_EQ(late.whyNot().toStdString(), (dir / "late.png") + " is not a regular file (a named pipe); nothing was written to it.");
+        EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "late.png")));
+    }
 
     std::ofstream(dir / "real.png", std::ios::binary) << "older";
     fs::create_symlink(dir / "real.png", dir / "link.png");
