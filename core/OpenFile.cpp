@@ -125,6 +125,40 @@ bool ReplaceByFileBeside(const std::string& made, const std::string& target, std
     return true;
 }
 
+int OpenFileInPlace(const std::string& path, InPlaceAccess access, InPlaceOpen& how, int& err) {
+    err = 0;
+    // Looked at first: a device is not opened at all.
+    struct stat named {};
+    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
+        how = S_ISLNK(named.st_mode) ? InPlaceOpen::Link : InPlaceOpen::NotRegular;
+        return -1;
+    }
+    const int mode = access == InPlaceAccess::Read ? O_RDONLY : access == InPlaceAccess::Write ? O_WRONLY : O_RDWR;
+    const int fd = ::open(path.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        how = err == ENOENT ? InPlaceOpen::Missing : err == ELOOP ? InPlaceOpen::Link : InPlaceOpen::Failed;
+        // A pipe without a reader refuses a writer that does not wait: it is no file all the same.
+        if (err == ENXIO) how = InPlaceOpen::NotRegular;
+        return -1;
+    }
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+        ::close(fd);
+        how = InPlaceOpen::NotRegular;
+        return -1;
+    }
+    const int flags = ::fcntl(fd, F_GETFL);
+    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+        err = errno;
+        ::close(fd);
+        how = InPlaceOpen::Failed;
+        return -1;
+    }
+    how = InPlaceOpen::Opened;
+    return fd;
+}
+
 bool CanReadFile(const std::string& path, std::string& error) {
     const int fd = OpenFileToRead(path, error);
     if (fd < 0) return false;

@@ -18,6 +18,15 @@ namespace nodra {
 // pipe put under the name since it was looked at is refused as well, without being waited on.
 int OpenFileToRead(const std::string& path, std::string& error);
 
+// A file the program changes where it stands (a record file its rows are added to, cut back
+// after a job that stopped) is opened as itself only: never through a symbolic link (its rows
+// never go into another file), never waiting on a pipe, and kept open only when it is a regular
+// file. The descriptor, in blocking mode; -1 with `how` saying why (`err` the system's error
+// when it Failed).
+enum class InPlaceAccess { Read, Write, ReadWrite };
+enum class InPlaceOpen { Opened, Missing, Link, NotRegular, Failed };
+int OpenFileInPlace(const std::string& path, InPlaceAccess access, InPlaceOpen& how, int& err);
+
 // Whether `path` can be read: opened as OpenFileToRead opens it, and closed again.
 bool CanReadFile(const std::string& path, std::string& error);
 

@@ -144,3 +144,51 @@ TEST(OpenFile, AFileMadeBesideReplacesTheChosenOneOnlyWhenWritten) {
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir / "link.pdf")));
     EXPECT_EQ(ReadBytes(target), "through");
 }
+
+// A file changed where it stands is opened as itself only: a link, a pipe, a folder and a
+// device are each told apart without being waited on or opened through, and an unreadable
+// file fails with the system's reason.
+TEST(OpenFile, AFileChangedInPlaceIsOpenedAsItselfOnly) {
+    TempFolder dir;
+    std::ofstream(dir / "rows.rec", std::ios::binary) << "row 1\r\n";
+    fs::create_symlink(dir / "rows.rec", dir / "link.rec");
+    ASSERT_EQ(mkfifo((dir / "pipe.rec").c_str(), 0644), 0);
+    fs::create_directory(dir / "folder.rec");
+    const bool device = MakeZeroDevice(dir / "zero.rec");
+    std::ofstream(dir / "closed.rec", std::ios::binary) << "row";
+    fs::permissions(dir / "closed.rec", fs::perms::owner_read | fs::perms::owner_write);
+    fs::permissions(dir / "rows.rec", fs::perms::all);  // written by the user the cases run as
+    fs::permissions(dir.path(), fs::perms::all);
+    const struct {
+        const char* name;
+        InPlaceOpen how;
+        int err;
+    } cases[] = {
+        {"rows.rec", InPlaceOpen::Opened, 0},       {"missing.rec", InPlaceOpen::Missing, ENOENT},
+        {"link.rec", InPlaceOpen::Link, 0},         {"pipe.rec", InPlaceOpen::NotRegular, 0},
+        {"folder.rec", InPlaceOpen::NotRegular, 0}, {"zero.rec", InPlaceOpen::NotRegular, 0},
+        {"closed.rec", InPlaceOpen::Failed, EACCES},
+    };
+    for (const auto& c : cases) {
+        if (std::string(c.name) == "zero.rec" && !device) continue;
+        SCOPED_TRACE(c.name);
+        const BoundedResult r = AsUnprivileged([&] {
+            InPlaceOpen how{};
+            int err = -1;
+            const int fd = OpenFileInPlace(dir / c.name, InPlaceAccess::ReadWrite, how, err);
+            std::string text = std::to_string(static_cast<int>(how)) + " " + std::to_string(err);
+            if (fd >= 0) {
+                text += ::write(fd, "row 2\r\n", 7) == 7 ? " written" : " not written";
+                close(fd);
+            }
+            return text;
+        });
+        ASSERT_TRUE(r.finished) << r.how;
+        const bool closed = std::string(c.name) == "closed.rec";
+        if (closed && geteuid() != 0) continue;  // its owner may write to it
+        EXPECT_EQ(r.text, std::to_string(static_cast<int>(c.how)) + " " + std::to_string(c.err) +
+                              (c.how == InPlaceOpen::Opened ? " written" : ""));
+    }
+    EXPECT_EQ(ReadBytes(dir / "rows.rec"), "row 2\r\n");  // written in place from its start
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(dir / "pipe.rec")));
+}
