@@ -1232,9 +1232,13 @@ void DatReader::openPicture(const std::string& name) {
     // the file of that name beside the data file.
     const std::string base = LastNamePart(name);
     if (!IsRegularFile(full) && base != name && IsRegularFile(Within(folder_, base))) full = Within(folder_, base);
-    const bool ok = IsRegularFile(full) &&
-                    (datFileHooks().openPicture ? datFileHooks().openPicture(P, full) : true);
-    if (!ok) InfoBox(P, Unusable(full, "Could not find grahic file " + name + "."));
+    if (!IsRegularFile(full)) {
+        InfoBox(P, Unusable(full, "Could not find grahic file " + name + "."));
+        return;
+    }
+    // A picture that is there and that the editor cannot open (unreadable, no picture inside)
+    // is told by the editor, with its reason.
+    if (datFileHooks().openPicture) datFileHooks().openPicture(P, full);
 }
 
 // Colouring by rectangle: every cell gets the number of the last rectangle covering it.

@@ -12,6 +12,7 @@
 
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/Report.h"
 #include "core/StepTable.h"
 #include "input/DatFile.h"
 #include "input/DatFileFormat.h"
@@ -1757,4 +1758,30 @@ TEST(DatFileWrite, ThePictureLineNamesThePictureAndReadsBack) {
         EXPECT_TRUE(h.infos.empty()) << Joined(h.infos);
         EXPECT_EQ(opened, c.opened.empty() ? std::vector<std::string>{} : std::vector<std::string>{c.opened});
     }
+}
+
+// A picture that is there but that the bitmap editor cannot open (a file it may not read, no
+// picture inside) is told once, by the editor, with its reason: it is no picture that could
+// not be found.
+TEST(DatFileRead, APictureTheEditorCannotOpenIsNotCalledMissing) {
+    TempFolder folder;
+    WriteBytes(folder / "pic.bmp", "no picture");
+    auto P = std::make_unique<Problem>();
+    P->PicFileName = "pic.bmp";
+    P->CurrentFileName = folder / "wall.DAT";
+    std::string error;
+    ASSERT_TRUE(WriteDatFile(*P, folder / "wall.DAT", error)) << error;
+    auto& hooks = datFileHooks();
+    const DatFileHooks saved = hooks;
+    ScriptedHost h;
+    ScopedHost scope(h);
+    hooks.openPicture = [](Problem& problem, const std::string& p) {
+        InfoBox(problem, "Could not create bitmap! " + p + ": the editor's reason");
+        return false;
+    };
+    auto Q = std::make_unique<Problem>();
+    const bool good = ReadDatFile(*Q, folder / "wall.DAT");
+    hooks = saved;
+    ASSERT_TRUE(good) << Joined(h.logs);
+    EXPECT_EQ(h.infos, std::vector<std::string>{"Could not create bitmap! " + (folder / "pic.bmp") + ": the editor's reason"});
 }
