@@ -6,12 +6,11 @@
 #include <cstring>
 #include <thread>
 
-#include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "core/TextFile.h"
+#include "core/OpenFile.h"
 
 namespace nodra {
 
@@ -21,8 +20,8 @@ FileLock::~FileLock() { release(); }
 
 namespace {
 
-// Why the thing at the lock file's name cannot serve as one (`what` is it, as NoOwnFileAt or
-// NoOwnFileOpen tell it): empty when it is a regular file of one name. Only a lock file of the
+// Why the thing at the lock file's name cannot serve as one (`what` is it, as NoOwnFileAt and
+// OpenFileInPlace tell it): empty when it is a regular file of one name. Only a lock file of the
 // program's own is written to and cut, so nothing of the person's is emptied through a link,
 // and nothing is opened that an open could wait on.
 std::string NotALockFile(const std::string& lockPath, const std::string& what) {
@@ -45,23 +44,18 @@ bool FileLock::acquire(double waitSeconds, std::string& error) {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(
                                              std::chrono::duration<double>(waitSeconds > 0 ? waitSeconds : 0));
     while (true) {
-        // Looked at before it is opened: a pipe or device is never opened at all.
-        error = NotALockFile(lockPath_, NoOwnFileAt(lockPath_));
-        if (!error.empty()) return false;
-        const int fd = ::open(lockPath_.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            const int err = errno;
-            if (err == ELOOP) error = NotALockFile(lockPath_, NoOwnFileAt(lockPath_));
-            if (error.empty()) error = "Cannot make the lock file " + lockPath_ + ": " + std::strerror(err);
+        // Opened as a regular file of one name only: a pipe or device is never opened, a link
+        // never followed, and what was opened is looked at again (core/OpenFile.h).
+        const InPlaceFile lock = OpenFileInPlace(lockPath_, InPlaceAccess::ReadWrite, {.make = true, .oneName = true});
+        if (lock.how == InPlaceOpen::Refused) {
+            error = NotALockFile(lockPath_, lock.what);
             return false;
         }
-        // Checked again on what was opened: the name may have been given to another thing
-        // between the look and the open.
-        error = NotALockFile(lockPath_, NoOwnFileOpen(fd));
-        if (!error.empty()) {
-            ::close(fd);
+        if (lock.fd < 0) {
+            error = "Cannot make the lock file " + lockPath_ + ": " + std::strerror(lock.err);
             return false;
         }
+        const int fd = lock.fd;
         bool locked = false;
         while (!locked) {
             if (::flock(fd, LOCK_EX | LOCK_NB) == 0) {
@@ -155,13 +149,10 @@ std::string FileLock::note() const { return fd_ < 0 ? std::string() : ReadNote(f
 
 std::string FileLock::PeekNote(const std::string& path) {
     const std::string lockPath = path + ".lock";
-    struct stat st {};
-    if (::lstat(lockPath.c_str(), &st) != 0 || !NoOwnFileAt(lockPath).empty()) return {};
-    const int fd = ::open(lockPath.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return {};
-    std::string text;
-    if (NoOwnFileOpen(fd).empty()) text = ReadNote(fd);
-    ::close(fd);
+    const InPlaceFile lock = OpenFileInPlace(lockPath, InPlaceAccess::Read, {.oneName = true});
+    if (lock.fd < 0) return {};
+    std::string text = ReadNote(lock.fd);
+    ::close(lock.fd);
     return text;
 }
 

@@ -19,6 +19,12 @@ namespace fs = std::filesystem;
 
 std::string SystemReason(int err) { return std::generic_category().message(err); }
 
+// Back to blocking mode once a regular file is open: its readers take "try again" for an error.
+bool Blocking(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    return flags >= 0 && ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) == 0;
+}
+
 // The file a save of `target` writes: through a link, the file it leads to.
 fs::path SavedFile(const std::string& target) {
     std::error_code ec;
@@ -48,9 +54,7 @@ int OpenFileToRead(const std::string& path, std::string& error) {
         if (error.empty()) error = path + " changed while it was opened; it is not read.";
         return -1;
     }
-    // A regular file never waits; the readers it is handed take "try again" for an error.
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    if (!Blocking(fd)) {
         const int err = errno;
         ::close(fd);
         error = path + " cannot be opened: " + SystemReason(err) + ".";
@@ -75,12 +79,11 @@ std::string MakeFileBeside(const std::string& target, std::string& error) {
     for (int attempt = 0; attempt < 100 && err == EEXIST; ++attempt) {
         const fs::path name = real.parent_path() / (stem + "." + std::to_string(::getpid()) + "-" +
                                                     std::to_string(counter++) + ".tmp");
-        const int fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        const int fd = OpenNewFile(name.string(), err);
         if (fd >= 0) {
             ::close(fd);
             return name.string();
         }
-        err = errno;
     }
     error = "Cannot write \"" + target + "\": " + SystemReason(err) + ".";
     return {};
@@ -125,38 +128,138 @@ bool ReplaceByFileBeside(const std::string& made, const std::string& target, std
     return true;
 }
 
-int OpenFileInPlace(const std::string& path, InPlaceAccess access, InPlaceOpen& how, int& err) {
-    err = 0;
+namespace {
+
+// What stands in the place of a file of the program's own, as a refusal names it; empty for a
+// regular file (of one name, where `oneName`).
+std::string NoOwnFile(const struct stat& st, bool oneName) {
+    if (S_ISLNK(st.st_mode)) return "a symbolic link";
+    if (S_ISDIR(st.st_mode)) return "a folder";
+    if (S_ISFIFO(st.st_mode)) return "a named pipe";
+    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
+    if (!S_ISREG(st.st_mode)) return "a socket";
+    if (oneName && st.st_nlink > 1) return "also another file (a hard link to it)";
+    return {};
+}
+
+}  // namespace
+
+std::string NoOwnFileAt(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? NoOwnFile(st, true) : std::string();
+}
+
+InPlaceFile OpenFileInPlace(const std::string& path, InPlaceAccess access, InPlaceRules rules) {
+    InPlaceFile file;
+    const auto refuse = [&](std::string what) {
+        file.how = InPlaceOpen::Refused;
+        file.what = std::move(what);
+        return file;
+    };
     // Looked at first: a device is not opened at all.
-    struct stat named {};
-    if (::lstat(path.c_str(), &named) == 0 && !S_ISREG(named.st_mode)) {
-        how = S_ISLNK(named.st_mode) ? InPlaceOpen::Link : InPlaceOpen::NotRegular;
-        return -1;
+    struct stat st {};
+    if (::lstat(path.c_str(), &st) == 0) {
+        if (std::string what = NoOwnFile(st, rules.oneName); !what.empty()) return refuse(std::move(what));
     }
     const int mode = access == InPlaceAccess::Read ? O_RDONLY : access == InPlaceAccess::Write ? O_WRONLY : O_RDWR;
-    const int fd = ::open(path.c_str(), mode | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), mode | (rules.make ? O_CREAT : 0) | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC,
+                          0666);
     if (fd < 0) {
-        err = errno;
-        how = err == ENOENT ? InPlaceOpen::Missing : err == ELOOP ? InPlaceOpen::Link : InPlaceOpen::Failed;
-        // A pipe without a reader refuses a writer that does not wait: it is no file all the same.
-        if (err == ENXIO) how = InPlaceOpen::NotRegular;
+        file.err = errno;
+        // What took the name since it was looked at: a link fails the open (ELOOP), and a pipe
+        // without a reader refuses a writer that does not wait (ENXIO).
+        if (::lstat(path.c_str(), &st) == 0) {
+            if (std::string what = NoOwnFile(st, rules.oneName); !what.empty()) {
+                file.err = 0;
+                return refuse(std::move(what));
+            }
+        }
+        file.how = file.err == ENOENT ? InPlaceOpen::Missing : InPlaceOpen::Failed;
+        return file;
+    }
+    // Looked at again on what was opened: the name may have been given to another thing.
+    if (::fstat(fd, &st) != 0) {
+        file.err = errno;
+        ::close(fd);
+        return file;
+    }
+    if (std::string what = NoOwnFile(st, rules.oneName); !what.empty()) {
+        ::close(fd);
+        return refuse(std::move(what));
+    }
+    if (!Blocking(fd)) {
+        file.err = errno;
+        ::close(fd);
+        return file;
+    }
+    file.fd = fd;
+    file.how = InPlaceOpen::Opened;
+    return file;
+}
+
+int OpenOwnFileToWrite(const std::string& path, std::string& error) {
+    error.clear();
+    const InPlaceFile file = OpenFileInPlace(path, InPlaceAccess::ReadWrite, {.make = true, .oneName = true});
+    if (file.how == InPlaceOpen::Refused) {
+        error = path + " is " + file.what + "; it is left as it is.";
+        return -1;
+    }
+    if (file.fd < 0) {
+        error = "Cannot write \"" + path + "\": " + SystemReason(file.err) + ".";
+        return -1;
+    }
+    if (::ftruncate(file.fd, 0) != 0) {
+        error = "Cannot write \"" + path + "\": " + SystemReason(errno) + ".";
+        ::close(file.fd);
+        return -1;
+    }
+    return file.fd;
+}
+
+int OpenFileToAppend(const std::string& path, NameOrigin origin, std::string& error) {
+    error = NotAFileToReplace(path, origin);
+    if (!error.empty()) return -1;
+    // Opened without waiting: a pipe put in the file's place since the look above would
+    // otherwise hold the open for ever. A name of the program's own is opened only as itself:
+    // a link put there since fails the open instead of leading it elsewhere.
+    const int fd = ::open(path.c_str(),
+                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_NOCTTY | O_CLOEXEC |
+                              (origin == NameOrigin::Own ? O_NOFOLLOW : 0),
+                          0666);
+    if (fd < 0) {
+        const int err = errno;
+        error = NotAFileToReplace(path, origin);
+        if (error.empty()) error = "Cannot write \"" + path + "\": " + SystemReason(err) + ".";
         return -1;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || !Blocking(fd)) {
+        const int err = errno;
         ::close(fd);
-        how = InPlaceOpen::NotRegular;
+        error = NotAFileToReplace(path, origin);
+        if (error.empty())
+            error = S_ISREG(st.st_mode) ? "Cannot write \"" + path + "\": " + SystemReason(err) + "."
+                                        : path + " changed while it was opened; nothing was written to it.";
         return -1;
     }
-    const int flags = ::fcntl(fd, F_GETFL);
-    if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
-        err = errno;
-        ::close(fd);
-        how = InPlaceOpen::Failed;
-        return -1;
-    }
-    how = InPlaceOpen::Opened;
     return fd;
+}
+
+int OpenNewFile(const std::string& path, int& err) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC, 0666);
+    err = fd < 0 ? errno : 0;
+    return fd;
+}
+
+int OpenNamelessFile(const std::string& folder) {
+#if defined(O_TMPFILE)
+    // Named later through /proc/self/fd, which must be there for it.
+    if (::access("/proc/self/fd", X_OK) != 0) return -1;
+    return ::open(folder.empty() ? "." : folder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+#else
+    (void)folder;
+    return -1;
+#endif
 }
 
 bool CanReadFile(const std::string& path, std::string& error) {

@@ -1,9 +1,11 @@
 #pragma once
-// Opening a file by name. Every file the program reads, writes or adds to is opened here or by
-// the readers and writers built on the same checks (core/TextFile.h, core/FileLock.h), and the
-// windows' Qt readers and writers are handed what these open (CheckedReadFile, CheckedSaveFile):
-// so no open waits on a named pipe, none reads or writes a device, and each refusal says what
-// stands under the name. tests/core/FileOpenGuardTest.cpp keeps it so.
+// Opening a file by name. Every file the program reads, writes or adds to is opened here: the
+// readers and writers of core/TextFile.h and the lock files of core/FileLock.h open through
+// these functions, and the windows' Qt readers and writers are handed what these open
+// (CheckedReadFile, CheckedSaveFile, CheckedPrintFile): so no open waits on a named pipe, none
+// reads or writes a device, a name the program chooses itself is never followed through a
+// link, and each refusal says what stands under the name. tests/core/FileOpenGuardTest.cpp
+// keeps it so.
 
 #include <cstddef>
 #include <string>
@@ -18,14 +20,59 @@ namespace nodra {
 // pipe put under the name since it was looked at is refused as well, without being waited on.
 int OpenFileToRead(const std::string& path, std::string& error);
 
+// Whose a file name is. A name the person typed or picked (`Chosen`) is saved as they mean
+// it: through a symbolic link to a file, that file is saved. A name the program chooses itself
+// (`Own`: its lists, logs and settings, its temporary and lock files, the names it makes from
+// the data file's or from another name the person gave) is never written through a link: a
+// folder unpacked from an archive may carry a link under any of those names, and nobody who
+// saves there means the file it leads to. A link there is refused and left as it is.
+enum class NameOrigin { Chosen, Own };
+
 // A file the program changes where it stands (a record file its rows are added to, cut back
-// after a job that stopped) is opened as itself only: never through a symbolic link (its rows
-// never go into another file), never waiting on a pipe, and kept open only when it is a regular
-// file. The descriptor, in blocking mode; -1 with `how` saying why (`err` the system's error
-// when it Failed).
+// after a job that stopped; a lock file; an archive while it is packed) is opened as itself
+// only: never through a symbolic link (its bytes never go into another file), never waiting on
+// a pipe, never opening a device, and kept open only when it is a regular file.
 enum class InPlaceAccess { Read, Write, ReadWrite };
-enum class InPlaceOpen { Opened, Missing, Link, NotRegular, Failed };
-int OpenFileInPlace(const std::string& path, InPlaceAccess access, InPlaceOpen& how, int& err);
+struct InPlaceRules {
+    bool make = false;     // made, empty, when nothing is there
+    bool oneName = false;  // a file of a second name (a hard link) is refused too
+};
+enum class InPlaceOpen { Opened, Missing, Refused, Failed };
+struct InPlaceFile {
+    int fd = -1;  // in blocking mode; -1 unless Opened
+    InPlaceOpen how = InPlaceOpen::Failed;
+    int err = 0;  // the system's error when Failed (ENOENT when Missing)
+    // What stands under the name when Refused, as NoOwnFileAt tells it ("a symbolic link").
+    std::string what;
+};
+InPlaceFile OpenFileInPlace(const std::string& path, InPlaceAccess access, InPlaceRules rules = {});
+
+// A file the program writes in place under a name of its own (a lock file, an archive while
+// it is packed) must be a regular file of a single name: written in place, anything else
+// writes through to another name (a symbolic or a hard link) or waits (a pipe). What stands at
+// `path` instead, looked at without following a link: "a symbolic link", "a folder", "a named
+// pipe", "a device", "a socket" or "also another file (a hard link to it)"; empty when it is
+// such a file, or nothing is there.
+std::string NoOwnFileAt(const std::string& path);
+// Opens such a file for writing, made when missing and emptied, never through a link and
+// never waiting: the descriptor, or -1 with `error` saying what is there ("PATH is a named
+// pipe; it is left as it is.") or why it cannot be opened.
+int OpenOwnFileToWrite(const std::string& path, std::string& error);
+
+// Opens `path` to add to its end, made when missing: a name that is no regular file (nor a
+// link to one) is refused with NotAFileToReplace's text and never opened, so a log line never
+// waits on a pipe; a name of the program's `Own` is never followed through a link, also one
+// put there after it was looked at. The descriptor, or -1 with `error`.
+int OpenFileToAppend(const std::string& path, NameOrigin origin, std::string& error);
+
+// A new file under `path`, made for writing only when nothing has that name (so never a pipe,
+// a link or a file that was there): the descriptor, or -1 with `err` the system's error
+// (EEXIST when the name is taken).
+int OpenNewFile(const std::string& path, int& err);
+// A new file in `folder` that has no name yet (where the system makes such files): written
+// whole and then given a name, it leaves nothing behind when the writer is killed. -1 where
+// the system cannot.
+int OpenNamelessFile(const std::string& folder);
 
 // Whether `path` can be read: opened as OpenFileToRead opens it, and closed again.
 bool CanReadFile(const std::string& path, std::string& error);

@@ -165,16 +165,6 @@ std::string NotRegularText(const std::string& path, fs::file_type type, bool lin
     return path + " is not a regular file (" + (link ? "a link to " : "") + KindOf(type) + ").";
 }
 
-#if defined(__unix__) || defined(__APPLE__)
-// The type of what was opened, for the refusal of a name that changed after it was checked.
-fs::file_type TypeOfMode(mode_t mode) {
-    if (S_ISDIR(mode)) return fs::file_type::directory;
-    if (S_ISFIFO(mode)) return fs::file_type::fifo;
-    if (S_ISSOCK(mode)) return fs::file_type::socket;
-    return fs::file_type::character;
-}
-#endif
-
 // The refusal of a name that is there and is not a regular file, nor a link to one; empty
 // otherwise. `missing` tells whether nothing (or a link to nothing) is there.
 std::string NonRegular(const std::string& path, bool& missing) {
@@ -229,60 +219,6 @@ std::string NotAFileToReplace(const std::string& path, NameOrigin origin) {
     return {};
 }
 
-#if defined(__unix__) || defined(__APPLE__)
-namespace {
-
-std::string NoOwnFile(const struct stat& st) {
-    if (S_ISLNK(st.st_mode)) return "a symbolic link";
-    if (S_ISDIR(st.st_mode)) return "a folder";
-    if (S_ISFIFO(st.st_mode)) return "a named pipe";
-    if (S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)) return "a device";
-    if (!S_ISREG(st.st_mode)) return "a socket";
-    if (st.st_nlink > 1) return "also another file (a hard link to it)";
-    return {};
-}
-
-}  // namespace
-
-std::string NoOwnFileAt(const std::string& path) {
-    struct stat st {};
-    return ::lstat(path.c_str(), &st) == 0 ? NoOwnFile(st) : std::string();
-}
-
-std::string NoOwnFileOpen(int fd) {
-    struct stat st {};
-    return ::fstat(fd, &st) == 0 ? NoOwnFile(st) : std::string("a file that cannot be looked at");
-}
-
-int OpenOwnFileToWrite(const std::string& path, std::string& error) {
-    error.clear();
-    const auto refuse = [&](const std::string& what) {
-        error = path + " is " + what + "; it is left as it is.";
-        return -1;
-    };
-    // Looked at first, so that a pipe or a device is never opened at all; then what was opened
-    // is looked at again, as the name may have been given to another thing in between.
-    if (const std::string what = NoOwnFileAt(path); !what.empty()) return refuse(what);
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0666);
-    if (fd < 0) {
-        const int err = errno;
-        if (const std::string what = NoOwnFileAt(path); !what.empty()) return refuse(what);
-        error = "Cannot write \"" + path + "\": " + systemMessage(err) + ".";
-        return -1;
-    }
-    if (const std::string what = NoOwnFileOpen(fd); !what.empty()) {
-        ::close(fd);
-        return refuse(what);
-    }
-    if (::ftruncate(fd, 0) != 0) {
-        error = "Cannot write \"" + path + "\": " + systemMessage(errno) + ".";
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
-#endif
-
 namespace {
 
 // Reads a regular file: the whole of it within `kind`'s limit (a larger one is refused), or,
@@ -293,7 +229,6 @@ bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* h
     bytes.clear();
     error.clear();
     if (head) *head = true;
-#if defined(__unix__) || defined(__APPLE__)
     // Never a device, never waiting on a pipe (core/OpenFile.h).
     const int fd = OpenFileToRead(path, error);
     if (fd < 0) return false;
@@ -340,49 +275,6 @@ bool ReadRegularFile(const std::string& path, const FileReadLimit& kind, bool* h
     }
     ::close(fd);
     return true;
-#else
-    error = NotARegularFile(path);
-    if (!error.empty()) return false;
-    std::error_code ec;
-    const auto size = fs::file_size(path, ec);
-    if (!head && !ec && size > kind.maxBytes) {
-        error = TooLarge(path, kind, size);
-        return false;
-    }
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
-        error = path + " cannot be opened.";
-        return false;
-    }
-    char buffer[65536];
-    std::size_t n;
-    for (;;) {
-        const std::uintmax_t room = kind.maxBytes - bytes.size();
-        const std::size_t want = room < sizeof buffer ? static_cast<std::size_t>(room) + 1 : sizeof buffer;
-        n = std::fread(buffer, 1, want, f);
-        if (n == 0) break;
-        if (n > room) {
-            if (head) {
-                bytes.append(buffer, static_cast<std::size_t>(room));
-                *head = false;
-                break;
-            }
-            std::fclose(f);
-            error = TooLarge(path, kind, bytes.size() + n);
-            bytes.clear();
-            return false;
-        }
-        bytes.append(buffer, n);
-    }
-    const bool failed = std::ferror(f) != 0;
-    std::fclose(f);
-    if (failed) {
-        error = path + " cannot be read.";
-        bytes.clear();
-        return false;
-    }
-    return true;
-#endif
 }
 
 }  // namespace
@@ -698,18 +590,21 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
         return false;
     };
     std::FILE* f = nullptr;
-#if defined(O_TMPFILE)
-    if (::access("/proc/self/fd", X_OK) == 0) {
-        const int fd = ::open(folder.empty() ? "." : folder.string().c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-        if (fd >= 0 && !(f = ::fdopen(fd, "wb"))) ::close(fd);
-    }
-#endif
+    if (const int fd = OpenNamelessFile(folder.string()); fd >= 0 && !(f = ::fdopen(fd, "wb"))) ::close(fd);
     [[maybe_unused]] const bool unnamed = f != nullptr;
     if (!f) {
         const int err = giveName([&](const std::string& name) {
-            errno = 0;
-            f = std::fopen(name.c_str(), "wbx");  // x: never reuse an existing file
-            return f ? 0 : (errno ? errno : EIO);
+            int made = 0;
+            const int fd = OpenNewFile(name, made);  // never a file that was there
+            if (fd < 0) return made ? made : EIO;
+            if (!(f = ::fdopen(fd, "wb"))) {
+                made = errno ? errno : EIO;
+                ::close(fd);
+                std::error_code ignored;
+                fs::remove(name, ignored);
+                return made;
+            }
+            return 0;
         });
         if (!f) return cannot(err);
     }
@@ -784,32 +679,15 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
 }
 
 bool AppendTextLine(const std::string& path, const std::string& line, std::string* error, NameOrigin origin) {
-    std::string why = NotAFileToReplace(path, origin);
+    std::string why;
     const auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
         return false;
     };
-    if (!why.empty()) return fail(why);
     const std::string bytes = Utf8ToCp1252(line) + "\r\n";
-#if defined(__unix__) || defined(__APPLE__)
-    // Opened without waiting, and only a regular file is written: a pipe put in the file's
-    // place since the check above would otherwise hold the open, and a log line, for ever.
-    // A name of the program's own is opened only as itself: a link put there since the check
-    // fails the open instead of leading it elsewhere.
-    const int fd = ::open(path.c_str(),
-                          O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC | (origin == NameOrigin::Own ? O_NOFOLLOW : 0),
-                          0666);
-    if (fd < 0) {
-        const int err = errno;
-        if (err == ELOOP && !(why = NotAFileToReplace(path, origin)).empty()) return fail(why);
-        return fail("Cannot write \"" + path + "\": " + systemMessage(err) + ".");
-    }
-    struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        ::close(fd);
-        why = NotRegularText(path, TypeOfMode(st.st_mode), false);
-        return fail(NothingWritten(why));
-    }
+    // Never waiting on a pipe, and a name of the program's own never through a link.
+    const int fd = OpenFileToAppend(path, origin, why);
+    if (fd < 0) return fail(why);
     std::size_t done = 0;
     while (done < bytes.size()) {
         const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
@@ -831,14 +709,6 @@ bool AppendTextLine(const std::string& path, const std::string& line, std::strin
     }
     if (::close(fd) != 0) return fail("Cannot write \"" + path + "\": " + systemMessage(errno) + ".");
     return true;
-#else
-    std::FILE* f = std::fopen(path.c_str(), "ab");
-    if (!f) return fail("Cannot write \"" + path + "\".");
-    bool ok = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
-    ok = std::fflush(f) == 0 && ok;
-    ok = std::fclose(f) == 0 && ok;
-    return ok || fail("Cannot write \"" + path + "\".");
-#endif
 }
 
 std::string FindFileNoCase(const std::string& folder, const std::string& name) {

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/FileLimits.h"
+#include "core/OpenFile.h"
 
 namespace nodra {
 
@@ -51,32 +52,15 @@ std::string NulInName(const std::string& name);
 // The same refusal of a name that is there and is something else than a regular file; empty
 // also when nothing is there (for callers that say "not found" in their own words).
 std::string NotARegularFileThere(const std::string& path);
-// Whose a file name is. A name the person typed or picked (`Chosen`) is saved as they mean
-// it: through a symbolic link to a file, that file is saved. A name the program chooses itself
-// (`Own`: its lists, logs and settings, its temporary and lock files, the names it makes from
-// the data file's or from another name the person gave) is never written through a link: a
-// folder unpacked from an archive may carry a link under any of those names, and nobody who
-// saves there means the file it leads to. A link there is refused and left as it is.
-enum class NameOrigin { Chosen, Own };
+// Whose a file name is (NameOrigin): see core/OpenFile.h.
 
 // Why a save or a log must leave `path` alone: empty when nothing is there, or a regular file
 // or a link to one; else "PATH is not a regular file (a named pipe); nothing was written to it."
 // For a name of the program's own, also a symbolic link of any kind: "PATH is a symbolic link
 // (to TARGET); nothing was written through it."
 std::string NotAFileToReplace(const std::string& path, NameOrigin origin = NameOrigin::Chosen);
-// A file the program writes in place under a name of its own (a lock file, an archive while
-// it is packed) must be a regular file of a single name: written in place, anything else
-// writes through to another name (a symbolic or a hard link) or waits (a pipe). What stands at
-// `path` instead, looked at without following a link: "a symbolic link", "a folder", "a named
-// pipe", "a device", "a socket" or "also another file (a hard link to it)"; empty when it is
-// such a file, or nothing is there.
-std::string NoOwnFileAt(const std::string& path);
-// The same for a file already opened.
-std::string NoOwnFileOpen(int fd);
-// Opens such a file for writing, made when missing and emptied, never through a link and
-// never waiting: the descriptor, or -1 with `error` saying what is there ("PATH is a named
-// pipe; it is left as it is.") or why it cannot be opened.
-int OpenOwnFileToWrite(const std::string& path, std::string& error);
+// Files written in place under a name of the program's own (NoOwnFileAt, OpenOwnFileToWrite)
+// are opened by core/OpenFile.h.
 
 // Reads a regular file of at most kind.maxBytes. False with `error` naming the file when it
 // is not a regular file, is larger than the limit of its kind, or cannot be read. A pipe or

@@ -1,6 +1,5 @@
 #include "results/Recorder.h"
 
-#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +23,7 @@
 #include "core/Format.h"
 #include "core/Host.h"
 #include "core/LangMenuText.h"
+#include "core/OpenFile.h"
 #include "core/PointQuery.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -374,10 +374,12 @@ bool Recorder::SaveToFile(const std::string& path, std::string& error, NameOrigi
 
 bool Recorder::FitsEditor(const std::string& path, std::string& why) {
     why.clear();
-    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    // What is no regular file, or cannot be read, is refused by the reader with its reason.
+    std::string unread;
+    const int fd = OpenFileToRead(path, unread);
     if (fd < 0) return true;
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
         ::close(fd);
         return true;
     }
@@ -755,14 +757,16 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
                               "rows");
         repair.keptBytes = now.size;
         if (now.size <= length) return turn.clearNote(error);
-        const int fd = ::open(path.c_str(), O_WRONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        const InPlaceFile file = OpenFileInPlace(path, InPlaceAccess::Write);
+        const int fd = file.fd;
         struct stat st {};
-        if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || static_cast<std::uintmax_t>(st.st_ino) != inode ||
+        errno = file.err;
+        if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<std::uintmax_t>(st.st_ino) != inode ||
             static_cast<std::uintmax_t>(st.st_dev) != device || ::ftruncate(fd, static_cast<off_t>(length)) != 0 ||
             ::fsync(fd) != 0) {
             error = "Cannot cut " + path + " back to the " + std::to_string(length) +
                     " bytes it held before a job that ended while adding its rows: " +
-                    std::strerror(errno ? errno : EIO) + ".";
+                    (file.what.empty() ? std::strerror(errno ? errno : EIO) : "it is " + file.what) + ".";
             if (fd >= 0) ::close(fd);
             return false;
         }
@@ -794,17 +798,20 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
     ParseAddingNote(text, note);
     const char* const changed = "no longer ends in the rows a job that stopped while adding them had begun to "
                                 "write (it was changed since)";
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const InPlaceFile file = OpenFileInPlace(path, InPlaceAccess::ReadWrite);
+    const int fd = file.fd;
     struct stat st {};
-    if (fd < 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
-        const int err = errno;
-        if (fd >= 0) ::close(fd);
-        if (fd < 0 && err != ENOENT && err != ELOOP) {
-            error = "Cannot open " + path + " to look for rows of a job that stopped while adding them: " +
-                    std::strerror(err) + ".";
-            return false;
-        }
-        return leftAsItIs(changed);
+    if (file.how == InPlaceOpen::Failed) {
+        error = "Cannot open " + path + " to look for rows of a job that stopped while adding them: " +
+                std::strerror(file.err) + ".";
+        return false;
+    }
+    if (fd < 0) return leftAsItIs(changed);  // gone, or no longer a regular file of its own
+    if (::fstat(fd, &st) != 0) {
+        error = "Cannot open " + path + " to look for rows of a job that stopped while adding them: " +
+                std::strerror(errno) + ".";
+        ::close(fd);
+        return false;
     }
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     repair.keptBytes = size;
@@ -899,15 +906,18 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
     // the file (the caller holds its lock), and a write that fails is cut off again, so the
     // file never ends in a part of a run. A job that ends before it can cut (killed, a power
     // cut) leaves the note of the old length in the lock, and the next job cuts for it.
-    const int fd = ::open(path.c_str(), O_RDWR | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    const InPlaceFile file = OpenFileInPlace(path, InPlaceAccess::ReadWrite);
+    const int fd = file.fd;
     if (fd < 0) {
-        error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
+        error = "Cannot add the rows to " + path + ": " +
+                (file.what.empty() ? std::strerror(file.err) + std::string(".")
+                                   : "it is " + file.what + "; it is left as it is.");
         return false;
     }
     struct stat st {};
-    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (::fstat(fd, &st) != 0) {
+        error = "Cannot add the rows to " + path + ": " + std::strerror(errno) + ".";
         ::close(fd);
-        error = "Cannot add the rows to " + path + ": it is not a file.";
         return false;
     }
     const auto size = static_cast<std::uintmax_t>(st.st_size);

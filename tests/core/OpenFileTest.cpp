@@ -163,30 +163,32 @@ TEST(OpenFile, AFileChangedInPlaceIsOpenedAsItselfOnly) {
         const char* name;
         InPlaceOpen how;
         int err;
+        const char* what;
     } cases[] = {
-        {"rows.rec", InPlaceOpen::Opened, 0},       {"missing.rec", InPlaceOpen::Missing, ENOENT},
-        {"link.rec", InPlaceOpen::Link, 0},         {"pipe.rec", InPlaceOpen::NotRegular, 0},
-        {"folder.rec", InPlaceOpen::NotRegular, 0}, {"zero.rec", InPlaceOpen::NotRegular, 0},
-        {"closed.rec", InPlaceOpen::Failed, EACCES},
+        {"rows.rec", InPlaceOpen::Opened, 0, ""},
+        {"missing.rec", InPlaceOpen::Missing, ENOENT, ""},
+        {"link.rec", InPlaceOpen::Refused, 0, "a symbolic link"},
+        {"pipe.rec", InPlaceOpen::Refused, 0, "a named pipe"},
+        {"folder.rec", InPlaceOpen::Refused, 0, "a folder"},
+        {"zero.rec", InPlaceOpen::Refused, 0, "a device"},
+        {"closed.rec", InPlaceOpen::Failed, EACCES, ""},
     };
     for (const auto& c : cases) {
         if (std::string(c.name) == "zero.rec" && !device) continue;
         SCOPED_TRACE(c.name);
         const BoundedResult r = AsUnprivileged([&] {
-            InPlaceOpen how{};
-            int err = -1;
-            const int fd = OpenFileInPlace(dir / c.name, InPlaceAccess::ReadWrite, how, err);
-            std::string text = std::to_string(static_cast<int>(how)) + " " + std::to_string(err);
-            if (fd >= 0) {
-                text += ::write(fd, "row 2\r\n", 7) == 7 ? " written" : " not written";
-                close(fd);
+            const InPlaceFile file = OpenFileInPlace(dir / c.name, InPlaceAccess::ReadWrite);
+            std::string text = std::to_string(static_cast<int>(file.how)) + " " + std::to_string(file.err) + " " + file.what;
+            if (file.fd >= 0) {
+                text += ::write(file.fd, "row 2\r\n", 7) == 7 ? " written" : " not written";
+                close(file.fd);
             }
             return text;
         });
         ASSERT_TRUE(r.finished) << r.how;
         const bool closed = std::string(c.name) == "closed.rec";
         if (closed && geteuid() != 0) continue;  // its owner may write to it
-        EXPECT_EQ(r.text, std::to_string(static_cast<int>(c.how)) + " " + std::to_string(c.err) +
+        EXPECT_EQ(r.text, std::to_string(static_cast<int>(c.how)) + " " + std::to_string(c.err) + " " + c.what +
                               (c.how == InPlaceOpen::Opened ? " written" : ""));
     }
     EXPECT_EQ(ReadBytes(dir / "rows.rec"), "row 2\r\n");  // written in place from its start
