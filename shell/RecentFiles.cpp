@@ -23,21 +23,24 @@ bool SameName(const std::string& a, const std::string& b) {
 
 }  // namespace
 
-std::vector<std::string> SettingsFilesToCheck(const std::string& userFolder, const std::string& systemFolder) {
+std::vector<SettingsFile> SettingsFilesToCheck(const std::string& userFolder, const std::string& systemFolder) {
     // The program's own settings, organisation "QUIMBO", application "NODRA"; the CAD viewer
     // reads the application's default settings, whose organisation is none (which Qt names
     // "Unknown Organization") and whose application is the program's title. Each is read
     // after the file of its application and then the one of its organisation.
     const std::pair<const char*, const char*> settings[] = {{"QUIMBO", "NODRA"}, {"Unknown Organization", kApplicationTitle}};
-    std::vector<std::string> files;
+    std::vector<SettingsFile> files;
     for (const std::string& folder : {userFolder, systemFolder}) {
+        const bool user = folder == userFolder;
         for (const auto& [organisation, application] : settings) {
             const std::string own = folder + "/" + organisation + "/" + application + ".conf";
-            files.push_back(own);
+            // The user's file of the application is the one Qt's writer replaces: a name of
+            // the program's own, never written through a link.
+            files.push_back({own, user ? NameOrigin::Own : NameOrigin::Chosen});
             // Qt's writer takes its turn on the user's file through a lock file beside it, and
             // reads a lock file that is there already.
-            if (folder == userFolder) files.push_back(own + ".lock");
-            files.push_back(folder + "/" + organisation + ".conf");
+            if (user) files.push_back({own + ".lock", NameOrigin::Chosen});
+            files.push_back({folder + "/" + organisation + ".conf", NameOrigin::Chosen});
         }
     }
     return files;
@@ -48,13 +51,15 @@ std::string KeepSettingsFromNonRegularFiles() {
     const std::string user =
         QFile::encodeName(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation)).toStdString();
     const std::string system = QFile::encodeName(QLibraryInfo::path(QLibraryInfo::SettingsPath)).toStdString();
-    for (const std::string& path : SettingsFilesToCheck(user, system)) {
-        if (NotAFileToReplace(path).empty()) continue;
+    for (const auto& [path, origin] : SettingsFilesToCheck(user, system)) {
+        std::string why = NotAFileToReplace(path, origin);
+        if (why.empty()) continue;
         static QTemporaryDir session;
         QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, session.path());
         QSettings::setPath(QSettings::NativeFormat, QSettings::SystemScope, session.path());
-        const std::string why = NotARegularFile(path);
-        return why.substr(0, why.size() - 1) + "; the settings of this session are not kept.";
+        // The refusal of the name, without what it says of a save.
+        if (const std::size_t cut = why.rfind("; nothing was written"); cut != std::string::npos) why.resize(cut);
+        return why + "; the settings of this session are not kept.";
     }
     return {};
 }

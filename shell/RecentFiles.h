@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "core/OpenFile.h"
+
 class QSettings;
 
 namespace nodra {
@@ -15,7 +17,7 @@ inline constexpr int kMaxRecentFiles = 20;
 
 // Qt opens the settings files without caring what they are: a pipe by the name of one would
 // hold the program at its first setting for ever (at start, where the windows read theirs),
-// and a save would put a file in place of a device. Every file the program's settings are read
+// and a save would put a file in place of a device or write through a link. Every file the program's settings are read
 // from is looked at: the program's own (the recent files, the update server), the CAD
 // viewer's (the application's default settings), the files of their organisations, each in
 // the user's and in the system's settings folder, and the lock file Qt's writer opens beside
@@ -23,8 +25,14 @@ inline constexpr int kMaxRecentFiles = 20;
 // in a folder of their own, removed at the end, and the reason is returned; empty when the
 // settings files can be used. Called before the first QSettings is made.
 std::string KeepSettingsFromNonRegularFiles();
-// The files it looks at, in that order, for a user folder and a system folder.
-std::vector<std::string> SettingsFilesToCheck(const std::string& userFolder, const std::string& systemFolder);
+// The files it looks at, in that order, for a user folder and a system folder, each with whose
+// name it is: the user's files Qt writes are the program's `Own` (a link there is refused too),
+// the others are only read and may be a link to a regular file.
+struct SettingsFile {
+    std::string path;
+    NameOrigin origin;
+};
+std::vector<SettingsFile> SettingsFilesToCheck(const std::string& userFolder, const std::string& systemFolder);
 inline constexpr const char* kRecentFilesGroup = "RecentFiles";
 
 class RecentFileList {

@@ -615,6 +615,10 @@ TEST(BatchProgram, NamesThatAreNoRegularFileAreRefusedAndLeftAsTheyAre) {
         {"wall.DAT nowait", 0,
          {"/QUIMBO/NODRA.conf is not a regular file (" + pipe + "; the settings of this session are not kept."},
          {{"QUIMBO", "folder"}, {"QUIMBO/NODRA.conf", "pipe"}}},
+        // A name of the program's own: Qt's writer would replace the file the link leads to.
+        {"wall.DAT nowait", 0,
+         {"/QUIMBO/NODRA.conf is a symbolic link (to ../notes.txt); the settings of this session are not kept."},
+         {{"QUIMBO", "folder"}, {"notes.txt", "file"}, {"QUIMBO/NODRA.conf", "../notes.txt"}}},
         // The lock file Qt's writer of those settings reads when it is there.
         {"wall.DAT nowait", 0,
          {"/QUIMBO/NODRA.conf.lock is not a regular file (" + pipe + "; the settings of this session are not kept."},
