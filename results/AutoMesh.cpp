@@ -373,7 +373,6 @@ bool AutoMesh::l2dProcedure(int32_t remembered) {
         AutoMesh& a;
         bool& restore;
         ~Guard() {
-            Problem& P = a.problem();
             if (restore) {
                 a.restoreTypeTemps();
                 if (a.hooks.bcValuesChanged) a.hooks.bcValuesChanged();
