@@ -432,19 +432,16 @@ void Mynew(DrawingState& S) {
     S.FreshDrawing = true;
 }
 
-bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path, const std::string& dataDir) {
-    // The file is read whole into a drawing of its own before anything of the current one
-    // changes: a file that cannot be read leaves the person's drawing, its unit and its scale
-    // as they were.
+// Reads and decodes a drawing file for Open or Import and add; a file that cannot be read or
+// decoded is told in a box and leaves `loaded` for the caller to drop.
+static bool ReadDrawingFileOrSay(Problem& P, const std::string& path, Drawing& loaded, DrawingFileInfo& info) {
     std::string bytes, error;
     if (!ReadFileBytes(path, kDrawingFileKind, bytes, error)) {
         std::error_code ec;
         InfoBox(P, fs::exists(path, ec) ? error : "File " + fs::path(path).filename().string() + " not found");
         return false;
     }
-    DrawingFileInfo info;
     std::string reason;
-    Drawing loaded;
     switch (DecodeDrawingFile(bytes, loaded, info, reason)) {
     case DrawingRead::Refused:
         InfoBox(P, reason);
@@ -455,6 +452,16 @@ bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path
     case DrawingRead::Ok:
         break;
     }
+    return true;
+}
+
+bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path, const std::string& dataDir) {
+    // The file is read whole into a drawing of its own before anything of the current one
+    // changes: a file that cannot be read leaves the person's drawing, its unit and its scale
+    // as they were.
+    Drawing loaded;
+    DrawingFileInfo info;
+    if (!ReadDrawingFileOrSay(P, path, loaded, info)) return false;
     for (const std::string& line : info.messages) host().message(line);
     P.DataSaved = false;
     S.FreshDrawing = true;
@@ -477,25 +484,9 @@ bool OpenThis(Problem& P, DrawingState& S, Materials& M, const std::string& path
 }
 
 bool AddDrawingFile(Problem& P, DrawingState& S, Materials& M, const std::string& path) {
-    std::string bytes, error;
-    if (!ReadFileBytes(path, kDrawingFileKind, bytes, error)) {
-        std::error_code ec;
-        InfoBox(P, fs::exists(path, ec) ? error : "File " + fs::path(path).filename().string() + " not found");
-        return false;
-    }
     Drawing loaded;
     DrawingFileInfo info;
-    std::string reason;
-    switch (DecodeDrawingFile(bytes, loaded, info, reason)) {
-    case DrawingRead::Refused:
-        InfoBox(P, reason);
-        return false;
-    case DrawingRead::Broken:
-        InfoBox(P, "Error reading drawing file " + path + ": " + reason + ".");
-        return false;
-    case DrawingRead::Ok:
-        break;
-    }
+    if (!ReadDrawingFileOrSay(P, path, loaded, info)) return false;
     // The file's drawing units are metres at its own scale factor and unit; the drawing's are
     // metres at the problem's. Redrawn in the drawing's units, every added object keeps the
     // size it was drawn at.
