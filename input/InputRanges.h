@@ -8,6 +8,7 @@
 // the limits of a run in core/RunLimits.h.
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 namespace nodra {
@@ -31,10 +32,14 @@ struct InputRange {
 };
 
 // A bound as a message shows it. The bounds are short decimals, some kept as singles: seven
-// digits show them as the window does (1e-05, not 9.99999974737875e-06).
+// digits show them as the window does (1e-05, not 9.99999974737875e-06); a bound of more
+// digits than a single holds is shown with as many as it takes (999999.99999, not 1000000).
 inline std::string BoundText(double x) {
     char text[32];
     std::snprintf(text, sizeof text, "%.7g", x);
+    if (static_cast<double>(static_cast<float>(x)) == x) return text;
+    for (int digits = 8; digits <= 17 && std::strtod(text, nullptr) != x; ++digits)
+        std::snprintf(text, sizeof text, "%.*g", digits, x);
     return text;
 }
 
@@ -59,8 +64,10 @@ inline constexpr InputRange kSegExpansionRange{0.5, 2.0};
 // conductances and the stable time step divide by them. The material editor of drawings takes
 // any value above zero and its materials reach the data file, so the table takes those too.
 inline constexpr InputRange kMaterialValueRange{0, kLargestSingle, true};
-// Boundary-condition types: a given flux (W/m²) or temperature (°C).
-inline constexpr InputRange kBCValueRange{-kLargestDouble, kLargestDouble};
+// Boundary-condition types: a given flux (W/m²) or temperature (°C), as the window's field
+// holds it: six digits before the point and five after. A flux of 1e39 W/m² made flows that
+// no single holds, and a temperature of 1e39 °C a run that diverged.
+inline constexpr InputRange kBCValueRange{-999999.99999, 999999.99999};
 // Surface and internal resistances (m²·K/W): below zero heat would flow from cold to hot.
 inline constexpr InputRange kSurfaceResistanceRange{0, kLargestSingle};
 // Initial temperatures (°C), the default one and those of the areas.

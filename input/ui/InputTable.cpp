@@ -23,7 +23,12 @@ bool IsEnter(const QEvent* event) {
     return key == Qt::Key_Return || key == Qt::Key_Enter;
 }
 
-std::string NumberText(double x) { return QString::number(x, 'g', 6).toStdString(); }
+// Six digits show a bound as it was written; one of more digits (999999.99999) is shown in full.
+std::string NumberText(double x) {
+    const QString text = QString::number(x, 'g', 6);
+    if (text.toDouble() == x || static_cast<double>(static_cast<float>(x)) == x) return text.toStdString();
+    return QString::number(x, 'g', QLocale::FloatingPointShortest).toStdString();
+}
 
 constexpr auto kEditTriggers = QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                                QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked;

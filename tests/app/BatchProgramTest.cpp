@@ -476,6 +476,19 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
           notRead("FCAP0.DAT")},
          "stopped at line 57: modification type 1 (F): a fluid heat capacity of 0 (must be from 1e-05 to 1e+20).", "",
          [](const TempFolder& f) { WriteFile(f / "FCAP0.OUT", "an earlier run\r\n"); }},
+        // A boundary flux or temperature as the boundary window holds it: a flux of 1e39 W/m²
+        // made flows no single holds, logged as INF and NAN and ended 0 with its field written.
+        {"flux1e39.DAT s nowait y f.Tij", 1,
+         {"stopped at line 48: boundary-condition type 1 (A): a heat flux of 1e+39 (must be from -999999.99999 to "
+          "999999.99999).",
+          notRead("FLUX1E39.DAT")},
+         "a heat flux of 1e+39 (must be from -999999.99999 to 999999.99999)."},
+        {"flux1e39.DAT t 1d nowait y f.Tij", 1, {"a heat flux of 1e+39 (", notRead("FLUX1E39.DAT")}, ""},
+        {"tb1e30.DAT s nowait y f.Tij", 1,
+         {"stopped at line 49: boundary-condition type 2 (B): a temperature of 1e+30 (must be from -999999.99999 to "
+          "999999.99999).",
+          notRead("TB1E30.DAT")},
+         "a temperature of 1e+30 ("},
         {"lambda0.DAT nowait", 1, {"a default conductivity in x of -1.7 (", notRead("LAMBDA0.DAT")},
          "stopped at line 33: a default conductivity in x of -1.7 (must be above 0 and at most 3.4e+38)."},
         // A refusal the reader reports before it stops: its own reason on standard error too.
@@ -574,6 +587,9 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         EXPECT_EQ(end.out, "");
         before.erase("BatchLog.txt");
         for (const auto& [name, bytes] : before) EXPECT_EQ(ReadBytes(folder / name), bytes) << name << " changed";
+        if (end.status != 0) {
+            EXPECT_FALSE(fs::exists(folder / "f.Tij")) << "a failed job wrote its field";
+        }
     }
 }
 

@@ -713,10 +713,18 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"lx:0.5", "lx:1e-50", 34, "a default conductivity in x of 1e-50 (must be above 0 and at most 3.4e+38)"},
         {"G vx:0.25", "G vx:1e39", 75, g + "a ventilation point x of 1e39 (must be from 0 to 1e+08)"},
         {"default:12", "default:-1e39", 89, "the default initial temperature of -1e39 (must be from -3.4e+38 to 3.4e+38)"},
-        {"t1:A :0", "t1:A :1e400", 50, "boundary-condition type 1 (A): a heat flux of 1e400 (must be from -1.7e+308 to 1.7e+308)"},
+        {"t1:A :0", "t1:A :1e400", 50, "boundary-condition type 1 (A): a heat flux of 1e400 (must be from -999999.99999 to 999999.99999)"},
         {"&0.5 py", "&1e39 py", 126, "an option value of 1e39 (must be from -3.4e+38 to 3.4e+38, as a single-precision value)"},
         {"&0.5 py", "&20000 py", 126, "recorder column 3: y of 20000 (must be from -10000 to 10000)"},
         {"&0.3 vx2", "&-0.3 vx2", 152, "a curve line's x2 of -0.3 (must be from 0 to 100000)"},
+        // Boundary conditions as the window's field holds them, six digits before the point: a
+        // flux of 1e39 W/m² made flows no single holds, reported as a finished run.
+        {"t1:A :0", "t1:A :1e39", 50, "boundary-condition type 1 (A): a heat flux of 1e+39 (must be from -999999.99999 to 999999.99999)"},
+        {"t1:A :0", "t1:A :-1000000", 50, "boundary-condition type 1 (A): a heat flux of -1000000 (must be from -999999.99999 to 999999.99999)"},
+        {"t2:B :20 :0.13", "t2:B :1e30 :0.13", 51, "boundary-condition type 2 (B): a temperature of 1e+30 (must be from -999999.99999 to 999999.99999)"},
+        {"t2:B :20 :0.13", "t2:B :-1e6 :0.13", 51, "boundary-condition type 2 (B): a temperature of -1000000 (must be from -999999.99999 to 999999.99999)"},
+        {"t1:A :0", "t1:A :999999.99999", 0, ""},
+        {"t2:B :20 :0.13", "t2:B :-999999.99999 :0.13", 0, ""},
         // The sinusoidal function as its window takes it.
         {"f1:A :5 :10 :3600 :86400", "f1:A :5 :10 :3600 :2e10", 43, "function 1: a period of 20000000000 (must be above 0 and at most 1e+10)"},
         {"f1:A :5 :10 :3600 :86400", "f1:A :1e11 :10 :3600 :86400", 43, "function 1: f1 of 100000000000 (must be from -1e+10 to 1e+10)"},

@@ -560,13 +560,15 @@ TEST_F(Job, FailedRunEndsWithAnErrorAndWritesNoField) {
              W.MaxIter = 20;
          },
          RunEnd::NotConverged, "    Batch job failed: the calculation did not converge after 20 iterations. Last errors: flow "},
-        // A heat flux no number holds for long.
+        // The largest heat flux the boundary window takes into materials that hardly conduct:
+        // temperatures no number holds.
         {"diverges",
          [](Problem& W) {
              W.BCTypes[1].letter = 'A';
              W.BCTypes[1].kind = 0;
              W.BCTypes[1].isflux = true;
-             W.BCTypes[1].value = 1e300;
+             W.BCTypes[1].value = 999999.99999;
+             for (int k = 1; k <= W.NumThermRects + 1; ++k) W.ThermProps[k].lx = W.ThermProps[k].ly = 1e-37f;
          },
          RunEnd::Diverged, "    Batch job failed: the calculation diverged."},
     };

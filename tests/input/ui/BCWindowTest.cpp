@@ -147,6 +147,11 @@ TEST_F(BCWindowTest, RefusedEntries) {
         // Kept as a single: a larger R would be stored as infinity, which no file reads back.
         {"R beyond a single", 1, BCWindow::kColR, "1e300", "R [m²·K/W] in row 2: the value must be between 0 and 3.4e+38."},
         {"list too long", 1, BCWindow::kColBounds, std::string(251, '1'), "Bounds in row 2: at most 250 characters."},
+        // Six digits before the point, as a data file carries them too; the bounds in full.
+        {"q beyond the field", 0, BCWindow::kColQ, "1e39",
+         "q [W/m²] in row 1: the value must be between -999999.99999 and 999999.99999."},
+        {"q just beyond the field", 0, BCWindow::kColQ, "-1000000",
+         "q [W/m²] in row 1: the value must be between -999999.99999 and 999999.99999."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -109,6 +109,7 @@ TEST(RangesBothWays, EachBoundReadsAndClosesItsWindowAndBeyondItNeither) {
     const auto lambdaX = [](Problem& P, double v) { P.ThermProps[2].lx = static_cast<float>(v); };
     const auto capacity = [](Problem& P, double v) { P.ThermProps[3].c = static_cast<float>(v); };
     const auto temperature = [](Problem& P, double v) { P.BCTypes[2].value = v; };
+    const auto flux = [](Problem& P, double v) { P.BCTypes[1].value = v; };
     const auto resistance = [](Problem& P, double v) { P.BCTypes[2].r = static_cast<float>(v); };
     const auto initial = [](Problem& P, double v) { P.DefaultInitTemp = static_cast<float>(v); };
     const auto omega = [](Problem& P, double v) { P.Omega = static_cast<float>(v); };
@@ -133,9 +134,15 @@ TEST(RangesBothWays, EachBoundReadsAndClosesItsWindowAndBeyondItNeither) {
         {"λ of 0", Win::Therm, "r1:0 :0 :1 :1 :0.04", "r1:0 :0 :1 :1 :", "", 0, false, lambdaX},
         {"λ of -1e-7", Win::Therm, "r1:0 :0 :1 :1 :0.04", "r1:0 :0 :1 :1 :", "", -1e-7, false, lambdaX},
         {"C of 1e-7", Win::Therm, "r2:1 :1 :2 :2 :2.5 :2.5 :2.4", "r2:1 :1 :2 :2 :2.5 :2.5 :", "", 1e-7, true, capacity},
-        {"temperature of -1.7e308", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", -1.7e308, true, temperature},
-        {"temperature of 1.7e308", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", 1.7e308, true, temperature},
-        {"temperature of 1.75e308", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", 1.75e308, false, temperature},
+        {"temperature of -999999.99999", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", -999999.99999, true, temperature},
+        {"temperature of 999999.99999", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", 999999.99999, true, temperature},
+        {"temperature of 1e6", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", 1e6, false, temperature},
+        {"temperature of 1e30", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", 1e30, false, temperature},
+        {"temperature of -1.7e308", Win::BC, "t2:B :20 :0.13", "t2:B :", " :0.13", -1.7e308, false, temperature},
+        {"flux of -999999.99999", Win::BC, "t1:A :0", "t1:A :", "", -999999.99999, true, flux},
+        {"flux of 999999.99999", Win::BC, "t1:A :0", "t1:A :", "", 999999.99999, true, flux},
+        {"flux of -1e6", Win::BC, "t1:A :0", "t1:A :", "", -1e6, false, flux},
+        {"flux of 1e39", Win::BC, "t1:A :0", "t1:A :", "", 1e39, false, flux},
         {"surface resistance of 0", Win::BC, "t2:B :20 :0.13", "t2:B :20 :", "", 0, true, resistance},
         {"surface resistance of 3.4e38", Win::BC, "t2:B :20 :0.13", "t2:B :20 :", "", 3.4e38, true, resistance},
         {"surface resistance of -0.01", Win::BC, "t2:B :20 :0.13", "t2:B :20 :", "", -0.01, false, resistance},

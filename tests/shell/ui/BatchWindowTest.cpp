@@ -140,7 +140,7 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
         bool tijRewritten;  // closing rewrote the field beside the data file, "wall.Tij"
         const char* box;    // an information box for the person at the screen (empty: none)
         bool wallOpen;      // the program holds the wall afterwards (a refused option too)
-        bool diverging = false;  // "wall.DAT" has a heat flux no number holds for long
+        bool diverging = false;  // "wall.DAT" has a heat flux no temperature of its materials holds
     };
     const Case cases[] = {
         {{"wall.DAT", "noshowflows", "nowait"}, kBatchOk, true, true, false, true, "", true},
@@ -166,7 +166,17 @@ TEST_F(BatchJobWindowTest, EndsAndRefusalsFollowTheJob) {
             std::string text = wall;
             const std::string adiabatic = "Type 1:A :0\r\n";
             ASSERT_NE(text.find(adiabatic), std::string::npos);
-            if (c.diverging) text.replace(text.find(adiabatic), adiabatic.size(), "Type 1:A :1e300\r\n");
+            // The largest flux the boundary window takes into materials that hardly conduct.
+            const auto replace = [&text](const std::string& from, const std::string& to) {
+                ASSERT_NE(text.find(from), std::string::npos) << from;
+                text.replace(text.find(from), from.size(), to);
+            };
+            if (c.diverging) {
+                replace(adiabatic, "Type 1:A :999999.99999\r\n");
+                replace("conductivity x W/(m K):1.7", "conductivity x W/(m K):1e-37");
+                replace("conductivity y W/(m K):1.7", "conductivity y W/(m K):1e-37");
+                replace(":0.037 :0.037 :", ":1e-37 :1e-37 :");
+            }
             std::ofstream(files / "wall.DAT", std::ios::binary) << text;
         }
         std::string error;
