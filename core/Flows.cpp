@@ -1,6 +1,8 @@
 #include "core/Flows.h"
 
+#include <array>
 #include <cmath>
+#include <limits>
 
 #include "core/CellModel.h"
 #include "core/Problem.h"
@@ -196,6 +198,43 @@ void FindMinMaxTemp(Problem& P) {
         }
     P.TMin = static_cast<float>(lo);
     P.TMax = static_cast<float>(hi);
+}
+
+namespace {
+
+constexpr double kLargestFloat = std::numeric_limits<float>::max();
+
+// Finite as a single: not NaN, not infinite, not beyond the largest single.
+bool FitsSingle(double x) { return std::fabs(x) <= kLargestFloat; }
+
+}  // namespace
+
+bool BoundaryFlowsFinite(const Problem& P) {
+    std::array<float, kMaxBCTypes + 1> sumq{}, sumheat{};
+    for (int k = 1; k <= P.NumBounds; ++k) {
+        const BoundRec& b = P.bound[k];
+        if (!FitsSingle(b.q) || !FitsSingle(b.heat)) return false;
+        if (b.len > 0 && !FitsSingle(b.q / b.len)) return false;
+        if (b.bctype < 1 || b.bctype > kMaxBCTypes) continue;
+        sumq[static_cast<std::size_t>(b.bctype)] += static_cast<float>(b.q);
+        sumheat[static_cast<std::size_t>(b.bctype)] += static_cast<float>(b.heat);
+    }
+    for (int t = 1; t <= kMaxBCTypes; ++t)
+        if (!std::isfinite(sumq[static_cast<std::size_t>(t)]) || !std::isfinite(sumheat[static_cast<std::size_t>(t)]))
+            return false;
+    return true;
+}
+
+bool FieldFinite(const Problem& P) {
+    for (int i = 1; i <= P.NumCellsX; ++i)
+        for (int j = 1; j <= P.NumCellsY; ++j) {
+            if (!P.CellCode(i, j)) continue;
+            if (!FitsSingle(P.CellTemp(i, j))) return false;
+            if (!std::isfinite(P.FlowX(i - 1, j)) || !std::isfinite(P.FlowX(i, j)) ||
+                !std::isfinite(P.FlowY(i, j - 1)) || !std::isfinite(P.FlowY(i, j)))
+                return false;
+        }
+    return true;
 }
 
 }  // namespace nodra

@@ -33,4 +33,13 @@ void AccumulateBoundHeat(Problem& P);
 // TMin and TMax over all cells of the model.
 void FindMinMaxTemp(Problem& P);
 
+// Whether the boundary flows are numbers the program can keep and show: each segment's flow,
+// flux density and accumulated heat as the singles they are shown as, and the flow and heat
+// summed per boundary-condition type in singles, as the flow balance keeps them. A heat flux
+// of 1e39 W/m² leaves the segments' flows finite doubles while every one of those overflows.
+bool BoundaryFlowsFinite(const Problem& P);
+// Whether the field is one the program can keep and show: every temperature of the model
+// within a single (TMin and TMax are singles) and every face flow of its cells finite.
+bool FieldFinite(const Problem& P);
+
 }  // namespace nodra

@@ -23,6 +23,10 @@ namespace {
 
 constexpr int kStopPasses = 30;          // passes in a row with the criterion met
 constexpr float kOmegaLow = 1.93f, kOmegaHigh = 1.999f;  // limits of the optimiser
+// Why a run diverged: its temperatures (or face flows), or the flows of its boundaries, which
+// a huge heat flux makes overflow while the temperatures still hold.
+constexpr const char* kTemperaturesWord = "the temperatures are no longer finite numbers";
+constexpr const char* kFlowsWord = "the boundary heat flows have grown beyond the numbers the program keeps";
 
 // No heat crosses any boundary: adiabatic all round, equal temperatures everywhere, or a
 // boundary type list naming no segment of the model.
@@ -189,19 +193,16 @@ bool RunController::batchPassLimitReached() const {
     return passes_ >= (P.MaxIter > 0 ? P.MaxIter : kBatchMaxPasses);
 }
 
-bool RunController::checkFinite() {
-    double sum = 0;
-    for (int k = 1; k <= P_.NumBounds; ++k) sum += P_.bound[k].q;
-    return std::isfinite(sum) && std::isfinite(P_.QError);
-}
+// The boundary flows after every pass: a handful of numbers per segment. The whole field is
+// looked at where it is read anyway, at a refresh and at the end of the run.
+bool RunController::checkFinite() { return std::isfinite(P_.QError) && BoundaryFlowsFinite(P_); }
 
-void RunController::diverged() {
+void RunController::diverged(const char* why) {
     Problem& P = P_;
     end_ = RunEnd::Diverged;
     P.RunStopFlag = true;
-    const std::string text = "Error - The calculation diverged at iteration " + std::to_string(P.IterCount) +
-                             ": the temperatures are no longer finite numbers. Use Reset, and check the "
-                             "relaxation factor and the input.";
+    const std::string text = "Error - The calculation diverged at iteration " + std::to_string(P.IterCount) + ": " + why +
+                             ". Use Reset, and check the relaxation factor and the input.";
     host().status(text);
     ReportMessage(P, text);
 }
@@ -268,7 +269,7 @@ bool RunController::pass(RunClock& clock) {
     }
     if (P.StopOnFlow || P.StopOnTemp) CalcFlowBalance(P);
     if (!checkFinite()) {
-        diverged();
+        diverged(kFlowsWord);
         return false;
     }
     if (P.Opt.Optimizew1 && P.Opt.OptStep >= 1 && P.IterCount % P.Opt.OptStep == 0) optimizeRelaxation();
@@ -332,8 +333,12 @@ void RunController::showinfo() {
     // The field shown must be that of the last pass, whichever sweep order produced it.
     CalcNodeFlows(P);
     P.ForceScreenUpdate = false;
-    if (!std::isfinite(P.TMin) || !std::isfinite(P.TMax) || !checkFinite()) {
-        diverged();
+    if (!std::isfinite(P.TMin) || !std::isfinite(P.TMax) || !FieldFinite(P)) {
+        diverged(kTemperaturesWord);
+        return;
+    }
+    if (!checkFinite()) {
+        diverged(kFlowsWord);
         return;
     }
     display_.L_iter = std::to_string(P.IterCount);
@@ -466,6 +471,14 @@ void RunController::finish() {
     refreshTimerOn_ = false;
     // Whatever sweep produced the field, the stored flows are those of the final field.
     CalcNodeFlows(P);
+    // A run stopped by the person has had no refresh that would look at its field: whatever
+    // ended it, a field or flows that are no numbers are no result.
+    if (end_ != RunEnd::Diverged) {
+        if (!FieldFinite(P))
+            diverged(kTemperaturesWord);
+        else if (!checkFinite())
+            diverged(kFlowsWord);
+    }
     if (end_ == RunEnd::Running) end_ = RunEnd::Finished;
     if (!P.StopRequested && end_ == RunEnd::Finished) {
         display_.caption = LangMenuText(279);

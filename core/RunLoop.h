@@ -100,7 +100,8 @@ private:
     void schemeTimer(double now);
     bool checkFinite();
     bool batchPassLimitReached() const;
-    void diverged();
+    // Ends the run as diverged, saying why.
+    void diverged(const char* why);
     // The progress label; a refresh writes the smallest share with a leading blank, as the
     // other shares have one, while the first text at the start of the run has none.
     void percentText(bool refreshing);

@@ -106,6 +106,8 @@ bool FieldAnswersToSavedData(const Problem& P) {
     return P.FieldIsResult && (!P.FieldTypesKnown || P.FieldRevision == P.SavedRevision);
 }
 
+bool FieldDiverged(const Problem& P) { return !P.Solving && P.FieldRunEnd == FieldEnd::Diverged; }
+
 std::string StaleFieldLine(const Problem& P, const std::string& what) {
     if (!FieldIsStale(P)) return {};
     const std::string head = "The " + what + " below belong to a field solved ";

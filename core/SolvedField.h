@@ -38,6 +38,11 @@ std::string FieldStaleReason(const Problem& P);
 // it continues the problem that file describes.
 bool FieldAnswersToSavedData(const Problem& P);
 
+// The field held is that of a run that diverged, and no run is going: its figures are
+// infinities, NaN or numbers of no meaning, and the result tables show this line instead.
+bool FieldDiverged(const Problem& P);
+inline constexpr const char* kDivergedFieldLine = "No figures: the last run diverged, and its field is no result.";
+
 // The line put above the figures of a field that is not the problem's, as "The flows below
 // belong to a field solved with other boundary conditions (...)." for `what` = "flows";
 // empty when the field is the problem's.

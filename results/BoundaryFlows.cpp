@@ -26,6 +26,13 @@ BoundaryFlowText Myshowsets(Problem& P) {
     const int ntypes = std::clamp(P.NumBCTypes, 0, kMaxBCTypes);
     const bool transient = P.TransientRun;
 
+    // A diverged run's flows are infinities, NaN or numbers of no meaning: none is shown.
+    if (FieldDiverged(P)) {
+        lines.push_back(kDivergedFieldLine);
+        lines.push_back("Solve again to get the boundary heat flows.");
+        if (P.Opt.CalculatethermalbridgesISO1021111 && P.NumBounds > 0) out.bridge.stop = BridgeStop::Diverged;
+        return out;
+    }
     for (int k = 1; k <= nb; ++k) {
         const double q = P.bound[static_cast<size_t>(k)].q;
         if (q > 0) out.QInSum += q;

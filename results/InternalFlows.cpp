@@ -46,6 +46,10 @@ IntFlowsResult IntFlowsText(const Problem& P, bool perMetre) {
         r.lines.push_back(LangMenuText(774));
         return r;
     }
+    if (FieldDiverged(P)) {
+        r.lines.push_back(kDivergedFieldLine);
+        return r;
+    }
     // The flows are those of the field held, whatever the input says now.
     if (std::string stale = StaleFieldLine(P, "flows"); !stale.empty()) r.lines.push_back(std::move(stale));
     r.lines.push_back(LangMenuText(773));

@@ -39,12 +39,15 @@ bool IsRadHole(const Problem& P, const ModAreaRec& a) {
 
 std::vector<std::string> RadReportText(const Problem& P, bool summary, int area) {
     std::vector<std::string> lines;
-    if (std::string stale = StaleFieldLine(P, "figures"); !stale.empty() && P.NumRadAreas != 0 && P.RadAreasAllocated)
+    if (std::string stale = StaleFieldLine(P, "figures");
+        !stale.empty() && P.NumRadAreas != 0 && P.RadAreasAllocated && !FieldDiverged(P))
         lines.push_back(std::move(stale));
     if (P.NumRadAreas == 0) {
         lines.push_back(LangMenuText(783));
     } else if (!P.RadAreasAllocated) {
         lines.push_back("-");
+    } else if (FieldDiverged(P)) {
+        lines.push_back(kDivergedFieldLine);
     } else if (summary) {
         lines.push_back(LangMenuText(784) + " " + std::to_string(P.NumRadAreas));
         lines.push_back("      Ta [\u00B0C]  Tv [\u00B0C]  Kv [W/K]  Vol [m\u00B2]    Nr");

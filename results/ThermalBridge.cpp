@@ -260,8 +260,8 @@ ThermalBridge Getpsi(Problem& P, double QInSum, std::vector<std::string>& lines)
         lines.push_back("Solve again to evaluate the thermal bridge.");
         return r;
     }
-    if (!P.Solving && P.FieldRunEnd == FieldEnd::Diverged) {
-        lines.push_back("No figures: the last run diverged, and its field is no result.");
+    if (FieldDiverged(P)) {
+        lines.push_back(kDivergedFieldLine);
         lines.push_back("Solve again to evaluate the thermal bridge.");
         r.stop = BridgeStop::Diverged;
         return r;

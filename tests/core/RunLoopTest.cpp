@@ -3,6 +3,8 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "core/CellModel.h"
 #include "core/Flows.h"
@@ -117,6 +119,81 @@ TEST(RunLoop, DivergingRunEndsAsAnError) {
     EXPECT_NE(h.infos.back().find("diverged"), std::string::npos);
     EXPECT_TRUE(P->ErrorReported);
     EXPECT_FALSE(P->Solving);
+}
+
+// A run whose boundary flows or field are no longer numbers ends as diverged, whatever ended
+// it, and says which; no refresh shows such figures and nothing says finished. The new
+// problem's type 1 lies on segments 1 and 4, 1 m each: a flux of 1e39 W/m² gives them
+// 1e39 W/m, beyond the largest single (3.4e38), while every temperature stays a finite
+// double; that run used to stop on its flow criterion as finished. The largest flux the
+// boundary window takes runs as ever: 999999.99999 W/m² over 1 m is 999999.99999 W/m per
+// segment, and at steady state the two temperature sides take out all that comes in.
+TEST(RunLoop, RunWhoseFlowsOrFieldAreNoNumbersEndsAsDiverged) {
+    struct Case {
+        const char* what;
+        bool transient;
+        double flux;          // W/m² of type 1
+        bool stopWithNaN;     // the person stops the run after a cell became NaN
+        RunEnd end;
+        const char* why;      // in the report of a diverged run
+    };
+    const Case cases[] = {
+        {"steady, 1e39 W/m²", false, 1e39, false, RunEnd::Diverged, "the boundary heat flows have grown beyond"},
+        {"transient, 1e39 W/m²", true, 1e39, false, RunEnd::Diverged, "the boundary heat flows have grown beyond"},
+        {"steady, stopped over a NaN", false, 0, true, RunEnd::Diverged, "the temperatures are no longer finite numbers"},
+        {"transient, stopped over a NaN", true, 0, true, RunEnd::Diverged, "the temperatures are no longer finite numbers"},
+        {"steady, 999999.99999 W/m²", false, 999999.99999, false, RunEnd::Finished, ""},
+        {"transient, 999999.99999 W/m²", true, 999999.99999, false, RunEnd::Finished, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = PreparedDefault(c.transient);
+        ASSERT_FALSE(P->InputError);
+        P->BCTypes[1].value = c.flux;
+        P->SimTime = 20.0 * P->StableTimeStep;
+        std::vector<std::string> shown;
+        CountingObserver obs;
+        P->Opt.Updateindex = 0;
+        P->UpdateIters = 1;
+        RunController run(*P, &obs);
+        obs.onRefresh = [&](Problem&) {
+            const SolveDisplay& d = run.display();
+            for (const std::string* t : {&d.L_Tmin, &d.L_Tmax, &d.L_sumQ, &d.L_sumPosQ, &d.L_Crit, &d.L_RelDiff})
+                shown.push_back(*t);
+        };
+        run.schemeTiming = false;
+        run.start();
+        RunClock clock;
+        if (c.stopWithNaN) {
+            ASSERT_TRUE(run.pass(clock));
+            P->CellTemp(10, 10) = std::nan("");
+            run.requestStop();
+        }
+        while (run.pass(clock)) {
+        }
+        run.finish();
+        EXPECT_EQ(run.end(), c.end);
+        for (const std::string& t : shown) {
+            EXPECT_EQ(t.find("INF"), std::string::npos) << t;
+            EXPECT_EQ(t.find("NAN"), std::string::npos) << t;
+        }
+        if (c.end == RunEnd::Diverged) {
+            EXPECT_NE(run.display().caption, "Calculation finished");
+            EXPECT_FALSE(run.display().done);
+            const std::string said = h.infos.empty() ? std::string() : h.infos.back();
+            EXPECT_NE(said.find("The calculation diverged"), std::string::npos) << said;
+            EXPECT_NE(said.find(c.why), std::string::npos) << said;
+            continue;
+        }
+        EXPECT_EQ(h.infos, std::vector<std::string>{});
+        EXPECT_EQ(run.display().caption, "Calculation finished");
+        for (int k : {1, 4}) EXPECT_NEAR(P->bound[k].q, 999999.99999, 1e-3);
+        if (!c.transient) {
+            EXPECT_NEAR(P->bound[2].q + P->bound[3].q, -2 * 999999.99999, 2e-3 * 999999.99999);
+        }
+    }
 }
 
 TEST(RunLoop, RelaxationTunerStaysWithinItsLimits) {

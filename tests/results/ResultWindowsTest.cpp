@@ -13,6 +13,8 @@
 #include "core/Radiation.h"
 #include "core/RunLoop.h"
 #include "core/RunPreparation.h"
+#include "core/SolvedField.h"
+#include "core/CellModel.h"
 #include "core/SteadySweep.h"
 #include "fixtures/ModificationFixtures.h"
 #include "fixtures/SolverFixtures.h"
@@ -123,6 +125,39 @@ TEST(InternalFlows, PositiveSumAndAreaNumbers) {
     EXPECT_NEAR(r.positive, positive, 1e-4);
     EXPECT_NEAR(r.net, 11 * 10.0, 1e-2);
     EXPECT_GT(r.positive, r.net);
+}
+
+// The internal flows and the radiation report of a run that diverged show no figures: its
+// face flows and air temperatures were NaN, shown as such. While a run goes, or once a run
+// finishes again, the figures are back.
+TEST(ResultTables, FieldOfADivergedRunShowsNoFigures) {
+    ScriptedHost h;
+    ScopedHost scope(h);
+    auto S = SourceBlock();
+    auto R = MakeSegmentModel({{0.4, 4}, {0.2, 4}, {0.4, 4}}, {{0.4, 4}, {0.2, 4}, {0.4, 4}}, (const int[4]){1, 2, 3, 1});
+    AddModArea(*R, 1, 1, 'G', 1, 1, 2, 2).vtemp = 5.0f;
+    ASSERT_TRUE(PrepareSteadyRun(*R));
+    for (int k = 0; k < 100; ++k) SteadyIteration(*R);
+    ASSERT_TRUE(R->RadAreasAllocated);
+    const CellBlock b = CellsOfRect(*S, 1, 1, 2, 2);
+    S->FlowX(b.ib, b.ja) = std::nanf("");
+    R->RadAreas[R->ModAreas[1].radno].tair = std::nan("");
+    const auto texts = [&] {
+        std::vector<Lines> t = {IntFlowsText(*S, false).lines, IntFlowsText(*S, true).lines};
+        for (bool summary : {true, false}) t.push_back(RadReportText(*R, summary, 1));
+        return t;
+    };
+    for (Problem* P : {S.get(), R.get()}) P->FieldRunEnd = FieldEnd::Diverged;
+    for (const Lines& lines : texts()) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_EQ(lines[0], kDivergedFieldLine);
+        for (const std::string& line : lines) EXPECT_EQ(line.find("NAN"), std::string::npos) << line;
+    }
+    for (Problem* P : {S.get(), R.get()}) P->FieldRunEnd = FieldEnd::Finished;
+    for (const Lines& lines : texts()) {
+        ASSERT_FALSE(lines.empty());
+        EXPECT_NE(lines[0], kDivergedFieldLine);
+    }
 }
 
 // The radiation report of a square hole with radiation: the summary lists it with its node

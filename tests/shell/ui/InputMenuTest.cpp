@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
+#include <QLabel>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <functional>
@@ -15,6 +16,7 @@
 #include <QTextCursor>
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -41,6 +43,8 @@
 #include "input/ui/StepsWindow.h"
 #include "core/LangMenuText.h"
 #include "core/TextFile.h"
+#include "core/RunLoop.h"
+#include "core/ui/SolveWindow.h"
 #include "preproc/Conversion.h"
 #include "results/ui/BoundaryFlowWindow.h"
 #include "results/ui/PostWindow.h"
@@ -778,6 +782,52 @@ TEST_F(InputMenuTest, FlowsWindowSaysTheFieldWasSolvedBeforeAnEditInAnyInputWind
         else
             EXPECT_TRUE(hasFigures(lines)) << (lines.empty() ? std::string() : lines.front());
         flows->close();
+    }
+}
+
+// A run whose flows are no numbers is no result at the display either. A 0.3 m square of
+// λ = 1, 20 °C behind 0.13 on one side, 0 °C behind 0.04 on another, and a heat flux of
+// 1e39 W/m² on the other two (as no window or file gives it now; whatever brings such flows):
+// its temperatures stay below the largest single while the flows overflow it. The run used
+// to end as finished, the solve window saying so, F11 showing INF and NAN; it diverges now,
+// nothing says finished, and F11 gives no figures.
+TEST_F(InputMenuTest, RunWhoseFlowsAreNoNumbersShowsNoFiguresInTheSolveWindowOrF11) {
+    std::string square = nodra::testing::ReadBytes(std::string(NODRA_TEST_DATA_DIR) + "/batch/flux1e39.DAT");
+    const std::string huge = "t:A :1e+39\r\n";
+    ASSERT_NE(square.find(huge), std::string::npos);
+    square.replace(square.find(huge), huge.size(), "t:A :0\r\n");
+    openName = files / "square.DAT";
+    std::ofstream(openName, std::ios::binary) << square;
+    action("OpenDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, openName);
+    if (!P->Opt.CalculatethermalbridgesISO1021111) action("CalculatethermalbridgesISO1021111")->trigger();
+    ASSERT_EQ(P->BCTypes[1].letter, 'A');
+    P->BCTypes[1].value = 1e39;
+    h.infos.clear();
+    action("Startsteadystatecalculation1")->trigger();
+    EXPECT_EQ(window->driver().LastRunEnd, RunEnd::Diverged);
+    const std::string said = h.infos.empty() ? std::string() : h.infos.back();
+    EXPECT_NE(said.find("The calculation diverged"), std::string::npos) << said;
+
+    SolveWindow* solve = window->solveWindow();
+    ASSERT_NE(solve, nullptr);
+    EXPECT_NE(solve->windowTitle().toStdString(), LangMenuText(279));
+    for (QLabel* label : solve->findChildren<QLabel*>()) {
+        EXPECT_FALSE(label->text().contains(QStringLiteral("INF"))) << label->objectName().toStdString();
+        EXPECT_FALSE(label->text().contains(QStringLiteral("NAN"))) << label->objectName().toStdString();
+    }
+    EXPECT_FALSE(solve->findChild<QLabel*>(QStringLiteral("DoneImg"))->isVisible());
+
+    BoundaryFlowWindow* flows = window->boundaryFlowWindow();
+    if (flows->isVisible()) flows->close();
+    action("Boundaryflows1")->trigger();
+    ASSERT_TRUE(flows->isVisible());
+    const std::vector<std::string> lines = flows->lines();
+    ASSERT_FALSE(lines.empty());
+    EXPECT_EQ(lines.front(), "No figures: the last run diverged, and its field is no result.");
+    for (const std::string& line : lines) {
+        EXPECT_EQ(line.find("INF"), std::string::npos) << line;
+        EXPECT_EQ(line.find("NAN"), std::string::npos) << line;
     }
 }
 
