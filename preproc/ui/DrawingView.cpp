@@ -62,7 +62,7 @@ void DrawingView::fitToDrawing() {
         return;
     }
     const Viewport v = viewport();
-    vp_ = FitBox(*box, v.width, v.height, v.pixelsPerMm);
+    vp_ = FitBoxAtRoundScale(*box, v.width, v.height, v.pixelsPerMm);
     setRcpScale(vp_.rcpScale);
 }
 
@@ -288,7 +288,7 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
             pushZoom();
             const Viewport v = viewport();
             const DrawBox box{std::min(press_.x, at.x), std::min(press_.y, at.y), std::max(press_.x, at.x), std::max(press_.y, at.y)};
-            vp_ = FitBox(box, v.width, v.height, v.pixelsPerMm);
+            vp_ = FitBoxAtRoundScale(box, v.width, v.height, v.pixelsPerMm);
             setRcpScale(vp_.rcpScale);
         }
         ed_.setTool(ed_.lastTool());

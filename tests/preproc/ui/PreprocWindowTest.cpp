@@ -21,6 +21,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
 #include <QMenuBar>
 #include <filesystem>
 #include <fstream>
@@ -684,21 +685,61 @@ TEST_F(PreprocWindowTest, NewDrawingAtOneToTenAndTheWheelZoomsByFactors) {
         wheel(mouse, 1);
         labels.push_back(label("Scalelab").toStdString());
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6.3", "1:5", "1:4", "1:3.2", "1:2.5", "1:2", "1:1.6", "1:1.25",
-                                                 "1:1", "1:0.8"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6", "1:5", "1:4", "1:3", "1:2", "1:1", "1:0.8", "1:0.6",
+                                                 "1:0.5", "1:0.4"}));
     EXPECT_EQ(w->zoomBar()->value(), 100);
     const DrawPoint still = view->toDrawing(mouse);
     EXPECT_LE(std::abs(still.x - under.x), 1);
     EXPECT_LE(std::abs(still.y - under.y), 1);
     // Two notches back out; the bar follows.
     wheel(mouse, -2);
-    EXPECT_EQ(label("Scalelab").toStdString(), "1:1.25");
+    EXPECT_EQ(label("Scalelab").toStdString(), "1:0.6");
     wheel(mouse, -12);
     EXPECT_EQ(label("Scalelab").toStdString(), "1:20");
     EXPECT_EQ(w->zoomBar()->value(), 81);
     // The bar sets the scale of its position.
     w->zoomBar()->setValue(51);
     EXPECT_EQ(label("Scalelab").toStdString(), "1:50");
+}
+
+// Fit in window, and a drawing opened (replaced), show a whole 1:R at scale factor 10 with
+// the whole drawing inside the box, whatever the size of the box.
+TEST_F(PreprocWindowTest, FitShowsAWholeScale) {
+    struct Case {
+        QSize window;
+        DrawPoint a, b;
+    };
+    const Case cases[] = {
+        {{900, 760}, {0, -1000}, {100, 0}},
+        {{880, 700}, {-300, -200}, {1700, 0}},
+        {{704, 560}, {0, -70}, {130, 0}},
+        {{1200, 900}, {0, -3000}, {2400, 0}},
+    };
+    const QRegularExpression whole(QStringLiteral("^1:[1-9][0-9]*$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        w->resize(c.window);
+        QApplication::processEvents();
+        S.drawing.Clear();
+        view->setRcpScale(kNewDrawingRcpScale);
+        view->setUnitsPerPixel(std::max(c.b.x - c.a.x, c.b.y - c.a.y) / 200.0);
+        rectangle(brick, c.a, c.b);
+        ASSERT_EQ(materials().size(), 1u);
+        for (const auto& [what, fit] : {std::pair<const char*, std::function<void()>>{"Fit", [&] { w->action("Fitinwindow1")->trigger(); }},
+                                        {"opened", [&] { w->drawingReplaced(); }}}) {
+            SCOPED_TRACE(what);
+            fit();
+            EXPECT_TRUE(whole.match(label("Scalelab")).hasMatch()) << label("Scalelab").toStdString();
+            EXPECT_EQ(view->rcpScale(), std::round(view->rcpScale()));
+            const DrawObject& r = materials()[0];
+            for (const QPointF corner : {view->toScreen(r.X, r.Y), view->toScreen(r.X2, r.Y2)}) {
+                EXPECT_GE(corner.x(), 0);
+                EXPECT_LE(corner.x(), view->width());
+                EXPECT_GE(corner.y(), 0);
+                EXPECT_LE(corner.y(), view->height());
+            }
+        }
+    }
 }
 
 // While a rectangle or polygon is drawn the status labels and the fields follow the mouse;
