@@ -26,7 +26,7 @@ public:
     }
     // A warning box: something the person must change before the work can go on. A host
     // without boxes takes it as information under the caption "Warning".
-    virtual void warning(const std::string& text) { captionedInfo("Warning", text); }
+    virtual void warning(const std::string& text);
     // A question; `defaultAnswer` is what a batch job or an unattended run takes.
     virtual Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) = 0;
     // A line in the info log window.
@@ -77,10 +77,7 @@ public:
         infos.push_back(text);
         captionedInfos.emplace_back(caption, text);
     }
-    void warning(const std::string& text) override {
-        infos.push_back(text);
-        warnings.push_back(text);
-    }
+    void warning(const std::string& text) override;
     Answer ask(const std::string& text, Buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override { logs.push_back(line); }
     void showLog() override { ++logShows; }

@@ -796,7 +796,9 @@ TEST_F(PreprocWindowTest, AClickWithADrawingToolSelectsAndOneObjectToolsHandOver
         EXPECT_EQ(count() > before, c.makes) << count() << " objects, " << before << " before";
         // The tool button shown down is the tool in use.
         EXPECT_TRUE(w->toolButton(c.after)->isChecked());
-        if (c.rectangleSelected) EXPECT_EQ(w->statusLabel()->text().toStdString(), "Brick");
+        if (c.rectangleSelected) {
+            EXPECT_EQ(w->statusLabel()->text().toStdString(), "Brick");
+        }
     }
 }
 
@@ -1067,7 +1069,9 @@ TEST_F(PreprocWindowTest, PictureAndPrintFileThatIsNoRegularFileAreRefusedWithTh
         nodra::testing::PipeWatch watch(n.path, 3);
         {
             const nodra::testing::ScopedUnprivileged as(n.unreadable);
+            // The picture tool asks for its file at the click in the drawing.
             w->action("Importpicture1")->trigger();
+            QTest::mouseClick(view, Qt::LeftButton, {}, px(600, -500));
         }
         watch.finish();
         EXPECT_FALSE(watch.waitedOn());
