@@ -49,6 +49,13 @@ Host& host() { return current ? *current : defaultHost(); }
 
 void setHost(Host* h) { current = h; }
 
+void Host::warning(const std::string& text) { captionedInfo("Warning", text); }
+
+void ScriptedHost::warning(const std::string& text) {
+    infos.push_back(text);
+    warnings.push_back(text);
+}
+
 Answer ScriptedHost::ask(const std::string& text, Buttons, Answer defaultAnswer) {
     questions.push_back(text);
     if (answers.empty()) return defaultAnswer;

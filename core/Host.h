@@ -24,6 +24,9 @@ public:
         (void)caption;
         info(text);
     }
+    // A warning box: something the person must change before the work can go on. A host
+    // without boxes takes it as information under the caption "Warning".
+    virtual void warning(const std::string& text);
     // A question; `defaultAnswer` is what a batch job or an unattended run takes.
     virtual Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) = 0;
     // A line in the info log window.
@@ -62,6 +65,8 @@ public:
     std::vector<std::string> infos, logs, messages, statuses, batch, questions;
     // The boxes given a caption of their own, as (caption, text); their texts are in infos too.
     std::vector<std::pair<std::string, std::string>> captionedInfos;
+    // The warning boxes; their texts are in infos too.
+    std::vector<std::string> warnings;
     std::deque<Answer> answers;  // taken in order; when empty the default answer is given
     double clock = 0;            // seconds returned by monotonicSeconds when fixedClock is set
     bool fixedClock = false;
@@ -72,6 +77,7 @@ public:
         infos.push_back(text);
         captionedInfos.emplace_back(caption, text);
     }
+    void warning(const std::string& text) override;
     Answer ask(const std::string& text, Buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override { logs.push_back(line); }
     void showLog() override { ++logShows; }

@@ -72,6 +72,13 @@ void InfoBox(Problem& P, const std::string& caption, const std::string& text) {
         host().captionedInfo(caption, text);
 }
 
+void WarningBox(Problem& P, const std::string& text) {
+    if (P.BatchMode)
+        host().batchNotice(text);
+    else
+        host().warning(text);
+}
+
 Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultAnswer) {
     if (!P.BatchMode) return host().ask(text, buttons, defaultAnswer);
     static const char* const names[] = {"OK", "Yes", "No", "Cancel"};

@@ -21,6 +21,8 @@ std::string RunErrorText(int code);
 void InfoBox(Problem& P, const std::string& text);
 // The same under a caption of its own.
 void InfoBox(Problem& P, const std::string& caption, const std::string& text);
+// A warning box; in batch mode a line in the batch log, as an information box.
+void WarningBox(Problem& P, const std::string& text);
 // A question. In batch mode it takes its default answer at once, and the question and the
 // answer go to the batch log.
 Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultAnswer);

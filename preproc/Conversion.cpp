@@ -211,7 +211,7 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
         // The rectangle count, then the outcome.
         if (!ConvError) {
             if (RectCount >= kMaxConvRects) {
-                InfoBox(P, T(452) + " (" + "20000" + ")! " + T(442) + " " + std::to_string(RectCount) + ". " + T(441) + ".");
+                WarningBox(P, T(452) + " (" + "20000" + ")! " + T(442) + " " + std::to_string(RectCount) + ". " + T(441) + ".");
                 ConvError = true;
             } else if (RectCount > 18000 && doExport) {
                 InfoBox(P, T(453) + " (" + "20000" + ")! " + T(442) + " " + std::to_string(RectCount) + ".");
@@ -335,7 +335,7 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
     // Checked before anything is laid out on the lines.
     if (NumLinesX() > kMaxLines || NumLinesY() > kMaxLines) {
         const bool inX = NumLinesX() > kMaxLines;
-        InfoBox(P, T(inX ? 439 : 440) + " (" + "1000" + ")! " + T(442) + " " +
+        WarningBox(P, T(inX ? 439 : 440) + " (" + "1000" + ")! " + T(442) + " " +
                        std::to_string((inX ? NumLinesX() : NumLinesY()) - 1) + ". " + T(441) + ".");
         ConvError = true;
         return finish();
@@ -369,12 +369,12 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
     if (ConvError) return finish();
 
     if (ModAreaCount > kMaxModAreas) {
-        InfoBox(P, T(444) + " (" + "100" + "). " + T(442) + " " + std::to_string(ModAreaCount) + ". " + T(441) + ".");
+        WarningBox(P, T(444) + " (" + "100" + "). " + T(442) + " " + std::to_string(ModAreaCount) + ". " + T(441) + ".");
         ConvError = true;
         return finish();
     }
     if (InitAreaCount > kMaxInitAreas) {
-        InfoBox(P, T(445) + " (" + "10" + "). " + T(442) + " " + std::to_string(InitAreaCount) + ". " + T(441) + ".");
+        WarningBox(P, T(445) + " (" + "10" + "). " + T(442) + " " + std::to_string(InitAreaCount) + ". " + T(441) + ".");
         P.NumInitAreas = kMaxInitAreas;
         ConvError = true;
         return finish();
@@ -384,9 +384,9 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
         for (const DrawObject& o : d.layer(kLayerMaterials).Objects)
             if (IsRect(o) && IsUnderlayName(o.MyMaterial)) underlay = true;
         if (PolyCount > 0 && !P.Opt.CBTrimPoints)
-            InfoBox(P, T(446) + ". " + T(447) + ".");
+            WarningBox(P, T(446) + ". " + T(447) + ".");
         else if (BitmapRectCount > 0 && underlay)
-            InfoBox(P, T(446) + ". ");
+            WarningBox(P, T(446) + ". ");
         else if (BitmapRectCount > 0) {
             const bool trim = bitmapHooks().trimDown && bitmapHooks().trimDown();
             const std::string text = trim ? T(446) + "." + "\r\n\r\n" + T(864)
@@ -401,14 +401,14 @@ bool DrawingConversion::MyValidate(Problem& P, DrawingState& S, const MaterialLi
                 return MyValidate(P, S, list, doExport, doMsg);
             }
         } else
-            InfoBox(P, T(446) + ".");
+            WarningBox(P, T(446) + ".");
         ConvError = true;
         return finish();
     }
     if (BoundaryStuck) {
         InfoBox(P, T(449) + ". " + T(446) + ". " + T(448) + ".");
     } else if (TraceCount > 9500 && doExport) {
-        InfoBox(P, T(451) + " (" + "10000" + ")! " + T(442) + " " + std::to_string(TraceCount) + ".");
+        WarningBox(P, T(451) + " (" + "10000" + ")! " + T(442) + " " + std::to_string(TraceCount) + ".");
     }
     return finish();
 }
@@ -480,7 +480,7 @@ void DrawingConversion::convertPolygon(Problem& P, const DrawObject& o) {
     const int64_t intervals = std::max(nx64, ny64);
     PolyIntervals = static_cast<int32_t>(std::min<int64_t>(intervals, std::numeric_limits<int32_t>::max()));
     if (intervals > kMaxPolyIntervals) {
-        InfoBox(P, T(474) + ". " + T(256) + ": " + "1000" + ". " + T(442) + ": " + std::to_string(intervals) + ". " +
+        WarningBox(P, T(474) + ". " + T(256) + ": " + "1000" + ". " + T(442) + ": " + std::to_string(intervals) + ". " +
                        T(473) + ".");
         ConvError = true;
         return;

@@ -71,6 +71,8 @@ void DrawingEditor::setTool(PreprocTool t) {
     case PreprocTool::Polygon: MatLab = "Draw material polygon"; break;
     case PreprocTool::Expansion: MatLab = T(90, "Expansion point"); break;
     case PreprocTool::Zoom: MatLab = T(77, "Zoom rect."); break;
+    // The picture goes where the next click puts it.
+    case PreprocTool::Picture: MatLab = "Import picture (bmp, emf, wmf, ico)"; break;
     default: break;
     }
 }
@@ -390,6 +392,37 @@ std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift
     if (const int32_t tag = TempLineNumberOf(d, o); tag > 0 && tempLineTouched)
         tempLineTouched(tag, TempLineEvent::Clicked);
     return hit;
+}
+
+void DrawingEditor::MousePressed() {
+    if (locked_) {
+        MatLab = T(146, "Pre-processor is locked, press Lock to unlock");
+        MatLabRed = true;
+    } else {
+        MatLab.clear();
+        MatLabRed = false;
+    }
+}
+
+std::optional<ObjectRef> DrawingEditor::ClickWithoutShape(int32_t x, int32_t y, bool shift, int32_t tolerance) {
+    EndShape();
+    setTool(PreprocTool::Select);
+    return ClickAt(x, y, shift, tolerance);
+}
+
+void DrawingEditor::ToolUsed(PreprocTool used) {
+    switch (used) {
+    case PreprocTool::Reference:
+    case PreprocTool::DimH:
+    case PreprocTool::DimV:
+    case PreprocTool::BCPoint:
+    case PreprocTool::Expansion:
+    case PreprocTool::Picture:
+        if (tool_ == used && !ShapeInProgress) setTool(PreprocTool::Select);
+        break;
+    default:
+        break;
+    }
 }
 
 bool DrawingEditor::DoubleClickAt(int32_t x, int32_t y, int32_t tolerance, bool& expansion) {

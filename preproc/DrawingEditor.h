@@ -125,6 +125,18 @@ public:
     // is; nothing under the mouse clears the selection. Returns the object hit. With Lock down
     // rectangles, polygons and cut points cannot be found.
     std::optional<ObjectRef> ClickAt(int32_t x, int32_t y, bool shift, int32_t tolerance);
+    // Any press in the drawing box: with Lock down the status line says so in red, otherwise
+    // it is cleared for what the press does.
+    void MousePressed();
+    // A press and release in one place with a tool that draws from the press (rectangle,
+    // temperature line, dimension line) drew nothing: the select tool becomes active and takes
+    // the click, so the object there is selected.
+    std::optional<ObjectRef> ClickWithoutShape(int32_t x, int32_t y, bool shift, int32_t tolerance);
+    // The mouse was released after the active tool `used` made what it makes: a tool that puts
+    // down one object (reference point, dimension line, boundary cut point, expansion point,
+    // picture) hands over to the select tool; the rectangle, temperature-line and polygon tools
+    // stay for the next shape; the zoom and multi-select rectangles go back on their own.
+    void ToolUsed(PreprocTool used);
     // The objects wholly inside a rectangle are selected (MultiSelect).
     void SelectInside(int32_t x1, int32_t y1, int32_t x2, int32_t y2);
     void SelectAll();

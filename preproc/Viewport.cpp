@@ -7,22 +7,33 @@ namespace nodra {
 
 namespace {
 
-// The preferred numbers of a decade (R10 series, as scales are usually chosen).
-constexpr double kSeries[10] = {1, 1.25, 1.6, 2, 2.5, 3.2, 4, 5, 6.3, 8};
+// The round scales of a decade, in tenths: 1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8 (the rounded
+// preferred numbers drawing scales are chosen from).
+constexpr int kTenths[10] = {10, 12, 15, 20, 25, 30, 40, 50, 60, 80};
 
-// Series value k (any integer: k / 10 is the decade).
-double SeriesValue(int k) {
-    const int decade = static_cast<int>(std::floor(k / 10.0));
-    return kSeries[k - decade * 10] * std::pow(10.0, decade);
+// Step k of decade d: kTenths[k] / 10 · 10^d, exact for whole numbers.
+double StepValue(int d, int k) {
+    const double t = kTenths[k];
+    return d >= 1 ? t * std::pow(10.0, d - 1) : t / std::pow(10.0, 1 - d);
 }
 
-// The index of the largest series value not above r (within rounding).
-int SeriesFloor(double r) {
-    const int decade = static_cast<int>(std::floor(std::log10(r)));
-    int k = decade * 10;
-    while (SeriesValue(k + 1) <= r * (1 + 1e-9)) ++k;
-    while (SeriesValue(k) > r * (1 + 1e-9)) --k;
-    return k;
+// From 1:1 up a scale is a whole 1:R, so the first decade leaves out 1.2, 1.5 and 2.5.
+bool OnWheel(int d, int k) { return d != 0 || kTenths[k] % 10 == 0; }
+
+// The wheel's next scale below r (down) or above it (up).
+double NextWheelValue(double r, bool down) {
+    const int d0 = static_cast<int>(std::floor(std::log10(r)));
+    const double eps = r * 1e-9;
+    if (down) {
+        for (int d = d0; d >= d0 - 1; --d)
+            for (int k = 9; k >= 0; --k)
+                if (OnWheel(d, k) && StepValue(d, k) < r - eps) return StepValue(d, k);
+    } else {
+        for (int d = d0; d <= d0 + 1; ++d)
+            for (int k = 0; k < 10; ++k)
+                if (OnWheel(d, k) && StepValue(d, k) > r + eps) return StepValue(d, k);
+    }
+    return r;
 }
 
 }  // namespace
@@ -41,16 +52,22 @@ double RcpScaleOfZoomBar(int position) {
 }
 
 double WheelRcpScale(double rcpScale, int steps) {
-    const double r = ClampRcpScale(rcpScale);
-    int k = SeriesFloor(r);
-    const bool onSeries = std::fabs(SeriesValue(k) - r) <= r * 1e-9;
-    if (steps > 0) {
-        // Zooming in from between two values goes to the lower one first.
-        k -= onSeries ? steps : steps - 1;
-    } else if (steps < 0) {
-        k += -steps;
+    double r = ClampRcpScale(rcpScale);
+    // From between two scales the first step goes to the next one on the way.
+    for (int n = 0; n < std::abs(steps) && n < 1000; ++n) {
+        const double next = ClampRcpScale(NextWheelValue(r, steps > 0));
+        if (next == r) break;
+        r = next;
     }
-    return ClampRcpScale(SeriesValue(k));
+    return r;
+}
+
+double RoundRcpScale(double rcpScale) {
+    const double r = ClampRcpScale(rcpScale);
+    if (r >= 1) return ClampRcpScale(std::ceil(r * (1 - 1e-9)));
+    // Beyond 1:1 the next of the wheel's scales that is not smaller.
+    const double below = NextWheelValue(r * (1 + 2e-9), true);
+    return std::fabs(below - r) <= r * 2e-9 ? below : ClampRcpScale(NextWheelValue(r, false));
 }
 
 Viewport ZoomAbout(const Viewport& v, double rcpScale, double px, double py) {
@@ -74,6 +91,12 @@ Viewport FitBox(const DrawBox& box, int width, int height, double pixelsPerMm) {
     const double h = std::max(1.0, static_cast<double>(box.maxY) - box.minY);
     const double unitsPerPixel = std::max(w / v.width, h / v.height) * 1.1;
     v.rcpScale = ClampRcpScale(unitsPerPixel * pixelsPerMm);
+    return v;
+}
+
+Viewport FitBoxAtRoundScale(const DrawBox& box, int width, int height, double pixelsPerMm) {
+    Viewport v = FitBox(box, width, height, pixelsPerMm);
+    v.rcpScale = RoundRcpScale(v.rcpScale);
     return v;
 }
 

@@ -4,6 +4,9 @@
 // millimetre of the screen, so with ScaleFactor 10 (a drawing unit is a millimetre) the
 // view is a true 1:R drawing of the body. The scale label shows R/10 · ScaleFactor.
 //
+// From 1:1 up R is a whole number, so the label at scale factor 10 reads a whole 1:R; only
+// the wheel magnifies beyond 1:1, by round steps (0.8, 0.6, 0.5, …).
+//
 // The zoom bar (positions 1 … 100) shows R = 101 − position; the wheel and "Fit in window"
 // reach beyond its ends, the bar then stays at its end.
 
@@ -37,10 +40,15 @@ double ClampRcpScale(double r);
 int ZoomBarPosition(double rcpScale);
 double RcpScaleOfZoomBar(int position);
 
-// One wheel step: the next drawing scale of the preferred series 1, 1.25, 1.6, 2, 2.5, 3.2,
-// 4, 5, 6.3, 8 (times a power of ten), a factor of about 1.26 a step, so every step shows a
-// round scale whatever the scale before. `steps` > 0 zooms in (a smaller R).
+// One wheel step: the next round drawing scale, 1, 2, 3, 4, 5, 6, 8, 10, 12, 15, 20, 25,
+// 30, 40, 50, 60, 80, 100, 120, … (1, 1.2, 1.5, 2, 2.5, 3, 4, 5, 6, 8 times a power of ten,
+// whole from 1:1 up) and beyond 1:1 0.8, 0.6, 0.5, 0.4, 0.3, 0.25, 0.2, 0.15, 0.12, 0.1, …,
+// so every step shows a round scale whatever the scale before. `steps` > 0 zooms in (a
+// smaller R).
 double WheelRcpScale(double rcpScale, int steps);
+// The round scale a view takes for `rcpScale`: from 1:1 up the whole R not below it (what
+// was to fit still fits), beyond 1:1 the next of the wheel's scales not below it.
+double RoundRcpScale(double rcpScale);
 
 // The scale changed to `rcpScale` keeping the drawing point under pixel (px, py) in place.
 Viewport ZoomAbout(const Viewport& v, double rcpScale, double px, double py);
@@ -48,5 +56,7 @@ Viewport ZoomAbout(const Viewport& v, double rcpScale, double px, double py);
 // The view of `box` in a box of width × height pixels, centred, at the scale that fits it
 // with a margin of one part in ten.
 Viewport FitBox(const DrawBox& box, int width, int height, double pixelsPerMm);
+// The same at the round scale of RoundRcpScale: the view of the drawing box.
+Viewport FitBoxAtRoundScale(const DrawBox& box, int width, int height, double pixelsPerMm);
 
 }  // namespace nodra

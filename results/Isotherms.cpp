@@ -31,7 +31,23 @@ struct Sample {
     bool valid = false;
 };
 
+
 }  // namespace
+
+TextBox IsoLabelArea(const ViewGeometry& V, const SampleWindow& w) {
+    const DevicePoint c[4] = {ModelToPixel(V, w.XMin, w.YMin), ModelToPixel(V, w.XMax, w.YMin),
+                              ModelToPixel(V, w.XMin, w.YMax), ModelToPixel(V, w.XMax, w.YMax)};
+    int left = c[0].X, right = c[0].X, top = c[0].Y, bottom = c[0].Y;
+    for (const DevicePoint& p : c) {
+        left = std::min(left, p.X);
+        right = std::max(right, p.X);
+        top = std::min(top, p.Y);
+        bottom = std::max(bottom, p.Y);
+    }
+    // The outline is drawn over the edge pixels (left, top, right, bottom): the labels keep
+    // inside them.
+    return {std::max(left + 1, 0), std::max(top + 1, 0), std::min(right, V.width), std::min(bottom, V.height)};
+}
 
 int IsoStride(int isoPixStep, int clientWidth, int clientHeight, bool printing) {
     int n = 4;
@@ -139,7 +155,9 @@ DrawList DrawIsotherms(Problem& P, const ViewGeometry& V, IsoSettings& I, uint32
     std::array<bool, kMaxIsoSteps + 1> labelled{};
     // A label that finds its place taken tries again every quarter of L segments further on.
     const int retry = std::max(L / 4, 1);
-    LabelPlacer labels({0, 0, V.width, V.height}, keepOut);
+    // A label stands inside the field it belongs to: one hanging over the field's edge is cut
+    // by the outline and reads as another number.
+    LabelPlacer labels(IsoLabelArea(V, w), keepOut);
 
     PostCanvas canvas(V, measure, list);
     canvas.setPen(I.IsoColor);

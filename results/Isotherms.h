@@ -63,10 +63,15 @@ struct SampleWindow {
 };
 bool VisibleSampleWindow(const Problem& P, const ViewGeometry& V, SampleWindow& w);
 
+// Where isotherm labels may stand: the visible field's box in device pixels, kept a little
+// inside its outline.
+TextBox IsoLabelArea(const ViewGeometry& V, const SampleWindow& w);
+
 // Every isotherm of the visible part in the view's device pixels, with at most one label per
 // level. A label stands at its level's L-th segment in scanning order; when it would leave the
-// view, cover another label or one of `keepOut` (a legend), it tries the other side of that
-// point and then later segments of its level, and is left out when none is clear.
+// field (IsoLabelArea), cover another label or one of `keepOut` (a legend, the boundary
+// labels), it tries the other side of that point and then later segments of its level, and
+// is left out when none is clear.
 DrawList DrawIsotherms(Problem& P, const ViewGeometry& V, IsoSettings& I, uint32_t backColor,
                        bool showInCavities, const TextMeasure& measure, const std::vector<TextBox>& keepOut = {});
 

@@ -123,7 +123,12 @@ PaintOutcome PaintPost(Problem& P, PostState& S, FieldRenderer& renderer, QPaint
             paint(DrawHeatFlowArrows(P, V, S.arrows, S.colors, s.BackColor, s.mode == FieldMode::T, true), arrows);
         }
         if (s.Iso && !S.arrows.ArrowSliderDrag) {
-            const DrawList iso = DrawIsotherms(P, V, S.iso, s.BackColor, s.ShowTQInCavities, m, c.labelKeepOut);
+            // The boundary numbers and values drawn over the field stay readable.
+            std::vector<TextBox> keepOut = c.labelKeepOut;
+            if (s.anyBoundOption())
+                for (const DrawText& t : DrawBoundaryLabels(P, S, m).texts)
+                    keepOut.push_back({t.left, t.top, t.left + m.width(t.text), t.top + m.height});
+            const DrawList iso = DrawIsotherms(P, V, S.iso, s.BackColor, s.ShowTQInCavities, m, keepOut);
             for (const DrawText& t : iso.texts)
                 out.isoLabels.push_back({t.left, t.top, t.left + m.width(t.text), t.top + m.height});
             paint(iso, lines);

@@ -195,6 +195,7 @@ class JobHost final : public Host {
 public:
     explicit JobHost(Host& inner) : inner_(inner) {}
     void info(const std::string& text) override { inner_.info(text); }
+    void warning(const std::string& text) override { inner_.warning(text); }
     Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) override {
         return inner_.ask(text, buttons, defaultAnswer);
     }
@@ -672,6 +673,11 @@ bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& 
 
 void BatchHost::info(const std::string& text) {
     ScriptedHost::info(text);
+    if (echo_) std::cerr << text << std::endl;
+}
+
+void BatchHost::warning(const std::string& text) {
+    ScriptedHost::warning(text);
     if (echo_) std::cerr << text << std::endl;
 }
 

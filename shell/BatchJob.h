@@ -153,6 +153,7 @@ public:
     explicit BatchHost(std::string folder, bool echo = false) : folder_(std::move(folder)), echo_(echo) {}
     void setFolder(const std::string& folder) { folder_ = folder; }
     void info(const std::string& text) override;
+    void warning(const std::string& text) override;
     void batchLog(const std::string& line) override;
     void batchNotice(const std::string& line) override;
 

@@ -62,7 +62,7 @@ void DrawingView::fitToDrawing() {
         return;
     }
     const Viewport v = viewport();
-    vp_ = FitBox(*box, v.width, v.height, v.pixelsPerMm);
+    vp_ = FitBoxAtRoundScale(*box, v.width, v.height, v.pixelsPerMm);
     setRcpScale(vp_.rcpScale);
 }
 
@@ -167,16 +167,14 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
     mouseInside_ = true;
     const DrawPoint at = toDrawing(e->position());
     ed_.MouseMoved(at.x, at.y);
-    if (ed_.Locked()) {
-        ed_.MatLab = "Pre-processor is locked, press Lock to unlock";
-        ed_.MatLabRed = true;
-    }
+    ed_.MousePressed();
     if (e->button() == Qt::RightButton) {
         if (ed_.tool() == PreprocTool::Polygon) finishPolygon();
         return;
     }
     if (e->button() != Qt::LeftButton) return;
     press_ = current_ = at;
+    pressScreen_ = e->position();
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     switch (ed_.tool()) {
     case PreprocTool::Select: {
@@ -271,8 +269,17 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
         update();
         return;
     }
-    if (DrawsFromPress(ed_.tool())) ed_.EndShape();
-    switch (ed_.tool()) {
+    const PreprocTool used = ed_.tool();
+    if (DrawsFromPress(used)) ed_.EndShape();
+    // Released where it was pressed: a click, not a shape. The select tool takes it.
+    const QPointF moved = e->position() - pressScreen_;
+    if (DrawsFromPress(used) && std::abs(moved.x()) <= kClickSlop && std::abs(moved.y()) <= kClickSlop) {
+        ed_.ClickWithoutShape(press_.x, press_.y, e->modifiers() & Qt::ShiftModifier, tolerance());
+        if (statusChanged) statusChanged();
+        update();
+        return;
+    }
+    switch (used) {
     case PreprocTool::Rectangle:
         ed_.AddRectangle(press_.x, press_.y, at.x, at.y);
         break;
@@ -288,7 +295,7 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
             pushZoom();
             const Viewport v = viewport();
             const DrawBox box{std::min(press_.x, at.x), std::min(press_.y, at.y), std::max(press_.x, at.x), std::max(press_.y, at.y)};
-            vp_ = FitBox(box, v.width, v.height, v.pixelsPerMm);
+            vp_ = FitBoxAtRoundScale(box, v.width, v.height, v.pixelsPerMm);
             setRcpScale(vp_.rcpScale);
         }
         ed_.setTool(ed_.lastTool());
@@ -304,9 +311,14 @@ void DrawingView::mouseReleaseEvent(QMouseEvent* e) {
     case PreprocTool::TempLine:
         if (press_.x != at.x || press_.y != at.y) ed_.AddTempLine(press_.x, press_.y, at.x, at.y);
         break;
+    case PreprocTool::Picture:
+        // The picture's file is chosen now, and the picture goes where the click was.
+        if (pictureClicked) pictureClicked({ed_.Snap(at.x), ed_.Snap(at.y)});
+        break;
     default:
         break;
     }
+    ed_.ToolUsed(used);
     if (statusChanged) statusChanged();
     update();
 }

@@ -59,6 +59,8 @@ public:
     // A double click on a material object (its properties are shown) or an expansion point
     // (the mesh window is shown or hidden).
     std::function<void()> materialDoubleClicked, expansionDoubleClicked;
+    // A click with the picture tool: the picture to put there is to be chosen.
+    std::function<void(DrawPoint at)> pictureClicked;
 
 
 protected:
@@ -90,6 +92,9 @@ private:
     bool dragging_ = false;
     bool moving_ = false;  // the selection follows the mouse
     DrawPoint press_{}, current_{};
+    QPointF pressScreen_;
+    // A release this many pixels or fewer from its press is a click.
+    static constexpr double kClickSlop = 2;
     std::vector<DrawPoint> polygon_;
 };
 

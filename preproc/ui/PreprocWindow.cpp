@@ -107,6 +107,19 @@ PreprocWindow::PreprocWindow(Problem& P, DrawingState& S, Materials& M, DrawingC
     };
     view_->statusChanged = [this] { refresh(); };
     view_->inform = [this](const std::string& text) { showInfo(text); };
+    // Edit > Import picture activated the picture tool; its click chooses the file.
+    view_->pictureClicked = [this](DrawPoint at) {
+        std::string name;
+        if (hooks.chooseFile) {
+            if (!hooks.chooseFile(false, name)) return;
+        } else {
+            name = QFileDialog::getOpenFileName(this, QString(), QString(),
+                                                QStringLiteral("Image files (bmp, emf, wmf, ico) (*.bmp *.ico *.emf *.wmf)"))
+                       .toStdString();
+            if (name.empty()) return;
+        }
+        importPicture(name, at);
+    };
     view_->forwardKey = [this](int key) {
         if (key == Qt::Key_Tab) {
             if (hooks.togglePickList) hooks.togglePickList();
@@ -201,18 +214,12 @@ void PreprocWindow::buildMenus() {
         std::string message;
         if (!editor_.SelectAllOfSameKind(message)) showInfo(message);
     });
-    addAction(edit, "Importpicture1", QStringLiteral("Import picture (bmp, emf, wmf, ico)"), [this] {
-        std::string name;
-        if (hooks.chooseFile) {
-            if (!hooks.chooseFile(false, name)) return;
-        } else {
-            name = QFileDialog::getOpenFileName(this, QString(), QString(),
-                                                QStringLiteral("Image files (bmp, emf, wmf, ico) (*.bmp *.ico *.emf *.wmf)"))
-                       .toStdString();
-            if (name.empty()) return;
-        }
-        importPicture(name);
-    });
+    // The picture tool: the next click in the drawing places the picture chosen then.
+    addAction(edit, "Importpicture1", QStringLiteral("Import picture (bmp, emf, wmf, ico)"),
+              [this] {
+                  editor_.setTool(PreprocTool::Picture);
+                  refresh();
+              });
     addAction(edit, "Redraw1", QStringLiteral("Redraw"), [this] { view_->update(); });
 
     QMenu* layers = bar->addMenu(QStringLiteral("&Layers"));
@@ -591,7 +598,16 @@ void PreprocWindow::refresh() {
     updateAction_->setText(Q(editor_.UpdateCaptionText));
     for (const auto& [tool, b] : toolButtons_) {
         const QSignalBlocker block(b);
-        b->setChecked(tool == editor_.tool());
+        const bool down = tool == editor_.tool();
+        if (!down && b->isChecked()) {
+            // The picture tool has no button: none is down then, which an exclusive button
+            // does not allow of itself.
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(true);
+        } else {
+            b->setChecked(down);
+        }
     }
     const bool locked = editor_.Locked();
     {
@@ -833,7 +849,7 @@ void PreprocWindow::printDrawing() {
     lastPrint_ = aborted ? PrintResult::Aborted : PrintResult::Printed;
 }
 
-void PreprocWindow::importPicture(const std::string& path) {
+void PreprocWindow::importPicture(const std::string& path, DrawPoint at) {
     // A pipe would hold the read for ever, a device give no end: refused, nothing placed.
     if (const std::string why = NotARegularFileThere(path); !why.empty()) {
         InfoBox(P_, why);
@@ -848,7 +864,7 @@ void PreprocWindow::importPicture(const std::string& path) {
     const bool ok = !bytes.empty() && image.loadFromData(bytes.data(), static_cast<int>(bytes.size()));
     if (!ok) InfoBox(P_, whole ? "Could not load the picture " + path + "." : "Could not load the picture: " + error);
     const double rcp = view_->unitsPerPixel();
-    editor_.AddPicture(editor_.MouseX, editor_.MouseY, static_cast<int32_t>((ok ? image.width() : 0) * rcp),
+    editor_.AddPicture(at.x, at.y, static_cast<int32_t>((ok ? image.width() : 0) * rcp),
                        static_cast<int32_t>((ok ? image.height() : 0) * rcp), ok ? std::move(bytes) : std::vector<uint8_t>{});
     refresh();
 }

@@ -86,8 +86,9 @@ public:
     void drawingReplaced();
     // The caption with the drawing's file name (SetTitle).
     void setFileCaption(const std::string& currentFileName);
-    // A picture placed by the picture tool.
-    void importPicture(const std::string& path);
+    // The picture tool's click at `at` chose `path`: the picture goes there (its upper left
+    // corner).
+    void importPicture(const std::string& path, DrawPoint at);
     // The picture "Copy image to clipboard" copies: the whole drawing.
     QImage drawingImage() const;
     // How the last "Print to current printer" ended.

@@ -130,7 +130,7 @@ void DesktopCommands::ReadDesktopFile(const std::string& path) {
         // The stored place fits the screen, but the frame around it may not.
         if (w->isVisible() && stacking_) stacking_->fitOnScreen(w);
     }
-    if (content.badLine) InfoBox(P_, kDesktopWrongSizes + path);
+    if (content.badLine) WarningBox(P_, kDesktopWrongSizes + path);
 }
 
 void DesktopCommands::holdLayout() {

@@ -39,8 +39,8 @@ void SetBoxText(QMessageBox& box, const std::string& text) {
 
 // Button texts of the message table: Yes, No, OK, Cancel.
 constexpr int kYesText = 301, kNoText = 302, kOkText = 303, kCancelText = 304;
-// Captions of the standard boxes: Information, Confirm.
-constexpr int kInformationCaption = 299, kConfirmCaption = 300;
+// Captions of the standard boxes: Warning, Information, Confirm.
+constexpr int kWarningCaption = 297, kInformationCaption = 299, kConfirmCaption = 300;
 
 }  // namespace
 
@@ -62,7 +62,13 @@ QWidget* QtHost::askingWindow() const {
 void QtHost::info(const std::string& text) { captionedInfo(LangMenuText(kInformationCaption), text); }
 
 void QtHost::captionedInfo(const std::string& caption, const std::string& text) {
-    QMessageBox box(QMessageBox::Information, Q(caption), QString(), QMessageBox::NoButton, askingWindow());
+    showBox(QMessageBox::Information, caption, text);
+}
+
+void QtHost::warning(const std::string& text) { showBox(QMessageBox::Warning, LangMenuText(kWarningCaption), text); }
+
+void QtHost::showBox(int icon, const std::string& caption, const std::string& text) {
+    QMessageBox box(static_cast<QMessageBox::Icon>(icon), Q(caption), QString(), QMessageBox::NoButton, askingWindow());
     SetBoxText(box, text);
     QPushButton* ok = box.addButton(Q(LangMenuText(kOkText)), QMessageBox::AcceptRole);
     box.setDefaultButton(ok);

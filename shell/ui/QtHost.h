@@ -33,6 +33,7 @@ public:
 
     void info(const std::string& text) override;
     void captionedInfo(const std::string& caption, const std::string& text) override;
+    void warning(const std::string& text) override;
     Answer ask(const std::string& text, Buttons buttons, Answer defaultAnswer) override;
     void log(const std::string& line) override;
     void showLog() override;
@@ -46,6 +47,9 @@ public:
     void beep() override;
 
 private:
+    // A box with an OK button; `icon` is a QMessageBox::Icon.
+    void showBox(int icon, const std::string& caption, const std::string& text);
+
     QPointer<QWidget> parent_;
     QPointer<InfoLogWindow> infoLog_;
     QPointer<MessageWindow> messages_;

@@ -351,6 +351,57 @@ TEST_F(ConversionTest, RefusedUpdatesLeaveTheProblemUnchanged) {
     }
 }
 
+// Limits the person must bring the drawing within come in a warning box; notes and the
+// report of a valid geometry in an information box.
+TEST_F(ConversionTest, LimitsAndGapsComeAsWarnings) {
+    struct Case {
+        const char* name;
+        std::vector<DrawObject> objects;
+        bool validateOnly;
+        const char* message;  // start of the message
+        bool warning;
+    };
+    std::vector<DrawObject> wide, tall, mods, inits;
+    for (int k = 0; k < 1001; ++k) wide.push_back(Rect("Brick", k * 10, -100, k * 10 + 10, 0));
+    for (int k = 0; k < 1001; ++k) tall.push_back(Rect("Brick", 0, -k * 10 - 10, 100, -k * 10));
+    mods.push_back(Rect("Brick", 0, -1000, 2020, 0));
+    for (int k = 0; k < 101; ++k) mods.push_back(Rect("MOD: A Heat source - Constant", k * 20, -20, k * 20 + 10, -10));
+    inits.push_back(Rect("Brick", 0, -1000, 2020, 0));
+    for (int k = 0; k < 11; ++k) inits.push_back(Rect("Initial temperature area", k * 20, -20, k * 20 + 10, -10));
+    DrawObject far;
+    far.cls = DrawClass::TPolyObj;
+    far.MyMaterial = "Brick";
+    far.Points = {{0, 0}, {10000, 0}, {10000, -1000}, {0, -1000}};
+    DrawObject apart = far;
+    apart.Points = {{300, 0}, {400, 0}, {400, -100}, {300, -100}};
+    const std::vector<Case> cases = {
+        {"1001 intervals in x", wide, false, "The maximum number of cells in the x-direction has been exceeded", true},
+        {"1001 intervals in y", tall, false, "The maximum number of cells in the y-direction has been exceeded", true},
+        {"101 modification areas", mods, false, "The maximum number of internal modification areas has been exceeded", true},
+        {"11 initial-temperature areas", inits, false, "The maximum number of areas with initial temperatures has been exceeded",
+         true},
+        {"two pieces", {Rect("Brick", 0, -100, 100, 0), Rect("Brick", 200, -100, 300, 0)}, false,
+         "The area must be continuos.", true},
+        {"a polygon apart, no trim", {Rect("Brick", 0, -100, 100, 0), apart}, false,
+         "The area must be continuos. If you are using polygons, try to check the \"Trim\"-box.", true},
+        {"a polygon of 2000 steps", {far}, false, "Too many numerical cells required by polygons", true},
+        {"nothing drawn", {}, false, "No rectangles have been drawn.", false},
+        {"valid geometry", {Rect("Brick", 0, -100, 100, 0)}, true, "Given geometry is ok.", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        S.drawing.Clear();
+        for (const DrawObject& o : c.objects) add(o);
+        P.Opt.CBTrimPoints = false;
+        host.infos.clear();
+        host.warnings.clear();
+        EXPECT_EQ(conv.MyValidate(P, S, list, !c.validateOnly, c.validateOnly), c.validateOnly);
+        ASSERT_FALSE(host.infos.empty());
+        EXPECT_EQ(host.infos.back().rfind(c.message, 0), 0u) << host.infos.back();
+        EXPECT_EQ(!host.warnings.empty() && host.warnings.back() == host.infos.back(), c.warning) << host.infos.back();
+    }
+}
+
 TEST_F(ConversionTest, UnlistedMaterialsAreCounted) {
     add(Rect("Nothing", 0, -100, 100, 0));
     add(Rect("Nothing either", 100, -100, 200, 0));

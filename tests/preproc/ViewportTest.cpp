@@ -2,6 +2,9 @@
 // about the mouse and fitting a box.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+
 #include "preproc/Lengths.h"
 #include "preproc/Viewport.h"
 
@@ -15,13 +18,55 @@ TEST(Viewport, WheelStepsAlongRoundScales) {
         double to;
     };
     const Case cases[] = {
-        {10, 1, 8},     {10, -1, 12.5}, {8, 1, 6.3},     {6.3, -1, 8},   {10, 3, 5},    {10, -3, 20},
-        {1.25, 1, 1},   {1, 1, 0.8},    {0.8, 1, 0.63},  {100, -1, 125}, {91, 1, 80},   {91, -1, 100},
-        {7, 1, 6.3},    {7, -1, 8},     {0.01, 1, 0.01}, {100000, -1, 100000},
+        {10, 1, 8},    {10, -1, 12},  {8, 1, 6},        {6, -1, 8},     {10, 3, 5},   {10, -3, 20},
+        {1.5, 1, 1},   {1.5, -1, 2},  {2, 1, 1},        {1, 1, 0.8},    {0.8, 1, 0.6}, {0.3, 1, 0.25},
+        {100, -1, 120}, {91, 1, 80},  {91, -1, 100},    {7, 1, 6},      {7, -1, 8},   {0.01, 1, 0.01},
+        {100000, -1, 100000},
     };
     for (const Case& c : cases) EXPECT_NEAR(WheelRcpScale(c.from, c.steps), c.to, c.to * 1e-9) << c.from << " " << c.steps;
-    // Ten steps are a factor of ten, whatever the start on the series.
-    EXPECT_NEAR(WheelRcpScale(2.5, 10), 0.25, 1e-12);
+    // Ten steps are a factor of ten, whatever the start on the series, away from 1:1 to 1:10.
+    EXPECT_NEAR(WheelRcpScale(250, 10), 25, 1e-9);
+    EXPECT_NEAR(WheelRcpScale(0.25, 10), 0.025, 1e-12);
+}
+
+// From 1:1 up every scale the wheel reaches is a whole 1:R, so the label at scale factor 10
+// reads a whole number.
+TEST(Viewport, WheelScalesFromOneToOneUpAreWhole) {
+    double r = 1;
+    int steps = 0;
+    while (r < kMaxRcpScale) {
+        const double next = WheelRcpScale(r, -1);
+        ASSERT_GT(next, r);
+        r = next;
+        ++steps;
+        EXPECT_EQ(r, std::round(r)) << r;
+        EXPECT_EQ(ScaleLabel(r, 10).find('.'), std::string::npos) << ScaleLabel(r, 10);
+    }
+    // 1 … 8 in the first decade, ten steps a decade after it.
+    EXPECT_EQ(steps, 7 + 4 * 10);
+}
+
+// A view fitted to a drawing takes the whole scale that shows it all: the next whole R from
+// 1:1 up, the next round step beyond 1:1.
+TEST(Viewport, FittedViewsTakeAWholeScale) {
+    struct Case {
+        double r, round;
+    };
+    const Case cases[] = {{7.6565, 8}, {27.717, 28}, {44, 44}, {1, 1}, {1.0001, 2}, {250.2, 251}, {0.7, 0.8}, {0.5, 0.5},
+                          {0.013, 0.015}, {0.001, 0.01}, {1e9, 100000}};
+    for (const Case& c : cases) EXPECT_NEAR(RoundRcpScale(c.r), c.round, c.round * 1e-12) << c.r;
+    // 1600 units over a box of 800 × 500 pixels at 3.78 pixels a millimetre: 1:8.3 exactly,
+    // 1:9 on the screen, the whole drawing still inside the box.
+    const DrawBox box{-800, -200, 800, 200};
+    const Viewport exact = FitBox(box, 800, 500, 96 / 25.4);
+    ASSERT_NE(exact.rcpScale, std::round(exact.rcpScale));
+    const Viewport v = FitBoxAtRoundScale(box, 800, 500, 96 / 25.4);
+    EXPECT_EQ(v.rcpScale, std::ceil(exact.rcpScale));
+    EXPECT_EQ(ScaleLabel(v.rcpScale, 10), "1:" + std::to_string(static_cast<int>(v.rcpScale)));
+    EXPECT_GE(v.screenX(-800), 0);
+    EXPECT_LE(v.screenX(800), 800);
+    EXPECT_GE(v.screenY(-200), 0);
+    EXPECT_LE(v.screenY(200), 500);
 }
 
 TEST(Viewport, ScaleLabelOfTheWheelStepsPastOneToOne) {
@@ -33,8 +78,8 @@ TEST(Viewport, ScaleLabelOfTheWheelStepsPastOneToOne) {
         r = WheelRcpScale(r, 1);
         labels.push_back(ScaleLabel(r, 10));
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6.3", "1:5", "1:4", "1:3.2", "1:2.5", "1:2", "1:1.6", "1:1.25",
-                                                 "1:1", "1:0.8", "1:0.63"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6", "1:5", "1:4", "1:3", "1:2", "1:1", "1:0.8", "1:0.6",
+                                                 "1:0.5", "1:0.4", "1:0.3"}));
     // At scale factor 1 (a unit is 0.1 mm) the same view is a tenth of the scale.
     EXPECT_EQ(ScaleLabel(10, 1), "1:1");
 }
@@ -68,7 +113,7 @@ TEST(Viewport, ZoomAboutKeepsThePointUnderTheMouse) {
     const double px = 123, py = 456;
     const double x = v.drawingX(px), y = v.drawingY(py);
     const Viewport z = ZoomAbout(v, WheelRcpScale(v.rcpScale, 2), px, py);
-    EXPECT_NEAR(z.rcpScale, 6.3, 1e-12);
+    EXPECT_NEAR(z.rcpScale, 6, 1e-12);
     EXPECT_NEAR(z.drawingX(px), x, 1e-9);
     EXPECT_NEAR(z.drawingY(py), y, 1e-9);
 }

@@ -264,6 +264,37 @@ TEST(Isotherms, LabelsNeverCoverEachOtherOrTheLegend) {
     }
 }
 
+// A level close to the field's edge is labelled inside the field, clear of its outline: a
+// label hanging over the edge is cut by the outline ("1.9111" read ".9111"). The field here
+// is narrower than the view, with white paper on both sides.
+TEST(Isotherms, LabelsStayInsideTheField) {
+    auto P = LinearSquare(23);
+    const ViewGeometry V = Fitted(*P, 500, 400);
+    const TextMeasure m = FixedFont();
+    const DevicePoint lowLeft = ModelToPixel(V, 0, 0), upRight = ModelToPixel(V, 1, 1);
+    ASSERT_GT(lowLeft.X, 20);
+    ASSERT_LT(upRight.X, 480);
+    // Levels a hundredth of the width from the left and the right edge (x = 0.01, 0.99).
+    IsoSettings I = Levels(*P, 10.2f, 29.8f, 19.6);
+    P->IsoLabelSpacing = 3;
+    const DrawList list = DrawIsotherms(*P, V, I, Rgb(255, 255, 255), false, m);
+    ASSERT_EQ(list.texts.size(), 2u);
+    for (const DrawText& t : list.texts) {
+        SCOPED_TRACE(t.text);
+        const TextBox b = BoxOf(t, m);
+        EXPECT_GT(b.left, lowLeft.X);
+        EXPECT_LT(b.right, upRight.X);
+        EXPECT_GT(b.top, upRight.Y);
+        EXPECT_LT(b.bottom, lowLeft.Y);
+        // Still at a point of its own line: T = 10 + 20·x at its left or right end.
+        const float T = std::stof(t.text);
+        const double xl = ScreenToModel(V, b.left, (b.top + b.bottom) / 2).x;
+        const double xr = ScreenToModel(V, b.right, (b.top + b.bottom) / 2).x;
+        const double pixel = 1.0 / (upRight.X - lowLeft.X);
+        EXPECT_LT(std::min(std::abs(10 + 20 * xl - T), std::abs(10 + 20 * xr - T)), 20 * 2 * pixel) << T;
+    }
+}
+
 // Labels that stand clear keep the place of the level's L-th segment, as before.
 TEST(Isotherms, ClearLabelsKeepTheirPlace) {
     auto P = LinearSquare(23);

@@ -21,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QRegularExpression>
+#include <QImage>
 #include <QMenuBar>
 #include <filesystem>
 #include <fstream>
@@ -684,21 +686,167 @@ TEST_F(PreprocWindowTest, NewDrawingAtOneToTenAndTheWheelZoomsByFactors) {
         wheel(mouse, 1);
         labels.push_back(label("Scalelab").toStdString());
     }
-    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6.3", "1:5", "1:4", "1:3.2", "1:2.5", "1:2", "1:1.6", "1:1.25",
-                                                 "1:1", "1:0.8"}));
+    EXPECT_EQ(labels, (std::vector<std::string>{"1:8", "1:6", "1:5", "1:4", "1:3", "1:2", "1:1", "1:0.8", "1:0.6",
+                                                 "1:0.5", "1:0.4"}));
     EXPECT_EQ(w->zoomBar()->value(), 100);
     const DrawPoint still = view->toDrawing(mouse);
     EXPECT_LE(std::abs(still.x - under.x), 1);
     EXPECT_LE(std::abs(still.y - under.y), 1);
     // Two notches back out; the bar follows.
     wheel(mouse, -2);
-    EXPECT_EQ(label("Scalelab").toStdString(), "1:1.25");
+    EXPECT_EQ(label("Scalelab").toStdString(), "1:0.6");
     wheel(mouse, -12);
     EXPECT_EQ(label("Scalelab").toStdString(), "1:20");
     EXPECT_EQ(w->zoomBar()->value(), 81);
     // The bar sets the scale of its position.
     w->zoomBar()->setValue(51);
     EXPECT_EQ(label("Scalelab").toStdString(), "1:50");
+}
+
+// Fit in window, and a drawing opened (replaced), show a whole 1:R at scale factor 10 with
+// the whole drawing inside the box, whatever the size of the box.
+TEST_F(PreprocWindowTest, FitShowsAWholeScale) {
+    struct Case {
+        QSize window;
+        DrawPoint a, b;
+    };
+    const Case cases[] = {
+        {{900, 760}, {0, -1000}, {100, 0}},
+        {{880, 700}, {-300, -200}, {1700, 0}},
+        {{704, 560}, {0, -70}, {130, 0}},
+        {{1200, 900}, {0, -3000}, {2400, 0}},
+    };
+    const QRegularExpression whole(QStringLiteral("^1:[1-9][0-9]*$"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        w->resize(c.window);
+        QApplication::processEvents();
+        S.drawing.Clear();
+        view->setRcpScale(kNewDrawingRcpScale);
+        view->setUnitsPerPixel(std::max(c.b.x - c.a.x, c.b.y - c.a.y) / 200.0);
+        rectangle(brick, c.a, c.b);
+        ASSERT_EQ(materials().size(), 1u);
+        for (const auto& [what, fit] : {std::pair<const char*, std::function<void()>>{"Fit", [&] { w->action("Fitinwindow1")->trigger(); }},
+                                        {"opened", [&] { w->drawingReplaced(); }}}) {
+            SCOPED_TRACE(what);
+            fit();
+            EXPECT_TRUE(whole.match(label("Scalelab")).hasMatch()) << label("Scalelab").toStdString();
+            EXPECT_EQ(view->rcpScale(), std::round(view->rcpScale()));
+            const DrawObject& r = materials()[0];
+            for (const QPointF corner : {view->toScreen(r.X, r.Y), view->toScreen(r.X2, r.Y2)}) {
+                EXPECT_GE(corner.x(), 0);
+                EXPECT_LE(corner.x(), view->width());
+                EXPECT_GE(corner.y(), 0);
+                EXPECT_LE(corner.y(), view->height());
+            }
+        }
+    }
+}
+
+// A click (press and release in one place) with a tool that draws from the press makes
+// nothing: the select tool becomes active and selects what is there. A drag makes the shape;
+// the rectangle, temperature-line and polygon tools stay for the next one, and every tool
+// that puts down one object hands over to the select tool.
+TEST_F(PreprocWindowTest, AClickWithADrawingToolSelectsAndOneObjectToolsHandOver) {
+    struct Case {
+        const char* what;
+        PreprocTool tool;
+        DrawPoint from, to;  // from == to: a click
+        PreprocTool after;
+        bool rectangleSelected;
+        bool makes;
+    };
+    const Case cases[] = {
+        {"Rect, click on a rectangle", PreprocTool::Rectangle, {50, -100}, {50, -100}, PreprocTool::Select, true, false},
+        {"Rect, click on paper", PreprocTool::Rectangle, {600, -100}, {600, -100}, PreprocTool::Select, false, false},
+        {"T, click on a rectangle", PreprocTool::TempLine, {50, -100}, {50, -100}, PreprocTool::Select, true, false},
+        {"dim x, click on a rectangle", PreprocTool::DimH, {50, -100}, {50, -100}, PreprocTool::Select, true, false},
+        {"dim y, click on a rectangle", PreprocTool::DimV, {50, -100}, {50, -100}, PreprocTool::Select, true, false},
+        {"Rect, drag from a rectangle", PreprocTool::Rectangle, {50, -100}, {300, -400}, PreprocTool::Rectangle, false, true},
+        {"T, drag", PreprocTool::TempLine, {50, -100}, {300, -100}, PreprocTool::TempLine, false, true},
+        {"dim x, drag", PreprocTool::DimH, {0, 100}, {300, 100}, PreprocTool::Select, false, true},
+        {"dim y, drag", PreprocTool::DimV, {-100, -200}, {-100, 0}, PreprocTool::Select, false, true},
+        {"cut point", PreprocTool::BCPoint, {100, -100}, {100, -100}, PreprocTool::Select, false, true},
+        {"expansion point", PreprocTool::Expansion, {50, -100}, {50, -100}, PreprocTool::Select, false, true},
+        {"reference point", PreprocTool::Reference, {0, 0}, {0, 0}, PreprocTool::Select, false, true},
+        {"Poly, first corner on a rectangle", PreprocTool::Polygon, {50, -100}, {50, -100}, PreprocTool::Polygon, false,
+         false},
+    };
+    auto count = [this] {
+        std::size_t n = 0;
+        for (int l = 1; l <= kNumLayers; ++l) n += S.drawing.layer(l).Objects.size();
+        return n;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        key(Qt::Key_Escape);
+        S.drawing.Clear();
+        rectangle(brick, {0, -200}, {100, 0});
+        w->action("Unselect1")->trigger();
+        tool(c.tool);
+        const std::size_t before = count();
+        QTest::mousePress(view, Qt::LeftButton, {}, px(c.from.x, c.from.y));
+        if (!(c.from == c.to)) {
+            QTest::mouseMove(view, px((c.from.x + c.to.x) / 2, (c.from.y + c.to.y) / 2));
+            QTest::mouseMove(view, px(c.to.x, c.to.y));
+        }
+        QTest::mouseRelease(view, Qt::LeftButton, {}, px(c.to.x, c.to.y));
+        EXPECT_EQ(w->editor().tool(), c.after);
+        EXPECT_EQ(materials()[0].Selected, c.rectangleSelected);
+        EXPECT_EQ(count() > before, c.makes) << count() << " objects, " << before << " before";
+        // The tool button shown down is the tool in use.
+        EXPECT_TRUE(w->toolButton(c.after)->isChecked());
+        if (c.rectangleSelected) {
+            EXPECT_EQ(w->statusLabel()->text().toStdString(), "Brick");
+        }
+    }
+}
+
+// Edit > Import picture activates the picture tool; the picture is chosen at the next click
+// in the drawing and goes where that click was. Cancel places nothing; either way the
+// select tool is active afterwards.
+TEST_F(PreprocWindowTest, ThePictureGoesWhereTheNextClickIs) {
+    const nodra::testing::TempFolder dir;
+    const std::string bmp = dir / "logo.bmp";
+    QImage image(40, 20, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    ASSERT_TRUE(image.save(QString::fromStdString(bmp), "BMP"));
+    rectangle(brick, {0, -200}, {100, 0});
+    QTest::mouseMove(view, px(30, -30));  // the mouse was last here
+    int asked = 0;
+    bool choose = true;
+    w->hooks.chooseFile = [&](bool save, std::string& name) {
+        EXPECT_FALSE(save);
+        ++asked;
+        name = bmp;
+        return choose;
+    };
+    auto pictures = [this]() -> const std::vector<DrawObject>& { return S.drawing.layer(kLayerImages).Objects; };
+
+    w->action("Importpicture1")->trigger();
+    EXPECT_EQ(asked, 0);
+    EXPECT_EQ(w->editor().tool(), PreprocTool::Picture);
+    EXPECT_EQ(w->statusLabel()->text().toStdString(), "Import picture (bmp, emf, wmf, ico)");
+    for (const PreprocTool t : {PreprocTool::Rectangle, PreprocTool::Select}) EXPECT_FALSE(w->toolButton(t)->isChecked());
+    EXPECT_TRUE(pictures().empty());
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(500, -300));
+    EXPECT_EQ(asked, 1);
+    ASSERT_EQ(pictures().size(), 1u);
+    const DrawObject& pic = pictures()[0];
+    EXPECT_EQ(pic.X, 500);
+    EXPECT_EQ(pic.Y, -300);
+    // 40 × 20 pixels at two drawing units a pixel.
+    EXPECT_EQ(pic.X2 - pic.X, 80);
+    EXPECT_EQ(pic.Y2 - pic.Y, 40);
+    EXPECT_EQ(w->editor().tool(), PreprocTool::Select);
+    EXPECT_TRUE(w->toolButton(PreprocTool::Select)->isChecked());
+
+    choose = false;
+    w->action("Importpicture1")->trigger();
+    QTest::mouseClick(view, Qt::LeftButton, {}, px(700, -300));
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(pictures().size(), 1u);
+    EXPECT_EQ(w->editor().tool(), PreprocTool::Select);
 }
 
 // While a rectangle or polygon is drawn the status labels and the fields follow the mouse;
@@ -921,7 +1069,9 @@ TEST_F(PreprocWindowTest, PictureAndPrintFileThatIsNoRegularFileAreRefusedWithTh
         nodra::testing::PipeWatch watch(n.path, 3);
         {
             const nodra::testing::ScopedUnprivileged as(n.unreadable);
+            // The picture tool asks for its file at the click in the drawing.
             w->action("Importpicture1")->trigger();
+            QTest::mouseClick(view, Qt::LeftButton, {}, px(600, -500));
         }
         watch.finish();
         EXPECT_FALSE(watch.waitedOn());

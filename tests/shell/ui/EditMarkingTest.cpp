@@ -333,7 +333,11 @@ TEST_F(EditMarkingTest, EveryEditMakesExitAsk) {
         {"temperature line", [&] { tool(PreprocTool::TempLine); drag({0, -500}, {300, -500}); }, true},
         {"boundary cut point", [&] { tool(PreprocTool::BCPoint); click({300, -500}); }, true},
         {"expansion point", [&] { tool(PreprocTool::Expansion); click({100, -500}); }, true},
-        {"picture", [&] { chosen = bmp; preAction("Importpicture1")->trigger(); }, true},
+        {"picture", [&] {
+             chosen = bmp;
+             preAction("Importpicture1")->trigger();
+             click({600, -500});
+         }, true},
         {"zoom rectangle", [&] { tool(PreprocTool::Zoom); drag({0, -1000}, {300, 0}); }, false},
         {"select multiple", [&] { tool(PreprocTool::MultiSelect); drag({-50, -1050}, {350, 50}); }, false},
         {"click", [&] { selectGlass(); }, false},

@@ -21,6 +21,7 @@
 #include "results/FieldRender.h"
 #include "results/Isotherms.h"
 #include "results/Legend.h"
+#include "results/Overlays.h"
 #include "results/PostPainter.h"
 #include "results/PostPrint.h"
 #include "results/ui/PostLegends.h"
@@ -291,4 +292,52 @@ TEST_F(PostReadingTest, PrintedIsothermLabelsKeepClearOfTheLegend) {
         EXPECT_TRUE(page.rect().contains(A)) << A.x() << "," << A.y();
         for (std::size_t b = a + 1; b < out.isoLabels.size(); ++b) EXPECT_FALSE(A.intersects(out.isoLabels[b]));
     }
+}
+
+// wall.DAT solved, "T" and "Iso" on, boundary numbers shown, type 2 changed to 10 °C after the
+// run (the isotherms then reach the levels of both runs): every isotherm label stands wholly
+// inside the field, where the outline at the field's edge cannot cut it, and clear of the
+// boundary numbers. Before, a label of the crowded insulation at the right edge hung over the
+// edge and its first digit was lost under the outline ("1.9111" read ".9111").
+TEST_F(PostReadingTest, IsothermLabelsStandInsideTheFieldClearOfTheBoundaryNumbers) {
+    open("wall.DAT");
+    openPost();
+    solve();
+    QTest::mouseClick(post->findChild<QToolButton*>(QStringLiteral("TBtn")), Qt::LeftButton);
+    PostState& S = post->state();
+    S.s.Iso = true;
+    S.s.BoundaryNumbers = true;
+    S.iso.ShowLabels = true;
+    P->BCTypes[2].value = 10;
+    int labels = 0;
+    for (const QSize size : {QSize(900, 700), QSize(700, 560), QSize(1100, 800)}) {
+        SCOPED_TRACE(size.width());
+        post->resize(size);
+        QApplication::processEvents();
+        post->canvas()->repaint();
+        const ViewGeometry& V = S.view;
+        QImage image(V.width, V.height, QImage::Format_RGB32);
+        QPainter painter(&image);
+        painter.setFont(post->canvas()->font());
+        FieldRenderer renderer;
+        const PaintOutcome out = PaintPost(*P, S, renderer, painter, &image, PaintContext{});
+        const TextMeasure m = MeasureOf(painter);
+        painter.end();
+        const DevicePoint a = ModelToPixel(V, 0, 0), b = ModelToPixel(V, P->ModelWidth, P->ModelHeight);
+        const int left = std::min(a.X, b.X), right = std::max(a.X, b.X), top = std::min(a.Y, b.Y),
+                  bottom = std::max(a.Y, b.Y);
+        const DrawList bounds = DrawBoundaryLabels(*P, S, m);
+        ASSERT_FALSE(bounds.texts.empty());
+        labels += static_cast<int>(out.isoLabels.size());
+        for (const TextBox& t : out.isoLabels) {
+            EXPECT_GT(t.left, left) << t.left << "," << t.top;
+            EXPECT_LE(t.right, right) << t.left << "," << t.top;
+            EXPECT_GT(t.top, top) << t.left << "," << t.top;
+            EXPECT_LE(t.bottom, bottom) << t.left << "," << t.top;
+            for (const DrawText& n : bounds.texts)
+                EXPECT_FALSE(BoxesOverlap(t, {n.left, n.top, n.left + m.width(n.text), n.top + m.height}))
+                    << n.text << " at " << n.left << "," << n.top;
+        }
+    }
+    EXPECT_GT(labels, 6);
 }

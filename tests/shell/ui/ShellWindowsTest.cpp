@@ -339,6 +339,7 @@ TEST_F(ShellWindowsTest, PlacesThatDoNotFitTheScreenAreIgnored) {
     desktop->ReadDesktopFile(files / "broken.des");
     ASSERT_EQ(h.infos.size(), 1u);
     EXPECT_EQ(h.infos[0], "Wrong window sizes in file " + (files / "broken.des"));
+    EXPECT_EQ(h.warnings, std::vector<std::string>{h.infos[0]});
 }
 
 TEST_F(ShellWindowsTest, StartUpAndCloseUseTheDataFolderDesktopFile) {
