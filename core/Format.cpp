@@ -237,6 +237,10 @@ bool ValidTimeStr(const std::string& text) {
     });
 }
 
+std::string EndSentence(const std::string& text) {
+    return !text.empty() && text.back() == '.' ? text : text + ".";
+}
+
 std::size_t Utf8Chars(std::string_view text) {
     std::size_t n = 0;
     for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;

@@ -35,6 +35,11 @@ std::string Trim(const std::string& text);
 std::string UpperCase(std::string text);
 std::string LowerCase(std::string text);
 
+// The text as the end of a sentence: a full stop is added unless it ends with one already, so
+// that a reason quoted at the end of a message ("... nothing was written to it.") is not
+// followed by a second one.
+std::string EndSentence(const std::string& text);
+
 // Texts held in UTF-8 counted and cut by characters, as limits on names and lines count them:
 // a cut never splits a character.
 std::size_t Utf8Chars(std::string_view text);
