@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/ui/BringToFront.h"
@@ -736,7 +737,7 @@ void PreprocWindow::exportQdp() {
             return;
     }
     std::string error;
-    if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + error + ".");
+    if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + EndSentence(error));
 }
 
 QImage PreprocWindow::drawingImage() const {
