@@ -21,6 +21,10 @@ std::string RunErrorText(int code);
 void InfoBox(Problem& P, const std::string& text);
 // The same under a caption of its own.
 void InfoBox(Problem& P, const std::string& caption, const std::string& text);
+// A line on standard error, for whoever started the program (a batch job's script, a
+// terminal). Messages quote outside text (a file's line, a name): it goes out as ShownText
+// shows it, never as control sequences.
+void StandardErrorLine(const std::string& text);
 // A question. In batch mode it takes its default answer at once, and the question and the
 // answer go to the batch log.
 Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultAnswer);
