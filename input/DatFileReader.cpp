@@ -1215,9 +1215,12 @@ void DatReader::loadMaterialFile(const std::string& name) {
     if (IsNone(name)) return;
     const std::string full = Within(dataFolder(), name);
     host().message("Loading material file:" + full);
-    const bool ok = datFileHooks().loadMaterialFile ? datFileHooks().loadMaterialFile(P, full)
-                                                    : IsRegularFile(full);
-    if (!ok) InfoBox(P, Unusable(full, "Could not find material file " + name + "."));
+    if (!IsRegularFile(full)) {
+        InfoBox(P, Unusable(full, "Could not find material file " + name + "."));
+        return;
+    }
+    // A file that is there but cannot be read is reported by its reader, in its own words.
+    if (datFileHooks().loadMaterialFile) datFileHooks().loadMaterialFile(P, full);
 }
 
 void DatReader::openDrawing(const std::string& line) {

@@ -189,6 +189,7 @@ TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
     WriteBytes(folder / "steps2.fun", "0 1\r\n1h 2\r\n");
     WriteBytes(folder / "steps3.fun", "; linear\n0 0\n1d 10\n");
     WriteBytes(folder / "alloptions.qdp", "drawing");
+    WriteBytes(folder / "my.MTL", "materials");
     // The file has snow on: the snow depths come from the data folder (here the file's own).
     WriteBytes(folder / "Snow.txt", ReadBytes(TestData("snow/good/Snow.txt")));
 
@@ -1118,6 +1119,7 @@ TEST(DatFileRead, VersionGates) {
         std::string text = ReplaceOnce(wall, "version 9.01", std::string("version ") + c.version);
         text = ReplaceOnce(text, "Material file:NONE", "Material file:my.MTL");
         WriteBytes(path, text);
+        WriteBytes(folder / "my.MTL", "");
         ScriptedHost h;
         ScopedHost scope(h);
         int loads = 0;
