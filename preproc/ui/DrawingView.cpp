@@ -168,7 +168,7 @@ void DrawingView::mousePressEvent(QMouseEvent* e) {
     const DrawPoint at = toDrawing(e->position());
     ed_.MouseMoved(at.x, at.y);
     if (ed_.Locked()) {
-        ed_.MatLab = "Pre-processor is locked, press Lock to unlock";
+        ed_.ShowStatus(146, "Pre-processor is locked, press Lock to unlock");
         ed_.MatLabRed = true;
     }
     if (e->button() == Qt::RightButton) {

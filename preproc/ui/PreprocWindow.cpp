@@ -615,6 +615,8 @@ void PreprocWindow::Updatemade(bool made) {
 }
 
 void PreprocWindow::applyCaptions() {
+    editor_.RetranslateStatus();
+    MatLab->setText(Q(editor_.MatLab));
     editor_.Updatemade(P_.PreprocUpdated);
     if (updateAction_) updateAction_->setText(Q(editor_.UpdateCaptionText));
     setFileCaption(captionFile_);
