@@ -15,6 +15,7 @@
 
 #include "core/Host.h"
 #include "core/Problem.h"
+#include "core/Report.h"
 #include "core/RunClock.h"
 #include "input/DatFile.h"
 #include "shell/BatchJob.h"
@@ -58,7 +59,7 @@ int main(int argc, char** argv) {
     // it solves, writes its log and files and ends with its exit status.
     const std::vector<std::string> arguments(argv + 1, argv + argc);
     const bool batch = IsBatchCommandLine(arguments);
-    if (const std::string& why = SettingsFilesRefusal(); !why.empty()) std::cerr << why << std::endl;
+    if (const std::string& why = SettingsFilesRefusal(); !why.empty()) StandardErrorLine(why);
     if (batch && !DisplayAvailable()) {
         FixFolders();
         datFileHooks().dataDir = [] { return TheFolders().DataDir; };

@@ -237,6 +237,61 @@ bool ValidTimeStr(const std::string& text) {
     });
 }
 
+std::string ShownText(std::string_view text) {
+    static const char kHex[] = "0123456789abcdef";
+    std::string shown;
+    shown.reserve(text.size());
+    const auto escaped = [&](const char* prefix, unsigned value) {
+        shown += prefix;
+        shown += kHex[(value >> 4) & 0xF];
+        shown += kHex[value & 0xF];
+    };
+    const auto byte = [&](std::size_t k) { return static_cast<unsigned char>(text[k]); };
+    const auto continuation = [&](std::size_t k) { return k < text.size() && (byte(k) & 0xC0) == 0x80; };
+    for (std::size_t k = 0; k < text.size();) {
+        const unsigned char c = byte(k);
+        if (c < 0x80) {
+            const bool lineBreak = c == '\n' || (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n');
+            if ((c < 0x20 && c != '\t' && !lineBreak) || c == 0x7F)
+                escaped("\\x", c);
+            else
+                shown += static_cast<char>(c);
+            ++k;
+            continue;
+        }
+        // A well-formed UTF-8 sequence (no overlong form, no surrogate, at most U+10FFFF).
+        std::size_t n = 0;
+        if (c >= 0xC2 && c <= 0xDF) n = 2;
+        else if (c >= 0xE0 && c <= 0xEF) n = 3;
+        else if (c >= 0xF0 && c <= 0xF4) n = 4;
+        bool good = n > 0;
+        for (std::size_t m = 1; good && m < n; ++m) good = continuation(k + m);
+        if (good && n == 3) {
+            const unsigned c1 = byte(k + 1);
+            good = !(c == 0xE0 && c1 < 0xA0) && !(c == 0xED && c1 >= 0xA0);
+        }
+        if (good && n == 4) {
+            const unsigned c1 = byte(k + 1);
+            good = !(c == 0xF0 && c1 < 0x90) && !(c == 0xF4 && c1 >= 0x90);
+        }
+        if (!good) {
+            escaped("\\x", c);
+            ++k;
+            continue;
+        }
+        if (n == 2 && c == 0xC2 && byte(k + 1) < 0xA0)
+            escaped("\\u00", byte(k + 1));  // U+0080 to U+009F: C1 controls (0x9B starts a sequence)
+        else
+            shown.append(text.substr(k, n));
+        k += n;
+    }
+    return shown;
+}
+
+std::string EndSentence(const std::string& text) {
+    return !text.empty() && text.back() == '.' ? text : text + ".";
+}
+
 std::size_t Utf8Chars(std::string_view text) {
     std::size_t n = 0;
     for (const char c : text) n += (static_cast<unsigned char>(c) & 0xC0) != 0x80;

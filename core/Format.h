@@ -35,6 +35,19 @@ std::string Trim(const std::string& text);
 std::string UpperCase(std::string text);
 std::string LowerCase(std::string text);
 
+// The text as the end of a sentence: a full stop is added unless it ends with one already, so
+// that a reason quoted at the end of a message ("... nothing was written to it.") is not
+// followed by a second one.
+std::string EndSentence(const std::string& text);
+
+// Outside text (a line of a file, a name it holds, an entry of a language file) as a terminal
+// or a log file may take it: every control character is written as "\x" and two hex digits
+// ("\x1b" for ESC, "\x00" for NUL), a C1 control character as "\u0080" to "\u009f", and a byte
+// that is no part of UTF-8 as "\x" and its digits, so that a file cannot retitle or clear the
+// terminal of whoever runs a batch job, nor hide text in the batch log. Kept as they are: the
+// tab, and the line breaks of the program's own messages (LF, and CR directly before LF).
+std::string ShownText(std::string_view text);
+
 // Texts held in UTF-8 counted and cut by characters, as limits on names and lines count them:
 // a cut never splits a character.
 std::size_t Utf8Chars(std::string_view text);

@@ -1,5 +1,8 @@
 #include "core/Report.h"
 
+#include <iostream>
+
+#include "core/Format.h"
 #include "core/Problem.h"
 
 namespace nodra {
@@ -85,5 +88,7 @@ Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultA
     host().batchLog(text + " -> " + names[static_cast<int>(defaultAnswer)] + " (batch job)");
     return defaultAnswer;
 }
+
+void StandardErrorLine(const std::string& text) { std::cerr << ShownText(text) << std::endl; }
 
 }  // namespace nodra

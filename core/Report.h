@@ -23,6 +23,10 @@ void InfoBox(Problem& P, const std::string& text);
 void InfoBox(Problem& P, const std::string& caption, const std::string& text);
 // A warning box; in batch mode a line in the batch log, as an information box.
 void WarningBox(Problem& P, const std::string& text);
+// A line on standard error, for whoever started the program (a batch job's script, a
+// terminal). Messages quote outside text (a file's line, a name): it goes out as ShownText
+// shows it, never as control sequences.
+void StandardErrorLine(const std::string& text);
 // A question. In batch mode it takes its default answer at once, and the question and the
 // answer go to the batch log.
 Answer Ask(Problem& P, const std::string& text, Buttons buttons, Answer defaultAnswer);

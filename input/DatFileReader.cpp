@@ -56,8 +56,6 @@ struct ReadFault {
     std::string reason;
     int line = 0;  // the line the reason is about; 0: where reading stopped
 };
-// The end of the file inside the options: the remaining options keep their values.
-struct OptionsEnd {};
 
 bool IsRegularFile(const std::string& path) {
     std::error_code ec;
@@ -263,15 +261,18 @@ private:
         j2 = integerIn(what + ": J2", 0, P.NumMeshPointsY);
     }
 
-    // Option settings: the end of the file ends the options.
+    // Option settings. A whole option line at the end of the file reads nothing and leaves
+    // its setting; a value after a marker ("&" or ":") that the file ends before means the
+    // file was cut short, and it is refused, naming the value.
     bool optionLine(int32_t& value);
     bool optionFlag(bool& flag);
-    bool ampToken(std::string& t);
-    bool ampReal(double& value);
-    bool ampSingle(float& value);
-    bool ampInt(int32_t& value);
+    bool ampToken(std::string& t, const std::string& what);
+    bool ampReal(double& value, const std::string& what);
+    bool ampSingle(float& value, const std::string& what);
+    bool ampInt(int32_t& value, const std::string& what);
     [[noreturn]] void optionNotANumber(const std::string& t, FileNumberKind kind);
-    std::string optionText();
+    void optionMarker(char marker, const std::string& what);
+    std::string optionText(const char* what);
     std::string optionFileName(const char* what);
 
     void readHeader(std::vector<bool>& listed);
@@ -867,7 +868,7 @@ void DatReader::readSimulation() {
 bool DatReader::optionLine(int32_t& value) {
     std::string s;
     itemLine_ = c.lineNumber();
-    if (!c.wholeLine(s)) throw OptionsEnd{};
+    if (!c.wholeLine(s)) return false;
     if (s.find('&') == std::string::npos) return false;
     std::replace(s.begin(), s.end(), '&', ' ');
     DatCursor words(std::vector<std::string>{s});
@@ -886,32 +887,32 @@ bool DatReader::optionFlag(bool& flag) {
 }
 
 // An "&" item: the number after the marker, on the same line; the rest of the line is passed.
-// False when the line holds no number; the end of the file ends the options.
-bool DatReader::ampToken(std::string& t) {
-    if (!c.skipToMarker('&')) throw OptionsEnd{};
+// False when the line holds no number.
+bool DatReader::ampToken(std::string& t, const std::string& what) {
+    optionMarker('&', what);
     itemLine_ = c.lineNumber();
     const bool present = c.tokenOnLine(t);
     c.finishLine();
     return present;
 }
 
-bool DatReader::ampReal(double& value) {
+bool DatReader::ampReal(double& value, const std::string& what) {
     std::string t;
-    if (!ampToken(t)) return false;
+    if (!ampToken(t, what)) return false;
     if (!ParseFileReal(t, value)) optionNotANumber(t, FileNumberKind::Double);
     return true;
 }
 
-bool DatReader::ampSingle(float& value) {
+bool DatReader::ampSingle(float& value, const std::string& what) {
     std::string t;
-    if (!ampToken(t)) return false;
+    if (!ampToken(t, what)) return false;
     if (!ParseFileSingle(t, value)) optionNotANumber(t, FileNumberKind::Single);
     return true;
 }
 
-bool DatReader::ampInt(int32_t& value) {
+bool DatReader::ampInt(int32_t& value, const std::string& what) {
     std::string t;
-    if (!ampToken(t)) return false;
+    if (!ampToken(t, what)) return false;
     if (!ParseFileInt(t, value)) optionNotANumber(t, FileNumberKind::Int);
     return true;
 }
@@ -923,13 +924,17 @@ void DatReader::optionNotANumber(const std::string& t, FileNumberKind kind) {
     throw ReadFault{"an option value of " + FirstChars(t, 40) + " (" + beyond + ")", itemLine_};
 }
 
-std::string DatReader::optionText() {
-    if (!c.skipToMarker(':')) throw OptionsEnd{};
+void DatReader::optionMarker(char marker, const std::string& what) {
+    if (!c.skipToMarker(marker)) fault("end of file before " + what + ": the file ends within its options, as if cut short");
+}
+
+std::string DatReader::optionText(const char* what) {
+    optionMarker(':', what);
     return c.restOfLine();
 }
 
 std::string DatReader::optionFileName(const char* what) {
-    if (!c.skipToMarker(':')) throw OptionsEnd{};
+    optionMarker(':', what);
     const int at = c.lineNumber();
     std::string name = c.restOfLine();
     refuseNul(name, what, at);
@@ -937,11 +942,7 @@ std::string DatReader::optionFileName(const char* what) {
 }
 
 void DatReader::readOptions() {
-    try {
-        readOptionItems();
-    } catch (const OptionsEnd&) {
-        // A file that ends early keeps the remaining options as they are.
-    }
+    readOptionItems();
     if (atLeast(3.46)) fillCellBoxNo();
 }
 
@@ -951,9 +952,11 @@ void DatReader::readOptionItems() {
     double d;
     float f;
 
-    if (ampSingle(f)) P.Omega = f;                                           // 1
+    // A file that ends with its problem values keeps every option at its new-problem value.
+    if (c.eof()) return;
+    if (ampSingle(f, "the relaxation factor")) P.Omega = f;                  // 1
     if (!ValidOmega(P.Omega)) badOption("a relaxation factor", P.Omega, kOmegaRange);
-    if (!ampInt(v)) v = 0;                                                   // 2
+    if (!ampInt(v, "the stop criterion")) v = 0;                             // 2
     P.StopOnFlow = v != 1 && v != 2;
     P.StopOnTemp = v == 1;
     P.StopOnIter = v == 2;
@@ -964,24 +967,24 @@ void DatReader::readOptionItems() {
         if (!(limit > 0) || !(limit <= static_cast<float>(kMaxErrPercent / 100.0)))
             badOption(what, limit, "must be above 0 and not above 1");
     };
-    if (ampSingle(f)) P.FlowErrLimit = f;                                    // 3
+    if (ampSingle(f, "the flow error limit")) P.FlowErrLimit = f;            // 3
     errorLimit(P.FlowErrLimit, "a flow error limit");
-    if (ampSingle(f)) P.TempErrLimit = f;                                    // 4
+    if (ampSingle(f, "the temperature error limit")) P.TempErrLimit = f;     // 4
     errorLimit(P.TempErrLimit, "a temperature error limit");
-    if (ampInt(v)) {                                                         // 5
+    if (ampInt(v, "the number of iterations to stop at")) {                 // 5
         optionCountInRange(v, kMinIter, kMaxIter, "a number of iterations to stop at");
         P.MaxIter = v;
     }
-    if (ampInt(v) && v >= 0 && v <= 2) O.Updateindex = v;                    // 6
-    if (ampInt(v)) {                                                         // 7
+    if (ampInt(v, "the screen-update kind") && v >= 0 && v <= 2) O.Updateindex = v;  // 6
+    if (ampInt(v, "the iterations between screen updates")) {               // 7
         optionCountInRange(v, 1, INT32_MAX, "a number of iterations between screen updates");
         P.UpdateIters = v;
     }
-    if (ampInt(v)) {                                                         // 8
+    if (ampInt(v, "the seconds between screen updates")) {                  // 8
         optionCountInRange(v, 1, INT32_MAX, "a number of seconds between screen updates");
         P.UpdateCpuSecs = v;
     }
-    if (ampReal(d)) P.UpdateSimTime = d;                                     // 9
+    if (ampReal(d, "the simulated time between screen updates")) P.UpdateSimTime = d;  // 9
     if (!ValidUpdateSimTime(P.UpdateSimTime))
         badOption("a screen-update interval", P.UpdateSimTime, kUpdateSimTimeRange);
     optionFlag(O.RecordEnabled);                                             // 10
@@ -1001,9 +1004,9 @@ void DatReader::readOptionItems() {
 
     if (atLeast(3.41)) {
         if (optionLine(v) && v >= 0 && v <= 3) O.FrameOption = v + 1;       // 15
-        if (ampSingle(f)) O.ForceIsotempMin = f;                             // 16
+        if (ampSingle(f, "the frame cavity Tmin")) O.ForceIsotempMin = f;   // 16
         optionInRange(O.ForceIsotempMin, -kMaxCavityTemp, kMaxCavityTemp, "a frame cavity Tmin");
-        if (ampSingle(f)) O.ForceIsotempMax = f;                             // 17
+        if (ampSingle(f, "the frame cavity Tmax")) O.ForceIsotempMax = f;   // 17
         optionInRange(O.ForceIsotempMax, -kMaxCavityTemp, kMaxCavityTemp, "a frame cavity Tmax");
         if (optionLine(v) && v >= 0 && v <= 2) O.DirHeatFlows = v;           // 18
     }
@@ -1052,7 +1055,7 @@ void DatReader::readOptionItems() {
             }
             *cells[k] = v;
         }
-        if (ampReal(d)) {                                                    // 27
+        if (ampReal(d, "the drawing scale factor")) {                       // 27
             optionInRange(d, kScaleFactorRange, "a drawing scale factor");
             P.ScaleFactor = d;
         }
@@ -1077,7 +1080,7 @@ void DatReader::readOptionItems() {
         const char* const ends[4] = {"x1", "y1", "x2", "y2"};
         float* points[4] = {&O.vx1, &O.vy1, &O.vx2, &O.vy2};
         for (int e = 0; e < 4; ++e)
-            if (ampSingle(f)) {
+            if (ampSingle(f, std::string("the curve line's ") + ends[e])) {
                 optionInRange(f, kCurveCoordinateRange, std::string("a curve line's ") + ends[e]);
                 *points[e] = f;
             }
@@ -1096,7 +1099,7 @@ void DatReader::readOptionItems() {
         }
     }
     if (atLeast(6.92)) {
-        if (ampSingle(f)) O.IsoEmiss = f;                                    // 41
+        if (ampSingle(f, "the frame cavity emissivity")) O.IsoEmiss = f;    // 41
         optionInRange(O.IsoEmiss, kMinCavityEmiss, kMaxCavityEmiss, "a frame cavity emissivity");
         optionFlag(O.Optimizew1);                                            // 42
         optionFlag(O.OptimizeScheme);                                        // 43
@@ -1108,43 +1111,56 @@ void DatReader::readOptionItems() {
         optionFlag(O.CBTrimPoints);                                          // 46
         optionFlag(O.CBTrimBmp);                                             // 47
         optionFlag(O.CBImproveAppSloped);                                    // 48
+        // Items 49 to 61 are each read only while the file goes on: a file of an earlier
+        // release may end before any of them.
+        if (c.eof()) return;
         optionFlag(O.CBTempDep);                                             // 49
+        if (c.eof()) return;
         optionFlag(O.CBSnow1);                                               // 50
+        if (c.eof()) return;
         optionFlag(O.CBUseColdSpell);                                        // 51
+        if (c.eof()) return;
         if (optionLine(v)) {                                                 // 52
             optionCountInRange(v, 1, kMaxTDepInterval, "a number of iterations between conductance updates");
             O.O_TDepInterval = v;
         }
-        {
-            std::string t;                                                   // 53
-            if (!c.skipToMarker(':')) throw OptionsEnd{};
-            if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStart)) fault("not a number: a cold-spell time");
-            c.finishLine();
-            if (!c.skipToMarker(':')) throw OptionsEnd{};                   // 54
-            if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStop)) fault("not a number: a cold-spell time");
-            // A cold spell in use has a period as the window takes it: within the year, the start
-            // before the stop. (The window stores each time as it is typed, so a file may hold
-            // a period half typed; unused, it is kept.)
-            const std::string period = ColdSpellFault(P.ColdSpellStart, P.ColdSpellStop);
-            if (O.CBUseColdSpell && !period.empty())
-                fault("a cold spell from " + ValueText(P.ColdSpellStart) + " s to " + ValueText(P.ColdSpellStop) +
-                      " s (" + period + ")");
-            c.finishLine();
-        }
-        if (ampSingle(f)) O.L_CSTemp = f;                                    // 55
+        std::string t;
+        if (c.eof()) return;
+        optionMarker(':', "the start of the cold spell");                    // 53
+        if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStart)) fault("not a number: a cold-spell time");
+        c.finishLine();
+        if (c.eof()) return;
+        optionMarker(':', "the end of the cold spell");                      // 54
+        if (!c.nextToken(t) || !ParseFileReal(t, P.ColdSpellStop)) fault("not a number: a cold-spell time");
+        // A cold spell in use has a period as the window takes it: within the year, the start
+        // before the stop. (The window stores each time as it is typed, so a file may hold
+        // a period half typed; unused, it is kept.)
+        const std::string period = ColdSpellFault(P.ColdSpellStart, P.ColdSpellStop);
+        if (O.CBUseColdSpell && !period.empty())
+            fault("a cold spell from " + ValueText(P.ColdSpellStart) + " s to " + ValueText(P.ColdSpellStop) +
+                  " s (" + period + ")");
+        c.finishLine();
+        if (c.eof()) return;
+        if (ampSingle(f, "the cold-spell temperature")) O.L_CSTemp = f;     // 55
         optionInRange(O.L_CSTemp, -kMaxColdSpellTemp, kMaxColdSpellTemp, "a cold-spell temperature");
-        P.SlopeExcludeList = optionText();                                   // 56
+        if (c.eof()) return;
+        P.SlopeExcludeList = optionText("the boundaries excluded from slope correction");  // 56
         // 57, 58: as the bitmap scale dialog takes them.
-        if (ampReal(d)) {
+        if (c.eof()) return;
+        if (ampReal(d, "the bitmap pixels per metre")) {
             optionInRange(d, kBitmapScaleRange, "a bitmap scale in pixels per metre");
             O.L_ScalePixPerm = d;
         }
-        if (ampReal(d)) {
+        if (c.eof()) return;
+        if (ampReal(d, "the bitmap scale length")) {
             optionInRange(d, kBitmapScaleRange, "a bitmap scale length in metres");
             O.L_scale = d;
         }
+        if (c.eof()) return;
         if (optionLine(v) && v >= 0 && v < kScaleLengthItems) O.RGBMScale = v;  // 59
+        if (c.eof()) return;
         optionFlag(O.CBUseScale);                                            // 60
+        if (c.eof()) return;
         optionFlag(O.CBWritetolog);                                          // 61
     }
 }
@@ -1158,23 +1174,20 @@ void DatReader::readRecorderColumn(int k) {
     int32_t v;
     switch (kind) {
     case 1: {
-        std::string s;
-        if (!c.wholeLine(s)) throw OptionsEnd{};
-        col.boundlist = s;
+        // A whole line: at the end of the file nothing is read.
+        if (std::string s; c.wholeLine(s)) col.boundlist = s;
         break;
     }
     case 2:
     case 3: {
         // The point, as the recorder window takes it.
         const std::string what = "recorder column " + std::to_string(k) + ": ";
-        if (ampSingle(col.px)) optionInRange(col.px, kRecorderPointRange, what + "x");
-        if (ampSingle(col.py)) optionInRange(col.py, kRecorderPointRange, what + "y");
+        if (ampSingle(col.px, what + "x")) optionInRange(col.px, kRecorderPointRange, what + "x");
+        if (ampSingle(col.py, what + "y")) optionInRange(col.py, kRecorderPointRange, what + "y");
         break;
     }
     case 4: {
-        std::string s;
-        if (!c.wholeLine(s)) throw OptionsEnd{};
-        col.arealist = s;
+        if (std::string s; c.wholeLine(s)) col.arealist = s;
         // Stored upper, lower, left, right; written third, second, fourth, first.
         const int order[4] = {2, 1, 3, 0};
         for (int side : order)
@@ -1202,9 +1215,12 @@ void DatReader::loadMaterialFile(const std::string& name) {
     if (IsNone(name)) return;
     const std::string full = Within(dataFolder(), name);
     host().message("Loading material file:" + full);
-    const bool ok = datFileHooks().loadMaterialFile ? datFileHooks().loadMaterialFile(P, full)
-                                                    : IsRegularFile(full);
-    if (!ok) InfoBox(P, Unusable(full, "Could not find material file " + name + "."));
+    if (!IsRegularFile(full)) {
+        InfoBox(P, Unusable(full, "Could not find material file " + name + "."));
+        return;
+    }
+    // A file that is there but cannot be read is reported by its reader, in its own words.
+    if (datFileHooks().loadMaterialFile) datFileHooks().loadMaterialFile(P, full);
 }
 
 void DatReader::openDrawing(const std::string& line) {

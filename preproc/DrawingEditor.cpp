@@ -55,6 +55,16 @@ void DrawingEditor::notify() {
     if (changed) changed();
 }
 
+void DrawingEditor::ShowStatus(int index, const char* english) {
+    MatLab = T(index, english);
+    statusEntry_ = index;
+    statusEnglish_ = english;
+}
+
+void DrawingEditor::RetranslateStatus() {
+    if (statusEntry_ > 0) MatLab = T(statusEntry_, statusEnglish_);
+}
+
 void DrawingEditor::setTool(PreprocTool t) {
     // A shape begun with the tool in use is given up: the next tool starts afresh.
     if (abandonShape) abandonShape();
@@ -66,13 +76,19 @@ void DrawingEditor::setTool(PreprocTool t) {
     MyCap.clear();
     MatLabRed = false;
     switch (t) {
-    case PreprocTool::Select: MatLab = T(147, "Select object"); break;
-    case PreprocTool::Rectangle: MatLab = T(148, "Draw material rectangle"); break;
-    case PreprocTool::Polygon: MatLab = "Draw material polygon"; break;
-    case PreprocTool::Expansion: MatLab = T(90, "Expansion point"); break;
-    case PreprocTool::Zoom: MatLab = T(77, "Zoom rect."); break;
+    case PreprocTool::Select: ShowStatus(147, "Select object"); break;
+    case PreprocTool::Rectangle: ShowStatus(148, "Draw material rectangle"); break;
+    case PreprocTool::Polygon:
+        MatLab = "Draw material polygon";
+        statusEntry_ = 0;
+        break;
+    case PreprocTool::Expansion: ShowStatus(90, "Expansion point"); break;
+    case PreprocTool::Zoom: ShowStatus(77, "Zoom rect."); break;
     // The picture goes where the next click puts it.
-    case PreprocTool::Picture: MatLab = "Import picture (bmp, emf, wmf, ico)"; break;
+    case PreprocTool::Picture:
+        MatLab = "Import picture (bmp, emf, wmf, ico)";
+        statusEntry_ = 0;
+        break;
     default: break;
     }
 }
@@ -329,6 +345,7 @@ void DrawingEditor::ShowPanelMat(const std::string& name) {
     MyLambY = "ly=" + PanelLy;
     MyCap = "C=" + PanelC;
     MatLab = PanelName;
+    statusEntry_ = 0;
     MatLabRed = false;
 }
 
@@ -341,18 +358,18 @@ void DrawingEditor::statusFor(const DrawObject& o) {
         if (const int index = M_.DataList.IndexOf(o.MyMaterial); selectPickItem && index >= 0) selectPickItem(index);
         return;
     case DrawClass::TTempLineObj:
-    case DrawClass::Circle: MatLab = T(88, "Lines for temperature curve"); break;
+    case DrawClass::Circle: ShowStatus(88, "Lines for temperature curve"); break;
     case DrawClass::Label:
         if (o.Text == "X") {
-            MatLab = T(79, "Reference point");
+            ShowStatus(79, "Reference point");
             S_.RefX = o.X;
             S_.RefY = o.Y;
         }
         break;
-    case DrawClass::TexpObj: MatLab = T(90, "Expansion point"); break;
-    case DrawClass::TMyDimHObj: MatLab = T(85, "Horisontal dimension line"); break;
-    case DrawClass::TMyDimVObj: MatLab = T(86, "Vertical dimension line"); break;
-    case DrawClass::TBCPointObj: MatLab = T(89, "Open boundary line segment"); break;
+    case DrawClass::TexpObj: ShowStatus(90, "Expansion point"); break;
+    case DrawClass::TMyDimHObj: ShowStatus(85, "Horisontal dimension line"); break;
+    case DrawClass::TMyDimVObj: ShowStatus(86, "Vertical dimension line"); break;
+    case DrawClass::TBCPointObj: ShowStatus(89, "Open boundary line segment"); break;
     default: break;
     }
     MatLabRed = false;
@@ -396,10 +413,11 @@ std::optional<ObjectRef> DrawingEditor::ClickAt(int32_t x, int32_t y, bool shift
 
 void DrawingEditor::MousePressed() {
     if (locked_) {
-        MatLab = T(146, "Pre-processor is locked, press Lock to unlock");
+        ShowStatus(146, "Pre-processor is locked, press Lock to unlock");
         MatLabRed = true;
     } else {
         MatLab.clear();
+        statusEntry_ = 0;
         MatLabRed = false;
     }
 }
@@ -773,10 +791,10 @@ void DrawingEditor::setLocked(bool down) {
         for (int l = 1; l <= kNumLayers; ++l)
             for (DrawObject& o : S_.drawing.layer(l).Objects)
                 if (!findable(o)) o.Selected = false;
-        MatLab = T(146, "Pre-processor is locked, press Lock to unlock");
+        ShowStatus(146, "Pre-processor is locked, press Lock to unlock");
         MatLabRed = true;
     } else {
-        MatLab = T(145, "Pre-processor is un-locked");
+        ShowStatus(145, "Pre-processor is un-locked");
         MatLabRed = false;
     }
     notify();

@@ -67,6 +67,10 @@ public:
     // The status line of the bottom panel (MatLab) and whether it shows in red.
     std::string MatLab;
     bool MatLabRed = false;
+    // The status line from the message table: entry `index` (`english` while the entry is
+    // empty). Another language renews it (RetranslateStatus), as it does every caption.
+    void ShowStatus(int index, const char* english);
+    void RetranslateStatus();
     std::string MyLambX, MyLambY, MyCap;  // "lx=…", "ly=…", "C=…"
     // The material of the panel and of the "Material properties" window: the title, the
     // colour, and the three values (shown only for a listed material with a conductivity).
@@ -242,6 +246,9 @@ private:
     PreprocTool lastTool_ = PreprocTool::Rectangle;
     bool locked_ = false;
     int changeListener_ = 0;
+    // The message-table entry the status line shows (0: another text, a material's name).
+    int statusEntry_ = 0;
+    const char* statusEnglish_ = "";
 };
 
 }  // namespace nodra

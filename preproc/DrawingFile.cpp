@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "core/Format.h"
 #include "core/Host.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -447,7 +448,7 @@ static bool ReadDrawingFileOrSay(Problem& P, const std::string& path, Drawing& l
         InfoBox(P, reason);
         return false;
     case DrawingRead::Broken:
-        InfoBox(P, "Error reading drawing file " + path + ": " + reason + ".");
+        InfoBox(P, "Error reading drawing file " + path + ": " + EndSentence(reason));
         return false;
     case DrawingRead::Ok:
         break;

@@ -876,7 +876,7 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         if (!turn) return WriteFileAtomicInPieces(path, write, error);
         const bool ok = WriteFileAtomicInPieces(path, write, error, [&](const std::string& temp, std::string& why) {
             if (turn->writeNote("writing " + fs::path(temp).filename().string() + "\n", why)) return true;
-            why = "Cannot add the rows to " + path + ": " + why + ".";
+            why = "Cannot add the rows to " + path + ": " + EndSentence(why);
             return false;
         });
         // A note left behind names a temporary file that is gone by now: it does no harm.
@@ -981,7 +981,7 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         }
         if (adding > 0 && !turn->writeNote(note, why)) {
             ::close(fd);
-            error = "Cannot add the rows to " + path + ": " + why + ".";
+            error = "Cannot add the rows to " + path + ": " + EndSentence(why);
             return false;
         }
     }
@@ -1002,7 +1002,7 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         ::close(fd);
         std::string ignored;
         if (cut && turn) turn->clearNote(ignored);
-        error = "Cannot add the rows to " + path + ": " + why + "." +
+        error = "Cannot add the rows to " + path + ": " + EndSentence(why) +
                 (cut ? std::string()
                  : turn ? " The next job cuts off the part of them the file may hold."
                         : " The end of the file may hold a part of them.");

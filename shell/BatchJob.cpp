@@ -241,7 +241,7 @@ JobHost* runningJob = nullptr;
 // it, as a script sees nothing else (and the log itself may be what failed).
 void JobFailure(const std::string& line) {
     host().batchLog("    " + line);
-    std::cerr << line << std::endl;
+    StandardErrorLine(line);
     if (runningJob) runningJob->reasons.push_back(line);
 }
 
@@ -653,8 +653,10 @@ std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
 
 bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error) {
     // An existing log is appended to whatever the letter case of its name.
-    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), line, error,
-                          NameOrigin::Own);
+    // Outside text in the line (a file's content, a name) is written without its control
+    // characters: whoever reads the log with cat or tail gets no escape sequences from it.
+    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), ShownText(line),
+                          error, NameOrigin::Own);
 }
 
 bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
@@ -665,15 +667,15 @@ bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& 
     const std::string where = folder.empty() ? CurrentFolder() : folder;
     if (warnedFolder != where) {
         warnedFolder = where;
-        std::cerr << why << " The lines of the batch log follow here." << std::endl;
+        StandardErrorLine(why + " The lines of the batch log follow here.");
     }
-    std::cerr << line << std::endl;
+    StandardErrorLine(line);
     return false;
 }
 
 void BatchHost::info(const std::string& text) {
     ScriptedHost::info(text);
-    if (echo_) std::cerr << text << std::endl;
+    if (echo_) StandardErrorLine(text);
 }
 
 void BatchHost::warning(const std::string& text) {
@@ -689,7 +691,7 @@ void BatchHost::batchLog(const std::string& line) {
 void BatchHost::batchNotice(const std::string& line) {
     ScriptedHost::batchLog(line);
     // On standard error as the box it stands for; once only when the log is there already.
-    if (FlushBatchLogOrStandardError(folder_, line) && echo_) std::cerr << line << std::endl;
+    if (FlushBatchLogOrStandardError(folder_, line) && echo_) StandardErrorLine(line);
 }
 
 namespace {
@@ -821,7 +823,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
         // Whatever problem the reader left behind is not the one asked for, so nothing is
         // solved and no flows are logged. What the reader reported on the way (a material
         // that cannot be used) is why; whoever started the job reads it here.
-        for (std::size_t k = reportedBeforeOpen; k < job.reported.size(); ++k) std::cerr << job.reported[k] << std::endl;
+        for (std::size_t k = reportedBeforeOpen; k < job.reported.size(); ++k) StandardErrorLine(job.reported[k]);
         if (!P.DatReadReason.empty()) JobFailure(P.DatReadReason);
         JobFailure("Batch job not started: the file " + UpperCase(s.name) + " could not be read.");
         result.status = kBatchFailed;
@@ -880,7 +882,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
     // Only a job without windows shows its progress as text; the windows show their own.
     std::function<void(const std::string&)> progress;
     if (!hooks.frontEnd)
-        progress = hooks.progress ? hooks.progress : [](const std::string& line) { std::cerr << line << std::endl; };
+        progress = hooks.progress ? hooks.progress : [](const std::string& line) { StandardErrorLine(line); };
     BatchFlowsObserver flows(s.BatchShowFlows, recorder, progress);
     HeadlessFrontEnd headless(flows);
     DriverFrontEnd& frontEnd = hooks.frontEnd ? *hooks.frontEnd : headless;
@@ -913,7 +915,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
         break;
     case RunEnd::Running:
         // Why the run refused to start is in the log; whoever started the job reads it here.
-        for (std::size_t k = reportedBeforeRun; k < job.reported.size(); ++k) std::cerr << job.reported[k] << std::endl;
+        for (std::size_t k = reportedBeforeRun; k < job.reported.size(); ++k) StandardErrorLine(job.reported[k]);
         JobFailure("Batch job failed: the calculation did not start" + MissingStepFile(P, s) + ".");
         break;
     case RunEnd::Stopped:
@@ -956,7 +958,7 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
 int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDefault) {
     Problem& P = TheProblem();
     if (!IsBatchCommandLine(args)) {
-        std::cerr << "A batch job needs a data or pause file followed by options." << std::endl;
+        StandardErrorLine("A batch job needs a data or pause file followed by options.");
         return kBatchRefused;
     }
     BatchParseContext context;
@@ -964,7 +966,7 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
     context.currentSimTime = P.SimTime;
     const BatchSettings s = ParseBatchArguments(args, context);
     if (s.start != BatchStart::Job && s.start != BatchStart::Refused) {
-        std::cerr << s.error << std::endl;
+        StandardErrorLine(s.error);
         return kBatchRefused;
     }
 
@@ -972,8 +974,7 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
     ScopedHost scope(batchHost);
     // What the batch window would list goes to standard error, with the progress and the
     // failures, so that standard output stays free for whoever pipes the job.
-    for (const std::string& line : s.list) std::cerr << line << '\n';
-    std::cerr.flush();
+    for (const std::string& line : s.list) StandardErrorLine(line);
 
     BatchJobHooks hooks;
     hooks.addRecentFile = [](const std::string& path) {
@@ -993,14 +994,14 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
         for (int left = kBatchCountdownSeconds; left > 0;) {
             std::this_thread::sleep_for(std::chrono::seconds(1));
             --left;
-            std::cerr << BatchCountdownText(left) << std::endl;
+            StandardErrorLine(BatchCountdownText(left));
         }
     }
     return result.status;
 }
 
 void ShowCommandLineRefusal(Problem& P, const std::string& reason) {
-    std::cerr << reason << std::endl;
+    StandardErrorLine(reason);
     InfoBox(P, reason);
 }
 

@@ -172,12 +172,15 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
         InfoBox(P, text);
         return false;
     }
-    MarkProblemSaved(P);
     // Names relative to the old folder are now named as the saved file names them.
     RebaseFileNames(P, target);
     P.CurrentFileName = target;
     fe_.setTitle();
-    fe_.saveDrawing(target);
+    // The problem is saved only with every file that travels with it: a drawing refused
+    // (a pipe or a folder under its name, a full disk) leaves it unsaved, so that Exit, New
+    // and Open ask again rather than lose the drawing.
+    if (!fe_.saveDrawing(target)) return false;
+    MarkProblemSaved(P);
     return true;
 }
 
@@ -306,8 +309,8 @@ bool FileCommands::FormCloseQuery() {
             const Answer a = Ask(P, TijQuestion(694, P.CurrentFileName), Buttons::YesNoCancel, Answer::Yes);
             if (a == Answer::Cancel)
                 canClose = false;
-            else if (a == Answer::Yes)
-                writeTemperatureField(P, tij);
+            else if (a == Answer::Yes && !writeTemperatureField(P, tij) && !P.BatchMode)
+                canClose = false;  // the field asked for is not lost: the box said why
         }
     }
     if (canClose) canClose = fe_.recorderCloseQuery();

@@ -55,13 +55,14 @@ public:
     // What the pre-processor does with the file commands, set by the program's wiring.
     struct DrawingHooks {
         std::function<void()> newDrawing;
-        std::function<void(const std::string& dataFile)> saveDrawing;
+        // Each false when its file could not be written (and has said why).
+        std::function<bool(const std::string& dataFile)> saveDrawing;
         // The bitmap editor: a new empty picture, and its question to save a changed one.
         std::function<void()> newPicture;
         std::function<bool()> pictureCloseQuery;
         std::function<bool()> pictureSaveOffer;
         // The picture's material list, saved beside the picture with the data file.
-        std::function<void()> savePictureList;
+        std::function<bool()> savePictureList;
     };
     DrawingHooks drawingHooks;
     // New drawings in the pre-processor and the bitmap editor (the New command).
@@ -69,10 +70,12 @@ public:
         if (drawingHooks.newDrawing) drawingHooks.newDrawing();
         if (drawingHooks.newPicture) drawingHooks.newPicture();
     }
-    // Saves the drawing, and the picture's material list, beside a data or pause file just written.
-    virtual void saveDrawing(const std::string& dataFile) {
-        if (drawingHooks.saveDrawing) drawingHooks.saveDrawing(dataFile);
-        if (drawingHooks.savePictureList) drawingHooks.savePictureList();
+    // Saves the drawing, and the picture's material list, beside a data or pause file just
+    // written. False when either could not be written: the problem is then not saved.
+    virtual bool saveDrawing(const std::string& dataFile) {
+        const bool drawing = !drawingHooks.saveDrawing || drawingHooks.saveDrawing(dataFile);
+        const bool list = !drawingHooks.savePictureList || drawingHooks.savePictureList();
+        return drawing && list;
     }
     // The solve window: brought to the front when closing is refused during a run.
     virtual void raiseRunWindow() {}

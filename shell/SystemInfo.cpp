@@ -112,7 +112,8 @@ SystemFacts CollectSystemFacts() {
     f.downloads = first(QStandardPaths::DownloadLocation);
     const Folders& folders = TheFolders();
     f.startupDir = folders.StartupDir;
-    f.currentDir = folders.CurrentDir;
+    // The folder the program works in now: opening a data file enters its folder.
+    f.currentDir = CurrentFolder();
     f.defaultSavePath = folders.DefaultSavePath;
     return f;
 }

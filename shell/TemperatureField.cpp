@@ -53,7 +53,8 @@ bool ReadValues(const TextLines& lines, size_t firstLine, size_t wanted, std::ve
             // A temperature is kept as a single: a value beyond its range, or not a number at
             // all ("nan" parses), is no temperature.
             if (!ParseDouble(std::string(s.substr(pos, end - pos)), v) || !(std::fabs(v) <= std::numeric_limits<float>::max())) {
-                why = "line " + std::to_string(l + 1) + ": \"" + std::string(s.substr(pos, end - pos)) +
+                // Quoted in part: a binary file's "word" may be the whole file.
+                why = "line " + std::to_string(l + 1) + ": \"" + Utf8Prefix(std::string(s.substr(pos, end - pos)), 40) +
                       "\" is not a temperature";
                 return false;
             }
@@ -187,7 +188,7 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path, std::string* w
             return TijRead::BadCounts;
         }
         if (!ValidCount(std::string(lines[k]), k == 0 ? nx : ny)) {
-            InfoBox(P, refused("line " + std::to_string(k + 1) + ": " + what + " \"" + std::string(lines[k]) +
+            InfoBox(P, refused("line " + std::to_string(k + 1) + ": " + what + " \"" + Utf8Prefix(std::string(lines[k]), 40) +
                                "\" (must be a whole number from 1 to " + std::to_string(kMaxCells) + ")"));
             return TijRead::BadCounts;
         }

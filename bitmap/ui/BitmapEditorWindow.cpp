@@ -684,13 +684,15 @@ bool BitmapEditorWindow::SaveTo(const QString& fileName) {
     return true;
 }
 
-void BitmapEditorWindow::SaveListBesidePicture() {
+bool BitmapEditorWindow::SaveListBesidePicture() {
     // Only beside a picture file that holds the editor's picture: after a paste, or with the
     // changes declined, the list maps colours that file may not have.
-    if (!holdsFile_ || editor_->Modified() || bml_.rows.empty()) return;
+    if (!holdsFile_ || editor_->Modified() || bml_.rows.empty()) return true;
     std::vector<std::string> lines = BmlLines(bml_.rows);
-    if (lines == besidePicture_) return;
-    if (SaveBMPOptFile(FFileName)) besidePicture_ = std::move(lines);
+    if (lines == besidePicture_) return true;
+    if (!SaveBMPOptFile(FFileName)) return false;
+    besidePicture_ = std::move(lines);
+    return true;
 }
 
 void BitmapEditorWindow::saveAsCommand() {

@@ -87,8 +87,9 @@ public:
     bool SaveTo(const QString& fileName);
     // With the data file: the material list is written beside the picture when it changed
     // since it was read or written there, so that the picture's mapping comes back with the
-    // data file. A picture without a file, or an empty list, writes nothing.
-    void SaveListBesidePicture();
+    // data file. A picture without a file, or an empty list, writes nothing. False when the
+    // list could not be written (a box said why).
+    bool SaveListBesidePicture();
     void MySetCaption();
     // The caption and the size label for the picture now in the editor: with its file's name
     // (`MySetCaption`), or "Bitmap editor (WxH)" for a picture without a file.

@@ -30,6 +30,7 @@
 #include <QVBoxLayout>
 #include <filesystem>
 
+#include "core/Format.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/ui/BringToFront.h"
@@ -630,6 +631,8 @@ void PreprocWindow::Updatemade(bool made) {
 }
 
 void PreprocWindow::applyCaptions() {
+    editor_.RetranslateStatus();
+    MatLab->setText(Q(editor_.MatLab));
     editor_.Updatemade(P_.PreprocUpdated);
     if (updateAction_) updateAction_->setText(Q(editor_.UpdateCaptionText));
     setFileCaption(captionFile_);
@@ -752,7 +755,7 @@ void PreprocWindow::exportQdp() {
             return;
     }
     std::string error;
-    if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + error + ".");
+    if (!SaveDrawing(P_, S_, name, error)) InfoBox(P_, "Error writing drawing file " + name + ": " + EndSentence(error));
 }
 
 QImage PreprocWindow::drawingImage() const {

@@ -8,7 +8,6 @@
 #include <QScreen>
 #include <QWidget>
 #include <filesystem>
-#include <iostream>
 
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -238,7 +237,7 @@ void DesktopCommands::writeAtClose() {
     std::string error, reason;
     if (nodra::WriteDesktopFile(path, closing_, error, NameOrigin::Own, &reason)) return;
     const std::string text = reason.empty() ? error : error + "\n" + reason;
-    std::cerr << text << std::endl;
+    StandardErrorLine(text);
     InfoBox(P_, text);
 }
 

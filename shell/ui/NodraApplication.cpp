@@ -1,9 +1,9 @@
 #include "shell/ui/NodraApplication.h"
 
-#include <cstdio>
 #include <exception>
 #include <new>
 
+#include "core/Report.h"
 #include "input/ui/OutsideText.h"
 
 namespace nodra {
@@ -29,14 +29,14 @@ void NodraApplication::handle(const std::string& message, bool outOfMemory) {
     // The handler shows a box, whose own events come through here again: an exception
     // thrown while one is being reported is written to stderr instead of looping.
     if (handling_ || !handler_) {
-        std::fprintf(stderr, "nodra: %s\n", message.c_str());
+        StandardErrorLine("nodra: " + message);
         return;
     }
     handling_ = true;
     try {
         handler_(message, outOfMemory);
     } catch (...) {
-        std::fprintf(stderr, "nodra: %s\n", message.c_str());
+        StandardErrorLine("nodra: " + message);
     }
     handling_ = false;
 }

@@ -96,9 +96,7 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     };
     fileHooks.pictureCloseQuery = [bitmap] { return !bitmap || bitmap->MyCloseQuery(); };
     fileHooks.pictureSaveOffer = [bitmap] { return !bitmap || bitmap->OfferPictureSave(); };
-    fileHooks.savePictureList = [bitmap] {
-        if (bitmap) bitmap->SaveListBesidePicture();
-    };
+    fileHooks.savePictureList = [bitmap] { return !bitmap || bitmap->SaveListBesidePicture(); };
 
     // A new language renames the material list's columns.
     main.addCaptionHook([bitmap] {

@@ -282,14 +282,16 @@ void WirePreprocWindows(MainWindow& main, Problem& P) {
     };
     fileHooks.saveDrawing = [&P, preproc](const std::string& dataFile) {
         preproc->setFileCaption(dataFile);
-        if (TheDrawing().drawing.empty()) return;
+        if (TheDrawing().drawing.empty()) return true;
         const std::string path = std::filesystem::path(dataFile).replace_extension(".QDP").string();
         std::string error;
         // The name is made from the data file's: not written through a link.
-        if (SaveDrawing(P, TheDrawing(), path, error, NameOrigin::Own))
-            P.QdpFileName = std::filesystem::path(path).filename().string();
-        else
-            InfoBox(P, "Error writing drawing file " + path + ": " + error + ".");
+        if (!SaveDrawing(P, TheDrawing(), path, error, NameOrigin::Own)) {
+            InfoBox(P, "Error writing drawing file " + path + ": " + EndSentence(error));
+            return false;
+        }
+        P.QdpFileName = std::filesystem::path(path).filename().string();
+        return true;
     };
     const int preprocListener = AddModelListener([preproc](Problem& problem, ModelEvent e) {
         if (e != ModelEvent::Replaced) return;

@@ -791,6 +791,64 @@ TEST(BatchProgram, FilesTheJobCannotUseFailItWithTheirReasonOnStandardError) {
     }
 }
 
+// Text a file holds reaches standard error and the batch log in the refusals that quote it:
+// its control characters are shown as "\x1b", never sent, so a data file cannot retitle or
+// clear the terminal of whoever runs the job, nor hide text in the log.
+TEST(BatchProgram, ControlCharactersOfAFileAreShownNotSent) {
+    const std::string escapes = "\x1b]0;PWNED\x07\x1b[2J\x1b[31mRED";
+    const std::string shown = R"(\x1b]0;PWNED\x07\x1b[2J\x1b[31mRED)";
+    const std::string wall = ReadBytes(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT");
+    const auto replaced = [&](const std::string& from, const std::string& to) {
+        std::string text = wall;
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* what;
+        const char* arguments;
+        std::string shown;  // on standard error and in the log
+        std::function<void(const TempFolder&)> make;
+    };
+    const std::vector<Case> cases = {
+        {"escapes in a number", "wall.DAT s nowait", "\"2" + shown + "\"",
+         [&](const TempFolder& f) { WriteFile(f / "wall.DAT", replaced("segments in x:2", "segments in x:2" + escapes)); }},
+        {"NUL bytes in a number", "wall.DAT s nowait", R"("2\x00\x00")",
+         [&](const TempFolder& f) { WriteFile(f / "wall.DAT", replaced("segments in x:2", std::string("segments in x:2\0\0", 17))); }},
+        {"escapes in a file name", "wall.DAT s nowait", "Could not find material file x" + shown + ".mtl.",
+         [&](const TempFolder& f) {
+             WriteFile(f / "wall.DAT", replaced("Material file:NONE", "Material file:x" + escapes + ".mtl"));
+         }},
+        {"binary start field", "wall.DAT s x F.Tij nowait", R"(\x1b]0;PWNED\x07)",
+         [&](const TempFolder& f) {
+             ExampleCopy(f, "wall.DAT");
+             WriteFile(f / "F.Tij", "\x1b]0;PWNED\x07\x9b\x81\x7f\r\n3\r\n");
+         }},
+    };
+    // Control bytes but the line ends (CR only before LF) and the tab.
+    const auto controls = [](const std::string& text) {
+        std::string found;
+        for (std::size_t k = 0; k < text.size(); ++k) {
+            const auto c = static_cast<unsigned char>(text[k]);
+            const bool lineEnd = c == '\n' || (c == '\r' && k + 1 < text.size() && text[k + 1] == '\n');
+            if ((c < 0x20 && c != '\t' && !lineEnd) || c == 0x7F) found += R"(\x)" + std::to_string(c) + " ";
+        }
+        return found;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        c.make(folder);
+        const JobEnd end = RunJob(folder, c.arguments, 60);
+        const std::string log = ReadBytes(folder / "BatchLog.txt");
+        EXPECT_NE(end.err.find(c.shown), std::string::npos) << c.shown << "\n" << end.err;
+        EXPECT_NE(log.find(c.shown), std::string::npos) << c.shown << "\n" << log;
+        EXPECT_EQ(controls(end.err), "");
+        EXPECT_EQ(controls(log), "");
+        EXPECT_EQ(end.err.find("\xc2\x9b"), std::string::npos);  // nor the one-character CSI
+    }
+}
+
 // On a display a batch job builds every window, the CAD viewer too, which reads the
 // application's default settings file as it is made: that file as a named pipe is refused
 // with the reason, like the program's own settings file, and the job ends instead of waiting

@@ -211,6 +211,30 @@ TEST(StripBrackets, Table) {
     for (const auto& [text, expected] : cases) EXPECT_EQ(StripBrackets(text), expected) << text;
 }
 
+// What a terminal or a log may be given of a file's text: its characters as they are, its
+// control characters written out.
+TEST(ShownText, Table) {
+    const std::pair<std::string, std::string> cases[] = {
+        {"Wand 0,2m ä ß Стена °C €", "Wand 0,2m ä ß Стена °C €"},
+        {"2\x1b]0;PWNED\x07\x1b[2J\x1b[31mRED", R"(2\x1b]0;PWNED\x07\x1b[2J\x1b[31mRED)"},
+        {std::string("0\0" "2", 3), R"(0\x002)"},
+        {"line\r\n - next\nlast", "line\r\n - next\nlast"},  // the messages' own line breaks
+        {"over\rwritten", R"(over\x0dwritten)"},
+        {"end\r", R"(end\x0d)"},
+        {"a\tb\x7f\x08", R"(a	b\x7f\x08)"},
+        {"\xc2\x9b" "31m \xc2\x85", R"(\u009b31m \u0085)"},   // C1 controls, as UTF-8
+        {"\xc2\xa0\xc2\xbf", "\xc2\xa0\xc2\xbf"},              // no-break space and ¿ are text
+        {"\x9b" "31m", R"(\x9b31m)"},                          // a lone byte, no UTF-8
+        {"\xff\xfe", R"(\xff\xfe)"},
+        {"\xc0\x80", R"(\xc0\x80)"},                           // an overlong NUL
+        {"\xed\xa0\x80", R"(\xed\xa0\x80)"},                   // a surrogate
+        {"cut \xe2\x82", R"(cut \xe2\x82)"},                   // a character cut off at the end
+        {"\xf0\x9f\x99\x82", "\xf0\x9f\x99\x82"},
+        {"", ""},
+    };
+    for (const auto& [text, shown] : cases) EXPECT_EQ(ShownText(text), shown) << shown;
+}
+
 TEST(PadLeft, Table) {
     EXPECT_EQ(PadLeft("5", '0', 3), "005");
     EXPECT_EQ(PadLeft("abc", ' ', 2), "abc");

@@ -189,6 +189,7 @@ TEST(DatFileRead, HandWrittenFileWithEveryOptionSet) {
     WriteBytes(folder / "steps2.fun", "0 1\r\n1h 2\r\n");
     WriteBytes(folder / "steps3.fun", "; linear\n0 0\n1d 10\n");
     WriteBytes(folder / "alloptions.qdp", "drawing");
+    WriteBytes(folder / "my.MTL", "materials");
     // The file has snow on: the snow depths come from the data folder (here the file's own).
     WriteBytes(folder / "Snow.txt", ReadBytes(TestData("snow/good/Snow.txt")));
 
@@ -1126,6 +1127,7 @@ TEST(DatFileRead, VersionGates) {
         std::string text = ReplaceOnce(wall, "version 9.01", std::string("version ") + c.version);
         text = ReplaceOnce(text, "Material file:NONE", "Material file:my.MTL");
         WriteBytes(path, text);
+        WriteBytes(folder / "my.MTL", "");
         ScriptedHost h;
         ScopedHost scope(h);
         int loads = 0;
@@ -1193,10 +1195,10 @@ TEST(DatFileRead, OptionLinesAndTheEndOfTheFile) {
              EXPECT_EQ(P.Opt.CB_PolyStep, fresh.CB_PolyStep);
              EXPECT_EQ(P.MtlFileName, "NONE");
          }},
-        {"end of file inside the options", wall.substr(0, wall.find("&0.9 Frame cavity emissivity")),
+        {"end of file inside the options", wall.substr(0, wall.find("&0 Use temperature dependency")),
          [](const Problem& P) {
              EXPECT_EQ(P.MeshCellsMax, 50);  // read (a new problem has 0)
-             EXPECT_FLOAT_EQ(P.Opt.IsoEmiss, Options{}.IsoEmiss);
+             EXPECT_EQ(P.Opt.CBTempDep, Options{}.CBTempDep);
          }},
         {"segment named in two lists takes the later", ReplaceOnce(wall, "Type 2 segments:4 :0", "Type 2 segments:4 :2 :-1 :9 :0"),
          [](const Problem& P) {
@@ -1226,6 +1228,92 @@ TEST(DatFileRead, OptionLinesAndTheEndOfTheFile) {
         auto P = std::make_unique<Problem>();
         ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
         c.check(*P);
+    }
+}
+
+// A file cut short within its options is refused where a value after a marker is missing, as
+// it is at any other point of the file: read as whole, "&20" cut to "&2" ran 2 iterations
+// instead of 20. Whole option lines at the end of the file read nothing, and the file may end
+// before the material file line and before each of the last thirteen options (files of earlier
+// releases end there): such a file is read, its remaining options as a new problem has them.
+TEST(DatFileRead, AFileCutShortWithinItsOptions) {
+    const std::string full = ReadBytes(TestData("input/alloptions.DAT"));
+    static const auto fresh = std::make_unique<Problem>();
+    const auto before = [&](const std::string& marker, std::size_t keep = 0) {
+        const std::size_t at = full.find(marker);
+        EXPECT_NE(at, std::string::npos) << marker;
+        return full.substr(0, at + keep);
+    };
+    struct Case {
+        const char* name;
+        std::string text;
+        std::string refusal;  // where and why the reading stops; empty: the file is read
+        std::function<void(const Problem&)> check = {};
+    };
+    const std::vector<Case> cases = {
+        {"within the iteration limit", before("&5000 iterations", 2),
+         "stopped at line 105: end of file before the screen-update kind: the file ends within its options, as if "
+         "cut short."},
+        {"after the iteration limit", before("&2 update kind"), "stopped at line 105: end of file before the screen-update kind"},
+        {"before a recorder point", before("&0.25 px"), "stopped at line 125: end of file before recorder column 3: x:"},
+        {"before the drawing line", before("drawing:"), "stopped at line 142: end of file before the drawing file name:"},
+        {"before the drawing scale", before("&100 scale factor"), "stopped at line 145: end of file before the drawing scale factor:"},
+        {"before the frame cavity emissivity", before("&0.5 emissivity"), "end of file before the frame cavity emissivity:"},
+        {"before the picture line", before("picture:"), "end of file before the picture file name:"},
+        {"within the cold-spell stop", before("cold stop:", 4), "end of file before the end of the cold spell:"},
+        {"within the slope exclusions", before("exclude:", 3),
+         "end of file before the boundaries excluded from slope correction:"},
+        {"after the recorder columns", before("material:"), "",
+         [](const Problem& P) {
+             EXPECT_EQ(P.NumRecColumns, 6);
+             EXPECT_EQ(P.RecColumns[6].lj2, 2);
+             EXPECT_EQ(P.MtlFileName, "NONE");
+             EXPECT_EQ(P.MeshCellsX, fresh->MeshCellsX);  // item 25 is not there
+         }},
+        {"before the temperature dependency", before("&1 tdep"), "",
+         [](const Problem& P) {
+             EXPECT_TRUE(P.Opt.CBTrimBmp);  // item 47, read
+             EXPECT_EQ(P.Opt.CB_PolyStep, 6);
+             EXPECT_FALSE(P.Opt.CBTempDep);
+             EXPECT_FALSE(P.Opt.CBSnow1);
+         }},
+        {"with the last option line's marker alone", before("&0 write to log", 1), "",
+         [](const Problem& P) {
+             EXPECT_FALSE(P.Opt.CBUseScale);  // item 60, read
+             EXPECT_TRUE(P.Opt.CBWritetolog);  // a line without its value leaves the setting
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TempFolder folder;
+        const std::string path = folder / "alloptions.DAT";
+        WriteBytes(path, c.text);
+        WriteBytes(folder / "steps2.fun", "0 1\r\n1h 2\r\n");
+        WriteBytes(folder / "steps3.fun", "; linear\n0 0\n1d 10\n");
+        WriteBytes(folder / "alloptions.qdp", "drawing");
+        WriteBytes(folder / "Snow.txt", ReadBytes(TestData("snow/good/Snow.txt")));
+        auto& hooks = datFileHooks();
+        const DatFileHooks saved = hooks;
+        hooks.loadMaterialFile = [](Problem&, const std::string&) { return true; };
+        hooks.openDrawing = [](Problem&, const std::string&) { return true; };
+        hooks.openPicture = [](Problem&, const std::string&) { return true; };
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        const bool good = ReadDatFile(*P, path);
+        hooks = saved;
+        if (c.refusal.empty()) {
+            ASSERT_TRUE(good) << P->DatReadReason;
+            c.check(*P);
+            continue;
+        }
+        EXPECT_FALSE(good);
+        EXPECT_NE(P->DatReadReason.find(c.refusal), std::string::npos) << P->DatReadReason;
+        // The box says where the reading stopped and why, and the problem is a new one.
+        ASSERT_FALSE(h.infos.empty());
+        EXPECT_NE(h.infos.back().find("as if cut short"), std::string::npos) << h.infos.back();
+        EXPECT_EQ(P->NumMeshPointsX, 1);
+        EXPECT_EQ(P->MaxIter, fresh->MaxIter);
     }
 }
 

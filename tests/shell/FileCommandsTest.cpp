@@ -292,6 +292,29 @@ TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
     EXPECT_TRUE(files.FormCloseQuery());
 }
 
+// A field the person asked to keep and that could not be written (its box said why) keeps the
+// program open: closing would lose it. A batch job, which nobody answers, still ends.
+TEST_F(Files, AFieldThatCannotBeWrittenKeepsTheProgramOpen) {
+    open(dir / "a.DAT");
+    Touch(dir / "A.Tij");
+    int writes = 0;
+    files.writeTemperatureField = [&](Problem&, const std::string&) {
+        ++writes;
+        return false;
+    };
+    P->IterCount = 40;
+    FieldRunEnded(*P, FieldEnd::Stopped);
+    h.answers = {Answer::Yes};
+    EXPECT_FALSE(files.FormCloseQuery());
+    EXPECT_EQ(writes, 1);
+    h.answers = {Answer::No};
+    EXPECT_TRUE(files.FormCloseQuery());
+    P->BatchMode = true;
+    h.answers = {Answer::Yes};
+    EXPECT_TRUE(files.FormCloseQuery());
+    P->BatchMode = false;
+}
+
 // The field file beside the data file continues what that file describes: a field solved
 // before a change is offered while the data file on disk is still the one it was solved from
 // (the change not saved), a field solved after a change only once the change is saved.

@@ -1,10 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "shell/Folders.h"
 #include "shell/SystemInfo.h"
+#include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
 
@@ -70,4 +73,18 @@ TEST(SystemInfo, ThisMachineReportsItsKernelAndMemory) {
     EXPECT_EQ(f.kernel.rfind("linux ", 0), 0u) << f.kernel;
     EXPECT_GT(MemInfoMiB(f.memInfo, "MemTotal"), 0);
     EXPECT_GE(f.processorCount, 1);
+}
+
+// Opening a data file in another folder makes that folder the current one: the report names
+// it, not the folder the program started in.
+TEST(SystemInfo, CurrentDirectoryFollowsTheFolderEntered) {
+    nodra::testing::KeepCurrentFolder keep;
+    nodra::testing::TempFolder start, other;
+    ASSERT_TRUE(EnterFolder(start.str()));
+    const Folders saved = TheFolders();
+    TheFolders().CurrentDir = CurrentFolder();
+    ASSERT_TRUE(EnterFolder(other.str()));
+    const SystemFacts f = CollectSystemFacts();
+    TheFolders() = saved;
+    EXPECT_EQ(std::filesystem::canonical(f.currentDir), std::filesystem::canonical(other.str()));
 }

@@ -17,6 +17,8 @@
 #include <memory>
 #include <tuple>
 
+#include <sys/stat.h>
+
 #include "bitmap/BitmapColor.h"
 #include "bitmap/BitmapMaterials.h"
 #include "bitmap/BmlFile.h"
@@ -27,6 +29,7 @@
 #include "core/Host.h"
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/RunClock.h"
 #include "core/RunLoop.h"
 #include "core/TextFile.h"
@@ -343,6 +346,47 @@ TEST_F(BitmapMenuTest, ColourBarShowsScaleAtTheFirstSize) {
     QWidget* scale = bitmap->findChild<QWidget*>(QStringLiteral("ScaleCadForm"));
     ASSERT_NE(scale, nullptr);
     EXPECT_TRUE(scale->isVisible());
+}
+
+// The picture's material list is one of the files a save writes: when it cannot be written (a
+// named pipe under its name), the data file is saved without it and the problem stays unsaved,
+// so that leaving asks again instead of losing the mapping.
+TEST_F(BitmapMenuTest, AListThatCannotBeWrittenLeavesTheProblemUnsaved) {
+    const std::vector<int> picks = ThreeMaterialsOfTheirOwnColour();
+    ASSERT_EQ(picks.size(), 3u);
+    ASSERT_TRUE(Bands(picks).save(QString::fromStdString(files / "bands.bmp"), "BMP"));
+    window->menuItem("Bitmapeditor1")->trigger();
+    bitmap->chooseOpenName = [this] { return QString::fromStdString(files / "bands.bmp"); };
+    bitmap->action("Open1")->trigger();
+    bitmap->chooseSaveName = [this](const QString&) { return QString::fromStdString(files / "pic2.bmp"); };
+    bitmap->action("SaveAs1")->trigger();
+    bitmap->action("Materiallist1")->trigger();
+    QTest::mouseClick(bitmap->BitMapScanForm()->findChild<QPushButton*>(QStringLiteral("btnScan")), Qt::LeftButton);
+    ASSERT_EQ(bitmap->materialList().rows.size(), 3u);
+    fs::remove(files / "pic2.bml");
+    ASSERT_EQ(::mkfifo((files / "pic2.bml").c_str(), 0644), 0);
+
+    const std::string dat = files / "wall.DAT";
+    window->setFileChooser([&dat](bool, FileKind, std::string& name) {
+        name = dat;
+        return true;
+    });
+    MarkProblemChanged(*P);
+    h.infos.clear();
+    window->menuItem("SaveDAT1")->trigger();
+    EXPECT_TRUE(fs::is_regular_file(dat));
+    EXPECT_FALSE(P->DataSaved);
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_NE(h.infos.back().find("The bitmap material list could not be saved as"), std::string::npos) << h.infos.back();
+    h.questions.clear();
+    h.answers = {Answer::Cancel};
+    EXPECT_FALSE(window->files().FormCloseQuery());
+    EXPECT_EQ(h.questions.size(), 1u);
+
+    fs::remove(files / "pic2.bml");
+    window->menuItem("SaveDAT1")->trigger();
+    EXPECT_TRUE(P->DataSaved);
+    EXPECT_TRUE(fs::is_regular_file(files / "pic2.bml"));
 }
 
 // A picture opened in the editor, saved there under a name of its own, scanned into its

@@ -219,12 +219,17 @@ TEST_F(LanguageWindowsTest, ComposedWindowCaptionsFollowTheLanguage) {
     ASSERT_NE(pre, nullptr);
     ASSERT_TRUE(pre->isVisible());
 
+    // The select tool, chosen once: its status text follows each language change.
+    QTest::mouseClick(pre->toolButton(PreprocTool::Select), Qt::LeftButton);
+
     struct Case {
         const char* what;
         std::function<QString()> text;
         QString english, german;
     };
     const Case cases[] = {
+        {"pre-processor status line", [&] { return pre->findChild<QLabel*>(QStringLiteral("MatLab"))->text(); },
+         QStringLiteral("Select object"), QStringLiteral("Objekt auswählen")},
         {"pre-processor Update item",
          [&] { return pre->findChild<QAction*>(QStringLiteral("export1"))->text(); },
          QStringLiteral("<CLICK TO UPDATE>"), QStringLiteral("<KLICKEN ZUM AKTUALISIEREN>")},

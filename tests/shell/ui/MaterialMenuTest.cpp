@@ -17,6 +17,7 @@
 
 #include "core/Format.h"
 #include "core/Host.h"
+#include "core/LangMenuText.h"
 #include "core/Problem.h"
 #include "core/RunClock.h"
 #include "core/TextFile.h"
@@ -228,6 +229,38 @@ TEST_F(MaterialMenuTest, SaveWritesTheFileTheCaptionNames) {
     EXPECT_EQ(back.DataList.entries(), TheMaterials().DataList.entries());
     for (const auto& e : fs::directory_iterator(data.str()))
         EXPECT_NE(UpperCase(e.path().filename().string()), "GHOST.MTL");
+}
+
+// A material file the data file names and that cannot be used is reported in one box, in the
+// words of what is wrong: missing, not a file, or not a material file.
+TEST_F(MaterialMenuTest, AMaterialFileThatCannotBeUsedGivesOneBox) {
+    std::vector<std::string> wall;
+    ASSERT_TRUE(ReadTextLines(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", wall));
+    fs::create_directory(data / "folder.mtl");
+    std::ofstream(data / "short.mtl", std::ios::binary) << "not a material";
+    struct Case {
+        const char* name;
+        std::string box;
+    };
+    const Case cases[] = {
+        {"NOMTL.mtl", "Could not find material file NOMTL.mtl."},
+        {"folder.mtl", data / "folder.mtl is not a regular file (a folder)."},
+        {"short.mtl", LangMenuText(732) + " " + (data / "short.mtl") +
+                          ".\r\nthe file is shorter than one material record (89 bytes)."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<std::string> lines = wall;
+        for (std::string& line : lines)
+            if (line == "Material file:NONE") line = std::string("Material file:") + c.name;
+        std::string error;
+        ASSERT_TRUE(WriteTextLinesAtomic(files / "wall.DAT", lines, error));
+        openName = files / "wall.DAT";
+        h.infos.clear();
+        action("OpenDAT1")->trigger();
+        EXPECT_EQ(P->CurrentFileName, openName);
+        EXPECT_EQ(h.infos, std::vector<std::string>{c.box});
+    }
 }
 
 TEST_F(MaterialMenuTest, LockedWhileACalculationRunsAndDataFileNamesItsMaterials) {
