@@ -30,9 +30,9 @@ struct SteadyOptionValues {
 // below what the run's error reaches is never met, and the run ends at its iteration limit,
 // saying that it did not converge.
 inline constexpr double kMaxErrPercent = 100;
-// MaxIter: 0 sets no limit of its own (a batch job then ends a run that does not converge
-// after its own number of passes), as data files carry it.
-inline constexpr int kMinIter = 0, kMaxIter = 100000000;
+// MaxIter, as the window takes it: with the iteration criterion a run of no iteration would
+// end at once without a flow, and report that as a solution.
+inline constexpr int kMinIter = 1, kMaxIter = 100000000;
 // ω: kMinOmega to kMaxOmega, the range a run and a batch job take (core/RunLimits.h).
 
 SteadyOptionValues SteadyOptionsOf(const Problem& P);
