@@ -388,7 +388,7 @@ void DatReader::readHeader(std::vector<bool>& listed) {
         for (std::size_t k = 0; k < P.ProjectNotes.size(); ++k) {
             const std::string text = line("the project notes");
             if (sectionOf(text) >= 0 && noteUnexpected(text)) sectionAsNote = static_cast<int>(k) + 1;
-            P.ProjectNotes[k] = ProjectNote(text);
+            P.ProjectNotes[k] = ProjectNoteFromFile(text);
         }
 
     // The list of sections, up to an empty line.

@@ -60,7 +60,7 @@ bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes
     const std::size_t limit = std::min(kDecimalCommaCheckLines, top.size());
     std::size_t bad = limit;
     for (std::size_t k = 0; k < limit && bad == limit; ++k)
-        if (!datfile::IsFileNameLine(top[k], k) && HasDecimalComma(top[k])) bad = k;
+        if (!datfile::IsFileNameLine(top[k], k) && !datfile::IsNoteLine(k) && HasDecimalComma(top[k])) bad = k;
     if (bad == limit) return true;
 
     const std::string q = "\"";

@@ -101,10 +101,11 @@ std::vector<std::string> NoteLines(const Problem& P);
 // Note k takes line k (ProjectNote); lines after the fifth are dropped, missing lines give
 // empty notes.
 void StoreNoteLines(Problem& P, const std::vector<std::string>& lines);
-// A note as it is kept: its first 65 characters, in whatever script they are written. A
-// blank between a comma and a digit is not counted: the data file puts one there (a comma
-// before a digit would read as a decimal comma), and that blank never pushes a typed
-// character out of a note written and read back.
+// A note as it is kept: its first 65 characters, in whatever script they are written.
 std::string ProjectNote(const std::string& text);
+// A note line of a data file. Earlier builds wrote a blank after each comma before a digit,
+// one character beyond the 65 the line holds: a line longer only by such blanks gets the
+// note back as it was typed. Any other line is kept as ProjectNote keeps it.
+std::string ProjectNoteFromFile(const std::string& line);
 
 }  // namespace nodra

@@ -1268,12 +1268,14 @@ TEST(DatFileWrite, NamesAndRefusals) {
     EXPECT_FALSE(WriteDatFile(*P, folder / "run.DAT", error));
     EXPECT_NE(ReadBytes(folder / "run.DAT").find("* NODRA version 9.01"), std::string::npos);
 
-    // Texts never make the file look like one with decimal commas.
+    // Texts never make the file look like one with decimal commas; a note is written as
+    // typed, on a line the decimal-comma check passes by.
     auto Q = std::make_unique<Problem>();
     Q->ThermProps[1].name = "Brick,2";
     Q->ProjectNotes[0] = "Layers 1,2 and 3";
     ASSERT_TRUE(WriteDatFile(*Q, folder / "names.DAT", error)) << error;
-    const std::string text = ReadBytes(folder / "names.DAT");
+    std::string text = ReadBytes(folder / "names.DAT");
+    text = ReplaceOnce(text, "\r\nLayers 1,2 and 3\r\n", "\r\n(note)\r\n");
     for (std::size_t k = 0; k + 1 < text.size(); ++k)
         EXPECT_FALSE(text[k] == ',' && std::isdigit(static_cast<unsigned char>(text[k + 1]))) << k;
     ScriptedHost h;
@@ -1282,6 +1284,7 @@ TEST(DatFileWrite, NamesAndRefusals) {
     EXPECT_TRUE(ReadDatFile(*R, folder / "names.DAT")) << Joined(h.logs);
     EXPECT_TRUE(h.questions.empty());
     EXPECT_EQ(R->ThermProps[1].name, "Brick, 2");
+    EXPECT_EQ(R->ProjectNotes[0], "Layers 1,2 and 3");
 }
 
 // Recorder settings that went out of range in the program are written within the ranges the
@@ -1371,20 +1374,22 @@ TEST(DatFileNotes, CutAtSixtyFiveCharactersNotBytes) {
 }
 
 // A note typed in the notes window keeps its text through a save and a read: Cyrillic stays
-// Cyrillic, and the blank the writer puts after a comma before a digit (so that the file
-// never reads as one with decimal commas) takes no typed character's place in the 65.
+// Cyrillic, and a comma before a digit stays as typed. The line holds the note's 65
+// characters and no more (a blank the writer once put after such a comma pushed the last
+// character beyond them, where a reader keeping 65 cut it off), and the comma is no reason
+// for the decimal-comma question.
 TEST(DatFileNotes, TypedNotesComeBackWithEveryCharacter) {
     const std::string cyrillic = "Wand 0,2m \xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0 ";  // "Стена"
     struct Case {
         const char* what;
         std::string typed;  // one line of the window, 65 characters
-        std::string read;   // the note after a save and a read
+        std::string line;   // line 7 of the file (Windows-1252 where the note fits it)
     };
     const Case cases[] = {
-        {"Cyrillic after a decimal comma", cyrillic + std::string(48, 'x') + "Z",
-         "Wand 0, 2m \xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0 " + std::string(48, 'x') + "Z"},
+        {"Cyrillic after a decimal comma", cyrillic + std::string(48, 'x') + "Z", ""},
         {"two decimal commas in Windows-1252 letters", "W\xC3\xA4rme 1,5 und 2,5 " + std::string(46, 'y') + "Z",
-         "W\xC3\xA4rme 1, 5 und 2, 5 " + std::string(46, 'y') + "Z"},
+         "W\xE4rme 1,5 und 2,5 " + std::string(46, 'y') + "Z"},
+        {"a comma before a digit at the end", std::string(63, 'k') + ",7", std::string(63, 'k') + ",7"},
     };
     const std::string wall = ReadBytes(Example("wall.DAT"));
     for (const Case& c : cases) {
@@ -1398,15 +1403,47 @@ TEST(DatFileNotes, TypedNotesComeBackWithEveryCharacter) {
         EXPECT_EQ(P->ProjectNotes[0], c.typed);
         std::string error;
         ASSERT_TRUE(WriteDatFile(*P, folder / "wall.DAT", error)) << error;
+        if (!c.line.empty()) {
+            EXPECT_NE(ReadBytes(folder / "wall.DAT").find("\r\n" + c.line + "\r\n"), std::string::npos);
+        }
         auto Q = std::make_unique<Problem>();
         ASSERT_TRUE(ReadDatFile(*Q, folder / "wall.DAT")) << Joined(h.logs);
         EXPECT_TRUE(h.questions.empty()) << Joined(h.questions);
-        EXPECT_EQ(Q->ProjectNotes[0], c.read);
+        EXPECT_EQ(Q->ProjectNotes[0], c.typed);
         // Saved again, the note stays as it is.
         ASSERT_TRUE(WriteDatFile(*Q, folder / "again.DAT", error)) << error;
         auto R = std::make_unique<Problem>();
         ASSERT_TRUE(ReadDatFile(*R, folder / "again.DAT")) << Joined(h.logs);
-        EXPECT_EQ(R->ProjectNotes[0], c.read);
+        EXPECT_EQ(R->ProjectNotes[0], c.typed);
+    }
+}
+
+// Files an earlier build wrote: a blank after each comma before a digit of a note, the line
+// one character longer than the note. Such a line gives the note back as typed; a line that
+// is longer for other reasons keeps its first 65 characters, blanks and all.
+TEST(DatFileNotes, NoteLinesOfEarlierBuildsComeBackAsTyped) {
+    const std::string digits50 = "12345678901234567890123456789012345678901234567890";
+    const struct {
+        const char* what;
+        std::string line, note;
+    } cases[] = {
+        {"one blank too many", "Gro\xDF" "e Wand 0, 2m " + digits50.substr(0, 49),
+         "Gro\xC3\x9F" "e Wand 0,2m " + digits50.substr(0, 49)},
+        {"two blanks too many", "Layers 1, 2 and 3, 4 " + std::string(46, 'w'), "Layers 1,2 and 3,4 " + std::string(46, 'w')},
+        {"within the 65", "Layers 1, 2 and 3", "Layers 1, 2 and 3"},
+        {"longer than the blanks", "Layers 1, 2 " + std::string(60, 'w'), "Layers 1, 2 " + std::string(53, 'w')},
+    };
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        const std::string path = folder / "wall.DAT";
+        WriteBytes(path, ReplaceOnce(wall, "Plain wall: 200 mm concrete inside, 100 mm mineral wool outside", c.line));
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        EXPECT_EQ(P->ProjectNotes[0], c.note);
     }
 }
 

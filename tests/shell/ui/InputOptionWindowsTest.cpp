@@ -11,6 +11,7 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextCursor>
 #include <algorithm>
 #include <deque>
 #include <filesystem>
@@ -30,6 +31,7 @@
 #include "input/PauseFile.h"
 #include "input/ui/FrameCavityWindow.h"
 #include "input/ui/FunctionWindow.h"
+#include "input/ui/ProjectNotesWindow.h"
 #include "input/ui/StepsWindow.h"
 #include "input/ui/SteadyOptionsWindow.h"
 #include "input/ui/TDepWindow.h"
@@ -470,6 +472,46 @@ TEST_F(InputOptionWindowsTest, StepWindowCaptionFollowsTheDataFilesName) {
     action("SaveAsDAT1")->trigger();
     ASSERT_EQ(P->CurrentFileName, openName);
     EXPECT_EQ(steps->windowTitle().toStdString(), LangMenuText(25) + " - OTHER NAME.FUN     ");
+}
+
+}  // namespace
+
+namespace {
+
+// A note of 65 characters with a comma before a digit, typed into the notes window and saved:
+// the data file holds it as typed on its line of 65 characters, and opened again the window
+// shows every character as typed.
+TEST_F(InputOptionWindowsTest, ATypedNoteComesBackAsTyped) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    action("Projectnotes1")->trigger();
+    auto* notes = child<ProjectNotesWindow>("Memoform");
+    ASSERT_TRUE(notes->isVisible());
+    const QString typed = QString::fromUtf8("Gro\xC3\x9F" "e Wand 0,2m 1234567890123456789012345678901234567890123456789");
+    ASSERT_EQ(typed.size(), 65);
+    QTextCursor end(notes->memo()->document());
+    end.movePosition(QTextCursor::End);
+    notes->memo()->setTextCursor(end);
+    notes->memo()->setFocus();
+    QTest::keyClick(notes->memo(), Qt::Key_Return);
+    QTest::keyClicks(notes->memo(), typed);
+    notes->close();
+    EXPECT_FALSE(P->DataSaved);
+    action("SaveDAT1")->trigger();
+    std::ifstream in(openName, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    // Line 10, in Windows-1252: the note as typed, nothing after it.
+    EXPECT_NE(bytes.str().find("\r\nGro\xDF" "e Wand 0,2m 1234567890123456789012345678901234567890123456789\r\n"),
+              std::string::npos);
+    h.answers = {Answer::No};
+    action("OpenDAT1")->trigger();
+    action("Projectnotes1")->trigger();
+    const QStringList lines = notes->memo()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3], typed);
+    notes->close();
+    EXPECT_TRUE(P->DataSaved);
 }
 
 }  // namespace
