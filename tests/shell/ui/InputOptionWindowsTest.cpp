@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -515,3 +518,37 @@ TEST_F(InputOptionWindowsTest, ATypedNoteComesBackAsTyped) {
 }
 
 }  // namespace
+
+namespace {
+
+// Stands in for the web browser: records the pages handed to it.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    Browser() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~Browser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// "Info" beside ω is a link: it reads "Info", and a click opens the page about successive
+// over-relaxation.
+TEST_F(InputOptionWindowsTest, TheInfoBesideOmegaOpensItsPage) {
+    Browser browser;
+    action("Optionsforsteadystatecalculation1")->trigger();
+    auto* opt = child<SteadyOptionsWindow>("Optform");
+    ASSERT_TRUE(opt->isVisible());
+    QLabel* info = nullptr;
+    for (QLabel* l : opt->findChildren<QLabel*>())
+        if (l->text().contains(QStringLiteral(">Info<"))) info = l;
+    ASSERT_NE(info, nullptr);
+    QTest::mouseClick(info, Qt::LeftButton, Qt::NoModifier, info->rect().center());
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0], QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Successive_over-relaxation")));
+    opt->close();
+}
+
+}  // namespace
+
+#include "InputOptionWindowsTest.moc"
