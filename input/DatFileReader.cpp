@@ -1319,7 +1319,10 @@ bool DatReadSession::open() {
     // Only a file that says it is one of ours is ever offered a repair.
     headerGood_ = top.size() >= 2 && top[1].compare(0, 7, "* NODRA") == 0;
     if (headerGood_) {
-        headerGood_ = RepairDecimalCommas(P_, path_, bytes, std::as_const(top), reason_);
+        std::size_t commaLine = 0;
+        headerGood_ = RepairDecimalCommas(P_, path_, bytes, std::as_const(top), reason_, &commaLine);
+        // Refused for its decimal commas: the line the question showed.
+        if (!headerGood_ && commaLine > 0) headerFaultLine_ = static_cast<int>(commaLine);
     } else {
         reason_ = "not a data file of this program";
     }
@@ -1344,7 +1347,7 @@ bool DatReadSession::readData(bool pauseFile) {
     P_.PicFileName = "NONE";
     P_.OutFileName.clear();
     if (!headerGood_) {
-        setReason(reason_, 2);
+        setReason(reason_, headerFaultLine_);
         return false;
     }
     try {

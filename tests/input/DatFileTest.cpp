@@ -503,7 +503,10 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"too many recorder columns", line("&1 Number of recorder columns", "&26 Number of recorder columns"), ""},
         {"recorder column kind 6", line("&2 Recorder column kind", "&6 Recorder column kind"), ""},
         {"malformed option value", line("&1.95 Relaxation", "&1.95x Relaxation"), ""},
-        {"comma decimals not repaired", line("expansion:0.2 :20", "expansion:0,2 :20"), ""},
+        {"comma decimals not repaired", line("expansion:0.2 :20", "expansion:0,2 :20"), "",
+         "stopped at line 29: decimal commas, not repaired."},
+        {"a material name with a comma before a digit, not repaired", line(":0.03 Mineral wool", ":0.03 Brick,2"), "",
+         "stopped at line 38: decimal commas, not repaired."},
         // Values a run cannot end with or that turn the physics round.
         {"current time 1e20 s", line("Current time s:0", "Current time s:1e20"), "", "a current time of 1e+20 ("},
         {"current time -1e300 s", line("Current time s:0", "Current time s:-1e300"), "", "a current time of -1e+300 ("},
