@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -187,6 +190,48 @@ TEST_F(AreaWindowsTest, RefusedEntryStaysAsTypedAndMarked) {
         EXPECT_FALSE(w.isVisible());
         EXPECT_FLOAT_EQ(P->ThermProps[2].lx, 0.5f);
     }
+}
+
+// The status line tells why an entry is refused only while one is: correcting it names the
+// next cell still refused, and clears the line when none is left.
+TEST_F(AreaWindowsTest, StatusLineFollowsTheRefusedEntries) {
+    const std::string lx = "Thermal conductivity x [W/(m·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
+    const std::string c = "Volumetric heat capacity [MJ/(m³·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
+    ThermWindow w(*P, kPickList);
+    w.show();
+    h.statuses.clear();
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColLx, QStringLiteral("0")));
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("-1")));
+    EXPECT_EQ(h.statuses, (std::vector<std::string>{lx, c}));
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("0.03")));
+    EXPECT_EQ(h.statuses.back(), lx);
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColLx, QStringLiteral("0.04")));
+    EXPECT_EQ(h.statuses.back(), "");
+    // Good entries after that leave the line alone.
+    const std::size_t posted = h.statuses.size();
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("0.04")));
+    EXPECT_EQ(h.statuses.size(), posted);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// The material drop-down of a long pick list opens with 15 entries in sight and scrolls to
+// the others.
+TEST_F(AreaWindowsTest, MaterialDropDownShowsFifteenEntries) {
+    ThermWindow w(*P, std::string(NODRA_EXAMPLES_DIR) + "/../Mtrl50.txt");
+    w.show();
+    auto* box = qobject_cast<QComboBox*>(w.table()->openEditor(1, ThermWindow::kColName));
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 30);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const int rowHeight = list->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    const int shown = list->viewport()->height() / rowHeight;
+    EXPECT_GE(shown, 14);
+    EXPECT_LE(shown, 15);
+    box->hidePopup();
 }
 
 TEST_F(AreaWindowsTest, InitialTemperaturesReachTheFieldOnlyAfterYes) {
