@@ -31,6 +31,8 @@
 #include "input/ui/ThermWindow.h"
 #include "input/ui/ValueField.h"
 #include "input/ui/ValuesDialog.h"
+#include "input/ui/TransientOptionsWindow.h"
+#include "input/ModificationInput.h"
 #include "tests/fixtures/QtTestApplication.h"
 #include "tests/fixtures/Screenshot.h"
 #include "tests/input/ui/TableDriver.h"
@@ -232,6 +234,34 @@ TEST_F(AreaWindowsTest, MaterialDropDownShowsFifteenEntries) {
     EXPECT_GE(shown, 14);
     EXPECT_LE(shown, 15);
     box->hidePopup();
+}
+
+// Windows whose fields are narrower than their titles: each is wide enough for the whole
+// title in the title bar's bold font beside the icon and three buttons (the title bar cut
+// "Options for transient calculation" mid-word).
+TEST_F(AreaWindowsTest, SmallWindowsShowTheirWholeTitles) {
+    const auto titleNeeds = [](const QWidget* w) {
+        QFont bold = w->font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 4 * 20;
+    };
+    TransientOptionsWindow transient(*P);
+    transient.show();
+    EXPECT_GE(transient.width(), titleNeeds(&transient));
+    ValuesDialog values;
+    for (int k = 0; k < kMaxModTypes; ++k) {
+        const ModKindInfo& kind = ModKindOf(k);
+        if (kind.dialog != ModDialog::OneValue && kind.dialog != ModDialog::ThreeValues) continue;
+        SCOPED_TRACE(kind.letter);
+        ModTypeRec t;
+        std::vector<float*> fields;
+        for (int n = 0; n < (kind.dialog == ModDialog::OneValue ? 1 : 3); ++n) fields.push_back(ModValueField(t, k, n));
+        WhenModal([&values, &titleNeeds] {
+            EXPECT_GE(values.width(), titleNeeds(&values)) << values.windowTitle().toStdString();
+            values.reject();
+        });
+        values.edit(kind, fields);
+    }
 }
 
 TEST_F(AreaWindowsTest, InitialTemperaturesReachTheFieldOnlyAfterYes) {
