@@ -309,10 +309,16 @@ bool StepsWindow::MyCloseQuery(const std::string& dataFile) {
     const Answer a = Ask(P_, LangMenuText(350) + " " + std::to_string(n_) + "?", Buttons::YesNoCancel, Answer::No);
     if (a == Answer::No) return true;
     if (a != Answer::Yes) return false;
-    std::string name = FunctionFileNameOrDefault(P_, n_);
-    if (P_.TimeFuncs[n_].stepfile.empty() && !dataFile.empty())
+    // The table's own file (a name the data file gives relative to its folder), else the
+    // default name: beside the data file about to be written, or in the data folder.
+    const std::string& stepfile = P_.TimeFuncs[n_].stepfile;
+    std::string name;
+    if (!stepfile.empty())
+        name = fs::path(stepfile).is_absolute() ? stepfile : (fs::path(folderOf(P_.CurrentFileName)) / stepfile).string();
+    else if (!dataFile.empty())
         name = (fs::path(folderOf(dataFile)) / DefaultFunctionFileNameFor(dataFile)).string();
-    if (!fs::path(name).is_absolute()) name = (fs::path(dataDir()) / name).string();
+    else
+        name = (fs::path(dataDir()) / DefaultFunctionFileName(P_)).string();
     if (!chooseFile(true, false, name)) return false;
     if (!saveTo(name)) return false;
     updateFileName(name);
