@@ -22,6 +22,12 @@ enum Section { kMeshes, kThermal, kFunctions, kBoundaries, kModifications, kResi
 // file, which holds one byte per character; a cut never splits a character.
 inline std::string FirstChars(const std::string& text, std::size_t count) { return Utf8Prefix(text, count); }
 
+// The project notes: the five lines after the six lines of the header, text as the person
+// typed it. A comma before a digit there ("Wand 0,2m") is theirs: the decimal-comma check
+// passes these lines by, so a note is written as typed and keeps its 65 characters.
+inline constexpr std::size_t kFirstNoteLine = 6, kNoteLines = 5;
+inline bool IsNoteLine(std::size_t index) { return index >= kFirstNoteLine && index < kFirstNoteLine + kNoteLines; }
+
 // The labels this program writes before the file names of the data file (the name follows
 // the ":" directly). A comma before a digit on such a line is part of a name ("Wand 0,2m.DAT")
 // and not a decimal comma: the check passes these lines by and the repair leaves them alone.

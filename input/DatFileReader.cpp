@@ -266,6 +266,9 @@ private:
     // file was cut short, and it is refused, naming the value.
     bool optionLine(int32_t& value);
     bool optionFlag(bool& flag);
+    // An item index of a radio group of `items` buttons: one the window cannot show is
+    // refused with the range.
+    bool optionIndex(int32_t& value, int items, const std::string& what);
     bool ampToken(std::string& t, const std::string& what);
     bool ampReal(double& value, const std::string& what);
     bool ampSingle(float& value, const std::string& what);
@@ -386,7 +389,7 @@ void DatReader::readHeader(std::vector<bool>& listed) {
         for (std::size_t k = 0; k < P.ProjectNotes.size(); ++k) {
             const std::string text = line("the project notes");
             if (sectionOf(text) >= 0 && noteUnexpected(text)) sectionAsNote = static_cast<int>(k) + 1;
-            P.ProjectNotes[k] = ProjectNote(text);
+            P.ProjectNotes[k] = ProjectNoteFromFile(text);
         }
 
     // The list of sections, up to an empty line.
@@ -879,6 +882,14 @@ bool DatReader::optionLine(int32_t& value) {
     return true;
 }
 
+bool DatReader::optionIndex(int32_t& value, int items, const std::string& what) {
+    int32_t v;
+    if (!optionLine(v)) return false;
+    optionCountInRange(v, 0, items - 1, what);
+    value = v;
+    return true;
+}
+
 bool DatReader::optionFlag(bool& flag) {
     int32_t v;
     if (!optionLine(v)) return false;
@@ -956,7 +967,11 @@ void DatReader::readOptionItems() {
     if (c.eof()) return;
     if (ampSingle(f, "the relaxation factor")) P.Omega = f;                  // 1
     if (!ValidOmega(P.Omega)) badOption("a relaxation factor", P.Omega, kOmegaRange);
-    if (!ampInt(v, "the stop criterion")) v = 0;                             // 2
+    // 0 flow, 1 temperature, 2 iterations: the window's three buttons.
+    if (ampInt(v, "the stop criterion"))                                     // 2
+        optionCountInRange(v, 0, 2, "a stop criterion");
+    else
+        v = 0;
     P.StopOnFlow = v != 1 && v != 2;
     P.StopOnTemp = v == 1;
     P.StopOnIter = v == 2;
@@ -975,7 +990,10 @@ void DatReader::readOptionItems() {
         optionCountInRange(v, kMinIter, kMaxIter, "a number of iterations to stop at");
         P.MaxIter = v;
     }
-    if (ampInt(v, "the screen-update kind") && v >= 0 && v <= 2) O.Updateindex = v;  // 6
+    if (ampInt(v, "the screen-update kind")) {                               // 6
+        optionCountInRange(v, 0, 2, "a screen-update kind");
+        O.Updateindex = v;
+    }
     if (ampInt(v, "the iterations between screen updates")) {               // 7
         optionCountInRange(v, 1, INT32_MAX, "a number of iterations between screen updates");
         P.UpdateIters = v;
@@ -1003,12 +1021,12 @@ void DatReader::readOptionItems() {
     }
 
     if (atLeast(3.41)) {
-        if (optionLine(v) && v >= 0 && v <= 3) O.FrameOption = v + 1;       // 15
+        if (optionIndex(v, 4, "a frame cavity method")) O.FrameOption = v + 1;  // 15
         if (ampSingle(f, "the frame cavity Tmin")) O.ForceIsotempMin = f;   // 16
         optionInRange(O.ForceIsotempMin, -kMaxCavityTemp, kMaxCavityTemp, "a frame cavity Tmin");
         if (ampSingle(f, "the frame cavity Tmax")) O.ForceIsotempMax = f;   // 17
         optionInRange(O.ForceIsotempMax, -kMaxCavityTemp, kMaxCavityTemp, "a frame cavity Tmax");
-        if (optionLine(v) && v >= 0 && v <= 2) O.DirHeatFlows = v;           // 18
+        if (optionIndex(v, 3, "a main direction of heat flow in cavities")) O.DirHeatFlows = v;  // 18
     }
     if (atLeast(3.42))
         if (optionLine(v)) {                                                 // 19
@@ -1044,8 +1062,12 @@ void DatReader::readOptionItems() {
         const char* dirs[2] = {"x", "y"};
         int32_t* cells[2] = {&P.MeshCellsX, &P.MeshCellsY};
         for (int k = 0; k < 2; ++k) {                                        // 25, 26
-            // 0 is what a problem never converted from a drawing keeps: the setting stays.
-            if (!optionLine(v) || v < 1) continue;
+            if (!optionLine(v)) continue;
+            // 0 is what a problem never converted from a drawing carries: the setting stays. A
+            // count below it no window gives; a larger one than the window takes is taken as
+            // the largest.
+            if (v < 0) optionCountInRange(v, 0, kMaxCells, std::string("a number of numerical cells in ") + dirs[k]);
+            if (v == 0) continue;
             if (v > kMaxCells) {
                 host().message(std::string("The number of cells in ") + dirs[k] + "-dir (" +
                                std::to_string(v) + ") exceeds the maximum number (" +
@@ -1063,8 +1085,9 @@ void DatReader::readOptionItems() {
         optionFlag(P.PreprocUpdated);                                        // 29
     }
     if (atLeast(5.1)) {
-        if (optionLine(v) && v >= 0 && v <= 1) O.UseMesh = v;               // 30
-        if (optionLine(v) && v >= 1) {                                       // 31
+        if (optionIndex(v, 2, "a numerical-mesh choice")) O.UseMesh = v;    // 30
+        if (optionLine(v) && v != 0) {                                       // 31
+            if (v < 0) optionCountInRange(v, 0, kMaxCells, "a maximum number of numerical cells");
             if (v > kMaxCells) {
                 if (O.UseMesh == 0)
                     InfoBox(P, "The number of cells in each direction (" + std::to_string(v) +
@@ -1157,7 +1180,7 @@ void DatReader::readOptionItems() {
             O.L_scale = d;
         }
         if (c.eof()) return;
-        if (optionLine(v) && v >= 0 && v < kScaleLengthItems) O.RGBMScale = v;  // 59
+        if (optionIndex(v, kScaleLengthItems, "a bitmap scale length kind")) O.RGBMScale = v;  // 59
         if (c.eof()) return;
         optionFlag(O.CBUseScale);                                            // 60
         if (c.eof()) return;
@@ -1312,7 +1335,10 @@ bool DatReadSession::open() {
     // Only a file that says it is one of ours is ever offered a repair.
     headerGood_ = top.size() >= 2 && top[1].compare(0, 7, "* NODRA") == 0;
     if (headerGood_) {
-        headerGood_ = RepairDecimalCommas(P_, path_, bytes, std::as_const(top), reason_);
+        std::size_t commaLine = 0;
+        headerGood_ = RepairDecimalCommas(P_, path_, bytes, std::as_const(top), reason_, &commaLine);
+        // Refused for its decimal commas: the line the question showed.
+        if (!headerGood_ && commaLine > 0) headerFaultLine_ = static_cast<int>(commaLine);
     } else {
         reason_ = "not a data file of this program";
     }
@@ -1337,7 +1363,7 @@ bool DatReadSession::readData(bool pauseFile) {
     P_.PicFileName = "NONE";
     P_.OutFileName.clear();
     if (!headerGood_) {
-        setReason(reason_, 2);
+        setReason(reason_, headerFaultLine_);
         return false;
     }
     try {

@@ -35,13 +35,13 @@ std::string FreeText(const std::string& text) {
     return out;
 }
 
-std::string FileNameText(const std::string& text) {
+// A name or a note on its line: a line break in it becomes a blank.
+std::string OneLineText(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if (c == '\r' || c == '\n') c = ' ';
     return out;
 }
-
 
 // A name written on another computer: a drive letter or a backslash. It cannot be resolved
 // here, so it stays as it was written (the reader looks for its file name beside the data file).
@@ -138,9 +138,9 @@ void DatWriter::header(const std::string& path) {
     L("*");
     L(stars);
     L(stars);
-    // The blank FreeText puts after a comma before a digit is not counted (ProjectNote): the
-    // note's last character stays in the line.
-    for (const auto& note : P.ProjectNotes) L(ProjectNote(FreeText(note)));
+    // The notes as typed, each in its 65 characters: a comma before a digit in a note is the
+    // person's, and the decimal-comma check passes the note lines by.
+    for (const auto& note : P.ProjectNotes) L(ProjectNote(OneLineText(note)));
     for (const char* name : kSectionNames) L(name);
     L("");
 }
@@ -185,7 +185,7 @@ void DatWriter::functions() {
         const std::string label = "Function " + n(k);
         if (f.letter == 'B' || f.letter == 'C') {
             L(label + " type:" + f.letter);
-            L(label + kStepFileLabel + FileNameText(NameBesideDataFile(f.stepfile, P.CurrentFileName, path_)));
+            L(label + kStepFileLabel + OneLineText(NameBesideDataFile(f.stepfile, P.CurrentFileName, path_)));
         } else {
             L(label + " type f1 f2 t0 tp:A :" + n(f.f1) + " :" + n(f.f2) + " :" + n(f.t0) + " :" + n(f.tp));
         }
@@ -288,7 +288,7 @@ void DatWriter::simulation() {
     std::string answers = "Answers and output file";
     for (char a : P.DatCarriedAnswers) answers += std::string(":") + (a == 'Y' ? 'Y' : 'N') + " ";
     L(answers + ":" + (P.WriteOutFile ? "Y" : "N"));
-    if (P.WriteOutFile) L(kOutputFileLabel + FileNameText(P.OutFileName));
+    if (P.WriteOutFile) L(kOutputFileLabel + OneLineText(P.OutFileName));
 }
 
 void DatWriter::options() {
@@ -343,8 +343,8 @@ void DatWriter::options() {
         default: break;
         }
     }
-    L(kMaterialFileLabel + FileNameText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
-    L(kDrawingFileLabel + FileNameText(drawing));
+    L(kMaterialFileLabel + OneLineText(IsNone(P.MtlFileName) ? std::string("NONE") : P.MtlFileName));
+    L(kDrawingFileLabel + OneLineText(drawing));
     opt(n(P.MeshCellsX), "Numerical cells in x");
     opt(n(P.MeshCellsY), "Numerical cells in y");
     opt(n(P.ScaleFactor), "Scale factor");
@@ -365,7 +365,7 @@ void DatWriter::options() {
     flag(O.Optimizew1, "Optimize during calculation");
     flag(O.OptimizeScheme, "Optimize numerical scheme");
     opt(n(O.CB_PolyStep), "Polygon step item");
-    L(kPictureFileLabel + FileNameText(picture));
+    L(kPictureFileLabel + OneLineText(picture));
     flag(O.CBTrimPoints, "Trim polygons");
     flag(O.CBTrimBmp, "Trim bitmap");
     flag(O.CBImproveAppSloped, "Correction for sloped boundaries");

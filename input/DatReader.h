@@ -38,6 +38,7 @@ private:
     std::string path_;
     DatCursor cursor_;
     bool headerGood_ = false;
+    int headerFaultLine_ = 2;  // the line a file refused by open() is refused on
     std::string reason_;
     int reasonLine_ = 0;
 

@@ -56,11 +56,12 @@ std::string CommasToPoints(const std::string& bytes) {
 }  // namespace
 
 bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes,
-                         const std::vector<std::string>& top, std::string& reason) {
+                         const std::vector<std::string>& top, std::string& reason, std::size_t* line) {
     const std::size_t limit = std::min(kDecimalCommaCheckLines, top.size());
     std::size_t bad = limit;
     for (std::size_t k = 0; k < limit && bad == limit; ++k)
-        if (!datfile::IsFileNameLine(top[k], k) && HasDecimalComma(top[k])) bad = k;
+        if (!datfile::IsFileNameLine(top[k], k) && !datfile::IsNoteLine(k) && HasDecimalComma(top[k])) bad = k;
+    if (line) *line = bad == limit ? 0 : bad + 1;
     if (bad == limit) return true;
 
     const std::string q = "\"";

@@ -24,8 +24,9 @@ inline constexpr std::size_t kDecimalCommaCheckLines = 300;
 
 // The same check on `top`, the first lines of `bytes`; on a repair `bytes` becomes the
 // repaired file (the caller splits it again). Leaves the rest of the file alone, so a large
-// pause file is not held twice as lines.
+// pause file is not held twice as lines. `line`, when given, takes the number (from 1) of the
+// first line with a decimal comma, 0 when there is none.
 bool RepairDecimalCommas(Problem& P, const std::string& path, std::string& bytes,
-                         const std::vector<std::string>& top, std::string& reason);
+                         const std::vector<std::string>& top, std::string& reason, std::size_t* line = nullptr);
 
 }  // namespace nodra

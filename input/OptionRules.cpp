@@ -131,17 +131,36 @@ void StoreNoteLines(Problem& P, const std::vector<std::string>& lines) {
     }
 }
 
+namespace {
+
+// Characters of a UTF-8 text: each counts at its first byte.
+std::size_t CharCount(const std::string& text) {
+    std::size_t n = 0;
+    for (const char c : text)
+        if ((static_cast<unsigned char>(c) & 0xC0) != 0x80) ++n;
+    return n;
+}
+
+}  // namespace
+
 std::string ProjectNote(const std::string& text) {
-    const auto digit = [&](std::size_t k) { return k < text.size() && text[k] >= '0' && text[k] <= '9'; };
     std::size_t counted = 0;
     for (std::size_t k = 0; k < text.size(); ++k) {
-        // A UTF-8 character counts at its first byte.
         if ((static_cast<unsigned char>(text[k]) & 0xC0) == 0x80) continue;
-        if (text[k] == ' ' && k > 0 && text[k - 1] == ',' && digit(k + 1)) continue;
         if (counted == kMaxNoteChars) return text.substr(0, k);
         ++counted;
     }
     return text;
+}
+
+std::string ProjectNoteFromFile(const std::string& line) {
+    if (CharCount(line) <= kMaxNoteChars) return line;
+    const auto digit = [&](std::size_t k) { return k < line.size() && line[k] >= '0' && line[k] <= '9'; };
+    std::string typed;
+    typed.reserve(line.size());
+    for (std::size_t k = 0; k < line.size(); ++k)
+        if (!(line[k] == ' ' && k > 0 && line[k - 1] == ',' && digit(k + 1))) typed += line[k];
+    return ProjectNote(CharCount(typed) <= kMaxNoteChars ? typed : line);
 }
 
 }  // namespace nodra

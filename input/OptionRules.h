@@ -30,9 +30,9 @@ struct SteadyOptionValues {
 // below what the run's error reaches is never met, and the run ends at its iteration limit,
 // saying that it did not converge.
 inline constexpr double kMaxErrPercent = 100;
-// MaxIter: 0 sets no limit of its own (a batch job then ends a run that does not converge
-// after its own number of passes), as data files carry it.
-inline constexpr int kMinIter = 0, kMaxIter = 100000000;
+// MaxIter, as the window takes it: with the iteration criterion a run of no iteration would
+// end at once without a flow, and report that as a solution.
+inline constexpr int kMinIter = 1, kMaxIter = 100000000;
 // ω: kMinOmega to kMaxOmega, the range a run and a batch job take (core/RunLimits.h).
 
 SteadyOptionValues SteadyOptionsOf(const Problem& P);
@@ -101,10 +101,11 @@ std::vector<std::string> NoteLines(const Problem& P);
 // Note k takes line k (ProjectNote); lines after the fifth are dropped, missing lines give
 // empty notes.
 void StoreNoteLines(Problem& P, const std::vector<std::string>& lines);
-// A note as it is kept: its first 65 characters, in whatever script they are written. A
-// blank between a comma and a digit is not counted: the data file puts one there (a comma
-// before a digit would read as a decimal comma), and that blank never pushes a typed
-// character out of a note written and read back.
+// A note as it is kept: its first 65 characters, in whatever script they are written.
 std::string ProjectNote(const std::string& text);
+// A note line of a data file. Earlier builds wrote a blank after each comma before a digit,
+// one character beyond the 65 the line holds: a line longer only by such blanks gets the
+// note back as it was typed. Any other line is kept as ProjectNote keeps it.
+std::string ProjectNoteFromFile(const std::string& line);
 
 }  // namespace nodra

@@ -41,8 +41,10 @@ bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& er
     return true;
 }
 
-std::string DefaultFunctionFileName(const Problem& P) {
-    const fs::path name = fs::path(P.CurrentFileName).filename();
+std::string DefaultFunctionFileName(const Problem& P) { return DefaultFunctionFileNameFor(P.CurrentFileName); }
+
+std::string DefaultFunctionFileNameFor(const std::string& dataFile) {
+    const fs::path name = fs::path(dataFile).filename();
     return UpperCase(name.stem().string()) + ".FUN";
 }
 

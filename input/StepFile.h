@@ -26,6 +26,8 @@ bool SaveFunctionFile(const std::string& path, StepTable& table, std::string& er
 
 // The data file's name without folder, upper case, with the extension ".FUN".
 std::string DefaultFunctionFileName(const Problem& P);
+// The same for the data file `dataFile` (about to be written under that name).
+std::string DefaultFunctionFileNameFor(const std::string& dataFile);
 // Function n's step file name, or the default name when it has none.
 std::string FunctionFileNameOrDefault(const Problem& P, int n);
 // The step window's caption: "Function n - NAME.FUN     ".

@@ -152,6 +152,8 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     const std::string target = kind == FileKind::Dat ? DatFileNameFor(name) : PseFileNameFor(name);
     // The picture line names only a picture saved in a file: a changed one is offered first.
     if (!fe_.offerPictureSave()) return false;
+    // The step file lines name only tables saved in a file: a changed one is offered first.
+    if (!fe_.offerStepTablesSave(target)) return false;
     // A pause file's field is read back as the result of the problem it is saved with.
     if (kind == FileKind::Pse && !MayExportField(P)) return false;
     std::string error;
@@ -225,6 +227,10 @@ bool FileCommands::OpenByExtension(const std::string& name) {
 void FileCommands::OpenClick(FileKind menuKind) {
     Problem& P = P_;
     fe_.clearWindows();
+    // The data file names the step files but does not hold the tables: a changed table is
+    // offered for saving on its own, whatever the answer about the data, and before it: a
+    // table saved under a new name changes the data file that names it.
+    if (!fe_.stepTablesCloseQuery()) return;
     if (!P.DataSaved) {
         const std::string text = menuKind == FileKind::Dat ? T(349) + " ?" : T(697);
         switch (Ask(P, text, Buttons::YesNoCancel, Answer::No)) {
@@ -241,9 +247,6 @@ void FileCommands::OpenClick(FileKind menuKind) {
             return;
         }
     }
-    // The data file names the step files but does not hold the tables: a changed table is
-    // offered for saving on its own, whatever the answer about the data.
-    if (!fe_.stepTablesCloseQuery()) return;
     std::string name;
     P.FileDialogOpen = true;
     const bool chosen = fe_.chooseOpenFile(menuKind, name);
@@ -270,9 +273,13 @@ bool FileCommands::FormCloseQuery() {
         return false;
     }
     bool canClose = fe_.bitmapEditorCloseQuery();
+    // The step tables before the data: a table saved under a new name changes the data file
+    // that names it, and the question about the data then knows it.
+    bool stepsLetGo = true;
+    if (canClose) canClose = stepsLetGo = fe_.stepTablesCloseQuery();
     // Here any file called UNTITLED.DAT counts as the problem without a file.
     const bool untitled = UpperFileName(P.CurrentFileName) == "UNTITLED.DAT";
-    if (!P.DataSaved) {
+    if (!P.DataSaved && stepsLetGo) {
         std::string text;
         if (!untitled) {
             const std::string name = UpperFileName(P.CurrentFileName);
@@ -296,7 +303,6 @@ bool FileCommands::FormCloseQuery() {
             break;
         }
     }
-    if (canClose) canClose = fe_.stepTablesCloseQuery();
     // Asked whatever the answers so far: a refused close still offers to keep the field. A
     // field that no run produced (the initial field, a batch job that failed, a run that
     // diverged) is never offered for saving over a file, nor one of another input than the

@@ -40,6 +40,11 @@ public:
     // the step list for function n?"), asked before the problem is replaced or left; false
     // when one was cancelled.
     virtual bool stepTablesCloseQuery() { return true; }
+    // Before a data or pause file is written under `dataFile`: the step tables of the
+    // step-wise functions changed since they were last saved are offered for saving (the same
+    // question), so that the file names the step file holding what was typed. False when one
+    // was cancelled.
+    virtual bool offerStepTablesSave(const std::string& /*dataFile*/) { return true; }
     // The bitmap editor's close question.
     virtual bool bitmapEditorCloseQuery() {
         return drawingHooks.pictureCloseQuery ? drawingHooks.pictureCloseQuery() : true;

@@ -3,6 +3,8 @@
 // and how a window is given a frame rectangle that was worked out before (its client area
 // inside the margins). Shared by every subsystem's windows that place themselves.
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QMargins>
 #include <QRect>
 #include <QWidget>
@@ -26,6 +28,16 @@ inline QMargins FrameMarginsOf(const QWidget* w, const QMargins& assumed) {
     // Not framed yet: none, or for a moment after mapping made of the window's own size.
     if (m.isNull() || m.left() < 0 || m.top() < 0 || m.right() < 0 || m.bottom() < 0) return assumed;
     return m;
+}
+
+// The width a window needs for its title bar to show the whole title: the title in the bold
+// font title bars draw it in, and room for the icon and the three buttons beside it. A window
+// manager cuts a title that does not fit, mid-word.
+inline int TitleWidth(const QWidget* w) {
+    QFont bold = w->font();
+    bold.setBold(true);
+    constexpr int kIconAndButtons = 4 * 24 + 24;
+    return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + kIconAndButtons;
 }
 
 // Gives a window the frame rectangle `frame`: its client area inside the margins.

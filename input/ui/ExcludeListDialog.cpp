@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "core/Problem.h"
+#include "core/ui/WindowFrame.h"
 #include "input/BCTypesInput.h"
 
 namespace nodra {
@@ -27,6 +28,8 @@ ExcludeListDialog::ExcludeListDialog(Problem& P, QWidget* parent) : QDialog(pare
     layout->addWidget(ok);
     connect(ok, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(L_Boundstring, &QLineEdit::textChanged, this, [this] { showCount(); });
+    // A small window: its title, not its field, sets its width.
+    setMinimumWidth(TitleWidth(this));
 }
 
 void ExcludeListDialog::showCount() {

@@ -222,8 +222,16 @@ bool InputTableModel::setData(const QModelIndex& index, const QVariant& value, i
     if (text == this->text(index.row(), index.column())) return true;
     setText(index.row(), index.column(), text);
     // A refused entry stays as typed; the window keeps the value it had and says why in the
-    // status line, the cell's tint and its tool tip.
-    if (!cellValid(index.row(), index.column())) host().status(invalidMessage(index.row(), index.column()));
+    // status line, the cell's tint and its tool tip. A refusal corrected leaves the line to
+    // the next cell still refused, or clears it.
+    int row = index.row(), column = index.column();
+    if (!cellValid(row, column) || (!posted_.empty() && firstInvalid(row, column))) {
+        posted_ = invalidMessage(row, column);
+        host().status(posted_);
+    } else if (!posted_.empty()) {
+        posted_.clear();
+        host().status("");
+    }
     if (edited) edited(index.row(), index.column());
     return true;
 }
@@ -253,6 +261,9 @@ QWidget* InputTableDelegate::createEditor(QWidget* parent, const QStyleOptionVie
         box->setObjectName(QStringLiteral("ChoiceEditor"));
         box->addItems(col.choices);
         box->setMaxVisibleItems(15);
+        // A style that drops the list down as a menu shows as many entries as the screen
+        // holds, whatever the limit: the list view keeps to it.
+        box->setStyleSheet(QStringLiteral("QComboBox { combobox-popup: 0; }"));
         // A pick is taken at once, as the row's other cells depend on it.
         connect(box, &QComboBox::activated, this, [this, box](int) {
             auto* self = const_cast<InputTableDelegate*>(this);

@@ -128,6 +128,8 @@ private:
     std::vector<QStringList> cells_;  // [row][column]
     bool locked_ = false;
     bool filling_ = false;
+    // The refusal this table last put in the status line (empty: none stands there).
+    std::string posted_;
 };
 
 class InputTableDelegate : public QStyledItemDelegate {

@@ -74,8 +74,11 @@ SteadyOptionsWindow::SteadyOptionsWindow(Problem& P, QWidget* parent) : QDialog(
     spinDown_ = new QToolButton(relax);
     spinDown_->setObjectName(QStringLiteral("OvcSpinnerDampingDown"));
     spinDown_->setArrowType(Qt::DownArrow);
+    // A link of our own: rich text on purpose, where every other label shows its text plain.
     auto* info = new QLabel(
         QStringLiteral("<a href=\"https://en.wikipedia.org/wiki/Successive_over-relaxation\">Info</a>"), relax);
+    info->setObjectName(QStringLiteral("LinkInfo"));
+    info->setTextFormat(Qt::RichText);
     info->setOpenExternalLinks(true);
     relaxLayout->addWidget(L_wstr);
     relaxLayout->addWidget(L_w);

@@ -125,14 +125,15 @@ void StepsWindow::reload() {
     for (const std::string& line : t.lines) lines << Q(line);
     setEditorText(lines.join(QLatin1Char('\n')));
     MessBar->setText(Q(t.status));
+    dataFileRenamed();
+}
+
+void StepsWindow::dataFileRenamed() {
     // The caption follows the problem now held: its step file, else the default name of its
     // data file; a new problem without either gives the window's first caption back.
-    if (!P_.TimeFuncs[n_].stepfile.empty()) {
-        updateFileName(P_.TimeFuncs[n_].stepfile);
-    } else {
-        fileCaption_ = P_.CurrentFileName != "UNTITLED.DAT";
-        applyCaptions();
-    }
+    if (P_.TimeFuncs[n_].stepfile.empty()) fileCaption_ = P_.CurrentFileName != "UNTITLED.DAT";
+    else fileCaption_ = true;
+    applyCaptions();
 }
 
 // The table holds one line per line of the editor (none for the empty editor). Only the lines
@@ -255,9 +256,18 @@ bool StepsWindow::chooseFile(bool save, bool climate, std::string& name) {
 }
 
 void StepsWindow::updateFileName(const std::string& name) {
-    P_.TimeFuncs[n_].stepfile = name.empty() ? DefaultFunctionFileName(P_) : name;
+    std::string& stepfile = P_.TimeFuncs[n_].stepfile;
+    const std::string now = name.empty() ? DefaultFunctionFileName(P_) : name;
+    // Names relative to the data file's folder, or spelt another way, may name the same file.
+    const auto full = [this](const std::string& file) {
+        const fs::path p(file);
+        return (p.is_absolute() ? p : fs::path(folderOf(P_.CurrentFileName)) / p).lexically_normal();
+    };
+    const bool renamed = stepfile.empty() || full(stepfile) != full(now);
+    stepfile = now;
     fileCaption_ = true;
     setWindowTitle(Q(StepWindowCaption(P_, n_)));
+    if (renamed) MarkProblemChanged(P_);
 }
 
 void StepsWindow::applyCaptions() {
@@ -292,15 +302,23 @@ void StepsWindow::SaveAs1Click() {
     if (saveTo(name)) updateFileName(name);
 }
 
-bool StepsWindow::MyCloseQuery() {
+bool StepsWindow::MyCloseQuery(const std::string& dataFile) {
     if (!P_.StepTables[n_].modified) return true;
     // The table asked about is in sight, also when it was minimised.
     ShowOnTop(this);
     const Answer a = Ask(P_, LangMenuText(350) + " " + std::to_string(n_) + "?", Buttons::YesNoCancel, Answer::No);
     if (a == Answer::No) return true;
     if (a != Answer::Yes) return false;
-    std::string name = FunctionFileNameOrDefault(P_, n_);
-    if (!fs::path(name).is_absolute()) name = (fs::path(dataDir()) / name).string();
+    // The table's own file (a name the data file gives relative to its folder), else the
+    // default name: beside the data file about to be written, or in the data folder.
+    const std::string& stepfile = P_.TimeFuncs[n_].stepfile;
+    std::string name;
+    if (!stepfile.empty())
+        name = fs::path(stepfile).is_absolute() ? stepfile : (fs::path(folderOf(P_.CurrentFileName)) / stepfile).string();
+    else if (!dataFile.empty())
+        name = (fs::path(folderOf(dataFile)) / DefaultFunctionFileNameFor(dataFile)).string();
+    else
+        name = (fs::path(dataDir()) / DefaultFunctionFileName(P_)).string();
     if (!chooseFile(true, false, name)) return false;
     if (!saveTo(name)) return false;
     updateFileName(name);

@@ -38,8 +38,13 @@ public:
     // Loads the table's text into the editor (after a data file was read, on showing).
     void reload();
     bool ValidateSteps();
-    // Before the problem is replaced: offers to save a modified table. False: stop.
-    bool MyCloseQuery();
+    // Before the problem is replaced: offers to save a modified table. False: stop. Before a
+    // data file is written under `dataFile`, the same question; a table without a step file is
+    // then proposed the default name of that data file, beside it.
+    bool MyCloseQuery(const std::string& dataFile = {});
+    // The data file's name changed (opened, saved under another name): a table without a step
+    // file shows the default name that now follows from it.
+    void dataFileRenamed();
     // The run marks the step in use: the status bar and the marked line follow the table.
     void showRunState();
     // While a run goes on the table cannot be edited.
@@ -72,6 +77,8 @@ private:
     void markLine(int line, bool toEnd);
     bool chooseFile(bool save, bool climate, std::string& name);
     bool saveTo(const std::string& path);
+    // Records the table's step file. A name other than the one the data file names makes the
+    // problem changed: the data file is saved again to name it.
     void updateFileName(const std::string& name);
     std::string dataDir() const;
     std::string folderOf(const std::string& name) const;

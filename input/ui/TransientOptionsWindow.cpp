@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <limits>
 
+#include "core/ui/WindowFrame.h"
 #include "core/Format.h"
 #include "core/Problem.h"
 #include "core/Report.h"
@@ -44,6 +45,8 @@ void Couple(QLineEdit* number, QLineEdit* text) {
 TransientOptionsWindow::TransientOptionsWindow(Problem& P, QWidget* parent) : QDialog(parent), P_(P) {
     setObjectName(QStringLiteral("Transoptform"));
     setWindowTitle(QStringLiteral("Options for transient calculation"));
+    // Its fields are narrower than its title, which the title bar would cut.
+    setMinimumWidth(TitleWidth(this));
     auto group = [this](const char* title, QLineEdit*& number, const char* numberName, QLineEdit*& text,
                         const char* textName) {
         auto* box = new QGroupBox(QString::fromLatin1(title), this);

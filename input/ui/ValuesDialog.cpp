@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLayoutItem>
 
+#include "core/ui/WindowFrame.h"
 #include "core/LangMenuText.h"
 #include "core/Report.h"
 #include "core/Host.h"
@@ -28,6 +29,8 @@ bool ValuesDialog::edit(const ModKindInfo& kind, std::vector<float*> values) {
     labels_.clear();
     setObjectName(values.size() == 3 ? QStringLiteral("GetR3Form") : QStringLiteral("GetRForm"));
     setWindowTitle(QString::fromStdString(LangMenuText(kind.caption)));
+    // One or three fields may be narrower than the kind's name in the title bar.
+    setMinimumWidth(TitleWidth(this));
     for (std::size_t n = 0; n < values.size(); ++n) {
         const ModValueSpec& value = kind.values[n];
         const QString label = QString::fromStdString(LangMenuText(value.label));

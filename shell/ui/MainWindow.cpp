@@ -481,6 +481,7 @@ void MainWindow::refreshResultWindows() {
 void MainWindow::addClearHook(std::function<void()> clear) { clearHooks_.push_back(std::move(clear)); }
 
 void MainWindow::addCaptionHook(std::function<void()> captions) { captionHooks_.push_back(std::move(captions)); }
+void MainWindow::addTitleHook(std::function<void()> title) { titleHooks_.push_back(std::move(title)); }
 
 bool MainWindow::resetChoices(bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown) {
     if (resetChooser_) return resetChooser_(calc, temps, enthalpy, enthalpyShown);
@@ -572,6 +573,7 @@ void MainWindow::OpenFromCommandLine(const std::string& argument) {
 void MainWindow::SetTitle() {
     const std::string name = P_.CurrentFileName == "UNTITLED.DAT" ? std::string() : P_.CurrentFileName;
     setWindowTitle(Q(std::string(kProductCaption) + "      " + UpperFileName(name) + " "));
+    for (const auto& title : titleHooks_) title();
 }
 
 void MainWindow::SetCurrentFileName(const std::string& name) {

@@ -82,9 +82,13 @@ public:
     }
     // The step windows' questions to save a changed table (set by their wiring).
     void setStepTablesCloseQuery(std::function<bool()> query) { stepTablesCloseQuery_ = std::move(query); }
+    // The same questions before a data or pause file is written under the name given.
+    void setStepTablesSaveOffer(std::function<bool(const std::string&)> offer) { stepTablesSaveOffer_ = std::move(offer); }
     // Called by ClearWindows (the windows close) and applyCaptions (a new language).
     void addClearHook(std::function<void()> clear);
     void addCaptionHook(std::function<void()> captions);
+    // Called by SetTitle: captions made from the data file's name follow it.
+    void addTitleHook(std::function<void()> title);
     // The input's reset dialog (its choices for "Reset calculation and temperatures"; false
     // when cancelled) and the store of the boundary-condition window before a run.
     using ResetChooser = std::function<bool(bool& calc, bool& temps, bool& enthalpy, bool& enthalpyShown)>;
@@ -181,6 +185,9 @@ private:
     }
     bool recorderCloseQuery() override { return recorderCloseQuery_ ? recorderCloseQuery_() : true; }
     bool stepTablesCloseQuery() override { return stepTablesCloseQuery_ ? stepTablesCloseQuery_() : true; }
+    bool offerStepTablesSave(const std::string& dataFile) override {
+        return stepTablesSaveOffer_ ? stepTablesSaveOffer_(dataFile) : true;
+    }
     void addRecentFile(const std::string& name) override;
     void problemReplaced() override;
 
@@ -220,10 +227,12 @@ private:
     std::vector<std::function<void()>> resultRefreshes_;
     std::vector<std::function<void()>> clearHooks_;
     std::vector<std::function<void()>> captionHooks_;
+    std::vector<std::function<void()>> titleHooks_;
     std::function<void()> recorderClear_;
     std::function<bool()> recorderCloseQuery_;
     std::function<void()> recorderShow_;
     std::function<bool()> stepTablesCloseQuery_;
+    std::function<bool(const std::string&)> stepTablesSaveOffer_;
     bool fileMenuReady_ = false;
     bool locked_ = false;
     bool walkValid_ = true;

@@ -38,6 +38,7 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
         FunctionWindow* f = FuncForm[n];
         StepsWindow* s = StepsForm[n];
         main.addCaptionHook([s] { s->applyCaptions(); });
+        main.addTitleHook([s] { s->dataFileRenamed(); });
         QObject::connect(f, &FunctionWindow::stepsRequested, s, [s] { Present(s); });
         QObject::connect(s, &StepsWindow::validated, f, [f] {
             if (f->isVisible()) f->drawChart();
@@ -130,6 +131,15 @@ void WireInputOptionWindows(MainWindow& main, Problem& P) {
     main.setStepTablesCloseQuery([StepsForm] {
         for (int n = 1; n <= 3; ++n)
             if (!StepsForm[n]->MyCloseQuery()) return false;
+        return true;
+    });
+    // Before a data or pause file is written: the file names the step files of the step-wise
+    // functions, so a changed table of one is saved first or its typing stays out of the file.
+    main.setStepTablesSaveOffer([&P, StepsForm](const std::string& dataFile) {
+        for (int n = 1; n <= 3; ++n) {
+            const int kind = P.TimeFuncs[static_cast<std::size_t>(n)].kind;
+            if ((kind == 2 || kind == 3) && !StepsForm[n]->MyCloseQuery(dataFile)) return false;
+        }
         return true;
     });
     const int listener = AddModelListener([StepsForm, FuncForm, TDepForm, IsoSettForm](Problem& p, ModelEvent e) {

@@ -411,7 +411,14 @@ TEST(BatchProgram, UnusualJobsEndWithTheirStatusAndLeaveTheirFilesAlone) {
         {"noconverge.DAT nowait", 1,
          {"    Batch job failed: the calculation did not converge after 50 iterations. Last errors: flow "},
          "did not converge after 50 iterations"},
-        {"nolimit.DAT nowait", 1, {"did not converge after 1000000 iterations"}, ""},
+        // No iteration limit is one the steady options refuse: with the iteration criterion
+        // the job ended at once, without a flow, and reported a solution.
+        {"nolimit.DAT nowait", 1,
+         {"stopped at line 72: a number of iterations to stop at of 0 (", notRead("NOLIMIT.DAT")}, ""},
+        {"iter0.DAT nowait", 1,
+         {"stopped at line 72: a number of iterations to stop at of 0 (must be a whole number from 1 to 100000000)",
+          notRead("ITER0.DAT")},
+         "a number of iterations to stop at of 0 ("},
         {"time1e20.DAT t 1d nowait", 1,
          {"stopped at line 62: a current time of 1e+20 (", notRead("TIME1E20.DAT")},
          "a current time of 1e+20 ("},

@@ -504,7 +504,10 @@ TEST(DatFileRead, BadFilesGiveTheirMessageAndANewProblem) {
         {"too many recorder columns", line("&1 Number of recorder columns", "&26 Number of recorder columns"), ""},
         {"recorder column kind 6", line("&2 Recorder column kind", "&6 Recorder column kind"), ""},
         {"malformed option value", line("&1.95 Relaxation", "&1.95x Relaxation"), ""},
-        {"comma decimals not repaired", line("expansion:0.2 :20", "expansion:0,2 :20"), ""},
+        {"comma decimals not repaired", line("expansion:0.2 :20", "expansion:0,2 :20"), "",
+         "stopped at line 29: decimal commas, not repaired."},
+        {"a material name with a comma before a digit, not repaired", line(":0.03 Mineral wool", ":0.03 Brick,2"), "",
+         "stopped at line 38: decimal commas, not repaired."},
         // Values a run cannot end with or that turn the physics round.
         {"current time 1e20 s", line("Current time s:0", "Current time s:1e20"), "", "a current time of 1e+20 ("},
         {"current time -1e300 s", line("Current time s:0", "Current time s:-1e300"), "", "a current time of -1e+300 ("},
@@ -707,8 +710,28 @@ TEST(DatFileRead, ValuesOutsideTheirWindowsRangeAreRefusedWithLineAndValue) {
         {"&3 chart column", "&26 chart column", 119, "a recorder chart column of 26 (must be a whole number from 1 to 25)"},
         {"&1 li1", "&3 li1", 137, "recorder column 6: the line's I1 of 3 (must be a whole number from 0 to 2)"},
         {"&5000 iterations", "&-1 iterations", 104,
-         "a number of iterations to stop at of -1 (must be a whole number from 0 to 100000000)"},
-        {"&5000 iterations", "&0 iterations", 0, ""},
+         "a number of iterations to stop at of -1 (must be a whole number from 1 to 100000000)"},
+        {"&5000 iterations", "&0 iterations", 104,
+         "a number of iterations to stop at of 0 (must be a whole number from 1 to 100000000)"},
+        {"&5000 iterations", "&1 iterations", 0, ""},
+        // The index of a window's choice that the window has no button for: refused, not
+        // passed over for the setting the last problem left.
+        {"&2 stop on iterations", "&3 stop on iterations", 101, "a stop criterion of 3 (must be a whole number from 0 to 2)"},
+        {"&2 stop on iterations", "&-1 stop on iterations", 101, "a stop criterion of -1 (must be a whole number from 0 to 2)"},
+        {"&2 update kind", "&3 update kind", 105, "a screen-update kind of 3 (must be a whole number from 0 to 2)"},
+        {"&2 frame cavity item", "&4 frame cavity item", 114, "a frame cavity method of 4 (must be a whole number from 0 to 3)"},
+        {"&2 frame cavity item", "&5 frame cavity item", 114, "a frame cavity method of 5 (must be a whole number from 0 to 3)"},
+        {"&2 frame cavity item", "&3 frame cavity item", 0, ""},
+        {"&1 force x", "&3 force x", 117,
+         "a main direction of heat flow in cavities of 3 (must be a whole number from 0 to 2)"},
+        // 0 cells: what a problem never converted from a drawing carries (the setting stays).
+        {"&1500 cells y", "&-5 cells y", 144, "a number of numerical cells in y of -5 (must be a whole number from 0 to 1000)"},
+        {"&200 cells x", "&0 cells x", 0, ""},
+        {"&200 cells x", "&1 cells x", 0, ""},
+        {"&1 Nx and Ny", "&2 Nx and Ny", 148, "a numerical-mesh choice of 2 (must be a whole number from 0 to 1)"},
+        {"&1200 max cells", "&-1 max cells", 149,
+         "a maximum number of numerical cells of -1 (must be a whole number from 0 to 1000)"},
+        {"&1 height", "&3 height", 177, "a bitmap scale length kind of 3 (must be a whole number from 0 to 2)"},
         // Numbers too large or too small for the field: named, with the range, not "not a number".
         {"lx:0.5", "lx:1e39", 34, "a default conductivity in x of 1e39 (must be above 0 and at most 3.4e+38)"},
         {"lx:0.5", "lx:1e-50", 34, "a default conductivity in x of 1e-50 (must be above 0 and at most 3.4e+38)"},
@@ -1344,12 +1367,14 @@ TEST(DatFileWrite, NamesAndRefusals) {
     EXPECT_FALSE(WriteDatFile(*P, folder / "run.DAT", error));
     EXPECT_NE(ReadBytes(folder / "run.DAT").find("* NODRA version 9.01"), std::string::npos);
 
-    // Texts never make the file look like one with decimal commas.
+    // Texts never make the file look like one with decimal commas; a note is written as
+    // typed, on a line the decimal-comma check passes by.
     auto Q = std::make_unique<Problem>();
     Q->ThermProps[1].name = "Brick,2";
     Q->ProjectNotes[0] = "Layers 1,2 and 3";
     ASSERT_TRUE(WriteDatFile(*Q, folder / "names.DAT", error)) << error;
-    const std::string text = ReadBytes(folder / "names.DAT");
+    std::string text = ReadBytes(folder / "names.DAT");
+    text = ReplaceOnce(text, "\r\nLayers 1,2 and 3\r\n", "\r\n(note)\r\n");
     for (std::size_t k = 0; k + 1 < text.size(); ++k)
         EXPECT_FALSE(text[k] == ',' && std::isdigit(static_cast<unsigned char>(text[k + 1]))) << k;
     ScriptedHost h;
@@ -1358,6 +1383,7 @@ TEST(DatFileWrite, NamesAndRefusals) {
     EXPECT_TRUE(ReadDatFile(*R, folder / "names.DAT")) << Joined(h.logs);
     EXPECT_TRUE(h.questions.empty());
     EXPECT_EQ(R->ThermProps[1].name, "Brick, 2");
+    EXPECT_EQ(R->ProjectNotes[0], "Layers 1,2 and 3");
 }
 
 // Recorder settings that went out of range in the program are written within the ranges the
@@ -1447,20 +1473,22 @@ TEST(DatFileNotes, CutAtSixtyFiveCharactersNotBytes) {
 }
 
 // A note typed in the notes window keeps its text through a save and a read: Cyrillic stays
-// Cyrillic, and the blank the writer puts after a comma before a digit (so that the file
-// never reads as one with decimal commas) takes no typed character's place in the 65.
+// Cyrillic, and a comma before a digit stays as typed. The line holds the note's 65
+// characters and no more (a blank the writer once put after such a comma pushed the last
+// character beyond them, where a reader keeping 65 cut it off), and the comma is no reason
+// for the decimal-comma question.
 TEST(DatFileNotes, TypedNotesComeBackWithEveryCharacter) {
     const std::string cyrillic = "Wand 0,2m \xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0 ";  // "Стена"
     struct Case {
         const char* what;
         std::string typed;  // one line of the window, 65 characters
-        std::string read;   // the note after a save and a read
+        std::string line;   // line 7 of the file (Windows-1252 where the note fits it)
     };
     const Case cases[] = {
-        {"Cyrillic after a decimal comma", cyrillic + std::string(48, 'x') + "Z",
-         "Wand 0, 2m \xD0\xA1\xD1\x82\xD0\xB5\xD0\xBD\xD0\xB0 " + std::string(48, 'x') + "Z"},
+        {"Cyrillic after a decimal comma", cyrillic + std::string(48, 'x') + "Z", ""},
         {"two decimal commas in Windows-1252 letters", "W\xC3\xA4rme 1,5 und 2,5 " + std::string(46, 'y') + "Z",
-         "W\xC3\xA4rme 1, 5 und 2, 5 " + std::string(46, 'y') + "Z"},
+         "W\xE4rme 1,5 und 2,5 " + std::string(46, 'y') + "Z"},
+        {"a comma before a digit at the end", std::string(63, 'k') + ",7", std::string(63, 'k') + ",7"},
     };
     const std::string wall = ReadBytes(Example("wall.DAT"));
     for (const Case& c : cases) {
@@ -1474,15 +1502,47 @@ TEST(DatFileNotes, TypedNotesComeBackWithEveryCharacter) {
         EXPECT_EQ(P->ProjectNotes[0], c.typed);
         std::string error;
         ASSERT_TRUE(WriteDatFile(*P, folder / "wall.DAT", error)) << error;
+        if (!c.line.empty()) {
+            EXPECT_NE(ReadBytes(folder / "wall.DAT").find("\r\n" + c.line + "\r\n"), std::string::npos);
+        }
         auto Q = std::make_unique<Problem>();
         ASSERT_TRUE(ReadDatFile(*Q, folder / "wall.DAT")) << Joined(h.logs);
         EXPECT_TRUE(h.questions.empty()) << Joined(h.questions);
-        EXPECT_EQ(Q->ProjectNotes[0], c.read);
+        EXPECT_EQ(Q->ProjectNotes[0], c.typed);
         // Saved again, the note stays as it is.
         ASSERT_TRUE(WriteDatFile(*Q, folder / "again.DAT", error)) << error;
         auto R = std::make_unique<Problem>();
         ASSERT_TRUE(ReadDatFile(*R, folder / "again.DAT")) << Joined(h.logs);
-        EXPECT_EQ(R->ProjectNotes[0], c.read);
+        EXPECT_EQ(R->ProjectNotes[0], c.typed);
+    }
+}
+
+// Files an earlier build wrote: a blank after each comma before a digit of a note, the line
+// one character longer than the note. Such a line gives the note back as typed; a line that
+// is longer for other reasons keeps its first 65 characters, blanks and all.
+TEST(DatFileNotes, NoteLinesOfEarlierBuildsComeBackAsTyped) {
+    const std::string digits50 = "12345678901234567890123456789012345678901234567890";
+    const struct {
+        const char* what;
+        std::string line, note;
+    } cases[] = {
+        {"one blank too many", "Gro\xDF" "e Wand 0, 2m " + digits50.substr(0, 49),
+         "Gro\xC3\x9F" "e Wand 0,2m " + digits50.substr(0, 49)},
+        {"two blanks too many", "Layers 1, 2 and 3, 4 " + std::string(46, 'w'), "Layers 1,2 and 3,4 " + std::string(46, 'w')},
+        {"within the 65", "Layers 1, 2 and 3", "Layers 1, 2 and 3"},
+        {"longer than the blanks", "Layers 1, 2 " + std::string(60, 'w'), "Layers 1, 2 " + std::string(53, 'w')},
+    };
+    const std::string wall = ReadBytes(Example("wall.DAT"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        const std::string path = folder / "wall.DAT";
+        WriteBytes(path, ReplaceOnce(wall, "Plain wall: 200 mm concrete inside, 100 mm mineral wool outside", c.line));
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, path)) << Joined(h.logs);
+        EXPECT_EQ(P->ProjectNotes[0], c.note);
     }
 }
 

@@ -55,6 +55,13 @@ public:
         ++stepQueries;
         return stepTablesLetGo;
     }
+    // The offers before a data or pause file is written: the names written under.
+    std::vector<std::string> stepOffers;
+    bool stepOfferLetsGo = true;
+    bool offerStepTablesSave(const std::string& dataFile) override {
+        stepOffers.push_back(dataFile);
+        return stepOfferLetsGo;
+    }
 };
 
 class Files : public ::testing::Test {
@@ -610,5 +617,58 @@ TEST_F(Files, EveryCommandThatReplacesTheProblemAsksTheStepTablesFirst) {
             EXPECT_EQ(fe.stepQueries, 1);
             EXPECT_EQ(P->CurrentFileName, letGo ? c.replacedBy : dir / "a.DAT");
         }
+    }
+}
+
+// The data file names the step files: before it is written, under whatever name, the changed
+// step tables are offered for saving; cancelled there, nothing is written and the save fails.
+TEST_F(Files, EverySaveOffersTheStepTablesFirst) {
+    struct Case {
+        const char* what;
+        std::function<void()> save;
+        std::string target;
+    };
+    const Case cases[] = {
+        {"Save *.DAT", [&] { files.SaveClick(FileKind::Dat); }, dir / "a.DAT"},
+        {"Save As *.DAT", [&] { files.SaveAsClick(FileKind::Dat); }, dir / "b.DAT"},
+        {"Save As *.PSE", [&] { files.SaveAsClick(FileKind::Pse); }, dir / "b.PSE"},
+    };
+    for (const Case& c : cases) {
+        for (const bool letGo : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (letGo ? ", tables let go" : ", tables refuse"));
+            fs::remove(dir / "b.DAT");
+            fs::remove(dir / "b.PSE");
+            open(dir / "a.DAT");
+            P->DataSaved = false;
+            fe.saveName = c.target;
+            fe.stepOffers.clear();
+            fe.stepOfferLetsGo = letGo;
+            files.SaveSucceeded = true;
+            c.save();
+            EXPECT_EQ(fe.stepOffers, std::vector<std::string>{c.target});
+            EXPECT_EQ(files.SaveSucceeded, letGo);
+            EXPECT_EQ(P->DataSaved, letGo);
+            if (c.target != dir / "a.DAT") {
+                EXPECT_EQ(fs::exists(c.target), letGo);
+            }
+        }
+    }
+}
+
+// Leaving the problem: the step tables are asked before the data, so that a table saved under
+// a new name is named by the data file saved after it; a table that refuses ends the questions.
+TEST_F(Files, ClosingAsksTheStepTablesBeforeTheData) {
+    for (const bool letGo : {false, true}) {
+        SCOPED_TRACE(letGo ? "tables let go" : "tables refuse");
+        open(dir / "a.DAT");
+        P->DataSaved = false;
+        fe.stepQueries = 0;
+        fe.stepTablesLetGo = letGo;
+        h.questions.clear();
+        h.answers = {Answer::No};
+        EXPECT_EQ(files.FormCloseQuery(), letGo);
+        EXPECT_EQ(fe.stepQueries, 1);
+        // The data's question only after tables that let go.
+        EXPECT_EQ(h.questions.size(), letGo ? 1u : 0u);
     }
 }

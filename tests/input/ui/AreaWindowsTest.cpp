@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
+#include <QComboBox>
+
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -28,6 +31,8 @@
 #include "input/ui/ThermWindow.h"
 #include "input/ui/ValueField.h"
 #include "input/ui/ValuesDialog.h"
+#include "input/ui/TransientOptionsWindow.h"
+#include "input/ModificationInput.h"
 #include "tests/fixtures/QtTestApplication.h"
 #include "tests/fixtures/Screenshot.h"
 #include "tests/input/ui/TableDriver.h"
@@ -186,6 +191,76 @@ TEST_F(AreaWindowsTest, RefusedEntryStaysAsTypedAndMarked) {
         w.close();
         EXPECT_FALSE(w.isVisible());
         EXPECT_FLOAT_EQ(P->ThermProps[2].lx, 0.5f);
+    }
+}
+
+// The status line tells why an entry is refused only while one is: correcting it names the
+// next cell still refused, and clears the line when none is left.
+TEST_F(AreaWindowsTest, StatusLineFollowsTheRefusedEntries) {
+    const std::string lx = "Thermal conductivity x [W/(m·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
+    const std::string c = "Volumetric heat capacity [MJ/(m³·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
+    ThermWindow w(*P, kPickList);
+    w.show();
+    h.statuses.clear();
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColLx, QStringLiteral("0")));
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("-1")));
+    EXPECT_EQ(h.statuses, (std::vector<std::string>{lx, c}));
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("0.03")));
+    EXPECT_EQ(h.statuses.back(), lx);
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColLx, QStringLiteral("0.04")));
+    EXPECT_EQ(h.statuses.back(), "");
+    // Good entries after that leave the line alone.
+    const std::size_t posted = h.statuses.size();
+    ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("0.04")));
+    EXPECT_EQ(h.statuses.size(), posted);
+    w.close();
+    EXPECT_FALSE(w.isVisible());
+}
+
+// The material drop-down of a long pick list opens with 15 entries in sight and scrolls to
+// the others.
+TEST_F(AreaWindowsTest, MaterialDropDownShowsFifteenEntries) {
+    ThermWindow w(*P, std::string(NODRA_EXAMPLES_DIR) + "/../Mtrl50.txt");
+    w.show();
+    auto* box = qobject_cast<QComboBox*>(w.table()->openEditor(1, ThermWindow::kColName));
+    ASSERT_NE(box, nullptr);
+    ASSERT_GT(box->count(), 30);
+    box->showPopup();
+    QAbstractItemView* list = box->view();
+    ASSERT_TRUE(list->isVisible());
+    const int rowHeight = list->sizeHintForRow(0);
+    ASSERT_GT(rowHeight, 0);
+    const int shown = list->viewport()->height() / rowHeight;
+    EXPECT_GE(shown, 14);
+    EXPECT_LE(shown, 15);
+    box->hidePopup();
+}
+
+// Windows whose fields are narrower than their titles: each is wide enough for the whole
+// title in the title bar's bold font beside the icon and three buttons (the title bar cut
+// "Options for transient calculation" mid-word).
+TEST_F(AreaWindowsTest, SmallWindowsShowTheirWholeTitles) {
+    const auto titleNeeds = [](const QWidget* w) {
+        QFont bold = w->font();
+        bold.setBold(true);
+        return QFontMetrics(bold).horizontalAdvance(w->windowTitle()) + 4 * 20;
+    };
+    TransientOptionsWindow transient(*P);
+    transient.show();
+    EXPECT_GE(transient.width(), titleNeeds(&transient));
+    ValuesDialog values;
+    for (int k = 0; k < kMaxModTypes; ++k) {
+        const ModKindInfo& kind = ModKindOf(k);
+        if (kind.dialog != ModDialog::OneValue && kind.dialog != ModDialog::ThreeValues) continue;
+        SCOPED_TRACE(kind.letter);
+        ModTypeRec t;
+        std::vector<float*> fields;
+        for (int n = 0; n < (kind.dialog == ModDialog::OneValue ? 1 : 3); ++n) fields.push_back(ModValueField(t, k, n));
+        WhenModal([&values, &titleNeeds] {
+            EXPECT_GE(values.width(), titleNeeds(&values)) << values.windowTitle().toStdString();
+            values.reject();
+        });
+        values.edit(kind, fields);
     }
 }
 

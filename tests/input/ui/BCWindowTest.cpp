@@ -201,6 +201,11 @@ TEST_F(BCWindowTest, ExcludeListAndSlopedOption) {
         QTest::keyClicks(d->L_Boundstring, QStringLiteral("-"));
         EXPECT_EQ(d->Num->text(), QStringLiteral("(0 OK)"));
         QTest::keyClick(d->L_Boundstring, Qt::Key_Backspace);
+        // Wide enough for its title, "Correction excluded for boundaries:", in the title
+        // bar's bold font beside the icon and three buttons (the title was cut mid-word).
+        QFont bold = d->font();
+        bold.setBold(true);
+        EXPECT_GE(d->width(), QFontMetrics(bold).horizontalAdvance(d->windowTitle()) + 4 * 20);
         d->accept();
     });
     window->BCCorrbtn->click();

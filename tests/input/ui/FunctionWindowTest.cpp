@@ -29,6 +29,7 @@
 #include "core/Problem.h"
 #include "core/TextFile.h"
 #include "input/ClimateImport.h"
+#include "input/DatFile.h"
 #include "input/ui/FunctionWindow.h"
 #include "input/StepFile.h"
 #include "input/ui/StepsWindow.h"
@@ -263,6 +264,44 @@ TEST_F(FunctionWindowTest, ModifiedTableAsksBeforeTheProblemIsReplaced) {
     saveName = folder / "kept.fun";
     EXPECT_TRUE(steps->MyCloseQuery());
     EXPECT_EQ(ReadBytes(saveName), "0 1\r\n");
+}
+
+// The save dialog of the question proposes the table's own file, named relative to the data
+// file's folder; a table without one the default name in the data folder, or, before a data
+// file is written, that file's own name beside it. A table saved under a new name makes the
+// problem changed: the data file is to name it.
+TEST_F(FunctionWindowTest, SaveQuestionProposesTheTablesFileOrOneBesideTheDataFile) {
+    TempFolder dataFolder, other;
+    auto& hooks = datFileHooks();
+    const auto keep = hooks.dataDir;
+    hooks.dataDir = [&dataFolder] { return dataFolder.path().string(); };
+    steps->show();
+    TypeInto(steps->editor(), QStringLiteral("0 1"));
+    const struct {
+        const char* what;
+        std::string stepfile, dataFile, proposed;
+    } cases[] = {
+        {"no step file", "", "", dataFolder / "WALL.FUN"},
+        {"no step file, a data file to be written", "", other / "Neu 0,5m.DAT", other / "NEU 0,5M.FUN"},
+        {"a step file beside the data file", "rel.fun", other / "Neu 0,5m.DAT", folder / "rel.fun"},
+    };
+    saveName.clear();  // the dialog is cancelled: nothing is saved
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        P->TimeFuncs[1].stepfile = c.stepfile;
+        proposals.clear();
+        h.answers = {Answer::Yes};
+        EXPECT_FALSE(steps->MyCloseQuery(c.dataFile));
+        EXPECT_EQ(proposals, std::vector<std::string>{c.proposed});
+    }
+    P->TimeFuncs[1].stepfile.clear();
+    P->DataSaved = true;
+    saveName = other / "NEU 0,5M.FUN";
+    h.answers = {Answer::Yes};
+    EXPECT_TRUE(steps->MyCloseQuery(other / "Neu 0,5m.DAT"));
+    EXPECT_EQ(P->TimeFuncs[1].stepfile, saveName);
+    EXPECT_FALSE(P->DataSaved);
+    hooks.dataDir = keep;
 }
 
 TEST_F(FunctionWindowTest, WhileARunGoesOnTheTableCannotBeEdited) {

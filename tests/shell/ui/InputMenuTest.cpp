@@ -558,23 +558,27 @@ TEST_F(InputMenuTest, AChangedStepTableIsOfferedForSavingBeforeAnotherFileReplac
     const std::string wall = files / "wall.DAT";
     fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", wall);
 
-    // "Save current data ?" No, then the step table's question: Cancel.
+    // The step table's question comes first (a table saved under a new name changes the
+    // data file): Cancel, and nothing more is asked.
     h.questions.clear();
-    h.answers = {Answer::No, Answer::Cancel};
+    h.answers = {Answer::Cancel};
     openName = wall;
     action("OpenDAT1")->trigger();
-    ASSERT_EQ(h.questions.size(), 2u);
-    EXPECT_EQ(h.questions[1], question);
+    ASSERT_EQ(h.questions.size(), 1u);
+    EXPECT_EQ(h.questions[0], question);
     EXPECT_EQ(P->CurrentFileName, files / "transient.DAT");
     EXPECT_EQ(steps->editor()->toPlainText(), edited);
     EXPECT_TRUE(steps->isVisible());
 
-    // Yes: saved through the step window's dialog, then the file is opened.
+    // Yes: saved through the step window's dialog; "Save current data ?" No, then the file
+    // is opened.
     saveName = files / "edited.fun";
     h.questions.clear();
-    h.answers = {Answer::No, Answer::Yes};
+    h.answers = {Answer::Yes, Answer::No};
     action("OpenDAT1")->trigger();
-    EXPECT_EQ(h.questions.size(), 2u);
+    ASSERT_EQ(h.questions.size(), 2u);
+    EXPECT_EQ(h.questions[0], question);
+    EXPECT_EQ(h.questions[1], LangMenuText(349) + " ?");
     EXPECT_EQ(P->CurrentFileName, wall);
     EXPECT_EQ(Cp1252ToUtf8(nodra::testing::ReadBytes(saveName)),
               QString(edited + QStringLiteral("\n")).replace(QStringLiteral("\n"), QStringLiteral("\r\n")).toStdString());
@@ -584,7 +588,7 @@ TEST_F(InputMenuTest, AChangedStepTableIsOfferedForSavingBeforeAnotherFileReplac
     // New: its question, then the step table's; Cancel keeps the problem, No lets it go.
     QTest::keyClicks(steps->editor(), QStringLiteral("0 1"));
     h.questions.clear();
-    h.answers = {Answer::Yes, Answer::No, Answer::Cancel};
+    h.answers = {Answer::Yes, Answer::Cancel};
     action("New1")->trigger();
     EXPECT_EQ(h.questions.back(), question);
     EXPECT_EQ(P->CurrentFileName, wall);

@@ -4,6 +4,9 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QDesktopServices>
+#include <QLabel>
+#include <QUrl>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -11,7 +14,9 @@
 #include <QRadioButton>
 #include <QSettings>
 #include <QTest>
+#include <QTextCursor>
 #include <algorithm>
+#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -29,6 +34,7 @@
 #include "input/PauseFile.h"
 #include "input/ui/FrameCavityWindow.h"
 #include "input/ui/FunctionWindow.h"
+#include "input/ui/ProjectNotesWindow.h"
 #include "input/ui/StepsWindow.h"
 #include "input/ui/SteadyOptionsWindow.h"
 #include "input/ui/TDepWindow.h"
@@ -388,3 +394,161 @@ TEST_F(InputOptionWindowsTest, OptionWindowsLeftOpenFollowTheNextProblem) {
 }
 
 }  // namespace
+
+namespace {
+
+// Function 1 of a data file named as a person names it is made step-wise and its steps are
+// typed. Saving the data file offers the table first, beside the data file under its name,
+// and the data file names it: opened again, the steps are there. Answered No at that save,
+// the table is offered again when another file is opened, and the data file, which then
+// names a new step file, is asked about after it.
+TEST_F(InputOptionWindowsTest, TypedStepsAreSavedWithTheDataFileThatNamesThem) {
+    const std::string dat = files / "Wand 0,2m \xC3\xA4.dat";
+    const std::string fun = files / "WAND 0,2M \xC3\xA4.FUN";
+    const std::string typed = "% comment\n0 1\n1h 2\n2h\t3\n3h 5";
+    const std::vector<std::string> typedLines{"% comment", "0 1", "1h 2", "2h\t3", "3h 5"};
+    const std::string question = LangMenuText(350) + " 1?";
+    struct Case {
+        const char* what;
+        std::deque<Answer> atSave;  // the answers while the data file is saved
+        std::deque<Answer> atOpen;  // and while the next file is opened
+        std::vector<std::string> questions;
+    };
+    const Case cases[] = {
+        {"saved with the data file", {Answer::Yes}, {}, {question}},
+        {"saved when the next file is opened", {Answer::No}, {Answer::Yes, Answer::Yes},
+         {question, question, LangMenuText(349) + " ?"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(fun);
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", dat, fs::copy_options::overwrite_existing);
+        openName = dat;
+        h.answers = {Answer::No};
+        action("OpenDAT1")->trigger();
+        ASSERT_FALSE(P->InputError);
+        ASSERT_TRUE(P->DataSaved);
+
+        action("Function11")->trigger();
+        auto* func = child<FunctionWindow>("FuncForm1");
+        QTest::mouseClick(func->kindButton(2), Qt::LeftButton);  // step-wise linear
+        QTest::mouseClick(func->stepsButton(), Qt::LeftButton);
+        auto* steps = child<StepsWindow>("StepsForm1");
+        ASSERT_TRUE(steps->isVisible());
+        std::vector<std::string> proposed;
+        steps->setFileChooser([&proposed](bool save, bool, std::string& name) {
+            proposed.push_back(name);
+            return save;
+        });
+        TypeInto(steps->editor(), QString::fromStdString(typed));
+        steps->action("Validate1")->trigger();
+        ASSERT_EQ(P->TimeFuncs[1].nsteps, 4) << steps->statusText().toStdString();
+
+        h.questions.clear();
+        h.answers = c.atSave;
+        action("SaveDAT1")->trigger();
+        h.answers = c.atOpen;
+        action("OpenDAT1")->trigger();  // the same file again
+        EXPECT_EQ(h.questions, c.questions);
+        // The save dialog proposed the data file's own name for the table, beside it.
+        ASSERT_EQ(proposed.size(), 1u);
+        EXPECT_EQ(proposed[0], fun);
+        ASSERT_TRUE(fs::exists(fun));
+        // Read back, the data file names the table and the table holds what was typed.
+        EXPECT_EQ(P->TimeFuncs[1].kind, 3);
+        EXPECT_EQ(P->TimeFuncs[1].stepfile, fs::path(fun).filename().string());
+        EXPECT_EQ(P->StepTables[1].lines, typedLines);
+        EXPECT_TRUE(P->DataSaved);
+        steps->close();
+    }
+}
+
+// A step window whose table has no file yet shows the name it would be saved under, which
+// follows the data file: after Save As under another name, the new name.
+TEST_F(InputOptionWindowsTest, StepWindowCaptionFollowsTheDataFilesName) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    auto* steps = child<StepsWindow>("StepsForm2");
+    ASSERT_TRUE(P->TimeFuncs[2].stepfile.empty());
+    EXPECT_EQ(steps->windowTitle().toStdString(), LangMenuText(25) + " - WALL.FUN     ");
+    openName = files / "other name.DAT";
+    action("SaveAsDAT1")->trigger();
+    ASSERT_EQ(P->CurrentFileName, openName);
+    EXPECT_EQ(steps->windowTitle().toStdString(), LangMenuText(25) + " - OTHER NAME.FUN     ");
+}
+
+}  // namespace
+
+namespace {
+
+// A note of 65 characters with a comma before a digit, typed into the notes window and saved:
+// the data file holds it as typed on its line of 65 characters, and opened again the window
+// shows every character as typed.
+TEST_F(InputOptionWindowsTest, ATypedNoteComesBackAsTyped) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    action("Projectnotes1")->trigger();
+    auto* notes = child<ProjectNotesWindow>("Memoform");
+    ASSERT_TRUE(notes->isVisible());
+    const QString typed = QString::fromUtf8("Gro\xC3\x9F" "e Wand 0,2m 1234567890123456789012345678901234567890123456789");
+    ASSERT_EQ(typed.size(), 65);
+    QTextCursor end(notes->memo()->document());
+    end.movePosition(QTextCursor::End);
+    notes->memo()->setTextCursor(end);
+    notes->memo()->setFocus();
+    QTest::keyClick(notes->memo(), Qt::Key_Return);
+    QTest::keyClicks(notes->memo(), typed);
+    notes->close();
+    EXPECT_FALSE(P->DataSaved);
+    action("SaveDAT1")->trigger();
+    std::ifstream in(openName, std::ios::binary);
+    std::stringstream bytes;
+    bytes << in.rdbuf();
+    // Line 10, in Windows-1252: the note as typed, nothing after it.
+    EXPECT_NE(bytes.str().find("\r\nGro\xDF" "e Wand 0,2m 1234567890123456789012345678901234567890123456789\r\n"),
+              std::string::npos);
+    h.answers = {Answer::No};
+    action("OpenDAT1")->trigger();
+    action("Projectnotes1")->trigger();
+    const QStringList lines = notes->memo()->toPlainText().split(QLatin1Char('\n'));
+    ASSERT_EQ(lines.size(), 4);
+    EXPECT_EQ(lines[3], typed);
+    notes->close();
+    EXPECT_TRUE(P->DataSaved);
+}
+
+}  // namespace
+
+namespace {
+
+// Stands in for the web browser: records the pages handed to it.
+class Browser : public QObject {
+    Q_OBJECT
+public:
+    Browser() { QDesktopServices::setUrlHandler(QStringLiteral("https"), this, "open"); }
+    ~Browser() override { QDesktopServices::unsetUrlHandler(QStringLiteral("https")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.append(url); }
+};
+
+// "Info" beside ω is a link: it reads "Info", and a click opens the page about successive
+// over-relaxation.
+TEST_F(InputOptionWindowsTest, TheInfoBesideOmegaOpensItsPage) {
+    Browser browser;
+    action("Optionsforsteadystatecalculation1")->trigger();
+    auto* opt = child<SteadyOptionsWindow>("Optform");
+    ASSERT_TRUE(opt->isVisible());
+    QLabel* info = nullptr;
+    for (QLabel* l : opt->findChildren<QLabel*>())
+        if (l->text().contains(QStringLiteral(">Info<"))) info = l;
+    ASSERT_NE(info, nullptr);
+    QTest::mouseClick(info, Qt::LeftButton, Qt::NoModifier, info->rect().center());
+    ASSERT_EQ(browser.opened.size(), 1);
+    EXPECT_EQ(browser.opened[0], QUrl(QStringLiteral("https://en.wikipedia.org/wiki/Successive_over-relaxation")));
+    opt->close();
+}
+
+}  // namespace
+
+#include "InputOptionWindowsTest.moc"
