@@ -14,6 +14,7 @@
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
 #include "preproc/Conversion.h"
+#include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "shell/RecentFiles.h"
 
@@ -262,11 +263,15 @@ void FileCommands::OpenRecentFile(const std::string& caption) {
 bool FileCommands::FormCloseQuery() {
     Problem& P = P_;
     if (P.Solving) {
-        InfoBox(P, T(696));
+        // Someone asked to close: the box is theirs, in a batch job as well.
+        ShowToPersonDuringJob(P, T(696));
         fe_.raiseRunWindow();
         return false;
     }
-    bool canClose = fe_.bitmapEditorCloseQuery();
+    // Cancel at the picture's question ends the close there: the person chose to stay, and
+    // a further question about the data would only ask it again.
+    if (!fe_.bitmapEditorCloseQuery()) return false;
+    bool canClose = true;
     // Here any file called UNTITLED.DAT counts as the problem without a file.
     const bool untitled = UpperFileName(P.CurrentFileName) == "UNTITLED.DAT";
     if (!P.DataSaved) {

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iostream>
+#include <optional>
+#include <sstream>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "input/PauseFile.h"
 #include "preproc/Conversion.h"
 #include "shell/FileCommands.h"
+#include "fixtures/FileSizeLimit.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
@@ -255,6 +260,61 @@ TEST_F(Files, CloseRefusedDuringRun) {
     EXPECT_EQ(h.infos[0], T(696));
     EXPECT_EQ(fe.raised, 1);
     EXPECT_TRUE(h.questions.empty());
+}
+
+// The close of the program during the run of a batch job is a person's at the screen: it is
+// refused with the same box as during any run (not only a line in the log, where nobody looks
+// while the window does not close), and whoever started the job reads it on standard error.
+TEST_F(Files, CloseRefusedDuringABatchRunIsSaidToThePersonAndOnStandardError) {
+    P->Solving = true;
+    P->BatchMode = true;
+    std::ostringstream err;
+    std::streambuf* const old = std::cerr.rdbuf(err.rdbuf());
+    const bool allowed = files.FormCloseQuery();
+    std::cerr.rdbuf(old);
+    EXPECT_FALSE(allowed);
+    EXPECT_EQ(h.infos, std::vector<std::string>{T(696)});
+    EXPECT_EQ(err.str(), T(696) + "\n");
+    EXPECT_EQ(h.batch, std::vector<std::string>{T(696)});
+    EXPECT_EQ(fe.raised, 1);
+    EXPECT_TRUE(h.questions.empty());
+}
+
+// The bitmap editor's question comes first; Cancel there ends the close: no question about
+// the data or the temperature field follows. Otherwise the others follow as they would.
+TEST_F(Files, CancelAtThePictureQuestionAsksNothingMore) {
+    open(dir / "a.DAT");
+    Touch(dir / "A.Tij");
+    std::vector<std::string> written;
+    files.writeTemperatureField = [&](Problem&, const std::string& path) {
+        written.push_back(path);
+        return true;
+    };
+    P->IterCount = 40;
+    FieldRunEnded(*P, FieldEnd::Stopped);
+    struct Case {
+        bool pictureLetsGo;
+        std::size_t questions;  // asked after the picture's
+        bool allowed;
+    };
+    const Case cases[] = {{false, 0, false}, {true, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pictureLetsGo ? "picture saved or not" : "Cancel at the picture");
+        int pictureQuestions = 0;
+        fe.drawingHooks.pictureCloseQuery = [&] {
+            ++pictureQuestions;
+            return c.pictureLetsGo;
+        };
+        P->DataSaved = false;
+        h.questions.clear();
+        h.answers = {Answer::No, Answer::No};
+        fe.stepQueries = 0;
+        EXPECT_EQ(files.FormCloseQuery(), c.allowed);
+        EXPECT_EQ(pictureQuestions, 1);
+        EXPECT_EQ(h.questions.size(), c.questions);
+        if (!c.pictureLetsGo) EXPECT_EQ(fe.stepQueries, 0);
+    }
+    EXPECT_TRUE(written.empty());
 }
 
 TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
