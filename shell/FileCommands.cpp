@@ -160,14 +160,14 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     const bool ok =
         kind == FileKind::Dat ? WriteDatFile(P, target, error, &fault) : WritePseFile(P, target, error, &fault);
     if (!ok) {
-        // The file on disk is as it was (saves go through a temporary file). A problem that
-        // cannot be written as it stands is no fault of the disk, nor is a pipe or a device
-        // under the name: the reason alone says what it is.
+        // The file on disk is as it was (saves go through a temporary file). The reason says
+        // what went wrong in its own words: a full disk, a file-size limit, a folder that is
+        // not there, a pipe or a device under the name. A problem that cannot be written as
+        // it stands is said to be one.
         const bool notAFile = !NotAFileToReplace(target).empty();
-        const std::string heading = notAFile ? std::string("Error -")
-                                    : fault == SaveFault::Disk
-                                        ? "Error - " + RunErrorText(101) + ". -"
-                                        : std::string("Not saved - the problem cannot be written as it stands. -");
+        const std::string heading = notAFile                   ? std::string("Error -")
+                                    : fault == SaveFault::Disk ? std::string("Error - Not saved. -")
+                                    : std::string("Not saved - the problem cannot be written as it stands. -");
         const std::string text = heading + " File " + UpperFileName(target) + ": " + error;
         host().log(text);
         InfoBox(P, text);

@@ -511,7 +511,7 @@ TEST_F(Files, SaveOfUntitledAsksForAName) {
     files.SaveAsClick(FileKind::Dat);
     EXPECT_FALSE(files.SaveSucceeded);
     ASSERT_FALSE(h.infos.empty());
-    EXPECT_EQ(h.infos.back().rfind("Error - Disk write error. - File X.DAT: ", 0), 0u) << h.infos.back();
+    EXPECT_EQ(h.infos.back().rfind("Error - Not saved. - File X.DAT: ", 0), 0u) << h.infos.back();
     EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
 
     // Save As onto a named pipe: refused with what the name is, no disk blamed, and the
@@ -558,6 +558,48 @@ TEST_F(Files, SaveAsIntoAnotherFolderKeepsTheStepFile) {
 
 // A save refused for what the problem holds is no fault of the disk: the box says so under a
 // heading of its own, and counts the corners as the boundary table counts them.
+// A save the file system refuses says what happened in the system's words, and blames no
+// disk for what is no fault of one; the file on disk stays as it was.
+TEST_F(Files, FailedSavesSayWhatHappened) {
+    open(dir / "a.DAT");
+    const std::string before = ReadBytes(dir / "a.DAT");
+    Touch(dir / "plain");
+    struct Case {
+        const char* name;
+        std::string target;
+        rlim_t limit;  // a file-size limit for the save (0: none)
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", dir / "nowhere/deeper/x.DAT", 0,
+         "its folder " + (dir / "nowhere/deeper") + " does not exist"},
+        {"a folder that is a file", dir / "plain/x.DAT", 0, (dir / "plain") + " is not a folder"},
+        {"a file-size limit", dir / "a.DAT", 100, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fe.saveName = c.target;
+        h.infos.clear();
+        files.SaveSucceeded = true;
+        {
+            std::optional<nodra::testing::FileSizeLimit> limit;
+            if (c.limit) limit.emplace(c.limit);
+            files.SaveAsClick(FileKind::Dat);
+        }
+        EXPECT_FALSE(files.SaveSucceeded);
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0].rfind("Error - Not saved. - File X.DAT: ", 0) == 0 ||
+                      h.infos[0].rfind("Error - Not saved. - File A.DAT: ", 0) == 0,
+                  true)
+            << h.infos[0];
+        EXPECT_NE(h.infos[0].find(c.reason), std::string::npos) << h.infos[0];
+        EXPECT_EQ(h.infos[0].find("isk"), std::string::npos) << h.infos[0];
+        EXPECT_EQ(h.infos[0].find("No such file or directory"), std::string::npos) << h.infos[0];
+    }
+    EXPECT_EQ(ReadBytes(dir / "a.DAT"), before);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
 TEST_F(Files, RefusalsOfTheProblemAreNotDiskErrors) {
     const struct {
         const char* name;
