@@ -111,7 +111,8 @@ QRect WindowStacking::roomOn(const QWidget* w, const QScreen* screen) const {
 }
 
 void WindowStacking::fitOnScreen(QWidget* w) {
-    if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen()) return;
+    // A minimised window is off the screen: a move or a new size would bring it back.
+    if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen() || w->isMinimized()) return;
     const QMargins real = FrameOf(w);
     const bool framed = w->isVisible() && Framed(real);
     const QMargins m = framed ? real : frame_;
