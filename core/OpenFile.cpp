@@ -85,7 +85,7 @@ std::string MakeFileBeside(const std::string& target, std::string& error) {
             return name.string();
         }
     }
-    error = "Cannot write \"" + target + "\": " + SystemReason(err) + ".";
+    error = CannotWrite(target, err) + ".";
     return {};
 }
 
@@ -205,7 +205,7 @@ int OpenOwnFileToWrite(const std::string& path, std::string& error) {
         return -1;
     }
     if (file.fd < 0) {
-        error = "Cannot write \"" + path + "\": " + SystemReason(file.err) + ".";
+        error = CannotWrite(path, file.err) + ".";
         return -1;
     }
     if (::ftruncate(file.fd, 0) != 0) {
@@ -229,7 +229,7 @@ int OpenFileToAppend(const std::string& path, NameOrigin origin, std::string& er
     if (fd < 0) {
         const int err = errno;
         error = NotAFileToReplace(path, origin);
-        if (error.empty()) error = "Cannot write \"" + path + "\": " + SystemReason(err) + ".";
+        if (error.empty()) error = CannotWrite(path, err) + ".";
         return -1;
     }
     struct stat st {};

@@ -24,6 +24,30 @@ namespace nodra {
 
 namespace fs = std::filesystem;
 
+std::string FolderFault(const std::string& path) {
+    const fs::path folder = fs::path(path).parent_path();
+    if (folder.empty()) return {};
+    // The first part of the folder's path that is missing or is no folder.
+    std::error_code ec;
+    fs::path walked;
+    for (const fs::path& part : folder) {
+        walked /= part;
+        const fs::file_status st = fs::status(walked, ec);
+        if (st.type() == fs::file_type::not_found) return "its folder " + folder.string() + " does not exist";
+        if (ec) return {};  // not to be looked into: the system's own reason says so
+        if (!fs::is_directory(st)) return walked.string() + " is not a folder";
+    }
+    return {};
+}
+
+// "No such file or directory" for a save into a folder that is not there reads as if the file
+// itself were missing: the folder is named instead.
+std::string CannotWrite(const std::string& path, int err) {
+    std::string why = (err == ENOENT || err == ENOTDIR) ? FolderFault(path) : std::string();
+    if (why.empty()) why = std::generic_category().message(err);
+    return "Cannot write \"" + path + "\": " + why;
+}
+
 namespace {
 
 // Windows-1252 bytes 0x80..0x9F. The five bytes the code page leaves undefined (0x81, 0x8D,
@@ -586,7 +610,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
         return err;
     };
     const auto cannot = [&](int err) {
-        if (err >= 0) error = "Cannot write \"" + path + "\": " + systemMessage(err ? err : EIO);
+        if (err >= 0) error = CannotWrite(path, err ? err : EIO);
         return false;
     };
     std::FILE* f = nullptr;

@@ -114,6 +114,13 @@ std::vector<std::string> OtherReadings(const std::string& name);
 // Greek is kept as it is rather than as "?".
 std::string TextFileBytes(const std::vector<std::string>& lines, TextSymbols symbols = TextSymbols::AsWords);
 
+// Why no file can be made at `path` because of its folder: "its folder F does not exist", or
+// "P is not a folder" for a part P of the folder's path that is a file. Empty when the
+// folder is there.
+std::string FolderFault(const std::string& path);
+// "Cannot write "path": " and why, from the system's error number: for a missing file or
+// folder (ENOENT, ENOTDIR) what FolderFault says of the folder, else the system's words.
+std::string CannotWrite(const std::string& path, int err);
 // Reads all lines of a regular text file. False when it is not one or cannot be read. For
 // files of the program's own kinds the readers use ReadTextFile with the limit of the kind.
 bool ReadTextLines(const std::string& path, std::vector<std::string>& lines);

@@ -237,6 +237,11 @@ private:
 // The job now running (one at a time: the program has one problem).
 JobHost* runningJob = nullptr;
 
+// "Cancel batch job" answered Yes while the run went on: the program is in interactive use
+// from then on, so the run ends as any run the person started would, and nothing of it is
+// the job's failure. The log tells why it has no end of the job.
+void JobCancelled() { host().batchLog("    Batch job cancelled during the run: NODRA stays open."); }
+
 // A failure of a job: in the log for the record, and on standard error for whoever started
 // it, as a script sees nothing else (and the log itself may be what failed).
 void JobFailure(const std::string& line) {
@@ -381,6 +386,12 @@ bool RunAutoMeshJob(Problem& P, const BatchSettings& s, CalculationDriver& drive
     const bool done = am.AnalyzeBtnClick();
     result.end = driver.LastRunEnd;
     if (done) return true;
+    if (!P.BatchMode) {
+        // Cancelled meanwhile: the person took the refinement over, and how it ended is theirs.
+        JobCancelled();
+        result.status = kBatchOk;
+        return false;
+    }
 
     // What the refinement wrote goes to the log, then why the job failed.
     std::string why;
@@ -910,6 +921,11 @@ BatchJobResult RunBatchJobAs(JobHost& job, Problem& P, RunClock& clock, const Ba
             JobFailure("Batch job failed: the record could not be written to " + s.BatchRecFile + ": " + error);
     }
 
+    if (!P.BatchMode && result.end != RunEnd::Finished) {
+        JobCancelled();
+        result.status = kBatchOk;
+        return result;
+    }
     switch (result.end) {
     case RunEnd::Finished:
         break;
@@ -1003,6 +1019,14 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
 void ShowCommandLineRefusal(Problem& P, const std::string& reason) {
     StandardErrorLine(reason);
     InfoBox(P, reason);
+}
+
+void ShowToPersonDuringJob(Problem& P, const std::string& text) {
+    if (P.BatchMode) {
+        host().batchLog(text);
+        std::cerr << text << std::endl;
+    }
+    host().info(text);
 }
 
 }  // namespace nodra

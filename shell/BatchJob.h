@@ -221,4 +221,9 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
 // screen. Standard error does not wait for the box to be closed.
 void ShowCommandLineRefusal(Problem& P, const std::string& reason);
 
+// A box for the person who did something at the display, shown also while a batch job runs
+// (whose boxes otherwise go to its log only: nobody may be there). In a job the text goes to
+// the log and to standard error as well, for whoever started it, before the box waits.
+void ShowToPersonDuringJob(Problem& P, const std::string& text);
+
 }  // namespace nodra

@@ -14,6 +14,7 @@
 #include "input/DatFile.h"
 #include "input/PauseFile.h"
 #include "preproc/Conversion.h"
+#include "shell/BatchJob.h"
 #include "shell/Folders.h"
 #include "shell/RecentFiles.h"
 
@@ -161,14 +162,14 @@ bool FileCommands::writeFile(FileKind kind, const std::string& name) {
     const bool ok =
         kind == FileKind::Dat ? WriteDatFile(P, target, error, &fault) : WritePseFile(P, target, error, &fault);
     if (!ok) {
-        // The file on disk is as it was (saves go through a temporary file). A problem that
-        // cannot be written as it stands is no fault of the disk, nor is a pipe or a device
-        // under the name: the reason alone says what it is.
+        // The file on disk is as it was (saves go through a temporary file). The reason says
+        // what went wrong in its own words: a full disk, a file-size limit, a folder that is
+        // not there, a pipe or a device under the name. A problem that cannot be written as
+        // it stands is said to be one.
         const bool notAFile = !NotAFileToReplace(target).empty();
-        const std::string heading = notAFile ? std::string("Error -")
-                                    : fault == SaveFault::Disk
-                                        ? "Error - " + RunErrorText(101) + ". -"
-                                        : std::string("Not saved - the problem cannot be written as it stands. -");
+        const std::string heading = notAFile                   ? std::string("Error -")
+                                    : fault == SaveFault::Disk ? std::string("Error - Not saved. -")
+                                    : std::string("Not saved - the problem cannot be written as it stands. -");
         const std::string text = heading + " File " + UpperFileName(target) + ": " + error;
         host().log(text);
         InfoBox(P, text);
@@ -268,15 +269,18 @@ void FileCommands::OpenRecentFile(const std::string& caption) {
 bool FileCommands::FormCloseQuery() {
     Problem& P = P_;
     if (P.Solving) {
-        InfoBox(P, T(696));
+        // Someone asked to close: the box is theirs, in a batch job as well.
+        ShowToPersonDuringJob(P, T(696));
         fe_.raiseRunWindow();
         return false;
     }
-    bool canClose = fe_.bitmapEditorCloseQuery();
+    // Cancel at the picture's question ends the close there: the person chose to stay, and
+    // a further question about the data would only ask it again.
+    if (!fe_.bitmapEditorCloseQuery()) return false;
     // The step tables before the data: a table saved under a new name changes the data file
     // that names it, and the question about the data then knows it.
-    bool stepsLetGo = true;
-    if (canClose) canClose = stepsLetGo = fe_.stepTablesCloseQuery();
+    bool stepsLetGo = fe_.stepTablesCloseQuery();
+    bool canClose = stepsLetGo;
     // Here any file called UNTITLED.DAT counts as the problem without a file.
     const bool untitled = UpperFileName(P.CurrentFileName) == "UNTITLED.DAT";
     if (!P.DataSaved && stepsLetGo) {

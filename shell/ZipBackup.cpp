@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <cstdio>
 #include <filesystem>
 #include <set>
@@ -73,6 +74,9 @@ zip_fileinfo EntryInfo(const std::string& path) {
     return info;
 }
 
+// ": " and the system's reason, when the failed call left one.
+std::string Because(int err) { return err ? ": " + std::generic_category().message(err) : std::string(); }
+
 bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, std::string& error) {
     // A read would wait on a pipe and never end on a device: refused with the reason.
     FileToRead in;
@@ -93,10 +97,24 @@ bool AddEntry(zipFile zip, const std::string& entry, const std::string& path, st
     char buffer[65536];
     bool ok = true;
     std::string readError;
-    for (long long n; ok && (n = in.read(buffer, sizeof buffer, readError)) != 0;)
-        ok = n > 0 && zipWriteInFileInZip(zip, buffer, static_cast<unsigned>(n)) == ZIP_OK;
-    if (zipCloseFileInZip(zip) != ZIP_OK) ok = false;
-    if (!ok) error = readError.empty() ? "Could not write " + entry + " to the zip-file" : readError;
+    int writeErrno = 0;  // why the archive refused the bytes (a full disk, a file-size limit)
+    for (long long n; ok && (n = in.read(buffer, sizeof buffer, readError)) != 0;) {
+        if (n < 0) {
+            ok = false;
+            break;
+        }
+        errno = 0;
+        if (zipWriteInFileInZip(zip, buffer, static_cast<unsigned>(n)) != ZIP_OK) {
+            ok = false;
+            writeErrno = errno;
+        }
+    }
+    errno = 0;
+    if (zipCloseFileInZip(zip) != ZIP_OK && ok) {
+        ok = false;
+        writeErrno = errno;
+    }
+    if (!ok) error = readError.empty() ? "Could not write " + entry + " to the zip-file" + Because(writeErrno) : readError;
     return ok;
 }
 
@@ -265,9 +283,10 @@ BackupResult WriteBackup(const std::vector<std::string>& files, const std::strin
         if (ok) result.report.push_back("-" + entries[k]);
     }
     if (ok) ok = AddEntry(zip, kZipListFile, listPath, result.error);
+    errno = 0;
     if (zipClose(zip, nullptr) != ZIP_OK && ok) {
         ok = false;
-        result.error = "Could not complete " + target;
+        result.error = "Could not complete " + target + Because(errno);
     }
     std::error_code ec;
     if (ok) {

@@ -123,8 +123,9 @@ BitmapEditorWindow::BitmapEditorWindow(Problem& P, Materials& M, QWidget* parent
     remap_->onClean = [this] { CleanIt(true); };
     remap_->onRemap = [this] { RemapThis(); };
     remap_->onOutline = [this] { OutlineToMaterial(true); };
+    // The list comes up beside the Tools window, whose title and buttons stay in reach.
     remap_->onPickList = [this] {
-        if (showPickList) showPickList();
+        if (showPickList) showPickList(remap_);
     };
 
     LabelName = new QLabel(this);
@@ -317,7 +318,7 @@ void BitmapEditorWindow::buildToolbars() {
     barAction(QStringLiteral("White"), "BtnWhite", [this] { setDrawColors(kWhiteRgb, kWhiteRgb); });
     barAction(QStringLiteral("1:1"), "BtnActualSize", [this] { editor_->SetScale(100); });
     barAction(QStringLiteral("Pick list"), "BtnPickList", [this] {
-        if (showPickList) showPickList();
+        if (showPickList) showPickList(nullptr);
     });
     barAction(QStringLiteral("Material list"), "BtnBitmapList", [this] {
         BringToFront(listWindow_);

@@ -131,8 +131,9 @@ public:
     std::function<void()> preprocessorUpdate;
     std::function<int()> bitmapRectangleCount;
     std::function<void()> addBitmapRectangle;
-    // Shows the material pick list, and selects a material in it (set by the program's wiring).
-    std::function<void()> showPickList;
+    // Shows the material pick list, clear of `keepClear` when one is given (the window it
+    // was asked from), and selects a material in it (set by the program's wiring).
+    std::function<void(QWidget* keepClear)> showPickList;
     std::function<void(int index)> selectPickListRow;
 
 signals:

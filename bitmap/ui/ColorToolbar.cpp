@@ -1,6 +1,7 @@
 #include "bitmap/ui/ColorToolbar.h"
 
 #include <QColorDialog>
+#include <QContextMenuEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -99,6 +100,16 @@ void ColorToolbar::mousePressEvent(QMouseEvent* event) {
         emit backColorChanged(c);
     }
     repaint();
+}
+
+void ColorToolbar::contextMenuEvent(QContextMenuEvent* event) {
+    // A right press on a cell chooses the background colour; the window around the bar (its
+    // tool bars' menu) must not take the same press for a menu of its own.
+    const QPoint pos = event->pos();
+    if (geometry().CellAtPress(pos.x(), pos.y()) >= 0)
+        event->accept();
+    else
+        QWidget::contextMenuEvent(event);
 }
 
 void ColorToolbar::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -18,7 +18,7 @@ namespace {
 QString Reason(const QSaveFile& file, int err) {
     if (err != 0) return QString::fromLocal8Bit(std::strerror(err));
     if (file.error() != QFileDevice::NoError && !file.errorString().isEmpty()) return file.errorString();
-    return QStringLiteral("the disk took only part of the file");
+    return QStringLiteral("only part of the file could be written");
 }
 
 }  // namespace
@@ -29,7 +29,12 @@ bool CheckedSaveFile::open(OpenMode mode) {
         why_ = QString::fromStdString(why);
         return false;
     }
-    return QSaveFile::open(mode);
+    if (QSaveFile::open(mode)) return true;
+    // A folder that is not there: Qt's "No such file or directory" would seem to speak of
+    // the file.
+    const std::string folder = FolderFault(QFile::encodeName(fileName()).toStdString());
+    if (!folder.empty()) why_ = QString::fromStdString(folder);
+    return false;
 }
 
 qint64 CheckedSaveFile::writeData(const char* data, qint64 len) {

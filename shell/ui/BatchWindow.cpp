@@ -54,6 +54,16 @@ BatchWindow::BatchWindow(QWidget* parent)
     resize(460, 300);
 }
 
+void BatchWindow::showEvent(QShowEvent* event) {
+    // Without window buttons. Window managers that draw every button on a normal window,
+    // whatever it asks (openbox), draw a tool bar's title with its close button only; closing
+    // the window ends batch mode as its button does when answered Yes. Given each time the
+    // window is shown: the window's stacking sets its type anew before it is mapped.
+    setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, false);
+    setAttribute(Qt::WA_X11NetWmWindowTypeToolBar, true);
+    QDialog::showEvent(event);
+}
+
 void BatchWindow::setSolveWindow(SolveWindow* solveWindow) {
     if (solve_) disconnect(solve_, nullptr, this, nullptr);
     solve_ = solveWindow;

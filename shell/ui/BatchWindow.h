@@ -56,6 +56,9 @@ public slots:
     // Every way of closing (the button's Yes, Escape, close()) ends here.
     void done(int result) override;
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
     // The caption of a job that runs (or ran to its end): the note and the button's text.
     void showRunning();

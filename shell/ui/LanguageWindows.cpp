@@ -34,6 +34,7 @@
 #include "shell/Folders.h"
 #include "shell/LanguageFile.h"
 #include "shell/ui/MainWindow.h"
+#include "shell/ui/WindowStacking.h"
 
 namespace nodra {
 
@@ -484,11 +485,20 @@ EditBindForm::EditBindForm(LangForm& settings, Problem& P, QWidget* parent)
 
 bool EditBindForm::MyShow() {
     file_ = settings_.LangFileName;
-    if (parentWidget()) {
-        // Centred across the main window and almost as tall as it.
-        const QWidget* main = parentWidget();
-        resize(width(), std::max(200, main->height() - 15));
-        move(main->x() + (main->width() - width()) / 2, main->y());
+    if (auto* main = qobject_cast<QMainWindow*>(parentWidget())) {
+        // Centred across the main window and almost as tall as its client area (below its
+        // menus), from just above that area: the whole frame lies within the main window's.
+        const QRect mainFrame = main->frameGeometry();
+        const int client = main->height() - (main->menuBar()->isVisible() ? main->menuBar()->height() : 0);
+        QMargins frame = WindowStacking::drawnFrame(this);
+        if (frame.isNull()) frame = WindowStacking::drawnFrame(main);
+        const int frameHeight = std::max(200, client - 15);
+        resize(width(), frameHeight - frame.top() - frame.bottom());
+        const int frameWidth = width() + frame.left() + frame.right();
+        move(mainFrame.x() + (mainFrame.width() - frameWidth) / 2, mainFrame.y() + mainFrame.height() - client - 6);
+        // Shown already, it gets no show event to be fitted on its screen by.
+        if (isVisible())
+            if (auto* stacking = main->findChild<WindowStacking*>()) stacking->fitOnScreen(this);
     }
     std::string caption = "Edit left hand side: " + UpperName(file_);
     const std::string dir = TheFolders().LangDir.empty() ? CurrentFolder() : TheFolders().LangDir;

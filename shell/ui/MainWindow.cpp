@@ -21,6 +21,8 @@
 #include <QTime>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWindow>
+#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
@@ -56,6 +58,30 @@ namespace fs = std::filesystem;
 namespace nodra {
 
 namespace {
+
+// Minimises a window, also one just shown: a request to minimise a window that the window
+// manager is still taking on is lost, so such a window is minimised once it stands framed
+// on the screen (waited for a few seconds at most).
+void MinimizeWindow(QWidget* w) {
+    const auto framed = [](const QWidget* widget) {
+        const QWindow* handle = widget->windowHandle();
+        return handle && handle->isExposed() && !WindowStacking::drawnFrame(widget).isNull();
+    };
+    if (framed(w) || QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        w->showMinimized();
+        return;
+    }
+    auto* wait = new QTimer(w);
+    wait->setInterval(50);
+    auto tries = std::make_shared<int>(0);
+    QObject::connect(wait, &QTimer::timeout, w, [w, wait, tries, framed] {
+        if (w->isVisible() && !framed(w) && ++*tries < 100) return;
+        wait->stop();
+        wait->deleteLater();
+        if (w->isVisible() && !w->isMinimized()) w->showMinimized();
+    });
+    wait->start();
+}
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 const std::string& T(int index) { return LangMenuText(index); }
@@ -667,6 +693,8 @@ RunEnd MainWindow::runSolveWindow(Problem& P, RunClock& clock) {
     P.Solving = false;
     solvefm->show();
     solvefm->raise();
+    // "min": the run minimises the application, its own window with it.
+    if (P.BatchMode && batchMinimize_) minimizeApplication();
     RunEnd end = RunEnd::Running;
     QEventLoop loop;
     const QMetaObject::Connection finished = connect(solvefm, &SolveWindow::runFinished, &loop, [&](RunEnd e) {
@@ -724,7 +752,51 @@ void MainWindow::showPreprocWarning(bool show, const std::vector<std::string>& l
     if (show) WarningForm->showLines(lines);
 }
 
+void MainWindow::minimizeApplication() {
+    // The window manager minimises each window on its own: the main window alone would leave
+    // the batch, message and run windows standing on the screen.
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (!w->isVisible() || w->isMinimized()) continue;
+        const Qt::WindowType type = w->windowType();
+        if (type == Qt::Popup || type == Qt::ToolTip || type == Qt::SplashScreen || type == Qt::Desktop) continue;
+        if (w->testAttribute(Qt::WA_X11NetWmWindowTypeToolBar)) {
+            // The batch window, which has no button to minimise it, goes and comes with the rest.
+            hiddenWithApplication_.emplace_back(w);
+            w->hide();
+            continue;
+        }
+        if (w != this) minimizedWithApplication_.emplace_back(w);
+        MinimizeWindow(w);
+    }
+}
+
+void MainWindow::restoreApplicationWindows() {
+    // Taken first: a restored window's own events must not find the list being walked.
+    const std::vector<QPointer<QWidget>> windows = std::move(minimizedWithApplication_);
+    const std::vector<QPointer<QWidget>> hidden = std::move(hiddenWithApplication_);
+    minimizedWithApplication_.clear();
+    hiddenWithApplication_.clear();
+    for (const QPointer<QWidget>& w : windows)
+        if (w && w->isMinimized()) w->showNormal();
+    // A batch window closed meanwhile (its job cancelled) stays closed.
+    for (const QPointer<QWidget>& w : hidden)
+        if (w && (w != BatchForm || P_.BatchMode)) w->show();
+}
+
+void MainWindow::changeEvent(QEvent* event) {
+    QMainWindow::changeEvent(event);
+    // The main window restored from the task bar brings the application's other windows with
+    // it; the keyboard stays with the main window, which the person brought back.
+    if (event->type() == QEvent::WindowStateChange && !isMinimized() &&
+        !(minimizedWithApplication_.empty() && hiddenWithApplication_.empty()))
+        QTimer::singleShot(0, this, [this] {
+            restoreApplicationWindows();
+            activateWindow();
+        });
+}
+
 void MainWindow::bringApplicationToFront() {
+    restoreApplicationWindows();
     if (isMinimized()) showNormal();
     if (!isActiveWindow()) {
         raise();
@@ -771,7 +843,9 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
         BatchForm->setSolveWindow(solvefm);
         // However the batch window closes, the job's end no longer closes the program.
         connect(BatchForm, &BatchWindow::batchModeEnded, solvefm, &SolveWindow::cancelBatchCountdown);
-        connect(solvefm, &SolveWindow::batchJobCancelled, BatchForm, &QDialog::close);
+        // Ended also while the application's minimising hides the window (a hidden dialog's
+        // close() would not end it).
+        connect(solvefm, &SolveWindow::batchJobCancelled, BatchForm, &QDialog::reject);
         connect(solvefm, &SolveWindow::shutdownDue, this, [this] {
             if (P_.BatchMode) close();
         });
@@ -783,7 +857,8 @@ void MainWindow::runBatchJob(const BatchSettings& s) {
     BatchForm->setCountdownText(QString());
     BatchForm->show();
     BatchForm->raise();
-    if (s.BatchMinimize) showMinimized();
+    // The run minimises the application once its window is up.
+    batchMinimize_ = s.BatchMinimize;
 
     const BatchJobResult result = RunBatchJob(P_, clock_, s, hooks);
     batchStatus_ = result.status;
@@ -825,7 +900,11 @@ void MainWindow::batchRunEnded(Problem& P) {
     // An input error ends the job whatever else holds; otherwise only a run of a job still
     // shown in the batch window, which the user did not stop, ends it.
     const bool error = P.InputError;
-    if (!error && (driver_->CENActive || !BatchForm->isVisible() || P.StopRequested)) return;
+    // The batch window counts as shown while the application's minimising has hidden it.
+    const bool shown = BatchForm->isVisible() ||
+                       std::any_of(hiddenWithApplication_.begin(), hiddenWithApplication_.end(),
+                                   [this](const QPointer<QWidget>& w) { return w == BatchForm; });
+    if (!error && (driver_->CENActive || !shown || P.StopRequested)) return;
     endBatchJob();
 }
 

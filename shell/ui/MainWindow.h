@@ -6,6 +6,7 @@
 // them.
 
 #include <QMainWindow>
+#include <QPointer>
 #include <QTimer>
 #include <functional>
 #include <memory>
@@ -135,6 +136,7 @@ signals:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     // DriverFrontEnd.
@@ -255,6 +257,14 @@ private:
     bool batchShowFlows_ = true;
     bool batchEnding_ = false;
     bool batchKeepsTij_ = false;  // closing leaves NAME.Tij alone
+    bool batchMinimize_ = false;  // "min": the run minimises the application
+    // The windows the application's minimising took off the screen, which come back with it:
+    // minimised, or hidden where the window manager minimises none (a tool bar).
+    std::vector<QPointer<QWidget>> minimizedWithApplication_, hiddenWithApplication_;
+    // Minimises every window of the program on the screen, as one application.
+    void minimizeApplication();
+    // Brings back the windows minimizeApplication took off the screen.
+    void restoreApplicationWindows();
     int batchStatus_ = 0;
     // Refreshes the result windows while a run goes on.
     std::unique_ptr<RunObserver> resultRefresh_;

@@ -111,7 +111,8 @@ QRect WindowStacking::roomOn(const QWidget* w, const QScreen* screen) const {
 }
 
 void WindowStacking::fitOnScreen(QWidget* w) {
-    if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen()) return;
+    // A minimised window is off the screen: a move or a new size would bring it back.
+    if (!w || !w->isWindow() || !Managed(w) || w->isMaximized() || w->isFullScreen() || w->isMinimized()) return;
     const QMargins real = FrameOf(w);
     const bool framed = w->isVisible() && Framed(real);
     const QMargins m = framed ? real : frame_;
@@ -126,6 +127,34 @@ void WindowStacking::fitOnScreen(QWidget* w) {
         w->move(fitted.topLeft());  // the frame's corner
     else
         w->setGeometry(fitted.marginsRemoved(m));  // the client area, inside the assumed frame
+}
+
+bool WindowStacking::placeClearOf(QWidget* w, const QWidget* other) {
+    if (!w || !other || !w->isVisible() || !other->isVisible()) return false;
+    const auto frameOf = [this](const QWidget* widget) {
+        const QMargins real = FrameOf(widget);
+        return widget->geometry().marginsAdded(Framed(real) ? real : frame_);
+    };
+    const QRect frame = frameOf(w), clear = frameOf(other);
+    if (!frame.intersects(clear)) return true;
+    const QScreen* screen = ScreenOf(w, frame);
+    if (!screen) return false;
+    const QRect room = roomOn(w, screen);
+    const QSize size = frame.size();
+    // Beside the other window at the same height first, then below or above it in line.
+    const QRect places[] = {
+        QRect(QPoint(clear.left() - size.width(), frame.top()), size),
+        QRect(QPoint(clear.right() + 1, frame.top()), size),
+        QRect(QPoint(frame.left(), clear.bottom() + 1), size),
+        QRect(QPoint(frame.left(), clear.top() - size.height()), size),
+    };
+    for (const QRect& place : places) {
+        const QRect fitted = FitFrame(place, room);
+        if (fitted.size() != size || fitted.intersects(clear)) continue;
+        w->move(fitted.topLeft());  // the frame's corner
+        return true;
+    }
+    return false;
 }
 
 void WindowStacking::bringToFront(QWidget* w) { BringToFront(w); }

@@ -53,6 +53,11 @@ public:
     // (events are processed meanwhile).
     void learnFrame(const QWidget* w, int waitMs = 0);
 
+    // Moves a shown window (frame and all) off another one it overlaps: beside it, left or
+    // right, or else below or above it, wherever the screen has room for it whole. False
+    // when there is no such place (the window stays where it is).
+    bool placeClearOf(QWidget* w, const QWidget* other);
+
     // A window opened by a command: shown, restored when minimised, raised and activated.
     static void bringToFront(QWidget* w);
     // A menu item that toggles its window: hidden when it is shown (and not minimised),

@@ -107,11 +107,16 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     // The pick list, shared with the pre-processor, is the editor's tool window while the
     // editor shows it: a person picks a material, draws, picks the next one, without the
     // list falling behind the editor at each stroke.
-    bitmap->showPickList = [&main, bitmap] {
+    bitmap->showPickList = [&main, bitmap](QWidget* keepClear) {
         auto* pick = main.findChild<MaterialPickListWindow*>();
         if (!pick || !bitmap) return;
         WindowStacking::keepOver(pick, bitmap);
         ShowOnTop(pick);
+        if (!keepClear) return;
+        // Over the window it was asked from, the list would hide that window's title bar and
+        // buttons: it moves beside it, or, with no room for that, the window stays in front.
+        auto* stacking = main.findChild<WindowStacking*>();
+        if (!stacking || !stacking->placeClearOf(pick, keepClear)) keepClear->raise();
     };
     bitmap->selectPickListRow = [&main](int index) {
         if (auto* pick = main.findChild<MaterialPickListWindow*>()) pick->selectItem(index);

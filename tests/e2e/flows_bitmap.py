@@ -1,11 +1,13 @@
 """Flow 11: the bitmap editor's material list and Tools window stay over the editor when the
 editor comes forward (a click on it, Save As, Open); the Tools button brings its window in
-front of the material list; Update with an empty list shows the list window."""
+front of the material list; the Tools window's "..." brings the material pick list clear of
+the Tools window; Update with an empty list shows the list window."""
 
 import os
+import time
 
 from desktop import FlowFailure, wait_until
-from flows import MAIN_TITLE, flow, start_with
+from flows import MAIN_TITLE, PICK_LIST, flow, start_with
 
 BITMAP = "Bitmap editor"
 BITMAP_LIST = "Bitmap material list"
@@ -63,6 +65,23 @@ def bitmap_tool_windows(d):
     d.click_control("push button", TOOLS, window=BITMAP)
     d.wait_window("the Tools window", title=TOOLS)
     both_over_editor(d, "when shown")
+
+    # "..." of the Tools window brings the material pick list clear of the Tools window: its
+    # title bar and buttons stay in sight and in reach.
+    d.click_control("push button", "...", window=TOOLS)
+    d.wait_window("the material pick list", starts=PICK_LIST)
+    time.sleep(0.7)  # the place it takes once the window manager has framed it
+    covering = [w for w in d.covering(d.window(title=TOOLS)) if w.title.strip().startswith(PICK_LIST)]
+    if covering:
+        d.screenshot("pick-list-over-tools")
+        raise FlowFailure(f"the pick list {covering[0]!r} lies over the Tools window {d.window(title=TOOLS)!r}")
+    d.screenshot("pick-list-beside-tools")
+    d.activate(d.window(title=TOOLS))
+    d.control("push button", "Fix broken lines", window=TOOLS)
+    pick = d.window(starts=PICK_LIST)
+    d.activate(pick)
+    d.click(pick.x + pick.width - 10, pick.y - max(pick.frame[2] // 2, 1))  # its close button
+    d.wait_no_window(starts=PICK_LIST, timeout=5)
 
     # A click on the editor brings it forward: its two windows come with it, over it.
     d.activate(d.window(starts=BITMAP))

@@ -1,4 +1,4 @@
-"""Flow 20: what a person types into the input windows reaches the data file and comes back:
+"""Flow 21: what a person types into the input windows reaches the data file and comes back:
 a step table typed into function 1 and a project note with a comma before a digit, in a data
 file named with a comma and an umlaut."""
 

@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <iostream>
+#include <optional>
+#include <sstream>
+
 #include <deque>
 #include <filesystem>
 #include <functional>
@@ -18,6 +22,7 @@
 #include "input/PauseFile.h"
 #include "preproc/Conversion.h"
 #include "shell/FileCommands.h"
+#include "fixtures/FileSizeLimit.h"
 #include "tests/shell/ShellTestSupport.h"
 
 using namespace nodra;
@@ -264,6 +269,61 @@ TEST_F(Files, CloseRefusedDuringRun) {
     EXPECT_TRUE(h.questions.empty());
 }
 
+// The close of the program during the run of a batch job is a person's at the screen: it is
+// refused with the same box as during any run (not only a line in the log, where nobody looks
+// while the window does not close), and whoever started the job reads it on standard error.
+TEST_F(Files, CloseRefusedDuringABatchRunIsSaidToThePersonAndOnStandardError) {
+    P->Solving = true;
+    P->BatchMode = true;
+    std::ostringstream err;
+    std::streambuf* const old = std::cerr.rdbuf(err.rdbuf());
+    const bool allowed = files.FormCloseQuery();
+    std::cerr.rdbuf(old);
+    EXPECT_FALSE(allowed);
+    EXPECT_EQ(h.infos, std::vector<std::string>{T(696)});
+    EXPECT_EQ(err.str(), T(696) + "\n");
+    EXPECT_EQ(h.batch, std::vector<std::string>{T(696)});
+    EXPECT_EQ(fe.raised, 1);
+    EXPECT_TRUE(h.questions.empty());
+}
+
+// The bitmap editor's question comes first; Cancel there ends the close: no question about
+// the data or the temperature field follows. Otherwise the others follow as they would.
+TEST_F(Files, CancelAtThePictureQuestionAsksNothingMore) {
+    open(dir / "a.DAT");
+    Touch(dir / "A.Tij");
+    std::vector<std::string> written;
+    files.writeTemperatureField = [&](Problem&, const std::string& path) {
+        written.push_back(path);
+        return true;
+    };
+    P->IterCount = 40;
+    FieldRunEnded(*P, FieldEnd::Stopped);
+    struct Case {
+        bool pictureLetsGo;
+        std::size_t questions;  // asked after the picture's
+        bool allowed;
+    };
+    const Case cases[] = {{false, 0, false}, {true, 2, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pictureLetsGo ? "picture saved or not" : "Cancel at the picture");
+        int pictureQuestions = 0;
+        fe.drawingHooks.pictureCloseQuery = [&] {
+            ++pictureQuestions;
+            return c.pictureLetsGo;
+        };
+        P->DataSaved = false;
+        h.questions.clear();
+        h.answers = {Answer::No, Answer::No};
+        fe.stepQueries = 0;
+        EXPECT_EQ(files.FormCloseQuery(), c.allowed);
+        EXPECT_EQ(pictureQuestions, 1);
+        EXPECT_EQ(h.questions.size(), c.questions);
+        if (!c.pictureLetsGo) EXPECT_EQ(fe.stepQueries, 0);
+    }
+    EXPECT_TRUE(written.empty());
+}
+
 TEST_F(Files, TemperatureFieldQuestionFollowsEvenACancelledSave) {
     open(dir / "a.DAT");
     Touch(dir / "A.TIJ");  // found whatever the letter case of its name
@@ -481,7 +541,7 @@ TEST_F(Files, SaveOfUntitledAsksForAName) {
     files.SaveAsClick(FileKind::Dat);
     EXPECT_FALSE(files.SaveSucceeded);
     ASSERT_FALSE(h.infos.empty());
-    EXPECT_EQ(h.infos.back().rfind("Error - Disk write error. - File X.DAT: ", 0), 0u) << h.infos.back();
+    EXPECT_EQ(h.infos.back().rfind("Error - Not saved. - File X.DAT: ", 0), 0u) << h.infos.back();
     EXPECT_EQ(P->CurrentFileName, dir / "first.DAT");
 
     // Save As onto a named pipe: refused with what the name is, no disk blamed, and the
@@ -528,6 +588,48 @@ TEST_F(Files, SaveAsIntoAnotherFolderKeepsTheStepFile) {
 
 // A save refused for what the problem holds is no fault of the disk: the box says so under a
 // heading of its own, and counts the corners as the boundary table counts them.
+// A save the file system refuses says what happened in the system's words, and blames no
+// disk for what is no fault of one; the file on disk stays as it was.
+TEST_F(Files, FailedSavesSayWhatHappened) {
+    open(dir / "a.DAT");
+    const std::string before = ReadBytes(dir / "a.DAT");
+    Touch(dir / "plain");
+    struct Case {
+        const char* name;
+        std::string target;
+        rlim_t limit;  // a file-size limit for the save (0: none)
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"a folder that does not exist", dir / "nowhere/deeper/x.DAT", 0,
+         "its folder " + (dir / "nowhere/deeper") + " does not exist"},
+        {"a folder that is a file", dir / "plain/x.DAT", 0, (dir / "plain") + " is not a folder"},
+        {"a file-size limit", dir / "a.DAT", 100, "File too large"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        fe.saveName = c.target;
+        h.infos.clear();
+        files.SaveSucceeded = true;
+        {
+            std::optional<nodra::testing::FileSizeLimit> limit;
+            if (c.limit) limit.emplace(c.limit);
+            files.SaveAsClick(FileKind::Dat);
+        }
+        EXPECT_FALSE(files.SaveSucceeded);
+        ASSERT_EQ(h.infos.size(), 1u);
+        EXPECT_EQ(h.infos[0].rfind("Error - Not saved. - File X.DAT: ", 0) == 0 ||
+                      h.infos[0].rfind("Error - Not saved. - File A.DAT: ", 0) == 0,
+                  true)
+            << h.infos[0];
+        EXPECT_NE(h.infos[0].find(c.reason), std::string::npos) << h.infos[0];
+        EXPECT_EQ(h.infos[0].find("isk"), std::string::npos) << h.infos[0];
+        EXPECT_EQ(h.infos[0].find("No such file or directory"), std::string::npos) << h.infos[0];
+    }
+    EXPECT_EQ(ReadBytes(dir / "a.DAT"), before);
+    EXPECT_FALSE(fs::exists(dir / "nowhere"));
+}
+
 TEST_F(Files, RefusalsOfTheProblemAreNotDiskErrors) {
     const struct {
         const char* name;

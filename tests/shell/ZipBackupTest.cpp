@@ -4,7 +4,9 @@
 #include <minizip/unzip.h>
 
 #include <QDateTime>
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -308,6 +310,8 @@ TEST_F(ZipBackupTest, ArchiveOntoAFullDiskKeepsTheOlderOne) {
     const std::uintmax_t size = nodra::testing::ExpectSavesOntoAFullDiskKeepTheOlderFile(dir / "B.zip", [&] {
         r = WriteBackup(files, "B.zip", dir.str());
         EXPECT_EQ(r.error.empty(), r.ok) << r.error;
+        // The failure says what happened: the file-size limit the archive ran into.
+        if (!r.ok) EXPECT_NE(r.error.find(std::strerror(EFBIG)), std::string::npos) << r.error;
         return r.ok;
     });
     EXPECT_GT(size, 60000u);

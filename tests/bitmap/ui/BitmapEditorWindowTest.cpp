@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QClipboard>
+#include <QContextMenuEvent>
 #include <QImageReader>
 #include <QLabel>
 #include <QMouseEvent>
@@ -38,6 +39,7 @@
 #include "bitmap/ImageOps.h"
 #include "bitmap/ui/BitmapEditorWindow.h"
 #include "bitmap/ui/BitmapMaterialListWindow.h"
+#include "bitmap/ui/ColorToolbar.h"
 #include "bitmap/ui/ImageEditor.h"
 #include "bitmap/ui/ImageSizeForm.h"
 #include "bitmap/ui/RemapWindow.h"
@@ -262,6 +264,33 @@ TEST(BitmapEditorWindow, StatusTextNamesTheMaterialUnderTheMouse) {
     QTest::mouseMove(view, {100, 100});
     EXPECT_TRUE(r.w->statusText().isEmpty());
     QTest::mouseRelease(view, Qt::LeftButton, Qt::NoModifier, {100, 100});
+}
+
+// A right press on a cell of the colour bar sets the background colour, and only that: no
+// menu of the tool bars comes up with it (whose next click would hide a tool bar).
+TEST(BitmapEditorWindow, RightPressOnTheColourBarOnlySetsTheBackgroundColour) {
+    WindowRig r;
+    auto* bar = r.w->findChild<ColorToolbar*>(QStringLiteral("cntColors"));
+    ASSERT_NE(bar, nullptr);
+    r.editor().SetBackColor(RgbFromColorValue(kRed));
+    QString menuShown;
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [&] {
+        if (QWidget* popup = QApplication::activePopupWidget()) {
+            menuShown = popup->metaObject()->className();
+            popup->close();
+        }
+    });
+    closer.start(20);
+    // The right press on the lower cell (white), and the context-menu request the window
+    // system makes of it.
+    const QPoint cell(4, 14);
+    QTest::mouseClick(bar, Qt::RightButton, Qt::NoModifier, cell);
+    QContextMenuEvent request(QContextMenuEvent::Mouse, cell, bar->mapToGlobal(cell));
+    QApplication::sendEvent(bar, &request);
+    QTest::qWait(100);
+    EXPECT_EQ(r.editor().BackColor(), 0xFFFFFFFFu);
+    EXPECT_TRUE(menuShown.isEmpty()) << menuShown.toStdString();
 }
 
 TEST(BitmapEditorWindow, ToolsWindowCleansAndUndoRestores) {

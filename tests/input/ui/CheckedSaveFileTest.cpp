@@ -109,6 +109,8 @@ TEST(CheckedSaveFile, CancelledOrUnopenedFileKeepsTheOlderOne) {
     EXPECT_EQ(ReadBytes(path), "older");
     CheckedSaveFile unopened(QString::fromStdString(dir / "missing-folder/chart.png"));
     EXPECT_FALSE(unopened.open(QIODevice::WriteOnly));
+    // Said of the folder: the system's "No such file or directory" would seem to be the file's.
+    EXPECT_EQ(unopened.whyNot().toStdString(), "its folder " + (dir / "missing-folder") + " does not exist");
     EXPECT_FALSE(unopened.commitWhole());
     EXPECT_FALSE(unopened.whyNot().isEmpty());
     EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);

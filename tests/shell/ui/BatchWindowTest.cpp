@@ -505,6 +505,74 @@ TEST_F(BatchJobWindowTest, CancellingAnsweredNoDuringTheRunCountsNothingDown) {
     EXPECT_TRUE(window->isVisible());
 }
 
+// The wall, iterated far longer than a test looks at it: a run that goes on until stopped.
+void WriteLongWall(const fs::path& folder) {
+    std::string wall = ReadBytes(folder / "wall.DAT");
+    for (const auto& [from, to] :
+         {std::pair<std::string, std::string>{"&0 Stop criterion", "&2 Stop criterion"},
+          std::pair<std::string, std::string>{"&100000 Maximum number of iterations", "&100000000 Maximum number of iterations"}}) {
+        const std::size_t at = wall.find(from);
+        ASSERT_NE(at, std::string::npos) << from;
+        wall.replace(at, from.size(), to);
+    }
+    std::ofstream(folder / "long.DAT", std::ios::binary) << wall;
+}
+
+// Closing the program while the job's run goes on is refused as during any run: a box for
+// the person who closed it (a batch job's other boxes only go to its log), the same words on
+// standard error, and the run window to the front; the job goes on.
+TEST_F(BatchJobWindowTest, ClosingDuringTheRunOfAJobIsRefusedWithABox) {
+    WriteLongWall(files.path());
+    CapturedStandardError err;
+    bool refused = false, stillSolving = false;
+    QTimer::singleShot(500, window.get(), [&] {
+        h.infos.clear();
+        refused = !window->close();
+        stillSolving = P->Solving && P->BatchMode;
+        // Ends the run: the Stop button, and Yes to stopping the batch job.
+        h.answers.push_back(Answer::Yes);
+        QTest::mouseClick(window->solveWindow()->findChild<QPushButton*>(QStringLiteral("Btnsolve")), Qt::LeftButton);
+    });
+    window->runBatchJob(parse({"long.DAT", "s"}));
+    EXPECT_TRUE(refused);
+    EXPECT_TRUE(stillSolving);
+    ASSERT_FALSE(h.infos.empty());
+    EXPECT_EQ(h.infos.front(), "Stop calculation before quitting");
+    EXPECT_NE(err.text().find("Stop calculation before quitting\n"), std::string::npos) << err.text();
+    EXPECT_NE(log().find("Stop calculation before quitting"), std::string::npos) << log();
+    EXPECT_TRUE(window->isVisible());
+}
+
+// "Cancel batch job" answered Yes during the run puts the person in charge: a stop of the run
+// is then an ordinary stop, not a failed job, and the program ends with status 0.
+TEST_F(BatchJobWindowTest, AStopAfterTheJobWasCancelledIsAnOrdinaryStop) {
+    WriteLongWall(files.path());
+    CapturedStandardError err;
+    bool batchModeAfterCancel = true;
+    QTimer::singleShot(500, window.get(), [&] {
+        h.answers.push_back(Answer::Yes);
+        batch()->Button1Click();
+        batchModeAfterCancel = P->BatchMode;
+        h.questions.clear();
+        QTest::mouseClick(window->solveWindow()->findChild<QPushButton*>(QStringLiteral("Btnsolve")), Qt::LeftButton);
+    });
+    h.infos.clear();
+    window->runBatchJob(parse({"long.DAT", "s"}));
+    EXPECT_FALSE(batchModeAfterCancel);
+    // The stop asked nothing about a batch job that no longer runs.
+    EXPECT_TRUE(h.questions.empty());
+    EXPECT_EQ(window->solveWindow()->controller()->end(), RunEnd::Stopped);
+    for (const std::string& box : h.infos) EXPECT_EQ(box.find("Batch job failed"), std::string::npos) << box;
+    EXPECT_EQ(err.text().find("Batch job failed"), std::string::npos) << err.text();
+    EXPECT_EQ(log().find("Batch job failed"), std::string::npos) << log();
+    EXPECT_NE(log().find("Batch job cancelled"), std::string::npos) << log();
+    EXPECT_EQ(window->batchExitStatus(), kBatchOk);
+    EXPECT_FALSE(batch()->isVisible());
+    EXPECT_TRUE(window->isVisible());
+    QTest::qWait(300);
+    EXPECT_TRUE(window->isVisible());
+}
+
 TEST_F(BatchJobWindowTest, CancellingAnsweredYesLeavesTheProgramOpen) {
     window->runBatchJob(parse({"wall.DAT", "s"}));
     ASSERT_NE(batch(), nullptr);

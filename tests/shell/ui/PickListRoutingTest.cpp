@@ -413,7 +413,7 @@ TEST_F(PickListRouting, TogglesBringBackAMinimisedPickListAndMeshWindow) {
         a->trigger();
     };
     bitmap->show();
-    bitmap->showPickList();
+    bitmap->showPickList(nullptr);
     EXPECT_EQ(pickList->windowHandle()->transientParent(), bitmap->windowHandle());
     struct Case {
         QWidget* w;
