@@ -192,7 +192,21 @@ void FileCommands::SaveClick(FileKind kind) {
         SaveAsClick(kind);
         return;
     }
-    if (!writeFile(kind, P_.CurrentFileName)) SaveSucceeded = false;
+    // The problem is saved in the other kind beside its file (a pause file's problem as
+    // NAME.DAT, a data file's as NAME.PSE): a file of that name that is there already is not
+    // the one opened here, and is replaced only when the person says so.
+    const std::string& current = P_.CurrentFileName;
+    const std::string target = kind == FileKind::Dat ? DatFileNameFor(current) : PseFileNameFor(current);
+    std::error_code ec;
+    if (target != current && fs::exists(fs::symlink_status(target, ec))) {
+        const std::string text = UpperFileName(target) + " already exists, and it is not the file opened here (" +
+                                 UpperFileName(current) + ").\nDo you want to replace it?";
+        if (Ask(P_, text, Buttons::YesNo, Answer::No) != Answer::Yes) {
+            SaveSucceeded = false;
+            return;
+        }
+    }
+    if (!writeFile(kind, current)) SaveSucceeded = false;
 }
 
 void FileCommands::SaveAsClick(FileKind kind) {

@@ -774,3 +774,51 @@ TEST_F(Files, ClosingAsksTheStepTablesBeforeTheData) {
         EXPECT_EQ(h.questions.size(), letGo ? 1u : 0u);
     }
 }
+
+// Save in the other kind than the file opened (Save *.DAT with a pause file open, Save *.PSE
+// with a data file open) writes beside it under the other extension: a file of the person's
+// there already is replaced only after a question; No leaves every byte of it and the
+// problem on its own file. Save in the file's own kind asks nothing.
+TEST_F(Files, SaveInTheOtherKindAsksBeforeReplacingAFileNotOpened) {
+    struct Case {
+        const char* opened;
+        FileKind openedKind;
+        FileKind saved;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"wall.PSE", FileKind::Pse, FileKind::Dat, "wall.DAT"},
+        {"wall.DAT", FileKind::Dat, FileKind::Pse, "wall.PSE"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.opened);
+        open(dir / "a.DAT");
+        fe.saveName = dir / c.opened;
+        files.SaveAsClick(c.openedKind);
+        ASSERT_EQ(P->CurrentFileName, dir / c.opened);
+        const std::string persons = "a file of the person's, not the one opened\r\n";
+        Touch(dir / c.other, persons);
+
+        h.questions.clear();
+        h.answers = {Answer::No};
+        files.SaveSucceeded = true;
+        files.SaveClick(c.saved);
+        ASSERT_EQ(h.questions.size(), 1u);
+        EXPECT_EQ(h.questions[0], UpperFileName(dir / c.other) + " already exists, and it is not the file opened here (" +
+                                      UpperFileName(dir / c.opened) + ").\nDo you want to replace it?");
+        EXPECT_EQ(ReadBytes(dir / c.other), persons);
+        EXPECT_FALSE(files.SaveSucceeded);
+        EXPECT_EQ(P->CurrentFileName, dir / c.opened);
+
+        // Its own kind: the file opened is saved without a question.
+        files.SaveClick(c.openedKind);
+        EXPECT_EQ(h.questions.size(), 1u);
+
+        h.answers = {Answer::Yes};
+        files.SaveClick(c.saved);
+        EXPECT_EQ(h.questions.size(), 2u);
+        EXPECT_NE(ReadBytes(dir / c.other), persons);
+        EXPECT_EQ(P->CurrentFileName, dir / c.other);
+        fs::remove(dir / c.other);
+    }
+}
