@@ -319,7 +319,9 @@ TEST_F(Files, CancelAtThePictureQuestionAsksNothingMore) {
         EXPECT_EQ(files.FormCloseQuery(), c.allowed);
         EXPECT_EQ(pictureQuestions, 1);
         EXPECT_EQ(h.questions.size(), c.questions);
-        if (!c.pictureLetsGo) EXPECT_EQ(fe.stepQueries, 0);
+        if (!c.pictureLetsGo) {
+            EXPECT_EQ(fe.stepQueries, 0);
+        }
     }
     EXPECT_TRUE(written.empty());
 }

@@ -311,7 +311,9 @@ TEST_F(ZipBackupTest, ArchiveOntoAFullDiskKeepsTheOlderOne) {
         r = WriteBackup(files, "B.zip", dir.str());
         EXPECT_EQ(r.error.empty(), r.ok) << r.error;
         // The failure says what happened: the file-size limit the archive ran into.
-        if (!r.ok) EXPECT_NE(r.error.find(std::strerror(EFBIG)), std::string::npos) << r.error;
+        if (!r.ok) {
+            EXPECT_NE(r.error.find(std::strerror(EFBIG)), std::string::npos) << r.error;
+        }
         return r.ok;
     });
     EXPECT_GT(size, 60000u);

@@ -152,7 +152,9 @@ TEST(SaveWithDrawing, ARefusedDrawingLeavesTheProblemUnsavedOnEveryWayOfSaving) 
             way.act(folder.str());
             h.answers.clear();
 
-            if (!way.asked.empty()) EXPECT_TRUE(Contains(h.questions, way.asked)) << ::testing::PrintToString(h.questions);
+            if (!way.asked.empty()) {
+                EXPECT_TRUE(Contains(h.questions, way.asked)) << ::testing::PrintToString(h.questions);
+            }
             // The refusal says why, once, as a sentence.
             EXPECT_TRUE(Contains(h.infos, "Error writing drawing file " + (folder / way.blocked)))
                 << ::testing::PrintToString(h.infos);
@@ -161,8 +163,9 @@ TEST(SaveWithDrawing, ARefusedDrawingLeavesTheProblemUnsavedOnEveryWayOfSaving) 
             EXPECT_FALSE(P.DataSaved);
             EXPECT_TRUE(window.isVisible());
             EXPECT_EQ(TheDrawing().drawing.layer(kLayerMaterials).Objects.size(), 1u);
-            if (std::string(way.name) == "Open *.DAT" || std::string(way.name) == "New")
+            if (std::string(way.name) == "Open *.DAT" || std::string(way.name) == "New") {
                 EXPECT_EQ(UpperFileName(P.CurrentFileName), UpperFileName(opened));
+            }
             // Leaving asks again.
             h.questions.clear();
             h.answers = {Answer::Cancel};
