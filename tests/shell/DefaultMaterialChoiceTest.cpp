@@ -57,8 +57,8 @@ TEST_F(DefaultMaterialChoiceTest, SetWritesTheChoiceOrReportsAndKeepsTheName) {
     EXPECT_EQ(M.DefaultMtlName, "B.MTL");
     ASSERT_EQ(host.infos.size(), 1u);
     EXPECT_NE(host.infos[0].find("Default_MTL_Filename.txt. "), std::string::npos);
-    // With the reason the system gave.
-    EXPECT_NE(host.infos[0].find("No such file or directory"), std::string::npos) << host.infos[0];
+    // With the reason: the folder is not there.
+    EXPECT_NE(host.infos[0].find("does not exist"), std::string::npos) << host.infos[0];
 }
 
 TEST_F(DefaultMaterialChoiceTest, OpenOfAMissingFileKeepsTheListButTakesTheName) {

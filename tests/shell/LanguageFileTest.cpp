@@ -297,5 +297,5 @@ TEST_F(LanguageFileTest, NamesListsAndChoice) {
     EXPECT_FALSE(WriteLanguageChoice(dir / "missing/folder", true, "x", "y", error));
     EXPECT_EQ(error.rfind("Could not save file " + (dir / "missing/folder") + "/Default_Language.txt: ", 0), 0u) << error;
     EXPECT_EQ(error.find("write-protected"), std::string::npos) << error;
-    EXPECT_NE(error.find("No such file or directory"), std::string::npos) << error;
+    EXPECT_NE(error.find("does not exist"), std::string::npos) << error;
 }

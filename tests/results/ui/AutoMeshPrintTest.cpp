@@ -6,6 +6,7 @@
 
 #include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QPrinter>
 
 #include "core/Host.h"
@@ -58,8 +59,8 @@ TEST(AutoMeshPrint, LinesGoToThePrinterAndAFailureIsReported) {
         print->trigger();
         if (c.pages < 0) {
             ASSERT_EQ(h.infos.size(), 1u);
-            EXPECT_EQ(h.infos[0], "Error Printing text.\nCannot write \"" + path.toStdString() +
-                                      "\": No such file or directory.");
+            EXPECT_EQ(h.infos[0], "Error Printing text.\nCannot write \"" + path.toStdString() + "\": its folder " +
+                                      QFileInfo(path).path().toStdString() + " does not exist.");
             EXPECT_FALSE(QFile::exists(path));
             continue;
         }
