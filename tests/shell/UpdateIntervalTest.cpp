@@ -109,7 +109,7 @@ TEST(UpdateInterval, HiddenDuringTransientRun) {
 
     // Without a run only the values are stored.
     P->Solving = false;
-    f.cpuSecs = "7";
+    f.cpuSecs = std::string(1, '7');
     EXPECT_EQ(ApplyUpdateInterval(*P, f), UpdateTimerChange::None);
     EXPECT_EQ(P->UpdateCpuSecs, 7);
 }
