@@ -35,6 +35,19 @@ std::string FreeText(const std::string& text) {
     return out;
 }
 
+// A list of boundary or area numbers on its line. Only numbers between blanks count in a list,
+// so a comma directly before a digit is written as a semicolon: the token stays one that
+// counts for nothing, as it did in the window, and the reader takes no decimal comma from it.
+// (A blank after the comma would make a number of the digits after it.)
+std::string ListText(const std::string& text) {
+    std::string out = text;
+    for (std::size_t k = 0; k < out.size(); ++k) {
+        if (out[k] == '\r' || out[k] == '\n') out[k] = ' ';
+        if (out[k] == ',' && k + 1 < out.size() && std::isdigit(static_cast<unsigned char>(out[k + 1]))) out[k] = ';';
+    }
+    return out;
+}
+
 // A name or a note on its line: a line break in it becomes a blank.
 std::string OneLineText(const std::string& text) {
     std::string out = text;
@@ -321,14 +334,14 @@ void DatWriter::options() {
         const int32_t kind = col.colkind >= 0 && col.colkind <= 5 ? col.colkind : 0;
         opt(n(kind), "Recorder column kind");
         switch (kind) {
-        case 1: L(FreeText(col.boundlist)); break;
+        case 1: L(ListText(col.boundlist)); break;
         case 2:
         case 3:
             opt(n(col.px), "Point x");
             opt(n(col.py), "Point y");
             break;
         case 4:
-            L(FreeText(col.arealist));
+            L(ListText(col.arealist));
             flag(col.sides[2], "Left side");
             flag(col.sides[1], "Lower side");
             flag(col.sides[3], "Right side");
@@ -376,7 +389,7 @@ void DatWriter::options() {
     L("Cold spell start s:" + n(P.ColdSpellStart));
     L("Cold spell stop s:" + n(P.ColdSpellStop));
     opt(n(O.L_CSTemp), "Cold spell temperature");
-    L("Boundaries excluded from slope correction:" + FreeText(P.SlopeExcludeList));
+    L("Boundaries excluded from slope correction:" + ListText(P.SlopeExcludeList));
     opt(n(O.L_ScalePixPerm), "Bitmap pixels per metre");
     opt(n(O.L_scale), "Bitmap scale length");
     opt(n(O.RGBMScale), "Bitmap scale 0 width 1 height 2 diagonal");

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Host.h"
+#include "core/IndexList.h"
 #include "core/Problem.h"
 #include "core/Report.h"
 #include "core/StepTable.h"
@@ -1388,6 +1389,43 @@ TEST(DatFileWrite, NamesAndRefusals) {
 
 // Recorder settings that went out of range in the program are written within the ranges the
 // reader accepts; otherwise the saved file could not be opened again.
+// A list of boundary or area numbers means after reading what it meant in the window: a token
+// with a comma before a digit counts for nothing there, and saved and read again it neither
+// becomes numbers nor makes the file one with decimal commas.
+TEST(DatFileWrite, NumberListsMeanAfterReadingWhatTheyMeantWhenTyped) {
+    const char* lists[] = {"1,2 3", "1-3,5 7", "2,3", "1, 2 4", "5 6-7"};
+    for (const char* typed : lists) {
+        SCOPED_TRACE(typed);
+        TempFolder folder;
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*P, CopyExample(folder, "wall.DAT")));
+        P->SlopeExcludeList = typed;
+        P->NumRecColumns = 2;
+        P->RecColumns[1].colkind = 1;
+        P->RecColumns[1].boundlist = typed;
+        P->RecColumns[2].colkind = 4;
+        P->RecColumns[2].arealist = typed;
+        std::string error;
+        const std::string copy = folder / "lists.DAT";
+        ASSERT_TRUE(WriteDatFile(*P, copy, error)) << error;
+        auto Q = std::make_unique<Problem>();
+        ASSERT_TRUE(ReadDatFile(*Q, copy)) << Joined(h.logs);
+        EXPECT_TRUE(h.questions.empty()) << Joined(h.questions);
+        const auto values = [](const std::string& text) {
+            std::vector<int32_t> v;
+            int count = 0;
+            ParseIndexList(v, text, count);
+            return v;
+        };
+        const std::vector<int32_t> meant = values(typed);
+        EXPECT_EQ(values(Q->SlopeExcludeList), meant) << Q->SlopeExcludeList;
+        EXPECT_EQ(values(Q->RecColumns[1].boundlist), meant) << Q->RecColumns[1].boundlist;
+        EXPECT_EQ(values(Q->RecColumns[2].arealist), meant) << Q->RecColumns[2].arealist;
+    }
+}
+
 TEST(DatFileWrite, StaleRecorderSettingsStillReadBack) {
     struct RecorderCase {
         const char* name;
