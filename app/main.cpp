@@ -98,7 +98,7 @@ int main(int argc, char** argv) {
     window.DoInitStuff();
     if (batch) {
         BatchParseContext context;
-        context.startFolder = CurrentFolder();
+        context.startFolder = CommandLineFolder();
         context.currentSimTime = TheProblem().SimTime;
         const BatchSettings settings = ParseBatchArguments(arguments, context);
         // From the event loop, so that the close at the job's end ends the program.
@@ -106,6 +106,6 @@ int main(int argc, char** argv) {
         const int status = app.exec();
         return status != 0 ? status : window.batchExitStatus();
     }
-    if (words.size() == 1) window.OpenFromCommandLine(words[0]);
+    if (words.size() == 1) window.OpenFromCommandLine(FromCommandLine(words[0]));
     return app.exec();
 }

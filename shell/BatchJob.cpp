@@ -978,7 +978,7 @@ int RunBatchFromCommandLine(const std::vector<std::string>& args, bool nowaitDef
         return kBatchRefused;
     }
     BatchParseContext context;
-    context.startFolder = CurrentFolder();
+    context.startFolder = CommandLineFolder();
     context.currentSimTime = P.SimTime;
     const BatchSettings s = ParseBatchArguments(args, context);
     if (s.start != BatchStart::Job && s.start != BatchStart::Refused) {

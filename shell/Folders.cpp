@@ -104,6 +104,16 @@ std::string CurrentFolder() {
     return ec ? std::string("./") : WithSlash(here.string());
 }
 
+std::string CommandLineFolder() {
+    const std::string& start = TheFolders().StartupDir;
+    return start.empty() ? CurrentFolder() : start;
+}
+
+std::string FromCommandLine(const std::string& name) {
+    if (name.empty() || fs::path(name).is_absolute()) return name;
+    return (fs::path(CommandLineFolder()) / name).string();
+}
+
 bool EnterFolder(const std::string& folder) {
     if (folder.empty()) return true;
     std::error_code ec;

@@ -73,4 +73,10 @@ bool EnterFolder(const std::string& folder);
 // The process's current folder, with "/".
 std::string CurrentFolder();
 
+// The folder the program was started in (FixFolders may have gone on to the default data
+// folder since): names given on the command line are the person's names from there.
+std::string CommandLineFolder();
+// A name from the command line as a path that means the same file from any folder.
+std::string FromCommandLine(const std::string& name);
+
 }  // namespace nodra

@@ -944,6 +944,37 @@ TEST(BatchProgram, OwnFilesAreFoundWhereverTheProgramStarts) {
     EXPECT_FALSE(fs::exists(std::string(NODRA_BINARY_DIR) + "/BatchLog.txt"));
 }
 
+// Names on the command line are the person's, from the folder the command was typed in. The
+// program goes on to its default data folder when the start folder has no material file;
+// another wall.DAT there (a corner) is not the one meant, and a name in a folder below the
+// start folder is found as well.
+TEST(BatchProgram, CommandLineNamesAreTakenFromTheFolderTheCommandWasTypedIn) {
+    TempFolder home, start;
+    const fs::path documents = home.path() / "Documents" / "QUIMBO" / "NODRA_v9";
+    fs::create_directories(documents);
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/corner.DAT", documents / "wall.DAT");
+    fs::create_directories(start.path() / "sub");
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", start / "wall.DAT");
+    fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/wall.DAT", start / "sub/wall.DAT");
+    // 200 mm concrete (1.7), 100 mm mineral wool (0.037), Rsi 0.13, Rse 0.04, 20 K, 1 m high.
+    const double U = 1 / (0.13 + 0.2 / 1.7 + 0.1 / 0.037 + 0.04);
+    for (const std::string& name : {std::string("wall.DAT"), std::string("sub/wall.DAT")}) {
+        SCOPED_TRACE(name);
+        const fs::path folder = (start.path() / name).parent_path();
+        const std::string command = "cd '" + start.str() + "' && env -u DISPLAY -u WAYLAND_DISPLAY HOME='" +
+                                    home.str() + "' XDG_CONFIG_HOME='" + home.str() +
+                                    "' QT_QPA_PLATFORM=offscreen timeout 120 '" + kProgram + "' " + name +
+                                    " cen nowait y out.Tij > '" + (home / "job.out") + "' 2>&1";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        ASSERT_EQ(WEXITSTATUS(status), 0) << ReadBytes(home / "job.out");
+        const std::string log = Cp1252ToUtf8(ReadBytes(folder / "BatchLog.txt"));
+        EXPECT_NEAR(Number(log, R"(L\^2D=q_in/dT=[-0-9.]+/20= *([-0-9.]+))"), U, 1e-4) << log;
+        EXPECT_TRUE(fs::exists(folder / "out.Tij"));
+        EXPECT_FALSE(fs::exists(documents / "out.Tij"));
+    }
+}
+
 // Snow.txt is one of the program's own lists: it is taken from the data folder, the folder the
 // job started in, not from the data file's folder. A job started elsewhere whose data folder
 // has none is refused, and the refusal says where it looked; with Snow.txt in the start folder
