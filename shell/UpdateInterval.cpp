@@ -61,10 +61,16 @@ bool ValidateUpdateInterval(const UpdateIntervalFields& f, std::string& message)
 UpdateTimerChange ApplyUpdateInterval(Problem& P, const UpdateIntervalFields& f) {
     std::string message;
     if (!ValidateUpdateInterval(f, message)) return UpdateTimerChange::None;
+    const int32_t iters = P.UpdateIters, cpuSecs = P.UpdateCpuSecs, mode = P.Opt.Updateindex;
+    const double simTime = P.UpdateSimTime;
     ParseInt(f.iters, P.UpdateIters);
     ParseInt(f.cpuSecs, P.UpdateCpuSecs);
     P.UpdateSimTime = TimeStrToSec(f.timeText);
     P.Opt.Updateindex = f.mode;
+    // The data file keeps the interval: a change is one Exit, New and Open ask about (the
+    // field solved stays the field of this problem).
+    if (P.UpdateIters != iters || P.UpdateCpuSecs != cpuSecs || P.UpdateSimTime != simTime || P.Opt.Updateindex != mode)
+        P.DataSaved = false;
     if (!P.Solving) return UpdateTimerChange::None;
 
     if (f.mode == kUpdateBySimTime) {

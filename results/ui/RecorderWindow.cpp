@@ -171,6 +171,7 @@ void RecorderWindow::buildPanels() {
 
     connect(Enabledbtn, &QCheckBox::toggled, this, [this](bool on) {
         if (filling_) return;
+        if (P_.Opt.RecordEnabled != on) P_.DataSaved = false;
         P_.Opt.RecordEnabled = on;
         emit recordEnabledChanged(on);
         if (on && P_.Solving) rec_.InsertZero(P_);
@@ -283,7 +284,10 @@ void RecorderWindow::buildMenus() {
     scientific_ = opt->addAction(QStringLiteral("Scientific format"));
     scientific_->setCheckable(true);
     connect(scientific_, &QAction::toggled, this, [this](bool on) {
-        if (!filling_) P_.Opt.Scientificformat1 = on;
+        if (filling_) return;
+        // Both are kept in the data file: a change is one Exit, New and Open ask about.
+        if (P_.Opt.Scientificformat1 != on) P_.DataSaved = false;
+        P_.Opt.Scientificformat1 = on;
     });
     QAction* graphics = menuBar()->addAction(QStringLiteral("&Graphics"));
     graphics->setObjectName(QStringLiteral("Graphics1"));

@@ -337,11 +337,16 @@ void MainWindow::buildMenus() {
     connect(notify, &QAction::triggered, this, [this, notify] {
         const bool yes = Ask(P_, T(894), Buttons::YesNo, Answer::Yes) == Answer::Yes;
         notify->setChecked(yes);
+        // The data file keeps it: a change is one Exit, New and Open ask about.
+        if (P_.Opt.RestoreAfterCalc != yes) P_.DataSaved = false;
         P_.Opt.RestoreAfterCalc = yes;
     });
     QAction* beep = addItem(solve, "Beepwhensolved1", 41);
     beep->setCheckable(true);
-    connect(beep, &QAction::toggled, this, [this](bool on) { P_.Opt.BeepWhenSolved = on; });
+    connect(beep, &QAction::toggled, this, [this](bool on) {
+        if (P_.Opt.BeepWhenSolved != on) P_.DataSaved = false;
+        P_.Opt.BeepWhenSolved = on;
+    });
 
     // Post-processor.
     QAction* post = menuBar()->addAction(QString());

@@ -612,3 +612,18 @@ TEST(RecorderWindow, SaveNeverReplacesRowsAJobAddedSinceUnasked) {
     EXPECT_EQ(now.substr(0, saved.size()), saved);
     EXPECT_NE(now.find("\r\n0       1\r\n600     2", saved.size()), std::string::npos) << now.substr(saved.size());
 }
+
+// Whether rows are recorded and in which format are kept in the data file: a change of either
+// is a change of the problem that Exit, New and Open ask about.
+TEST(RecorderWindow, SettingsTheDataFileKeepsMarkTheProblemChanged) {
+    auto P = MakeWall({{0.2, 1.0f, 1.0f, 10}}, 1.0, 4, 20.0, 0.13f, 0.0, 0.04f);
+    Recorder rec;
+    RecorderWindow w(*P, rec);
+    w.show();
+    P->DataSaved = true;
+    QTest::mouseClick(Child<QCheckBox>(w, "Enabledbtn"), Qt::LeftButton);
+    EXPECT_FALSE(P->DataSaved);
+    P->DataSaved = true;
+    MenuItem(w, QStringLiteral("Scientific format"))->trigger();
+    EXPECT_FALSE(P->DataSaved);
+}

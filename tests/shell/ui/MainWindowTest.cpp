@@ -19,6 +19,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
@@ -617,6 +618,43 @@ TEST_F(MainWindowTest, NotifyWhenSolvedTakesTheAnswer) {
     action("Notifywhensolved1")->trigger();
     EXPECT_TRUE(action("Notifywhensolved1")->isChecked());
     EXPECT_TRUE(P->Opt.RestoreAfterCalc);
+}
+
+// The data file keeps these settings of the Solve menu: a change of one is a change of the
+// problem, so that Exit, New and Open ask before it is lost; setting the same again is none.
+TEST_F(MainWindowTest, SolveMenuSettingsTheDataFileKeepsMarkTheProblemChanged) {
+    openName = copyExample("wall.DAT");
+    action("OpenDAT1")->trigger();
+    ASSERT_TRUE(P->DataSaved);
+    UpdateIntervalWindow* w = window->updateIntervalWindow();
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Case cases[] = {
+        {"update interval", [&] {
+             action("Updateinterval1")->trigger();
+             w->chooseMode(0);
+             w->setFields(QString::number(P->UpdateIters + 15), QString::number(P->UpdateCpuSecs), QStringLiteral("1h"));
+             w->accept();
+         }},
+        {"beep when solved", [&] { action("Beepwhensolved1")->trigger(); }},
+        {"notify when solved", [&] {
+             h.answers = {P->Opt.RestoreAfterCalc ? Answer::No : Answer::Yes};
+             action("Notifywhensolved1")->trigger();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        P->DataSaved = true;
+        c.change();
+        EXPECT_FALSE(P->DataSaved);
+    }
+    // The interval as it stands, applied again, changes nothing.
+    P->DataSaved = true;
+    action("Updateinterval1")->trigger();
+    w->accept();
+    EXPECT_TRUE(P->DataSaved);
 }
 
 TEST_F(MainWindowTest, InvalidWalkDisablesTheSolveMenu) {
