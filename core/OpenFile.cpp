@@ -26,14 +26,24 @@ bool Blocking(int fd) {
 }
 
 // The file a save of `target` writes: through a link, the file it leads to.
-fs::path SavedFile(const std::string& target) {
-    std::error_code ec;
-    if (!fs::is_symlink(fs::symlink_status(target, ec))) return fs::path(target);
-    fs::path real = fs::weakly_canonical(target, ec);
-    return ec ? fs::path(target) : real;
-}
+fs::path SavedFile(const std::string& target) { return fs::path(FileALinkLeadsTo(target)); }
 
 }  // namespace
+
+std::string FileALinkLeadsTo(const std::string& path) {
+    fs::path p(path);
+    std::error_code ec;
+    // Link after link, as the system follows them (at most 40), also to a file not made yet:
+    // a link to a file that is not there names the file a save makes.
+    for (int hops = 0; hops < 40 && fs::is_symlink(fs::symlink_status(p, ec)); ++hops) {
+        const fs::path next = fs::read_symlink(p, ec);
+        if (ec) return path;
+        p = next.is_absolute() ? next : p.parent_path() / next;
+    }
+    if (p == fs::path(path)) return path;
+    const fs::path real = fs::weakly_canonical(p, ec);
+    return ec ? p.string() : real.string();
+}
 
 int OpenFileToRead(const std::string& path, std::string& error) {
     // Looked at first: a device is not opened at all.

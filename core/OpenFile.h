@@ -77,6 +77,10 @@ int OpenNamelessFile(const std::string& folder);
 // Whether `path` can be read: opened as OpenFileToRead opens it, and closed again.
 bool CanReadFile(const std::string& path, std::string& error);
 
+// The file a save of `path` writes: `path` itself, or through a symbolic link (and links it
+// leads to) the file the link names, also one that is not there yet.
+std::string FileALinkLeadsTo(const std::string& path);
+
 // A new, empty file beside `target` for a writer that can only be handed a name (Qt's printer
 // printing into a file): made under a name nothing had (so never a pipe or a link put there
 // before), in the folder of the file a link at `target` leads to. Its name, or empty with

@@ -587,10 +587,8 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     // own is never a link here: one was refused above, and one put there since is replaced by
     // the rename below, never written through.
     std::error_code linkEc;
-    if (origin == NameOrigin::Chosen && fs::is_symlink(fs::symlink_status(target, linkEc))) {
-        fs::path real = fs::canonical(target, linkEc);
-        if (!linkEc) target = std::move(real);
-    }
+    if (origin == NameOrigin::Chosen && fs::is_symlink(fs::symlink_status(target, linkEc)))
+        target = FileALinkLeadsTo(target.string());
     const fs::path folder = target.parent_path();
 
     // The temporary file lives in the target's folder so the rename below never crosses file

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "core/OpenFile.h"
 #include "core/OutFile.h"
 #include "core/Problem.h"
 #include "core/TextFile.h"
@@ -367,6 +368,46 @@ TEST_F(TextFileTest, SaveAndLogThroughALinkReachTheFileItNames) {
     std::string bytes;
     ASSERT_TRUE(ReadFileBytes(link.string(), kDataFileKind, bytes, error)) << error;
     EXPECT_EQ(bytes, "new\r\nmore\r\n");
+}
+
+// A link to a file not made yet (a field, a data file the person points a link at before the
+// first save): the save makes that file and the link stays a link, as a save through a link to
+// a file that is there does; through a relative link, an absolute one and a link to a link.
+TEST_F(TextFileTest, ASaveThroughALinkToAFileNotThereMakesThatFile) {
+    fs::create_directory(dir / "shared");
+    const fs::path real = dir / "shared" / "field.Tij";
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path& link)> make;
+    };
+    const Case cases[] = {
+        {"relative", [&](const fs::path& link) { fs::create_symlink("shared/field.Tij", link); }},
+        {"absolute", [&](const fs::path& link) { fs::create_symlink(real, link); }},
+        {"a link to a link", [&](const fs::path& link) {
+             fs::create_symlink("shared/field.Tij", dir / "middle.Tij");
+             fs::create_symlink("middle.Tij", link);
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const fs::path link = dir / "out.Tij";
+        fs::remove(link);
+        fs::remove(dir / "middle.Tij");
+        fs::remove(real);
+        c.make(link);
+        std::string error;
+        ASSERT_TRUE(WriteFileAtomic(link.string(), "1 2 3\r\n", error)) << error;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(readRaw(real), "1 2 3\r\n");
+        // A print file made beside it goes the same way.
+        const std::string made = MakeFileBeside(link.string(), error);
+        ASSERT_FALSE(made.empty()) << error;
+        EXPECT_EQ(fs::path(made).parent_path(), real.parent_path());
+        writeRaw(made, "%PDF");
+        ASSERT_TRUE(ReplaceByFileBeside(made, link.string(), error)) << error;
+        EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+        EXPECT_EQ(readRaw(real), "%PDF");
+    }
 }
 
 // A name the program chooses itself (a list, a log, a name made from the data file's) is never
