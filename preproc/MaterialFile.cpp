@@ -277,7 +277,17 @@ std::string ChooseDefaultMtlName(Problem& P, const std::string& dataDir) {
     const std::string choice = FindFileNoCase(dataDir, kDefaultMtlChoiceFile);
     std::error_code ec;
     std::string error;
-    if (!fs::is_regular_file(choice, ec) || !ReadTextFile(choice, kSettingsFileKind, lines, error)) return fallback;
+    // One that is there and cannot be read (a pipe, a folder, a link to a device) is said, so
+    // the list shown under the default name is not taken for the one the person chose.
+    if (const std::string why = NotARegularFileThere(choice); !why.empty()) {
+        InfoBox(P, why + " " + fallback + " is used.");
+        return fallback;
+    }
+    if (!fs::is_regular_file(choice, ec)) return fallback;
+    if (!ReadTextFile(choice, kSettingsFileKind, lines, error)) {
+        InfoBox(P, error + " " + fallback + " is used.");
+        return fallback;
+    }
     std::string name;
     for (const std::string& line : lines) {
         name = Trim(line);
@@ -296,6 +306,9 @@ void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, co
     M.DefaultMtlName = ChooseDefaultMtlName(P, dataDir);
     std::string path = FindFileNoCase(dataDir, M.DefaultMtlName);
     std::error_code ec;
+    // The person's file that is there but no file to read (a pipe, a folder, a link to a
+    // device) is said before another list takes its place under the same name.
+    const std::string why = NotARegularFileThere(path);
     // The person's own copy first; the one that comes with the program otherwise, wherever
     // the program was started from.
     for (std::size_t k = 0; k < programDirs.size() && !fs::is_regular_file(path, ec); ++k) {
@@ -303,11 +316,13 @@ void LoadStartMaterials(Problem& P, Materials& M, const std::string& dataDir, co
         if (fs::is_regular_file(own, ec)) path = own;
     }
     if (fs::is_regular_file(path, ec)) {
+        if (!why.empty()) InfoBox(P, why + " The material file that comes with the program is used in its place.");
         if (ReadMaterialFile(P, M, path, false, dataDir)) return;
         // A broken default file has been reported; the program still starts with a list.
     } else {
         const std::string folder = dataDir.empty() || dataDir.back() == '/' ? dataDir : dataDir + "/";
-        InfoBox(P, "Material file " + folder + M.DefaultMtlName + " was not found." + "\r\n\r\n" +
+        InfoBox(P, (why.empty() ? std::string() : why + "\r\n\r\n") + "Material file " + folder +
+                       M.DefaultMtlName + " was not found." + "\r\n\r\n" +
                        "Make sure the file is placed in folder: " + "\r\n" + defaultSavePath + "\r\n\r\n" +
                        "or in folder: " + "\r\n" + dataDir);
     }

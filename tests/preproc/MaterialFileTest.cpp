@@ -2,10 +2,12 @@
 // entries and merging, broken files, the listing, the start-up choice and the editor's
 // field checks.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 #include "core/Host.h"
@@ -355,6 +357,47 @@ TEST_F(MaterialFileTest, DefaultChoiceFileNamesTheStartFile) {
     EXPECT_EQ(ChooseDefaultMtlName(*P, dir.str()), "DEFAULT.MTL");
     ASSERT_EQ(host.infos.size(), 1u);
     EXPECT_EQ(host.infos[0], "Could not find initial material file \"GONE.MTL\" as given in file Default_MTL_Filename.txt.");
+}
+
+// The data folder's default material file, or the file naming it, that is there but no file
+// to read (a named pipe, a folder, a link to a device) is said, with what is used instead:
+// the list that comes with the program is never shown under the person's file's name unsaid.
+TEST_F(MaterialFileTest, ADefaultFileThatIsNoFileIsSaidBeforeAnotherIsUsed) {
+    TempFolder program;
+    MaterialList shipped;
+    shipped.Add(Rec("Shipped only"));
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(shipped, program / "DEFAULT.MTL", error)) << error;
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& path)> make;
+        const char* kind;
+    };
+    const Case cases[] = {
+        {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, "a named pipe"},
+        {"folder", [](const std::string& path) { fs::create_directory(path); }, "a folder"},
+        {"device link", [](const std::string& path) { fs::create_symlink("/dev/null", path); }, "a link to a device"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const char* name : {"Default.mtl", "Default_MTL_Filename.txt"}) {
+            SCOPED_TRACE(name);
+            const std::string path = Path(name);
+            c.make(path);
+            host.infos.clear();
+            LoadStartMaterials(*P, M, dir.str(), "/docs/", {program.str() + "/"});
+            EXPECT_GE(M.DataList.IndexOf("Shipped only"), 0);
+            ASSERT_EQ(host.infos.size(), 1u);
+            EXPECT_NE(host.infos[0].find(path + " is not a regular file (" + c.kind + ")."), std::string::npos)
+                << host.infos[0];
+            EXPECT_NE(host.infos[0].find(std::string(name) == "Default.mtl"
+                                             ? "The material file that comes with the program is used in its place."
+                                             : "DEFAULT.MTL is used."),
+                      std::string::npos)
+                << host.infos[0];
+            fs::remove(path);
+        }
+    }
 }
 
 TEST_F(MaterialFileTest, ProgramDefaultFileHoldsUsableValues) {
