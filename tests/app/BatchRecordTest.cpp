@@ -319,7 +319,7 @@ TEST(Program, EightJobsWithOneKilledLeaveWholeRunsOnly) {
     const std::string after = ReadBytes(rec);
     ASSERT_EQ(after.compare(0, before.size(), before), 0) << "the rows of earlier jobs changed";
     const RecordRuns runs = ReadRuns(after, before.size(), kRowsColumns);
-    EXPECT_EQ(WholeRuns(runs), runs.runs);
+    EXPECT_EQ(WholeRuns(runs), runs.runs) << Log(dir);
     EXPECT_TRUE(runs.runs == kJobs - 1 || runs.runs == kJobs) << runs.runs;
     EXPECT_FALSE(fs::exists(rec + ".lock"));
 }
