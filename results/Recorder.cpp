@@ -498,11 +498,15 @@ private:
 // "rows L N B S..": N bytes of rows are added in place after the first L bytes of the file.
 // The note names bytes, not the file: B sums the kBeforeBytes bytes before L, and each S sums
 // one piece of the rows, in order. A piece ends where a page of the file (kPieceBytes) ends,
-// the last one where the rows end, and the rows are written piece by piece, so a job killed
-// part-way leaves whole pieces. The next job cuts the file back to L only when all it holds
-// after L is whole pieces of the rows, each as summed: a backup put back, rows cut by hand,
-// or a line added after the part of the rows is left as it is, and a disk mounted again
-// under another device number is mended all the same.
+// the last one where the rows end. The rows reach the file in writes that each end at the end
+// of a piece or at a stop inside one (where a part of the rows made ready at a time ends, a
+// few per MiB); S is "len:sum/../sum", the sums of the piece's first len bytes at each stop
+// in it, then of the whole piece. Both are taken before the first byte is written, so what a
+// job killed between two writes leaves is whole pieces and maybe a start of the next one
+// that ends at a stop in it. The next job cuts the file back to L only when all it holds
+// after L is that, each as summed: a backup put back, rows cut by hand, or a line added after
+// the part of the rows is left as it is, and a disk mounted again under another device number
+// is mended all the same.
 // "writing NAME": the file is written whole through the temporary file NAME beside it.
 // Notes of earlier builds are read too, and the file is cut only where such a note tells
 // all that follows the old length from the rows:
@@ -537,14 +541,29 @@ std::uintmax_t PieceCount(std::uintmax_t length, std::uintmax_t adding) {
     return adding == 0 ? 0 : (length + adding - 1) / kPieceBytes - length / kPieceBytes + 1;
 }
 
+// One piece of rows as a note sums it: the sums of its first len bytes at each stop inside
+// it (0 < len < its length, rising), and of the whole piece.
+struct PieceSum {
+    std::vector<std::pair<std::uintmax_t, std::uint64_t>> stops;
+    std::uint64_t sum = 0;
+};
+
 // The sums of the pieces of rows that go after the first `length` bytes of the file, taken
-// from the rows' bytes in any parts.
+// from the rows' bytes as they are made ready, part by part: where a part ends inside a
+// piece is a stop of the writes (the end of the rows is no stop, it ends a piece).
 class PieceSums {
 public:
     explicit PieceSums(std::uintmax_t length) : at_(length), end_(PieceEnd(length)) {}
     void add(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (stop_ && open_) {
+            current_.stops.emplace_back(at_ - start_, h_);
+            stops_.push_back(at_);
+        }
+        stop_ = false;
         while (!bytes.empty()) {
             const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size(), end_ - at_));
+            if (!open_) start_ = at_;
             h_ = Fnv1a(bytes.substr(0, n), h_);
             at_ += n;
             open_ = true;
@@ -552,22 +571,30 @@ public:
             if (at_ == end_) close();
         }
     }
-    const std::vector<std::uint64_t>& sums() {
+    // The part made ready so far ends here.
+    void stop() { stop_ = true; }
+    const std::vector<PieceSum>& sums() {
         if (open_) close();
         return sums_;
     }
+    // Where in the file the writes stop inside a piece, rising.
+    const std::vector<std::uintmax_t>& stops() const { return stops_; }
 
 private:
     void close() {
-        sums_.push_back(h_);
+        current_.sum = h_;
+        sums_.push_back(std::move(current_));
+        current_ = {};
         h_ = kFnvStart;
         open_ = false;
         end_ = at_ + kPieceBytes - at_ % kPieceBytes;
     }
-    std::uintmax_t at_, end_;
+    std::uintmax_t at_, end_, start_ = 0;
     std::uint64_t h_ = kFnvStart;
-    bool open_ = false;
-    std::vector<std::uint64_t> sums_;
+    bool open_ = false, stop_ = false;
+    PieceSum current_;
+    std::vector<PieceSum> sums_;
+    std::vector<std::uintmax_t> stops_;
 };
 
 struct AddingNote {
@@ -577,7 +604,7 @@ struct AddingNote {
     std::uint64_t before = 0;   // sum of the bytes before `length`
     std::string prefix;         // "adding": the first bytes of the rows
     std::vector<std::pair<std::uintmax_t, std::uint64_t>> sums;  // "adding": of the first len bytes of the rows
-    std::vector<std::uint64_t> pieces;                            // "rows": of each piece of the rows
+    std::vector<PieceSum> pieces;                                 // "rows": of each piece of the rows
 };
 
 // The bytes [at, at + count) of the record file; false when they cannot be read (the file
@@ -593,14 +620,18 @@ std::string BeforeBytes(std::uintmax_t length, const ReadRecordBytes& read, bool
 
 // The note of rows about to be added after the first `length` bytes of the file: `adding`
 // bytes in all, `pieces` the sums of their pieces.
-bool MakeAddingNote(std::uintmax_t length, std::uintmax_t adding, const std::vector<std::uint64_t>& pieces,
+bool MakeAddingNote(std::uintmax_t length, std::uintmax_t adding, const std::vector<PieceSum>& pieces,
                     const ReadRecordBytes& read, std::string& text) {
     bool ok = false;
     const std::string before = BeforeBytes(length, read, ok);
     if (!ok) return false;
     text = "rows " + std::to_string(length) + " " + std::to_string(adding) + " " + Hex64(Fnv1a(before));
     text.reserve(text.size() + 17 * pieces.size() + 1);
-    for (const std::uint64_t sum : pieces) text += " " + Hex64(sum);
+    for (const PieceSum& piece : pieces) {
+        text += ' ';
+        for (const auto& [len, sum] : piece.stops) text += std::to_string(len) + ":" + Hex64(sum) + "/";
+        text += Hex64(piece.sum);
+    }
     text += "\n";
     return true;
 }
@@ -629,10 +660,26 @@ bool ParseAddingNote(const std::string& text, AddingNote& note) {
     note.before = before;
     if (!note.earlier) {
         if (words.size() - 4 != PieceCount(note.length, note.adding)) return false;
+        std::uintmax_t at = note.length;
         for (std::size_t k = 4; k < words.size(); ++k) {
-            std::uintmax_t sum = 0;
-            if (!number(words[k], sum, 16)) return false;
-            note.pieces.push_back(sum);
+            const std::uintmax_t pieceBytes = std::min(PieceEnd(at), note.length + note.adding) - at;
+            PieceSum piece;
+            std::string_view word = words[k];
+            std::uintmax_t value = 0;
+            for (std::size_t slash; (slash = word.find('/')) != std::string_view::npos; word.remove_prefix(slash + 1)) {
+                const std::string_view stop = word.substr(0, slash);
+                const std::size_t colon = stop.find(':');
+                std::uintmax_t len = 0;
+                if (colon == std::string_view::npos || !number(stop.substr(0, colon), len, 10) ||
+                    !number(stop.substr(colon + 1), value, 16) || len == 0 || len >= pieceBytes ||
+                    (!piece.stops.empty() && len <= piece.stops.back().first))
+                    return false;
+                piece.stops.emplace_back(len, value);
+            }
+            if (!number(word, value, 16)) return false;
+            piece.sum = value;
+            note.pieces.push_back(std::move(piece));
+            at += pieceBytes;
         }
         return true;
     }
@@ -658,8 +705,8 @@ bool ParseAddingNote(const std::string& text, AddingNote& note) {
 
 // None: the file ends where it did before the rows. Whole: all after that is a part of the
 // rows, as noted. Changed: the bytes before, or some after, are not those noted. NotWhole:
-// what follows is not whole pieces of the rows (lines added after them, or a write cut short
-// inside a piece). Unverifiable: a note of an earlier build that cannot tell all that follows
+// what follows does not end where a write of the rows ended (lines added after them, or a
+// write cut short at a point no note sums). Unverifiable: a note of an earlier build that cannot tell all that follows
 // from the rows; `checked` says how much of it it can.
 enum class NotedRows { None, Whole, Changed, NotWhole, Unverifiable, Unreadable };
 
@@ -676,12 +723,26 @@ NotedRows CheckNotedRows(const AddingNote& note, std::uintmax_t size, const Read
     if (written == 0) return NotedRows::None;
     std::string bytes;
     if (!note.earlier) {
-        if (written != note.adding && size % kPieceBytes != 0) return NotedRows::NotWhole;
+        // Whole pieces, then maybe the start of the next one up to a stop noted in it; the
+        // sums are checked only once the file is known to end at such a point.
+        const std::uintmax_t rowsEnd = note.length + note.adding;
+        const auto pieceEnd = [&](std::uintmax_t at) { return std::min(PieceEnd(at), rowsEnd); };
         std::uintmax_t at = note.length;
-        for (std::size_t k = 0; at < size; ++k) {
-            const std::uintmax_t end = std::min(PieceEnd(at), note.length + note.adding);
+        std::size_t k = 0;
+        for (; at < size && pieceEnd(at) <= size; ++k) at = pieceEnd(at);
+        std::uint64_t lastSum = 0;
+        if (at < size) {
+            const auto& stops = note.pieces[k].stops;
+            const auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return s.first == size - at; });
+            if (stop == stops.end()) return NotedRows::NotWhole;
+            lastSum = stop->second;
+        }
+        at = note.length;
+        for (k = 0; at < size; ++k) {
+            const std::uintmax_t end = std::min(pieceEnd(at), size);
             if (!read(at, static_cast<std::size_t>(end - at), bytes)) return NotedRows::Unreadable;
-            if (Fnv1a(bytes) != note.pieces[k]) return NotedRows::Changed;
+            const bool whole = end == pieceEnd(at);
+            if (Fnv1a(bytes) != (whole ? note.pieces[k].sum : lastSum)) return NotedRows::Changed;
             at = end;
         }
         return NotedRows::Whole;
@@ -1020,14 +1081,15 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         return out.flush();
     };
     std::string why;
+    PieceSums sums(size);
     if (turn) {
         // The note names the bytes the rows go after and the rows' first bytes, so they are
         // counted, and their start kept, in a pass before the one that writes them.
         std::uintmax_t adding = 0;
-        PieceSums sums(size);
         rows([&](std::string_view piece) {
             adding += piece.size();
             sums.add(piece);
+            sums.stop();
             return true;
         });
         std::string note;
@@ -1043,18 +1105,40 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
             return false;
         }
     }
+    // Each write ends where a page of the file ends or at a stop the note sums, and nowhere
+    // else: a job killed between two leaves what the next job can tell from lines added after
+    // it. Bytes made ready up to another point (not so when the rows are made ready in the
+    // same parts as they were summed) wait for the next such end.
     std::uintmax_t end = size;
-    // Written piece by piece, each ending where a page of the file ends: a job killed
-    // part-way leaves whole pieces, which the next job can tell from lines added after them.
+    std::string waiting;
+    const std::vector<std::uintmax_t>& stops = sums.stops();
+    auto nextStop = stops.begin();
     bool ok = rows([&](std::string_view piece) {
         while (!piece.empty()) {
-            const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(piece.size(), PieceEnd(end) - end));
-            if (!WriteAll(fd, piece.substr(0, n), end)) return false;
-            end += n;
+            const std::uintmax_t at = end + waiting.size();
+            while (nextStop != stops.end() && *nextStop <= at) ++nextStop;
+            std::uintmax_t until = PieceEnd(at);
+            if (nextStop != stops.end()) until = std::min(until, *nextStop);
+            const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(piece.size(), until - at));
+            if (at + n < until) {
+                waiting.append(piece.substr(0, n));
+            } else if (waiting.empty()) {
+                if (!WriteAll(fd, piece.substr(0, n), end)) return false;
+                end += n;
+            } else {
+                waiting.append(piece.substr(0, n));
+                if (!WriteAll(fd, waiting, end)) return false;
+                end += waiting.size();
+                waiting.clear();
+            }
             piece.remove_prefix(n);
         }
         return true;
     });
+    if (ok && !waiting.empty()) {
+        ok = WriteAll(fd, waiting, end);
+        end += waiting.size();
+    }
     if (ok) ok = ::fsync(fd) == 0;
     if (!ok) why = std::strerror(errno);
     // All of the rows are on disk: the note goes. A note that stays would have the next job

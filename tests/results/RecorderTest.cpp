@@ -497,29 +497,60 @@ TEST(Recorder, FailedAppendLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// 64-bit FNV-1a of `bytes`, and `v` in `digits` hex digits: what the notes in a record
+// file's lock are made of.
+std::uint64_t NoteSum(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+std::string NoteHex(std::uint64_t v, int digits = 16) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(v));
+    return text;
+}
+std::string NoteBeforeSum(const std::string& before) {
+    return NoteHex(NoteSum(std::string_view(before).substr(before.size() - std::min<std::size_t>(before.size(), 4096))));
+}
+
 // The note an earlier build wrote before it added `rows` after `before`: the file's bytes
 // before the rows, the rows' first 128 bytes, and sums of the rows' first 256, 512, ... bytes
 // up to 1 MiB (64-bit FNV-1a).
 std::string EarlierAddingNote(const std::string& before, const std::string& rows) {
-    const auto fnv = [](std::string_view bytes) {
-        std::uint64_t h = 14695981039346656037ull;
-        for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-        return h;
-    };
-    const auto hex = [](std::uint64_t v, int digits) {
-        char text[17];
-        std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(v));
-        return std::string(text);
-    };
     std::string note = "adding " + std::to_string(before.size()) + " " + std::to_string(rows.size()) + " " +
-                       hex(fnv(before.substr(before.size() - std::min<std::size_t>(before.size(), 4096))), 16) + " ";
-    for (const char c : rows.substr(0, 128)) note += hex(static_cast<unsigned char>(c), 2);
+                       NoteBeforeSum(before) + " ";
+    for (const char c : rows.substr(0, 128)) note += NoteHex(static_cast<unsigned char>(c), 2);
     std::size_t last = 0;
     for (std::size_t level = 256; level <= (1u << 20); level *= 2) {
         const std::size_t len = std::min(level, rows.size());
         if (len == last) break;
-        note += " " + std::to_string(len) + ":" + hex(fnv(std::string_view(rows).substr(0, len)), 16);
+        note += ' ';
+        note += std::to_string(len);
+        note += ':';
+        note += NoteHex(NoteSum(std::string_view(rows).substr(0, len)));
         last = len;
+    }
+    return note + "\n";
+}
+
+// The note of a job about to add `rows` after `before` whose writes end at every end of a
+// page of the file and at the file lengths `stops`: the sum of the 4096 bytes before the rows,
+// then for each piece of the rows (up to the end of its page, the last up to the end of the
+// rows) "len:sum/" for each stop inside it (len counted from the piece's start), then the
+// sum of the whole piece.
+std::string RowsNote(const std::string& before, const std::string& rows, const std::vector<std::size_t>& stops) {
+    std::string note =
+        "rows " + std::to_string(before.size()) + " " + std::to_string(rows.size()) + " " + NoteBeforeSum(before);
+    const std::size_t end = before.size() + rows.size();
+    for (std::size_t at = before.size(); at < end;) {
+        const std::size_t pieceEnd = std::min((at / 4096 + 1) * 4096, end);
+        note += ' ';
+        for (const std::size_t stop : stops)
+            if (stop > at && stop < pieceEnd)
+                note += std::to_string(stop - at) + ":" +
+                        NoteHex(NoteSum(std::string_view(rows).substr(at - before.size(), stop - at))) + "/";
+        note += NoteHex(NoteSum(std::string_view(rows).substr(at - before.size(), pieceEnd - at)));
+        at = pieceEnd;
     }
     return note + "\n";
 }
@@ -670,6 +701,110 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
         for (const std::string& line : block) whole += "\r\n" + line;
         EXPECT_EQ(ReadBytes(path), whole);
     }
+}
+
+// A job killed between two writes of its rows, where the first ended inside a page of the
+// file and inside a line: the file holds whole pieces of the rows and then the start of the
+// next piece up to a point where the job's note says a write of it ends. The next job cuts
+// all of it off. The same start with a line of the person's after it, with a byte of it
+// changed, or ending at a point the note names no write ending at, is left byte for byte as
+// it is and the log says why.
+TEST(Recorder, TheStartOfAPieceUpToWhereAWriteEndedIsCutOffAndNothingElse) {
+    const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
+    std::string rows = "\r\n\r\n% t";
+    for (int k = 0; k < 2000; ++k) rows += "\r\n" + std::to_string(k) + "       1.2345678";
+    // Inside the file's second page, just after the point of a number.
+    const std::size_t stop = before.size() + rows.find('.', 5000 - before.size()) + 1;
+    ASSERT_GT(stop % 4096, 0u);
+    ASSERT_EQ(stop / 4096, 1u);
+    ASSERT_EQ(rows.substr(stop - before.size() - 2, 4), "1.23");
+    const std::string start = before + rows.substr(0, stop - before.size());
+    const std::string cutOff = "ended in " + std::to_string(stop - before.size()) +
+                               " bytes of a job that stopped while adding its rows; they were cut off";
+    const std::string leftAlone = ": it is left as it is, and the note of that job in R.REC.lock is cleared.";
+    const std::string notOnlyRows = "they are not only rows that job wrote (lines were added or changed since)";
+    std::string changedByte = start;
+    changedByte[stop - 3] = '7';
+    struct Case {
+        const char* what;
+        std::string file;              // as the next job finds it
+        std::vector<std::size_t> stops;  // where the note says a write ends inside a page
+        std::string after;             // the file after the repair
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a start up to where a write ended", start, {stop}, before, cutOff},
+        {"the same among other stops", start, {stop - 700, stop, stop + 5000}, before, cutOff},
+        {"a line of the person's after it", start + "\r\n% measured on site, 2026-12-14", {stop},
+         start + "\r\n% measured on site, 2026-12-14", notOnlyRows + leftAlone},
+        {"a line of the person's ending where a write ends", before + rows.substr(0, 4096 - before.size()) +
+             std::string(stop - 4096 - 2, 'x') + "\r\n", {stop},
+         before + rows.substr(0, 4096 - before.size()) + std::string(stop - 4096 - 2, 'x') + "\r\n",
+         "no longer ends in the rows"},
+        {"a byte of it changed", changedByte, {stop}, changedByte, "no longer ends in the rows"},
+        {"no write ends there", start, {stop - 1, stop + 1}, start, notOnlyRows + leftAlone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "R.REC";
+        std::ofstream(path, std::ios::binary) << c.file;
+        std::ofstream(path + ".lock", std::ios::binary) << RowsNote(before, rows, c.stops);
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        EXPECT_EQ(ReadBytes(path), c.after);
+        EXPECT_EQ(repair.cutBytes, c.file.size() - c.after.size());
+        EXPECT_NE(repair.said.find(c.said), std::string::npos) << repair.said;
+        EXPECT_EQ(turn.note(), "");
+    }
+}
+
+// A job adds more than a MiB of rows and is ended (by the signal of a file-size limit) just
+// after the write that ends where its first MiB of rows, made ready at a time, ends: inside
+// a page of the file. Its note names that point, so the next job cuts its rows off, and its
+// own follow whole.
+TEST(Recorder, AJobEndedBetweenTwoWritesInsideAPageIsCutBack) {
+    const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
+    Lines block = {"", "% t"};
+    for (int k = 0; k < 60000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
+    // The rows are made ready a MiB at a time, up to the end of the line that reaches it.
+    std::size_t firstPart = 0;
+    for (const std::string& line : block)
+        if ((firstPart += 2 + line.size()) >= (std::size_t(1) << 20)) break;
+    const std::size_t end = before.size() + firstPart;
+    ASSERT_GT(end % 4096, 0u);
+
+    TempFolder dir;
+    const std::string path = dir / "R.REC";
+    std::ofstream(path, std::ios::binary) << before;
+    const int status = EndJobWhileAdding(path, block, end);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(ReadBytes(path).size(), end);
+
+    FileLock turn(path);
+    std::string error;
+    ASSERT_TRUE(turn.acquire(1, error)) << error;
+    RecordFileRepair repair;
+    ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+    const std::string kept = ReadBytes(path);  // compared whole, not shown: a MiB long
+    EXPECT_EQ(kept.size(), before.size());
+    EXPECT_TRUE(kept == before);
+    EXPECT_EQ(repair.cutBytes, firstPart);
+    EXPECT_NE(repair.said.find("ended in " + std::to_string(firstPart) + " bytes of a job that stopped while adding "
+                               "its rows; they were cut off"),
+              std::string::npos)
+        << repair.said;
+    RecordFileMark found;
+    ASSERT_TRUE(AppendToRecordFile(path, block, "% name", found, error, &turn)) << error;
+    turn.release();
+    std::string whole = before;
+    for (const std::string& line : block) whole += "\r\n" + line;
+    const std::string after = ReadBytes(path);
+    EXPECT_EQ(after.size(), whole.size());
+    EXPECT_TRUE(after == whole);
 }
 
 // A record file's name taken by a link (to a file of the person's, or to nothing), a pipe or
