@@ -1,5 +1,6 @@
 #include "core/FileLock.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -127,15 +128,16 @@ namespace {
 
 std::string ReadNote(int fd) {
     // A note is a line; one byte past the longest tells a longer text, which is no note.
-    char buffer[FileLock::kMaxNoteBytes + 1];
-    std::size_t done = 0;
-    while (done < sizeof buffer) {
-        const ssize_t n = ::pread(fd, buffer + done, sizeof buffer - done, static_cast<off_t>(done));
+    std::string text;
+    char buffer[65536];
+    while (text.size() <= FileLock::kMaxNoteBytes) {
+        const std::size_t want = std::min(sizeof buffer, FileLock::kMaxNoteBytes + 1 - text.size());
+        const ssize_t n = ::pread(fd, buffer, want, static_cast<off_t>(text.size()));
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) break;
-        done += static_cast<std::size_t>(n);
+        text.append(buffer, static_cast<std::size_t>(n));
     }
-    return std::string(buffer, done);
+    return text;
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ public:
     void release();
     bool held() const { return fd_ >= 0; }
 
-    // A short text kept in the lock file while the turn is held, on disk when the call
+    // A text kept in the lock file while the turn is held, on disk when the call
     // returns. The lock file outlives a holder that ends without removing it (killed, a power
     // cut), so the next holder finds what the note says was under way. Writing replaces the
     // note; clearing empties it. False with `error` set when the disk does not take it.
@@ -44,7 +44,8 @@ public:
     // The note of the holder before, or of this one; empty when there is none. At most
     // kMaxNoteBytes + 1 bytes are read: a longer text is no note of this program's.
     std::string note() const;
-    static constexpr std::size_t kMaxNoteBytes = 1024;
+    // A note may sum every page of the bytes a holder adds to the file (a few KiB per MiB).
+    static constexpr std::size_t kMaxNoteBytes = std::size_t(64) << 20;
     // The note in the lock file of `path` as it stands, read without taking the turn (a window
     // that only shows the file); empty when there is none or the lock file is not one.
     static std::string PeekNote(const std::string& path);

@@ -495,26 +495,31 @@ private:
 // A note without its line end was cut short while it was written, before any row was: it
 // says nothing.
 //
-// "adding L N B P S..": N bytes of rows are added in place after the first L bytes of the
-// file. The note names bytes, not the file: B sums the kBeforeBytes bytes before L, P holds
-// the first bytes of the rows as they are, and each "len:sum" S sums the first len bytes of
-// the rows. The next job cuts the file back to L only when it still holds exactly those bytes
-// there, so a backup put back, or rows cut and a line added by hand, are left as they are,
-// and a disk mounted again under another device number is mended all the same.
+// "rows L N B S..": N bytes of rows are added in place after the first L bytes of the file.
+// The note names bytes, not the file: B sums the kBeforeBytes bytes before L, and each S sums
+// one piece of the rows, in order. A piece ends where a page of the file (kPieceBytes) ends,
+// the last one where the rows end. The rows reach the file in writes that each end at the end
+// of a piece or at a stop inside one (where a part of the rows made ready at a time ends, a
+// few per MiB); S is "len:sum/../sum", the sums of the piece's first len bytes at each stop
+// in it, then of the whole piece. Both are taken before the first byte is written, so what a
+// job killed between two writes leaves is whole pieces and maybe a start of the next one
+// that ends at a stop in it. The next job cuts the file back to L only when all it holds
+// after L is that, each as summed: a backup put back, rows cut by hand, or a line added after
+// the part of the rows is left as it is, and a disk mounted again under another device number
+// is mended all the same.
 // "writing NAME": the file is written whole through the temporary file NAME beside it.
-// "append D I L": the note of an earlier build; it named the file (device D and inode I), not
-// its bytes, and the length L its rows went after. It is acted on as that build acted on it:
-// a longer file of that device and inode is cut back to L, any other is left as it is.
-// The sums are taken at every power of two of the rows' length up to 1 MiB: of what a job
-// killed part-way left, more than half (and at least its first MiB) is checked by a sum.
+// Notes of earlier builds are read too, and the file is cut only where such a note tells
+// all that follows the old length from the rows:
+// "adding L N B P S..": as "rows", with P the first bytes of the rows and each "len:sum" S
+// the sum of the first len bytes of the rows (at powers of two up to 1 MiB).
+// "append D I L": names the file (device D and inode I), not its bytes, and the length L its
+// rows went after: it tells nothing after L from the rows, so a longer file is left as it is.
 constexpr std::size_t kBeforeBytes = 4096;
+constexpr std::uintmax_t kPieceBytes = 4096;
 constexpr std::size_t kPrefixBytes = 128;
-constexpr std::uintmax_t kSumLengths[] = {256, 512, 1 << 10, 1 << 11, 1 << 12, 1 << 13, 1 << 14, 1 << 15,
-                                          1 << 16, 1 << 17, 1 << 18, 1 << 19, 1 << 20};
-constexpr std::size_t kHeadBytes = 1 << 20;  // the longest start of the rows a note sums
+constexpr std::uint64_t kFnvStart = 14695981039346656037ull;
 
-std::uint64_t Fnv1a(std::string_view bytes) {
-    std::uint64_t h = 14695981039346656037ull;
+std::uint64_t Fnv1a(std::string_view bytes, std::uint64_t h = kFnvStart) {
     for (const char c : bytes) {
         h ^= static_cast<unsigned char>(c);
         h *= 1099511628211ull;
@@ -528,12 +533,78 @@ std::string Hex64(std::uint64_t v) {
     return text;
 }
 
+// Where the piece of rows that holds the byte at `at` of the file ends: at the end of its page.
+std::uintmax_t PieceEnd(std::uintmax_t at) { return (at / kPieceBytes + 1) * kPieceBytes; }
+
+// How many pieces `adding` bytes of rows after the first `length` bytes of the file make.
+std::uintmax_t PieceCount(std::uintmax_t length, std::uintmax_t adding) {
+    return adding == 0 ? 0 : (length + adding - 1) / kPieceBytes - length / kPieceBytes + 1;
+}
+
+// One piece of rows as a note sums it: the sums of its first len bytes at each stop inside
+// it (0 < len < its length, rising), and of the whole piece.
+struct PieceSum {
+    std::vector<std::pair<std::uintmax_t, std::uint64_t>> stops;
+    std::uint64_t sum = 0;
+};
+
+// The sums of the pieces of rows that go after the first `length` bytes of the file, taken
+// from the rows' bytes as they are made ready, part by part: where a part ends inside a
+// piece is a stop of the writes (the end of the rows is no stop, it ends a piece).
+class PieceSums {
+public:
+    explicit PieceSums(std::uintmax_t length) : at_(length), end_(PieceEnd(length)) {}
+    void add(std::string_view bytes) {
+        if (bytes.empty()) return;
+        if (stop_ && open_) {
+            current_.stops.emplace_back(at_ - start_, h_);
+            stops_.push_back(at_);
+        }
+        stop_ = false;
+        while (!bytes.empty()) {
+            const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(bytes.size(), end_ - at_));
+            if (!open_) start_ = at_;
+            h_ = Fnv1a(bytes.substr(0, n), h_);
+            at_ += n;
+            open_ = true;
+            bytes.remove_prefix(n);
+            if (at_ == end_) close();
+        }
+    }
+    // The part made ready so far ends here.
+    void stop() { stop_ = true; }
+    const std::vector<PieceSum>& sums() {
+        if (open_) close();
+        return sums_;
+    }
+    // Where in the file the writes stop inside a piece, rising.
+    const std::vector<std::uintmax_t>& stops() const { return stops_; }
+
+private:
+    void close() {
+        current_.sum = h_;
+        sums_.push_back(std::move(current_));
+        current_ = {};
+        h_ = kFnvStart;
+        open_ = false;
+        end_ = at_ + kPieceBytes - at_ % kPieceBytes;
+    }
+    std::uintmax_t at_, end_, start_ = 0;
+    std::uint64_t h_ = kFnvStart;
+    bool open_ = false, stop_ = false;
+    PieceSum current_;
+    std::vector<PieceSum> sums_;
+    std::vector<std::uintmax_t> stops_;
+};
+
 struct AddingNote {
+    bool earlier = false;       // an "adding" note of an earlier build
     std::uintmax_t length = 0;  // of the file before the rows
     std::uintmax_t adding = 0;  // bytes of the rows
     std::uint64_t before = 0;   // sum of the bytes before `length`
-    std::string prefix;         // the first bytes of the rows
-    std::vector<std::pair<std::uintmax_t, std::uint64_t>> sums;  // of the first len bytes of the rows
+    std::string prefix;         // "adding": the first bytes of the rows
+    std::vector<std::pair<std::uintmax_t, std::uint64_t>> sums;  // "adding": of the first len bytes of the rows
+    std::vector<PieceSum> pieces;                                 // "rows": of each piece of the rows
 };
 
 // The bytes [at, at + count) of the record file; false when they cannot be read (the file
@@ -548,24 +619,18 @@ std::string BeforeBytes(std::uintmax_t length, const ReadRecordBytes& read, bool
 }
 
 // The note of rows about to be added after the first `length` bytes of the file: `adding`
-// bytes in all, `head` the first of them (at least kHeadBytes, or all).
-bool MakeAddingNote(std::uintmax_t length, std::uintmax_t adding, std::string_view head, const ReadRecordBytes& read,
-                    std::string& text) {
+// bytes in all, `pieces` the sums of their pieces.
+bool MakeAddingNote(std::uintmax_t length, std::uintmax_t adding, const std::vector<PieceSum>& pieces,
+                    const ReadRecordBytes& read, std::string& text) {
     bool ok = false;
     const std::string before = BeforeBytes(length, read, ok);
     if (!ok) return false;
-    text = "adding " + std::to_string(length) + " " + std::to_string(adding) + " " + Hex64(Fnv1a(before)) + " ";
-    static const char* const kDigits = "0123456789abcdef";
-    for (const char c : head.substr(0, kPrefixBytes)) {
-        text += kDigits[static_cast<unsigned char>(c) >> 4];
-        text += kDigits[static_cast<unsigned char>(c) & 15];
-    }
-    std::uintmax_t last = 0;
-    for (const std::uintmax_t level : kSumLengths) {
-        const std::uintmax_t len = std::min(level, adding);
-        if (len == last) break;
-        text += " " + std::to_string(len) + ":" + Hex64(Fnv1a(head.substr(0, static_cast<std::size_t>(len))));
-        last = len;
+    text = "rows " + std::to_string(length) + " " + std::to_string(adding) + " " + Hex64(Fnv1a(before));
+    text.reserve(text.size() + 17 * pieces.size() + 1);
+    for (const PieceSum& piece : pieces) {
+        text += ' ';
+        for (const auto& [len, sum] : piece.stops) text += std::to_string(len) + ":" + Hex64(sum) + "/";
+        text += Hex64(piece.sum);
     }
     text += "\n";
     return true;
@@ -573,32 +638,59 @@ bool MakeAddingNote(std::uintmax_t length, std::uintmax_t adding, std::string_vi
 
 bool ParseAddingNote(const std::string& text, AddingNote& note) {
     if (text.empty() || text.back() != '\n') return false;
-    std::vector<std::string> words;
-    for (std::size_t at = 0; at < text.size();) {
-        const std::size_t end = text.find_first_of(" \n", at);
-        words.push_back(text.substr(at, end - at));
+    std::vector<std::string_view> words;
+    const std::string_view all(text);
+    for (std::size_t at = 0; at < all.size();) {
+        const std::size_t end = all.find_first_of(" \n", at);
+        words.push_back(all.substr(at, end - at));
         at = end + 1;
     }
-    if (words.size() < 6 || words[0] != "adding") return false;
-    const auto number = [](const std::string& w, std::uintmax_t& v, int base) {
+    const auto number = [](std::string_view w, std::uintmax_t& v, int base) {
         const char* end = w.data() + w.size();
         const auto r = std::from_chars(w.data(), end, v, base);
         return !w.empty() && r.ec == std::errc() && r.ptr == end;
     };
+    if (words.size() < 4 || (words[0] != "adding" && words[0] != "rows")) return false;
+    note = {};
+    note.earlier = words[0] == "adding";
     std::uintmax_t before = 0;
     if (!number(words[1], note.length, 10) || !number(words[2], note.adding, 10) || note.adding == 0 ||
         !number(words[3], before, 16))
         return false;
     note.before = before;
-    const std::string& hex = words[4];
+    if (!note.earlier) {
+        if (words.size() - 4 != PieceCount(note.length, note.adding)) return false;
+        std::uintmax_t at = note.length;
+        for (std::size_t k = 4; k < words.size(); ++k) {
+            const std::uintmax_t pieceBytes = std::min(PieceEnd(at), note.length + note.adding) - at;
+            PieceSum piece;
+            std::string_view word = words[k];
+            std::uintmax_t value = 0;
+            for (std::size_t slash; (slash = word.find('/')) != std::string_view::npos; word.remove_prefix(slash + 1)) {
+                const std::string_view stop = word.substr(0, slash);
+                const std::size_t colon = stop.find(':');
+                std::uintmax_t len = 0;
+                if (colon == std::string_view::npos || !number(stop.substr(0, colon), len, 10) ||
+                    !number(stop.substr(colon + 1), value, 16) || len == 0 || len >= pieceBytes ||
+                    (!piece.stops.empty() && len <= piece.stops.back().first))
+                    return false;
+                piece.stops.emplace_back(len, value);
+            }
+            if (!number(word, value, 16)) return false;
+            piece.sum = value;
+            note.pieces.push_back(std::move(piece));
+            at += pieceBytes;
+        }
+        return true;
+    }
+    if (words.size() < 6) return false;
+    const std::string_view hex = words[4];
     if (hex.size() != 2 * std::min<std::uintmax_t>(note.adding, kPrefixBytes)) return false;
-    note.prefix.clear();
     for (std::size_t k = 0; k < hex.size(); k += 2) {
         std::uintmax_t byte = 0;
         if (!number(hex.substr(k, 2), byte, 16)) return false;
         note.prefix += static_cast<char>(byte);
     }
-    note.sums.clear();
     for (std::size_t k = 5; k < words.size(); ++k) {
         const std::size_t colon = words[k].find(':');
         std::uintmax_t len = 0, sum = 0;
@@ -611,11 +703,17 @@ bool ParseAddingNote(const std::string& text, AddingNote& note) {
     return true;
 }
 
-enum class NotedRows { None, Whole, Changed, Unreadable };
+// None: the file ends where it did before the rows. Whole: all after that is a part of the
+// rows, as noted. Changed: the bytes before, or some after, are not those noted. NotWhole:
+// what follows does not end where a write of the rows ended (lines added after them, or a
+// write cut short at a point no note sums). Unverifiable: a note of an earlier build that cannot tell all that follows
+// from the rows; `checked` says how much of it it can.
+enum class NotedRows { None, Whole, Changed, NotWhole, Unverifiable, Unreadable };
 
 // Whether the file of `size` bytes still ends in rows of the noted job, and nothing else:
 // the bytes before the noted length as they were, and after it a start of the noted rows.
-NotedRows CheckNotedRows(const AddingNote& note, std::uintmax_t size, const ReadRecordBytes& read) {
+NotedRows CheckNotedRows(const AddingNote& note, std::uintmax_t size, const ReadRecordBytes& read,
+                         std::uintmax_t* checked = nullptr) {
     if (size < note.length || size - note.length > note.adding) return NotedRows::Changed;
     bool ok = false;
     const std::string before = BeforeBytes(note.length, read, ok);
@@ -624,15 +722,47 @@ NotedRows CheckNotedRows(const AddingNote& note, std::uintmax_t size, const Read
     const std::uintmax_t written = size - note.length;
     if (written == 0) return NotedRows::None;
     std::string bytes;
+    if (!note.earlier) {
+        // Whole pieces, then maybe the start of the next one up to a stop noted in it; the
+        // sums are checked only once the file is known to end at such a point.
+        const std::uintmax_t rowsEnd = note.length + note.adding;
+        const auto pieceEnd = [&](std::uintmax_t at) { return std::min(PieceEnd(at), rowsEnd); };
+        std::uintmax_t at = note.length;
+        std::size_t k = 0;
+        for (; at < size && pieceEnd(at) <= size; ++k) at = pieceEnd(at);
+        std::uint64_t lastSum = 0;
+        if (at < size) {
+            const auto& stops = note.pieces[k].stops;
+            const auto stop = std::find_if(stops.begin(), stops.end(), [&](const auto& s) { return s.first == size - at; });
+            if (stop == stops.end()) return NotedRows::NotWhole;
+            lastSum = stop->second;
+        }
+        at = note.length;
+        for (k = 0; at < size; ++k) {
+            const std::uintmax_t end = std::min(pieceEnd(at), size);
+            if (!read(at, static_cast<std::size_t>(end - at), bytes)) return NotedRows::Unreadable;
+            const bool whole = end == pieceEnd(at);
+            if (Fnv1a(bytes) != (whole ? note.pieces[k].sum : lastSum)) return NotedRows::Changed;
+            at = end;
+        }
+        return NotedRows::Whole;
+    }
+    // An earlier build's note knows the rows' first bytes and the sums of some starts of them:
+    // it tells all that follows from the rows only when that is one of those starts.
     const std::size_t n = static_cast<std::size_t>(std::min<std::uintmax_t>(written, note.prefix.size()));
     if (!read(note.length, n, bytes)) return NotedRows::Unreadable;
     if (note.prefix.compare(0, n, bytes) != 0) return NotedRows::Changed;
+    bool exact = written <= note.prefix.size();
+    std::uintmax_t known = n;
     for (const auto& [len, sum] : note.sums) {
         if (len > written) break;
         if (!read(note.length, static_cast<std::size_t>(len), bytes)) return NotedRows::Unreadable;
         if (Fnv1a(bytes) != sum) return NotedRows::Changed;
+        known = len;
+        exact = exact || len == written;
     }
-    return NotedRows::Whole;
+    if (checked) *checked = known;
+    return exact ? NotedRows::Whole : NotedRows::Unverifiable;
 }
 
 enum class NoteKind { None, CutShort, Adding, Writing, Earlier, Garbled, Foreign };
@@ -640,7 +770,7 @@ enum class NoteKind { None, CutShort, Adding, Writing, Earlier, Garbled, Foreign
 NoteKind KindOfNote(const std::string& text) {
     if (text.empty()) return NoteKind::None;
     if (text.size() > FileLock::kMaxNoteBytes) return NoteKind::Foreign;
-    for (const std::string word : {"adding ", "writing ", "append "}) {
+    for (const std::string word : {"rows ", "adding ", "writing ", "append "}) {
         const bool begins = text.compare(0, word.size(), word) == 0;
         if (!begins && word.compare(0, text.size(), text) != 0) continue;
         if (text.back() != '\n') return NoteKind::CutShort;
@@ -740,44 +870,20 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
         return false;
     case NoteKind::Earlier: {
         // The note of an earlier build names the file (device and inode) and the length its
-        // rows went after. That build cut a longer file of that device and inode back to the
-        // length, and so does this one; a file of another device or inode is left as it is.
+        // rows went after, nothing of their bytes: what follows that length in a longer file
+        // cannot be told from lines added since, so it is left as it is.
         unsigned long long device = 0, inode = 0, length = 0;
         char end = 0;
         if (std::sscanf(text.c_str(), "append %llu %llu %llu%c", &device, &inode, &length, &end) != 4 || end != '\n')
             return leftAsItIs("may end in rows of a job that stopped while adding them, but its note cannot be read");
         const RecordFileMark now = MarkOfRecordFile(path);
-        if (!now.exists) return turn.clearNote(error);
-        if (now.device != device || now.inode != inode)
-            return leftAsItIs("may end in rows of a job that stopped while adding them, but it is not the file the "
-                              "note of an earlier build names (device " + std::to_string(device) + ", inode " +
-                              std::to_string(inode) + "; it is device " + std::to_string(now.device) + ", inode " +
-                              std::to_string(now.inode) + " now): it was put back, copied or moved since, or its "
-                              "disk came back under another device number, so its end cannot be told from those "
-                              "rows");
         repair.keptBytes = now.size;
-        if (now.size <= length) return turn.clearNote(error);
-        const InPlaceFile file = OpenFileInPlace(path, InPlaceAccess::Write);
-        const int fd = file.fd;
-        struct stat st {};
-        errno = file.err;
-        if (fd < 0 || ::fstat(fd, &st) != 0 || static_cast<std::uintmax_t>(st.st_ino) != inode ||
-            static_cast<std::uintmax_t>(st.st_dev) != device || ::ftruncate(fd, static_cast<off_t>(length)) != 0 ||
-            ::fsync(fd) != 0) {
-            error = "Cannot cut " + path + " back to the " + std::to_string(length) +
-                    " bytes it held before a job that ended while adding its rows: " +
-                    (file.what.empty() ? std::strerror(errno ? errno : EIO) : "it is " + file.what) + ".";
-            if (fd >= 0) ::close(fd);
-            return false;
-        }
-        ::close(fd);
-        repair.cutBytes = now.size - length;
-        repair.keptBytes = length;
-        repair.said = "The record file " + name + " ended in " + std::to_string(repair.cutBytes) +
-                      " bytes of a job that stopped while adding its rows; they were cut off, back to its " +
-                      std::to_string(repair.keptBytes) + " bytes, as the note of an earlier build in " + lockName +
-                      " names the file and that length.";
-        return turn.clearNote(error);
+        if (!now.exists || now.size <= length) return turn.clearNote(error);
+        return leftAsItIs("may end in rows of a job that stopped while adding them, in the " +
+                          std::to_string(now.size - length) + " bytes after its first " + std::to_string(length) +
+                          ", but the note an earlier build left in " + lockName +
+                          " names only the file and that length, not the rows' bytes, so they cannot be told from "
+                          "lines added since");
     }
     case NoteKind::Garbled:
         return leftAsItIs("may end in rows of a job that stopped while adding them, but its note cannot be read");
@@ -815,9 +921,22 @@ bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair&
     }
     const auto size = static_cast<std::uintmax_t>(st.st_size);
     repair.keptBytes = size;
-    switch (CheckNotedRows(note, size, ReadFromFd(fd))) {
+    std::uintmax_t checked = 0;
+    const std::uintmax_t after = size > note.length ? size - note.length : 0;
+    switch (CheckNotedRows(note, size, ReadFromFd(fd), &checked)) {
     case NotedRows::None: ::close(fd); return turn.clearNote(error);
     case NotedRows::Changed: ::close(fd); return leftAsItIs(changed);
+    case NotedRows::NotWhole:
+        ::close(fd);
+        return leftAsItIs("holds " + std::to_string(after) + " bytes after the " + std::to_string(note.length) +
+                          " it had before a job that stopped while adding its rows, and they are not only rows that "
+                          "job wrote (lines were added or changed since)");
+    case NotedRows::Unverifiable:
+        ::close(fd);
+        return leftAsItIs("may end in rows of a job that stopped while adding them, in the " + std::to_string(after) +
+                          " bytes after its first " + std::to_string(note.length) + ", but the note an earlier build "
+                          "left in " + lockName + " can check only the first " + std::to_string(checked) +
+                          " of them, so the rest cannot be told from lines added since");
     case NotedRows::Unreadable:
         error = "Cannot read " + path + " to look for rows of a job that stopped while adding them: " +
                 std::strerror(errno ? errno : EIO) + ".";
@@ -962,18 +1081,19 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
         return out.flush();
     };
     std::string why;
+    PieceSums sums(size);
     if (turn) {
         // The note names the bytes the rows go after and the rows' first bytes, so they are
         // counted, and their start kept, in a pass before the one that writes them.
         std::uintmax_t adding = 0;
-        std::string head;
         rows([&](std::string_view piece) {
             adding += piece.size();
-            if (head.size() < kHeadBytes) head.append(piece.substr(0, kHeadBytes - head.size()));
+            sums.add(piece);
+            sums.stop();
             return true;
         });
         std::string note;
-        if (adding > 0 && !MakeAddingNote(size, adding, head, ReadFromFd(fd), note)) {
+        if (adding > 0 && !MakeAddingNote(size, adding, sums.sums(), ReadFromFd(fd), note)) {
             error = "Cannot add the rows to " + path + ": its end cannot be read: " + std::strerror(errno ? errno : EIO) +
                     ".";
             ::close(fd);
@@ -985,12 +1105,40 @@ bool AppendToRecordFile(const std::string& path, std::span<const std::string> bl
             return false;
         }
     }
+    // Each write ends where a page of the file ends or at a stop the note sums, and nowhere
+    // else: a job killed between two leaves what the next job can tell from lines added after
+    // it. Bytes made ready up to another point (not so when the rows are made ready in the
+    // same parts as they were summed) wait for the next such end.
     std::uintmax_t end = size;
+    std::string waiting;
+    const std::vector<std::uintmax_t>& stops = sums.stops();
+    auto nextStop = stops.begin();
     bool ok = rows([&](std::string_view piece) {
-        if (!WriteAll(fd, piece, end)) return false;
-        end += piece.size();
+        while (!piece.empty()) {
+            const std::uintmax_t at = end + waiting.size();
+            while (nextStop != stops.end() && *nextStop <= at) ++nextStop;
+            std::uintmax_t until = PieceEnd(at);
+            if (nextStop != stops.end()) until = std::min(until, *nextStop);
+            const auto n = static_cast<std::size_t>(std::min<std::uintmax_t>(piece.size(), until - at));
+            if (at + n < until) {
+                waiting.append(piece.substr(0, n));
+            } else if (waiting.empty()) {
+                if (!WriteAll(fd, piece.substr(0, n), end)) return false;
+                end += n;
+            } else {
+                waiting.append(piece.substr(0, n));
+                if (!WriteAll(fd, waiting, end)) return false;
+                end += waiting.size();
+                waiting.clear();
+            }
+            piece.remove_prefix(n);
+        }
         return true;
     });
+    if (ok && !waiting.empty()) {
+        ok = WriteAll(fd, waiting, end);
+        end += waiting.size();
+    }
     if (ok) ok = ::fsync(fd) == 0;
     if (!ok) why = std::strerror(errno);
     // All of the rows are on disk: the note goes. A note that stays would have the next job

@@ -153,8 +153,11 @@ private:
 //
 // With `turn` (the lock of the file, held by the caller), what is under way is noted in the
 // lock file, on disk, before the first byte is written, and the note is cleared once all of
-// it is: the length the rows are added from with the bytes before it and the first bytes of
-// the rows, or the name of the temporary file a file written whole goes through. A job that
+// it is: the length the rows are added from with the bytes before it and a sum of each piece
+// of the rows (a piece ends where a page of the file ends), with sums of the piece's start at
+// each point inside it where a write of the rows ends (few: where a part of the rows made
+// ready at a time ends), or the name of the temporary file a file written whole goes
+// through. Each write ends at the end of a piece or at such a point. A job that
 // ends in between (killed, out of time on a cluster node, a power cut) leaves the note for
 // the next job, which mends the file by it (RepairRecordFile) before it adds its own rows.
 bool AppendToRecordFile(const std::string& path, std::span<const std::string> block, const std::string& nameLine,
@@ -175,9 +178,12 @@ struct RecordFileRepair {
 };
 // Run by a job that has just taken `turn`, the lock of the record file at `path`, to mend what
 // the job before left when it ended while writing the file: the part of its rows is cut off
-// when the file still holds exactly the bytes the note names, before them and at its end;
-// the temporary file of a file written whole is removed. A file that holds other bytes there
-// (put back from a backup, cut or added to by hand) is left as it is. The note is cleared. False
+// when the file still holds exactly the bytes the note names before them, and all after them
+// is whole pieces of the rows as noted, maybe followed by the start of the next piece up to a
+// point where a write of them ended, as noted; the temporary file of a file written whole is
+// removed. A file that holds other bytes there (put back from a backup, cut or added to by
+// hand), or that the note cannot check to its end (a note of an earlier build), is left as
+// it is, and `said` tells why. The note is cleared. False
 // with a reason when the file cannot be cut back (the note then stays for the next job), or
 // the lock file holds text that is no note of the program's (it is left as it is).
 bool RepairRecordFile(FileLock& turn, const std::string& path, RecordFileRepair& repair, std::string& error);

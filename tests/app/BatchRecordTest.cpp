@@ -319,7 +319,7 @@ TEST(Program, EightJobsWithOneKilledLeaveWholeRunsOnly) {
     const std::string after = ReadBytes(rec);
     ASSERT_EQ(after.compare(0, before.size(), before), 0) << "the rows of earlier jobs changed";
     const RecordRuns runs = ReadRuns(after, before.size(), kRowsColumns);
-    EXPECT_EQ(WholeRuns(runs), runs.runs);
+    EXPECT_EQ(WholeRuns(runs), runs.runs) << Log(dir);
     EXPECT_TRUE(runs.runs == kJobs - 1 || runs.runs == kJobs) << runs.runs;
     EXPECT_FALSE(fs::exists(rec + ".lock"));
 }
@@ -454,6 +454,37 @@ TEST(Program, RecordFilePutBackAfterAKillIsKept) {
     EXPECT_EQ(runs.runs, 1);
     EXPECT_EQ(WholeRuns(runs), 1);
     EXPECT_NE(Log(dir).find("it is left as it is, and the note of that job in ROWS.REC.lock is cleared."),
+              std::string::npos)
+        << Log(dir);
+    EXPECT_FALSE(fs::exists(rec + ".lock"));
+}
+
+// A long job killed while it adds its rows, then the person adds lines of their own at the
+// end of the record file (after the part of the rows the killed job left): the next job
+// cuts nothing, so every byte of the person's stays, its own rows follow, and the log says
+// why the file was left as it is.
+TEST(Program, LinesAddedAfterAKilledJobAreKept) {
+    TempFolder dir;
+    PrepareRows(dir);
+    const std::string rec = dir / "ROWS.REC";
+    const std::size_t before = SizeOf(rec);
+    const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
+    bool ended = false;
+    while (SizeOf(rec) == before && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
+    ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
+    ::kill(job, SIGKILL);
+    WaitJob(job);
+    ASSERT_GT(SizeOf(rec + ".lock"), 0u) << "the job was not killed while it added its rows";
+
+    std::ofstream(rec, std::ios::binary | std::ios::app) << "% measured on site, 2026-12-14\r\n0\t15.2\r\n1h\t16.0\r\n";
+    const std::string edited = ReadBytes(rec);
+    ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
+        << ReadBytes(dir / "next.out");
+    const std::string after = ReadBytes(rec);
+    EXPECT_EQ(after.compare(0, edited.size(), edited), 0) << "the person's lines were cut off";
+    EXPECT_EQ(Log(dir).find("were cut off"), std::string::npos) << Log(dir);
+    EXPECT_NE(Log(dir).find("they are not only rows that job wrote (lines were added or changed since): it is left as "
+                            "it is, and the note of that job in ROWS.REC.lock is cleared."),
               std::string::npos)
         << Log(dir);
     EXPECT_FALSE(fs::exists(rec + ".lock"));

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <cmath>
 #include <fstream>
@@ -14,6 +16,7 @@
 #include <memory>
 #include <numbers>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/FileLock.h"
@@ -494,60 +497,153 @@ TEST(Recorder, FailedAppendLeavesTheFileAsItWas) {
     EXPECT_EQ(ReadBytes(path), before);
 }
 
+// 64-bit FNV-1a of `bytes`, and `v` in `digits` hex digits: what the notes in a record
+// file's lock are made of.
+std::uint64_t NoteSum(std::string_view bytes) {
+    std::uint64_t h = 14695981039346656037ull;
+    for (const char c : bytes) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return h;
+}
+std::string NoteHex(std::uint64_t v, int digits = 16) {
+    char text[17];
+    std::snprintf(text, sizeof text, "%0*llx", digits, static_cast<unsigned long long>(v));
+    return text;
+}
+std::string NoteBeforeSum(const std::string& before) {
+    return NoteHex(NoteSum(std::string_view(before).substr(before.size() - std::min<std::size_t>(before.size(), 4096))));
+}
+
+// The note an earlier build wrote before it added `rows` after `before`: the file's bytes
+// before the rows, the rows' first 128 bytes, and sums of the rows' first 256, 512, ... bytes
+// up to 1 MiB (64-bit FNV-1a).
+std::string EarlierAddingNote(const std::string& before, const std::string& rows) {
+    std::string note = "adding " + std::to_string(before.size()) + " " + std::to_string(rows.size()) + " " +
+                       NoteBeforeSum(before) + " ";
+    for (const char c : rows.substr(0, 128)) note += NoteHex(static_cast<unsigned char>(c), 2);
+    std::size_t last = 0;
+    for (std::size_t level = 256; level <= (1u << 20); level *= 2) {
+        const std::size_t len = std::min(level, rows.size());
+        if (len == last) break;
+        note += ' ';
+        note += std::to_string(len);
+        note += ':';
+        note += NoteHex(NoteSum(std::string_view(rows).substr(0, len)));
+        last = len;
+    }
+    return note + "\n";
+}
+
+// The note of a job about to add `rows` after `before` whose writes end at every end of a
+// page of the file and at the file lengths `stops`: the sum of the 4096 bytes before the rows,
+// then for each piece of the rows (up to the end of its page, the last up to the end of the
+// rows) "len:sum/" for each stop inside it (len counted from the piece's start), then the
+// sum of the whole piece.
+std::string RowsNote(const std::string& before, const std::string& rows, const std::vector<std::size_t>& stops) {
+    std::string note =
+        "rows " + std::to_string(before.size()) + " " + std::to_string(rows.size()) + " " + NoteBeforeSum(before);
+    const std::size_t end = before.size() + rows.size();
+    for (std::size_t at = before.size(); at < end;) {
+        const std::size_t pieceEnd = std::min((at / 4096 + 1) * 4096, end);
+        note += ' ';
+        for (const std::size_t stop : stops)
+            if (stop > at && stop < pieceEnd)
+                note += std::to_string(stop - at) + ":" +
+                        NoteHex(NoteSum(std::string_view(rows).substr(at - before.size(), stop - at))) + "/";
+        note += NoteHex(NoteSum(std::string_view(rows).substr(at - before.size(), pieceEnd - at)));
+        at = pieceEnd;
+    }
+    return note + "\n";
+}
+
 // A job ended while it adds its rows in its turn (here by the signal of a file-size limit,
 // at the first write that meets the limit, as SIGKILL would end it), then the next job: it
-// cuts the file back to the bytes it held before that job when the file still ends in what
-// that job wrote, also when the file has another device and inode since (a disk mounted
-// again, a copy); a file put back from a backup, or cut and added to by hand, is left byte
-// for byte as it is. Either way the note goes and the job says so for its log, and its own
-// rows follow whole.
+// cuts the file back to the bytes it held before that job when all the file holds after
+// them is a part of what that job wrote, also when the file has another device and inode
+// since (a disk mounted again, a copy); a file put back from a backup, cut or added to by
+// hand, or ending in the middle of a piece the job wrote, is left byte for byte as it is.
+// Either way the note goes and the job says so for its log, and its own rows follow whole.
+// A job killed leaves whole pieces: the rows are written in pieces that end where the
+// file's pages (4096 bytes) end.
 TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
     const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
     Lines block = {"", "% t"};
     for (int k = 0; k < 2000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
+    std::string rows;
+    for (const std::string& line : block) rows += "\r\n" + line;
+    // Rows written up to the end of the file's first, and third, page.
+    const std::size_t page1 = 4096 - before.size(), page3 = 3 * 4096 - before.size();
     // Another run the file may hold after `before`, from another day.
     std::string otherRun = "\r\n\r\n% t";
     for (int k = 0; k < 200; ++k) otherRun += "\r\n" + std::to_string(k) + "       2.5";
     const std::string byHand = before + "\r\n% the rows of a stopped job were removed here";
+    const std::string personsLines = "% measured on site, 2026-12-14\r\n0\t15.2\r\n1h\t16.0\r\n";
     const std::string cutOff = "bytes of a job that stopped while adding its rows; they were cut off";
     const std::string leftAlone = ": it is left as it is, and the note of that job in R.REC.lock is cleared.";
+    const std::string notOnlyRows = "and they are not only rows that job wrote (lines were added or changed since)";
     const auto put = [](const std::string& path, const std::string& bytes) {
         std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    };
+    const auto add = [](const std::string& path, const std::string& bytes) {
+        std::ofstream(path, std::ios::binary | std::ios::app) << bytes;
+    };
+    const auto earlierNote = [&](const std::string& path, const std::string&) {
+        put(path + ".lock", EarlierAddingNote(before, rows));
     };
     struct Case {
         const char* what;
         std::size_t written;  // bytes of rows the ended job got into the file
         std::function<void(const std::string& path, const std::string& left)> change;
-        std::string after;  // the file after the repair; "" for the file as the job left it
+        std::string after;  // the file after the repair; "" for the file as it was left to it
         std::string said;   // in the sentence for the log; "" when nothing is said
     };
     const Case cases[] = {
-        {"part of the rows written", 3000, nullptr, before, "ended in 3000 " + cutOff},
+        {"killed after the first piece", page1, nullptr, before, "ended in " + std::to_string(page1) + " " + cutOff},
+        {"killed after three pieces", page3, nullptr, before, "ended in " + std::to_string(page3) + " " + cutOff},
         {"ended before the first byte", 0, nullptr, before, ""},
-        {"the folder under another device number (the file copied to a new inode)", 3000,
+        {"ended in the middle of a piece (a write cut short)", 3000, nullptr, "",
+         "holds 3000 bytes after the " + std::to_string(before.size()) + " it had before " + "a job that stopped " +
+             "while adding its rows, " + notOnlyRows + leftAlone},
+        {"lines of the person's added after the rows of a killed job", page1,
+         [&](const std::string& path, const std::string&) { add(path, personsLines); }, "", notOnlyRows + leftAlone},
+        {"lines of the person's added up to the end of a page", page1,
+         [&](const std::string& path, const std::string&) { add(path, std::string(4096, 'x')); }, "",
+         "no longer ends in the rows"},
+        {"the folder under another device number (the file copied to a new inode)", page3,
          [&](const std::string& path, const std::string& left) {
              put(path + ".copy", left);
              std::filesystem::rename(path + ".copy", path);
          },
-         before, "ended in 3000 " + cutOff},
-        {"a backup copied over the file", 3000, [&](const std::string& path, const std::string&) {
+         before, "ended in " + std::to_string(page3) + " " + cutOff},
+        {"a backup copied over the file", page1, [&](const std::string& path, const std::string&) {
              put(path, before + otherRun);
          },
          before + otherRun, leftAlone},
-        {"the file removed and a backup copied in", 3000,
+        {"the file removed and a backup copied in", page1,
          [&](const std::string& path, const std::string&) {
              std::filesystem::remove(path);
              put(path, before + otherRun);
          },
          before + otherRun, leftAlone},
-        {"the rows cut off by hand and a line of one's own added", 3000,
+        {"the rows cut off by hand and a line of one's own added", page1,
          [&](const std::string& path, const std::string&) { put(path, byHand); }, byHand, leftAlone},
-        {"the file shorter than before the job", 3000,
+        {"the file shorter than before the job", page1,
          [&](const std::string& path, const std::string&) { put(path, before.substr(0, 20)); }, before.substr(0, 20),
          leftAlone},
+        // The note an earlier build wrote sums some starts of the rows only: the file is cut
+        // where one of them is all the file holds after its old length, else left as it is.
+        {"the note of an earlier build, the rows a start it sums", 1024, earlierNote, before,
+         "ended in 1024 " + cutOff},
+        {"the note of an earlier build, the rows a start it does not sum", 3000, earlierNote, "",
+         "in the 3000 bytes after its first " + std::to_string(before.size()) +
+             ", but the note an earlier build left in R.REC.lock can check only the first 2048 of them"},
+        {"the note of an earlier build, lines of the person's after a start it sums", 1024,
+         [&](const std::string& path, const std::string& left) {
+             earlierNote(path, left);
+             add(path, personsLines);
+         },
+         "", "can check only the first 1024 of them, so the rest cannot be told from lines added since" + leftAlone},
         // The note of an earlier build names the file by its device and inode, and the length
-        // the rows went after: that build cut the file of that device and inode back to the
-        // length, and so is it cut now; another file is left as it is.
+        // the rows went after, nothing of the rows: a longer file is left as it is.
         {"the note of an earlier build, naming this file", 3000,
          [&](const std::string& path, const std::string&) {
              struct stat st {};
@@ -555,18 +651,19 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
              put(path + ".lock", "append " + std::to_string(st.st_dev) + " " + std::to_string(st.st_ino) + " " +
                                      std::to_string(before.size()) + "\n");
          },
-         before, "ended in 3000 " + cutOff + ", back to its " + std::to_string(before.size()) +
-                     " bytes, as the note of an earlier build in R.REC.lock names the file and that length."},
+         "", "in the 3000 bytes after its first " + std::to_string(before.size()) +
+                 ", but the note an earlier build left in R.REC.lock names only the file and that length, not the "
+                 "rows' bytes, so they cannot be told from lines added since" + leftAlone},
         {"the note of an earlier build, naming another file", 3000,
          [&](const std::string& path, const std::string&) {
              put(path + ".lock", "append 2049 131 " + std::to_string(before.size()) + "\n");
          },
-         "", "is not the file the note of an earlier build names (device 2049, inode 131; it is device "},
+         "", "names only the file and that length"},
         {"the note of an earlier build, garbled", 3000,
          [&](const std::string& path, const std::string&) { put(path + ".lock", "append 2049 x\n"); }, "",
          "its note cannot be read" + leftAlone},
         {"a note cut short while it was written", 3000,
-         [&](const std::string& path, const std::string&) { put(path + ".lock", "adding 51 4"); }, "", ""},
+         [&](const std::string& path, const std::string&) { put(path + ".lock", "rows 51 4"); }, "", ""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -578,7 +675,7 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
         const std::string left = ReadBytes(path);
         ASSERT_EQ(left.size(), before.size() + c.written);
         if (c.change) c.change(path, left);
-        const std::string expected = c.after.empty() ? left : c.after;
+        const std::string expected = c.after.empty() ? ReadBytes(path) : c.after;
 
         FileLock turn(path);
         std::string error;
@@ -604,6 +701,110 @@ TEST(Recorder, NextTurnCutsOffOnlyTheRowsOfAJobThatEndedWhileAddingThem) {
         for (const std::string& line : block) whole += "\r\n" + line;
         EXPECT_EQ(ReadBytes(path), whole);
     }
+}
+
+// A job killed between two writes of its rows, where the first ended inside a page of the
+// file and inside a line: the file holds whole pieces of the rows and then the start of the
+// next piece up to a point where the job's note says a write of it ends. The next job cuts
+// all of it off. The same start with a line of the person's after it, with a byte of it
+// changed, or ending at a point the note names no write ending at, is left byte for byte as
+// it is and the log says why.
+TEST(Recorder, TheStartOfAPieceUpToWhereAWriteEndedIsCutOffAndNothingElse) {
+    const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
+    std::string rows = "\r\n\r\n% t";
+    for (int k = 0; k < 2000; ++k) rows += "\r\n" + std::to_string(k) + "       1.2345678";
+    // Inside the file's second page, just after the point of a number.
+    const std::size_t stop = before.size() + rows.find('.', 5000 - before.size()) + 1;
+    ASSERT_GT(stop % 4096, 0u);
+    ASSERT_EQ(stop / 4096, 1u);
+    ASSERT_EQ(rows.substr(stop - before.size() - 2, 4), "1.23");
+    const std::string start = before + rows.substr(0, stop - before.size());
+    const std::string cutOff = "ended in " + std::to_string(stop - before.size()) +
+                               " bytes of a job that stopped while adding its rows; they were cut off";
+    const std::string leftAlone = ": it is left as it is, and the note of that job in R.REC.lock is cleared.";
+    const std::string notOnlyRows = "they are not only rows that job wrote (lines were added or changed since)";
+    std::string changedByte = start;
+    changedByte[stop - 3] = '7';
+    struct Case {
+        const char* what;
+        std::string file;              // as the next job finds it
+        std::vector<std::size_t> stops;  // where the note says a write ends inside a page
+        std::string after;             // the file after the repair
+        std::string said;
+    };
+    const Case cases[] = {
+        {"a start up to where a write ended", start, {stop}, before, cutOff},
+        {"the same among other stops", start, {stop - 700, stop, stop + 5000}, before, cutOff},
+        {"a line of the person's after it", start + "\r\n% measured on site, 2026-12-14", {stop},
+         start + "\r\n% measured on site, 2026-12-14", notOnlyRows + leftAlone},
+        {"a line of the person's ending where a write ends", before + rows.substr(0, 4096 - before.size()) +
+             std::string(stop - 4096 - 2, 'x') + "\r\n", {stop},
+         before + rows.substr(0, 4096 - before.size()) + std::string(stop - 4096 - 2, 'x') + "\r\n",
+         "no longer ends in the rows"},
+        {"a byte of it changed", changedByte, {stop}, changedByte, "no longer ends in the rows"},
+        {"no write ends there", start, {stop - 1, stop + 1}, start, notOnlyRows + leftAlone},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder dir;
+        const std::string path = dir / "R.REC";
+        std::ofstream(path, std::ios::binary) << c.file;
+        std::ofstream(path + ".lock", std::ios::binary) << RowsNote(before, rows, c.stops);
+        FileLock turn(path);
+        std::string error;
+        ASSERT_TRUE(turn.acquire(1, error)) << error;
+        RecordFileRepair repair;
+        ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+        EXPECT_EQ(ReadBytes(path), c.after);
+        EXPECT_EQ(repair.cutBytes, c.file.size() - c.after.size());
+        EXPECT_NE(repair.said.find(c.said), std::string::npos) << repair.said;
+        EXPECT_EQ(turn.note(), "");
+    }
+}
+
+// A job adds more than a MiB of rows and is ended (by the signal of a file-size limit) just
+// after the write that ends where its first MiB of rows, made ready at a time, ends: inside
+// a page of the file. Its note names that point, so the next job cuts its rows off, and its
+// own follow whole.
+TEST(Recorder, AJobEndedBetweenTwoWritesInsideAPageIsCutBack) {
+    const std::string before = "\r\n% NODRA 9.01, input file:R.DAT\r\n% t\r\n0       1\r\n";
+    Lines block = {"", "% t"};
+    for (int k = 0; k < 60000; ++k) block.push_back(std::to_string(k) + "       1.2345678");
+    // The rows are made ready a MiB at a time, up to the end of the line that reaches it.
+    std::size_t firstPart = 0;
+    for (const std::string& line : block)
+        if ((firstPart += 2 + line.size()) >= (std::size_t(1) << 20)) break;
+    const std::size_t end = before.size() + firstPart;
+    ASSERT_GT(end % 4096, 0u);
+
+    TempFolder dir;
+    const std::string path = dir / "R.REC";
+    std::ofstream(path, std::ios::binary) << before;
+    const int status = EndJobWhileAdding(path, block, end);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ) << status;
+    ASSERT_EQ(ReadBytes(path).size(), end);
+
+    FileLock turn(path);
+    std::string error;
+    ASSERT_TRUE(turn.acquire(1, error)) << error;
+    RecordFileRepair repair;
+    ASSERT_TRUE(RepairRecordFile(turn, path, repair, error)) << error;
+    const std::string kept = ReadBytes(path);  // compared whole, not shown: a MiB long
+    EXPECT_EQ(kept.size(), before.size());
+    EXPECT_TRUE(kept == before);
+    EXPECT_EQ(repair.cutBytes, firstPart);
+    EXPECT_NE(repair.said.find("ended in " + std::to_string(firstPart) + " bytes of a job that stopped while adding "
+                               "its rows; they were cut off"),
+              std::string::npos)
+        << repair.said;
+    RecordFileMark found;
+    ASSERT_TRUE(AppendToRecordFile(path, block, "% name", found, error, &turn)) << error;
+    turn.release();
+    std::string whole = before;
+    for (const std::string& line : block) whole += "\r\n" + line;
+    const std::string after = ReadBytes(path);
+    EXPECT_EQ(after.size(), whole.size());
+    EXPECT_TRUE(after == whole);
 }
 
 // A record file's name taken by a link (to a file of the person's, or to nothing), a pipe or

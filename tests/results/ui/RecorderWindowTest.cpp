@@ -512,13 +512,14 @@ TEST(RecorderWindow, OpenLeavesOutTheRowsOfAJobThatEndedWhileAddingThem) {
     std::ofstream(path, std::ios::binary) << before;
     std::vector<std::string> block = {"", "% t       q [W/m]"};
     for (int k = 1; k <= 400; ++k) block.push_back(std::to_string(k) + "       1.5");
-    const int status = EndJobWhileAdding(path, block, before.size() + 2500);
+    // Ended where the file's first page ends: a job killed leaves whole pages of its rows.
+    const int status = EndJobWhileAdding(path, block, 4096);
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
 
     MenuItem(w, QStringLiteral("&Open..."))->trigger();
     EXPECT_EQ(w.editorText().toStdString(), "\n% NODRA 9.01, input file:TRANSIENT.DAT\n% t       q [W/m]\n0       1\n");
     EXPECT_EQ(w.statusText().toStdString(),
-              " The last 2500 bytes of TRANSIENT.REC are not shown: they are rows that a job is adding, or was adding "
+              " The last " + std::to_string(4096 - before.size()) + " bytes of TRANSIENT.REC are not shown: they are rows that a job is adding, or was adding "
               "when it stopped (the next job on the file then cuts them off).");
 
     // The file mended: the rows of the next job are shown with the rest.
