@@ -701,12 +701,18 @@ bool WriteTextLinesAtomic(const std::string& path, const std::vector<std::string
 }
 
 bool AppendTextLine(const std::string& path, const std::string& line, std::string* error, NameOrigin origin) {
+    return AppendTextLines(path, {line}, error, origin);
+}
+
+bool AppendTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* error,
+                     NameOrigin origin) {
     std::string why;
     const auto fail = [&](const std::string& reason) {
         if (error) *error = reason;
         return false;
     };
-    const std::string bytes = Utf8ToCp1252(line) + "\r\n";
+    std::string bytes;
+    for (const std::string& line : lines) bytes += Utf8ToCp1252(line) + "\r\n";
     // Never waiting on a pipe, and a name of the program's own never through a link.
     const int fd = OpenFileToAppend(path, origin, why);
     if (fd < 0) return fail(why);

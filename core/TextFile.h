@@ -164,6 +164,11 @@ void AppendUtf8(std::string& out, char32_t cp);
 // symbolic link.
 bool AppendTextLine(const std::string& path, const std::string& line, std::string* error = nullptr,
                     NameOrigin origin = NameOrigin::Chosen);
+// Appends lines as one block, in one write where the system allows: another writer's lines
+// come before or after it, never between its lines; a block the disk took only part of is
+// taken back whole when nothing was added after it.
+bool AppendTextLines(const std::string& path, const std::vector<std::string>& lines, std::string* error = nullptr,
+                     NameOrigin origin = NameOrigin::Chosen);
 
 // Finds a file that the program names itself in `folder`, ignoring the letter case of the
 // name. Returns the full path of the match, or folder/name when there is none.

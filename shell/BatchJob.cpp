@@ -670,17 +670,64 @@ bool FlushBatchLog(const std::string& folder, const std::string& line, std::stri
                           error, NameOrigin::Own);
 }
 
-bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
-    std::string why;
-    if (FlushBatchLog(folder, line, &why)) return true;
-    // Said once per folder; the lines that were meant for the log follow on standard error.
+namespace {
+
+// The lines of the job now running, kept until it ends and then added to the log as one
+// block: jobs started together in one folder would otherwise put their lines between each
+// other's, and a reader would take one job's figures for another's. A job killed before its
+// end adds nothing.
+struct HeldBatchLog {
+    bool holding = false;
+    std::string folder;
+    std::vector<std::string> lines;
+};
+HeldBatchLog& heldBatchLog() {
+    static HeldBatchLog held;
+    return held;
+}
+
+// Said once per folder; the lines that were meant for the log follow on standard error.
+void LogLinesToStandardError(const std::string& folder, const std::string& why, const std::vector<std::string>& lines) {
     static std::string warnedFolder;
     const std::string where = folder.empty() ? CurrentFolder() : folder;
     if (warnedFolder != where) {
         warnedFolder = where;
         StandardErrorLine(why + " The lines of the batch log follow here.");
     }
-    StandardErrorLine(line);
+    for (const std::string& line : lines) StandardErrorLine(line);
+}
+
+void HoldBatchLog() {
+    HeldBatchLog& held = heldBatchLog();
+    held.holding = true;
+    held.lines.clear();
+}
+
+void WriteHeldBatchLog() {
+    HeldBatchLog& held = heldBatchLog();
+    held.holding = false;
+    if (held.lines.empty()) return;
+    std::vector<std::string> shown;
+    shown.reserve(held.lines.size());
+    for (const std::string& line : held.lines) shown.push_back(ShownText(line));
+    const std::string folder = held.folder.empty() ? CurrentFolder() : held.folder;
+    std::string why;
+    if (!AppendTextLines(FindFileNoCase(folder, kBatchLogFile), shown, &why, NameOrigin::Own))
+        LogLinesToStandardError(held.folder, why, held.lines);
+    held.lines.clear();
+}
+
+}  // namespace
+
+bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
+    if (HeldBatchLog& held = heldBatchLog(); held.holding) {
+        held.folder = folder;
+        held.lines.push_back(line);
+        return true;
+    }
+    std::string why;
+    if (FlushBatchLog(folder, line, &why)) return true;
+    LogLinesToStandardError(folder, why, {line});
     return false;
 }
 
@@ -718,9 +765,11 @@ BatchJobResult RunBatchJob(Problem& P, RunClock& clock, const BatchSettings& s, 
     JobHost job(programHost);
     setHost(&job);
     runningJob = &job;
+    HoldBatchLog();
     struct Restore {
         Host& programHost;
         ~Restore() {
+            WriteHeldBatchLog();
             runningJob = nullptr;
             setHost(&programHost);
         }

@@ -975,6 +975,41 @@ TEST(BatchProgram, CommandLineNamesAreTakenFromTheFolderTheCommandWasTypedIn) {
     }
 }
 
+// Jobs started together in one folder share its log: each job's lines stand together under its
+// own command line, so that no job's figures or failure are read as another's. One job fails
+// at its end (its field cannot be written), the other succeeds.
+TEST(BatchProgram, JobsStartedTogetherKeepTheirLogLinesUnderTheirOwnCommandLine) {
+    TempFolder folder;
+    CopyExamples(folder);
+    const std::string run = "XDG_CONFIG_HOME=$PWD QT_QPA_PLATFORM=offscreen NODRA_THREADS=1 timeout 300 '" + kProgram + "' ";
+    const std::string command = "cd '" + folder.str() + "' && (" + run + "transient.DAT t 365d nowait y nodir/a.Tij > a.out 2>&1 & " +
+                                run + "transient.DAT t 180d nowait y b.Tij > b.out 2>&1 & " + run +
+                                "wall.DAT cen nowait > c.out 2>&1 & wait)";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    const std::string log = Log(folder);
+    const std::string dashes = std::string(68, '-');
+    std::vector<std::string> blocks;
+    for (std::size_t at = log.find(dashes); at != std::string::npos;) {
+        const std::size_t next = log.find(dashes, at + dashes.size());
+        blocks.push_back(log.substr(at, next == std::string::npos ? std::string::npos : next - at));
+        at = next;
+    }
+    ASSERT_EQ(blocks.size(), 3u) << log;
+    for (const std::string& block : blocks) {
+        SCOPED_TRACE(block);
+        const std::size_t started = block.find("Calculation started");
+        ASSERT_NE(started, std::string::npos);
+        EXPECT_EQ(block.find("Calculation started", started + 1), std::string::npos);
+        const bool failed = block.find("NODIR/A.TIJ") != std::string::npos;
+        EXPECT_EQ(block.find("Batch job failed") != std::string::npos, failed);
+        if (block.find(" 365D ") != std::string::npos) {
+            EXPECT_NE(block.find("Time: 1y"), std::string::npos);
+        } else {
+            EXPECT_EQ(block.find("Time: 1y"), std::string::npos);
+        }
+    }
+}
+
 // Snow.txt is one of the program's own lists: it is taken from the data folder, the folder the
 // job started in, not from the data file's folder. A job started elsewhere whose data folder
 // has none is refused, and the refusal says where it looked; with Snow.txt in the start folder
