@@ -120,10 +120,11 @@ TEST_F(RecorderWiring, RecorderRecordsARunStartedFromTheMenu) {
     EXPECT_EQ(iter, P->IterCount);
     EXPECT_EQ(editor->toPlainText().toStdString(), TheRecorder().text());
 
-    // A new problem asks about the unsaved rows (not saved: No) and whether to clear them
-    // (Yes), unchecks "Record enabled" and hides "Rec".
+    // A new problem asks about the data ("Record enabled" is kept in the data file, so the
+    // problem changed: not saved), about the unsaved rows (not saved: No) and whether to clear
+    // them (Yes), unchecks "Record enabled" and hides "Rec".
     h.questions.clear();
-    h.answers = {Answer::Yes, Answer::No, Answer::Yes};  // start from scratch, save rows, clear them
+    h.answers = {Answer::Yes, Answer::No, Answer::No, Answer::Yes};  // scratch, save data, save rows, clear them
     window->menuItem("New1")->trigger();
     const auto asked = [&](const char* text) {
         return std::find(h.questions.begin(), h.questions.end(), text) != h.questions.end();
