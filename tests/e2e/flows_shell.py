@@ -59,7 +59,10 @@ def batch_job_at_the_screen(d):
 
     # "min": once the run is up, no window of the program is left on the screen.
     try:
-        wait_until("the run to start", lambda: "Calculation started at" in batch_log(d), 20)
+        # The job's log lines reach BatchLog.txt as one block at its end: the run window among
+        # the windows the window manager keeps (minimised or not) says the run is up.
+        wait_until("the run to start", lambda: any(
+            d.xscreen.text(w, "_NET_WM_NAME").strip() == RUN_TITLE for w in d._window_ids("_NET_CLIENT_LIST")), 20)
         wait_until("every window of the program off the screen", lambda: not d.windows(), 8)
     except FlowFailure:
         d.screenshot("min-left-windows")
