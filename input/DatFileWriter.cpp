@@ -11,6 +11,7 @@
 #include "input/AreaInput.h"
 #include "input/DatFileFormat.h"
 #include "input/DatReader.h"
+#include "input/InputRanges.h"
 #include "input/ModificationInput.h"
 #include "input/OptionRules.h"
 
@@ -470,6 +471,37 @@ std::string UnreadableInput(const Problem& P) {
     if (P.Opt.CBUseColdSpell)
         if (const std::string period = ColdSpellFault(P.ColdSpellStart, P.ColdSpellStop); !period.empty())
             return "the cold-spell period is not valid: " + period;
+    // A value an input window still holds while it refuses it (a period of 0 typed in the
+    // function window, 0 cells in a segment table) is written only once it is one the reader
+    // takes: a file holding it could not be opened again.
+    for (const bool xdir : {true, false}) {
+        const int count = std::clamp(xdir ? nx : ny, 0, kMaxCells);
+        const auto& len = xdir ? P.SegLenX : P.SegLenY;
+        const auto& cells = xdir ? P.SegCellsX : P.SegCellsY;
+        const auto& expansion = xdir ? P.SegExpX : P.SegExpY;
+        const std::string segment = std::string("segment ") + (xdir ? "x " : "y ");
+        for (int k = 1; k <= count; ++k) {
+            if (cells[k] < 1 || cells[k] > kMaxCells)
+                return segment + std::to_string(k) + " has a number of cells of " + std::to_string(cells[k]) + " (" +
+                       WholeRangeText(1, kMaxCells) + ")";
+            if (!kSegLengthRange.contains(len[k]))
+                return segment + std::to_string(k) + " has a length of " + BoundText(len[k]) + " (" +
+                       RangeText(kSegLengthRange) + ")";
+            if (!kSegExpansionRange.contains(expansion[k]))
+                return segment + std::to_string(k) + " has an expansion coefficient of " + BoundText(expansion[k]) +
+                       " (" + RangeText(kSegExpansionRange) + ")";
+        }
+    }
+    for (int k = 1; k <= kNumTimeFuncs; ++k) {
+        const TimeFuncRec& f = P.TimeFuncs[static_cast<std::size_t>(k)];
+        if (f.letter == 'B' || f.letter == 'C') continue;
+        const std::string fn = "function " + std::to_string(k) + " has ";
+        if (!kFunctionPeriodRange.contains(f.tp))
+            return fn + "a period of " + BoundText(f.tp) + " (" + RangeText(kFunctionPeriodRange) + ")";
+        for (const auto& [value, name] : {std::pair{f.f1, "f1"}, std::pair{f.f2, "f2"}, std::pair{f.t0, "t0"}})
+            if (!kFunctionValueRange.contains(value))
+                return fn + name + " of " + BoundText(value) + " (" + RangeText(kFunctionValueRange) + ")";
+    }
     return {};
 }
 

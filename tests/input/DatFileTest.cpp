@@ -1844,6 +1844,13 @@ TEST(DatFileWrite, AProblemTheReaderWouldRefuseIsNotWritten) {
              P.ColdSpellStop = 25 * 86400.0;
          },
          "the cold-spell period is not valid: Stop time must be greater than start time"},
+        // Values a window holds while it refuses them, saved from the main window meanwhile.
+        {"a period of 0 typed in the function window", [](Problem& P) { P.TimeFuncs[1].tp = 0; },
+         "function 1 has a period of 0 (must be above 0 and at most 1e+10)"},
+        {"0 cells typed in a segment table", [](Problem& P) { P.SegCellsX[1] = 0; },
+         "segment x 1 has a number of cells of 0 (must be a whole number from 1 to 1000)"},
+        {"a segment length of 0", [](Problem& P) { P.SegLenY[2] = 0; },
+         "segment y 2 has a length of 0 (must be above 0 and at most 1.7e+308)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
