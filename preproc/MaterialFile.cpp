@@ -152,6 +152,11 @@ bool DecodeMaterialFile(const std::string& bytes, std::vector<TRec>& records, st
         else
             bad.push_back("record " + std::to_string(k + 1) + ": " + why);
     }
+    // A file cut inside a record (a copy broken off, a disk that filled) says so: the record
+    // it ends in is left out like any other that cannot be read.
+    if (const std::size_t rest = bytes.size() % kTRecSize; rest != 0)
+        bad.push_back("record " + std::to_string(n + 1) + ": the file ends " + std::to_string(rest) + " of its " +
+                      std::to_string(kTRecSize) + " bytes in");
     if (records.empty()) {
         reason = n == 1 ? bad.front() : "none of its " + std::to_string(n) + " records can be read (" + bad.front() + ")";
         return false;

@@ -400,6 +400,24 @@ TEST_F(MaterialFileTest, ADefaultFileThatIsNoFileIsSaidBeforeAnotherIsUsed) {
     }
 }
 
+// A file cut inside a record (a copy broken off) reads its whole records and says that the last
+// one was cut, instead of leaving it out without a word.
+TEST_F(MaterialFileTest, AFileCutInsideARecordSaysSo) {
+    MaterialList three;
+    three.Add(Rec("First"));
+    three.Add(Rec("Second"));
+    three.Add(Rec("Third"));
+    std::string error;
+    ASSERT_TRUE(WriteMaterialFile(three, Path("cut.MTL"), error)) << error;
+    fs::resize_file(Path("cut.MTL"), 2 * 89 + 40);
+    ASSERT_TRUE(Read("cut.MTL"));
+    EXPECT_GE(M.DataList.IndexOf("Second"), 0);
+    EXPECT_LT(M.DataList.IndexOf("Third"), 0);
+    ASSERT_EQ(host.infos.size(), 1u);
+    EXPECT_NE(host.infos[0].find("record 3: the file ends 40 of its 89 bytes in."), std::string::npos) << host.infos[0];
+    EXPECT_NE(host.infos[0].find("1 record was left out, 2 read."), std::string::npos) << host.infos[0];
+}
+
 TEST_F(MaterialFileTest, ProgramDefaultFileHoldsUsableValues) {
     ASSERT_TRUE(ReadMaterialFile(*P, M, std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", false, dir.str()));
     EXPECT_TRUE(M.LastDuplicates.empty());
