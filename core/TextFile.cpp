@@ -586,9 +586,7 @@ bool WriteFileAtomicInPieces(const std::string& path, const std::function<bool(c
     // link would leave the file it names as it was and lose the link. A name of the program's
     // own is never a link here: one was refused above, and one put there since is replaced by
     // the rename below, never written through.
-    std::error_code linkEc;
-    if (origin == NameOrigin::Chosen && fs::is_symlink(fs::symlink_status(target, linkEc)))
-        target = FileALinkLeadsTo(target.string());
+    if (origin == NameOrigin::Chosen) target = FileALinkLeadsTo(path);
     const fs::path folder = target.parent_path();
 
     // The temporary file lives in the target's folder so the rename below never crosses file

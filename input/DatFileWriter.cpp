@@ -36,24 +36,22 @@ std::string FreeText(const std::string& text) {
     return out;
 }
 
-// A list of boundary or area numbers on its line. Only numbers between blanks count in a list,
-// so a comma directly before a digit is written as a semicolon: the token stays one that
-// counts for nothing, as it did in the window, and the reader takes no decimal comma from it.
-// (A blank after the comma would make a number of the digits after it.)
-std::string ListText(const std::string& text) {
-    std::string out = text;
-    for (std::size_t k = 0; k < out.size(); ++k) {
-        if (out[k] == '\r' || out[k] == '\n') out[k] = ' ';
-        if (out[k] == ',' && k + 1 < out.size() && std::isdigit(static_cast<unsigned char>(out[k + 1]))) out[k] = ';';
-    }
-    return out;
-}
-
 // A name or a note on its line: a line break in it becomes a blank.
 std::string OneLineText(const std::string& text) {
     std::string out = text;
     for (char& c : out)
         if (c == '\r' || c == '\n') c = ' ';
+    return out;
+}
+
+// A list of boundary or area numbers on its line. Only numbers between blanks count in a list,
+// so a comma directly before a digit is written as a semicolon: the token stays one that
+// counts for nothing, as it did in the window, and the reader takes no decimal comma from it.
+// (A blank after the comma would make a number of the digits after it.)
+std::string ListText(const std::string& text) {
+    std::string out = OneLineText(text);
+    for (std::size_t k = 0; k + 1 < out.size(); ++k)
+        if (out[k] == ',' && std::isdigit(static_cast<unsigned char>(out[k + 1]))) out[k] = ';';
     return out;
 }
 

@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <iostream>
 #include <optional>
 #include <span>
 #include <system_error>
@@ -662,15 +661,19 @@ std::vector<std::string> BatchLogHeader(const BatchSettings& s) {
     return {"", std::string(68, '-'), UpperCase(s.commandLine)};
 }
 
-bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error) {
-    // An existing log is appended to whatever the letter case of its name.
-    // Outside text in the line (a file's content, a name) is written without its control
-    // characters: whoever reads the log with cat or tail gets no escape sequences from it.
-    return AppendTextLine(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), ShownText(line),
-                          error, NameOrigin::Own);
-}
-
 namespace {
+
+// Appends `lines` to the log of `folder` as one block. An existing log is appended to whatever
+// the letter case of its name. Outside text in the lines (a file's content, a name) is written
+// without its control characters: whoever reads the log with cat or tail gets no escape
+// sequences from it.
+bool AppendToBatchLog(const std::string& folder, const std::vector<std::string>& lines, std::string* error) {
+    std::vector<std::string> shown;
+    shown.reserve(lines.size());
+    for (const std::string& line : lines) shown.push_back(ShownText(line));
+    return AppendTextLines(FindFileNoCase(folder.empty() ? CurrentFolder() : folder, kBatchLogFile), shown, error,
+                           NameOrigin::Own);
+}
 
 // The lines of the job now running, kept until it ends and then added to the log as one
 // block: jobs started together in one folder would otherwise put their lines between each
@@ -707,17 +710,16 @@ void WriteHeldBatchLog() {
     HeldBatchLog& held = heldBatchLog();
     held.holding = false;
     if (held.lines.empty()) return;
-    std::vector<std::string> shown;
-    shown.reserve(held.lines.size());
-    for (const std::string& line : held.lines) shown.push_back(ShownText(line));
-    const std::string folder = held.folder.empty() ? CurrentFolder() : held.folder;
     std::string why;
-    if (!AppendTextLines(FindFileNoCase(folder, kBatchLogFile), shown, &why, NameOrigin::Own))
-        LogLinesToStandardError(held.folder, why, held.lines);
+    if (!AppendToBatchLog(held.folder, held.lines, &why)) LogLinesToStandardError(held.folder, why, held.lines);
     held.lines.clear();
 }
 
 }  // namespace
+
+bool FlushBatchLog(const std::string& folder, const std::string& line, std::string* error) {
+    return AppendToBatchLog(folder, {line}, error);
+}
 
 bool FlushBatchLogOrStandardError(const std::string& folder, const std::string& line) {
     if (HeldBatchLog& held = heldBatchLog(); held.holding) {
@@ -738,7 +740,7 @@ void BatchHost::info(const std::string& text) {
 
 void BatchHost::warning(const std::string& text) {
     ScriptedHost::warning(text);
-    if (echo_) std::cerr << text << std::endl;
+    if (echo_) StandardErrorLine(text);
 }
 
 void BatchHost::batchLog(const std::string& line) {
@@ -1073,7 +1075,7 @@ void ShowCommandLineRefusal(Problem& P, const std::string& reason) {
 void ShowToPersonDuringJob(Problem& P, const std::string& text) {
     if (P.BatchMode) {
         host().batchLog(text);
-        std::cerr << text << std::endl;
+        StandardErrorLine(text);
     }
     host().info(text);
 }
