@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "bitmap/PictureWithoutEditor.h"
 #include "core/FileLock.h"
 #include "core/Format.h"
 #include "core/OpenFile.h"
@@ -405,8 +406,9 @@ bool RunAutoMeshJob(Problem& P, const BatchSettings& s, CalculationDriver& drive
     return false;
 }
 
-// A job without windows reads the drawing and the material file named by its data file as
-// the pre-processor does; the program's windows set these hooks themselves.
+// A job without windows reads the drawing, the material file and the picture named by its
+// data file as the pre-processor and the bitmap editor do; the program's windows set these
+// hooks themselves.
 void InstallDrawingHooks(Problem& P) {
     DatFileHooks& h = datFileHooks();
     if (h.openDrawing) return;
@@ -419,6 +421,8 @@ void InstallDrawingHooks(Problem& P) {
         return OpenThis(problem, TheDrawing(), TheMaterials(), path, dataDir());
     };
     h.newDrawing = [](Problem&) { Mynew(TheDrawing()); };
+    // The picture a BITMAP rectangle maps, with its material list, as the bitmap editor would.
+    InstallPictureHooksWithoutEditor(P);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 // The main window's menu items of the bitmap editor and the CAD viewer.
 #include <QApplication>
 #include <QPointer>
+#include <QSignalBlocker>
 #include <QSettings>
 #include <QWindow>
 #include <QStatusBar>
@@ -19,6 +20,7 @@
 #include "core/LangMenuText.h"
 #include "core/ModelEvents.h"
 #include "core/Problem.h"
+#include "core/ProblemEdits.h"
 #include "core/Report.h"
 #include "input/DatFile.h"
 #include "preproc/Conversion.h"
@@ -159,7 +161,18 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         }
         return c;
     };
-    bh.trimDown = [bitmap] { return bitmap && bitmap->action("CBTrimBmp")->isChecked(); };
+    // The Trim button is the problem's option: the data file keeps it, and an opened file
+    // sets the button.
+    bh.trimDown = [&P] { return P.Opt.CBTrimBmp; };
+    QAction* trim = window->action("CBTrimBmp");
+    trim->setChecked(P.Opt.CBTrimBmp);
+    QObject::connect(trim, &QAction::toggled, window, [&P, bitmap](bool on) {
+        if (on == P.Opt.CBTrimBmp) return;
+        P.Opt.CBTrimBmp = on;
+        // Another mapping of the picture: the section drawn is stale when a BITMAP rectangle uses it.
+        const bool used = bitmap && bitmap->bitmapRectangleCount && bitmap->bitmapRectangleCount() > 0;
+        MarkProblemChanged(P, ProblemPart::BitmapMapping, used);
+    });
 
     // The window's Update: a BITMAP rectangle in the drawing (made when there is none), then
     // the pre-processor's Update.
@@ -234,6 +247,10 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
         AddModelListener([bitmap, scale = QPointer<ScaleCadWindow>(scale)](Problem& problem, ModelEvent e) {
             if (e != ModelEvent::Replaced || !bitmap) return;
             bitmap->L_ScalePixPerm = problem.Opt.L_ScalePixPerm;
+            if (QAction* trim = bitmap->action("CBTrimBmp")) {
+                const QSignalBlocker quiet(trim);
+                trim->setChecked(problem.Opt.CBTrimBmp);
+            }
             if (scale && scale->isVisible()) scale->loadValues();
         });
     QObject::connect(window, &QObject::destroyed, [scaleListener] { RemoveModelListener(scaleListener); });

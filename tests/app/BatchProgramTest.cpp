@@ -1036,3 +1036,40 @@ TEST(BatchProgram, SnowIsLookedForInTheDataFolderAndTheRefusalSaysWhere) {
     fs::copy_file(data / "Snow.txt", start / "Snow.txt");
     EXPECT_EQ(run(), 0) << ReadBytes(start / "job.out");
 }
+
+// A drawing whose BITMAP rectangle maps a picture of two materials side by side meshes and
+// solves without a display as it does at one: the job reads the picture and its material list
+// beside it. 100 mm brickwork (0.56) and 100 mm cellular glass (0.045) between 1 °C (Rsi 0.13)
+// and 0 °C (Rse 0.04), 100 mm high. A picture the job cannot map fails it with the reason.
+TEST(BatchProgram, APictureMapsToMaterialsWithoutADisplay) {
+    struct Case {
+        const char* what;
+        std::function<void(const TempFolder&)> change;
+        int status;
+        std::string said;
+    };
+    const Case cases[] = {
+        {"picture and list", [](const TempFolder&) {}, 0, ""},
+        {"no list beside the picture", [](const TempFolder& f) { fs::remove(f / "bitmapwall.bml"); }, 1,
+         "No materials identified in bitmap editor!"},
+        {"no picture inside the file",
+         [](const TempFolder& f) { std::ofstream(f / "bitmapwall.bmp", std::ios::binary) << "not a picture"; }, 1,
+         "Could not create bitmap! bitmapwall.bmp: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        for (const char* ext : {".DAT", ".QDP", ".bmp", ".bml"})
+            fs::copy_file(kBatchData + "/bitmapwall" + ext, folder / (std::string("bitmapwall") + ext));
+        fs::copy_file(std::string(NODRA_EXAMPLES_DIR) + "/../Default.mtl", folder / "Default.mtl");
+        c.change(folder);
+        const JobEnd end = RunJob(folder, "bitmapwall.DAT aut nowait", 60);
+        EXPECT_EQ(end.status, c.status) << end.err;
+        if (c.status != 0) {
+            EXPECT_NE(end.err.find(c.said), std::string::npos) << end.err;
+            continue;
+        }
+        const double q = 0.1 * 1.0 / (0.13 + 0.1 / 0.56 + 0.1 / 0.045 + 0.04);  // 0.038899 W/m
+        EXPECT_NEAR(Number(end.log, R"(Sum in: ([-0-9.]+) W/m)"), q, 6e-5) << end.log;
+    }
+}

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <filesystem>
+#include <fstream>
 #include <memory>
 #include <tuple>
 
@@ -608,4 +609,35 @@ TEST_F(BitmapMenuTest, APastedPictureIsOfferedAndNotNamedAfterTheOpenedOne) {
     std::vector<std::string> pasted;
     ASSERT_TRUE(ReadTextLines(files / "pasted.bml", pasted));
     EXPECT_EQ(pasted.size(), 2u);
+}
+
+// The Trim button is kept by the data file: a file saved with it down opens with it down, and
+// the mapping the Update then makes trims; a press is an edit of the problem, which the next
+// save keeps.
+TEST_F(BitmapMenuTest, TheTrimButtonIsTheDataFilesOption) {
+    QAction* trim = bitmap->action("CBTrimBmp");
+    ASSERT_NE(trim, nullptr);
+    fs::copy_file(std::string(NODRA_TEST_DATA_DIR) + "/batch/bitmapwall.DAT", files / "trimmed.DAT");
+    std::string text = nodra::testing::ReadBytes(files / "trimmed.DAT");
+    const std::size_t at = text.find("&0 Trim bitmap");
+    ASSERT_NE(at, std::string::npos);
+    text.replace(at, 2, "&1");
+    std::ofstream(files / "trimmed.DAT", std::ios::binary) << text;
+    ASSERT_FALSE(trim->isChecked());
+    window->files().OpenInputFile(files / "trimmed.DAT", false);
+    EXPECT_TRUE(P->Opt.CBTrimBmp);
+    EXPECT_TRUE(trim->isChecked());
+    EXPECT_TRUE(bitmapHooks().trimDown());
+
+    P->DataSaved = true;
+    trim->trigger();
+    EXPECT_FALSE(P->Opt.CBTrimBmp);
+    EXPECT_FALSE(bitmapHooks().trimDown());
+    EXPECT_FALSE(P->DataSaved);
+    std::string error;
+    ASSERT_TRUE(WriteDatFile(*P, files / "saved.DAT", error)) << error;
+    EXPECT_NE(nodra::testing::ReadBytes(files / "saved.DAT").find("&0 Trim bitmap"), std::string::npos);
+    trim->trigger();
+    ASSERT_TRUE(WriteDatFile(*P, files / "saved.DAT", error)) << error;
+    EXPECT_NE(nodra::testing::ReadBytes(files / "saved.DAT").find("&1 Trim bitmap"), std::string::npos);
 }
