@@ -164,6 +164,7 @@ void MaterialPickListWindow::FindTopMatch() {
     if (line < 0) return;
     const QSignalBlocker block(ListBox2);
     ListBox2->setCurrentRow(line);
+    ListBox2->scrollToItem(ListBox2->currentItem());
 }
 
 void MaterialPickListWindow::showMaterialOf(int index) {
