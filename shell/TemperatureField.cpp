@@ -215,6 +215,8 @@ TijRead ReadTemperatureField(Problem& P, const std::string& path, std::string* w
     for (int j = 1; j <= ny; ++j)
         for (int i = 1; i <= nx; ++i, ++n)
             if (P.CellCode(i, j) != 0) P.CellTemp(i, j) = static_cast<float>(values[n]);
+    // The report, the isotherms and the colour scale take the extremes of the field shown.
+    FindMinMaxTemp(P);
     P.FieldValid = true;
     FieldFromFile(P);
     P.ModelBuilt = false;

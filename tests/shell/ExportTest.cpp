@@ -322,6 +322,8 @@ TEST(TemperatureField, ReadsLineFeedFilesAndSkipsOutsideCells) {
     ScopedHost scope(host);
     auto P = MakeTinyL();
     P->CellTemp(2, 1) = 5;
+    P->TMin = 0;  // what a problem holds before any run
+    P->TMax = 1;
     TempFolder dir;
     WriteBytes(dir / "lf.Tij", "2\n2\n 1.5  000 \n 2.25 -3.125 \n");
     ASSERT_EQ(ReadTemperatureField(*P, dir / "lf.Tij"), TijRead::Loaded);
@@ -330,6 +332,10 @@ TEST(TemperatureField, ReadsLineFeedFilesAndSkipsOutsideCells) {
     EXPECT_EQ(P->CellTemp(1, 2), 2.25);
     EXPECT_EQ(P->CellTemp(2, 2), -3.125);
     EXPECT_TRUE(host.infos.empty());
+    // The report, the isotherms and the colours take the loaded field's extremes, the
+    // outside cell's 5 not among them.
+    EXPECT_EQ(P->TMin, -3.125f);
+    EXPECT_EQ(P->TMax, 2.25f);
 }
 
 TEST(MatlabExport, FileNamesInTheChosenFolder) {
