@@ -2,6 +2,8 @@
 // The cell-model builder: from the input tables (mesh, boundary walk, material rectangles,
 // modification areas) to the numerical cell model.
 
+#include <string>
+
 namespace nodra {
 
 struct Problem;
@@ -53,6 +55,10 @@ void SetInitTempAreas(Problem& P);
 void SetModAreaTemps(Problem& P);
 // Stable time step and its critical cell; steady runs: the sweep weights.
 void CalcTimeConstants(Problem& P);
+// Why a transient run could never reach its stop time: its stable step is too small to move
+// the simulated time on (a step below the clock's resolution there, as conductivities near the
+// largest number the files take give); empty when the clock moves.
+std::string ClockCannotAdvance(const Problem& P);
 
 // Hooks filled by the frame-cavity calculation (no effect until it exists).
 void FindFrameCavities(Problem& P);

@@ -5,6 +5,7 @@
 
 #include "core/CellModel.h"
 #include "core/Problem.h"
+#include "core/RunLimits.h"
 
 namespace nodra {
 
@@ -146,6 +147,16 @@ void CalcTimeConstants(Problem& P) {
                 std::min(P.CellInvCap(i, j), static_cast<float>(kStabilitySafety / a.kfluid / stable));
         });
     }
+}
+
+std::string ClockCannotAdvance(const Problem& P) {
+    const double far = std::max(std::fabs(P.CurTime), std::fabs(P.SimTime));
+    const double step = P.StableTimeStep;
+    if (!(step > 0) || far + step != far) return {};
+    return "The stable time step of " + ValueText(P.StableTimeStep) + " s (critical cell " + std::to_string(P.CritCellI) + "," +
+           std::to_string(P.CritCellJ) + ") is too small to move the simulated time on to the stop time of " +
+           ValueText(P.SimTime) + " s: the run could never end. Check the conductivity and the heat capacity of " +
+           "the material at that cell.";
 }
 
 }  // namespace nodra

@@ -12,6 +12,7 @@
 #include "core/Problem.h"
 #include "core/Radiation.h"
 #include "core/Report.h"
+#include "core/RunLimits.h"
 #include "core/RunClock.h"
 #include "core/TDep.h"
 #include "core/SteadySweep.h"
@@ -207,6 +208,19 @@ void RunController::diverged(const char* why) {
     ReportMessage(P, text);
 }
 
+void RunController::stalled() {
+    Problem& P = P_;
+    end_ = RunEnd::Diverged;
+    P.RunStopFlag = true;
+    std::string text = ClockCannotAdvance(P);
+    if (text.empty())
+        text = "The time step of " + ValueText(P.TimeStep) + " s no longer moves the simulated time on at " +
+               ValueText(P.CurTime) + " s: the run could never end.";
+    text = "Error - " + text;
+    host().status(text);
+    ReportMessage(P, text);
+}
+
 bool RunController::pass(RunClock& clock) {
     Problem& P = P_;
     if (P.RunStopFlag) return false;
@@ -258,10 +272,18 @@ bool RunController::pass(RunClock& clock) {
     } else {
         ++clock.RunIterations;
         ++passes_;
-        if (P.TransientRun)
+        if (P.TransientRun) {
+            const double before = P.CurTime;
             TransientTimeStep(P);
-        else
+            // A step that no longer moves the clock (the stable step of a property update too
+            // small for the time reached) would repeat for ever.
+            if (P.CurTime == before && P.TimeStep > 0 && P.CurTime < P.SimTime) {
+                stalled();
+                return false;
+            }
+        } else {
             SteadyIteration(P);
+        }
     }
     if (firstPass_) {
         FindMinMaxTemp(P);

@@ -102,6 +102,7 @@ private:
     bool batchPassLimitReached() const;
     // Ends the run as diverged, saying why.
     void diverged(const char* why);
+    void stalled();
     // The progress label; a refresh writes the smallest share with a leading blank, as the
     // other shares have one, while the first text at the start of the run has none.
     void percentText(bool refreshing);

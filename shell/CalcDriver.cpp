@@ -335,6 +335,10 @@ void CalculationDriver::PrepareTransient() {
     PrepareCalculation(P);
     if (P.InputError) return;
     P.TimeStep = P.StableTimeStep;
+    if (const std::string why = ClockCannotAdvance(P); !why.empty()) {
+        InfoBox(P, why);
+        return;
+    }
 
     if (!P.BatchMode && P.NumFrameCavs > 0 && P.Opt.FrameOption == 4 && P.Opt.isocavchangeiter > 1) {
         fe_.showFrameCavityWindow();

@@ -1073,3 +1073,27 @@ TEST(BatchProgram, APictureMapsToMaterialsWithoutADisplay) {
         EXPECT_NEAR(Number(end.log, R"(Sum in: ([-0-9.]+) W/m)"), q, 6e-5) << end.log;
     }
 }
+
+// A conductivity of 1e30 W/mK, which the data file takes, gives a stable time step of about
+// 1.5e-30 s (C Δx² / λ with C 3e4 J/m³K and cells of a centimetre): far below what moves a clock
+// of 3600 s on (its resolution there is 4.5e-13 s), so the run could never end. The job fails
+// at once with the reason instead of stepping for ever at t = 0.
+TEST(BatchProgram, ATimeStepTooSmallToReachTheStopTimeFailsTheJobAtOnce) {
+    TempFolder folder;
+    CopyExamples(folder);
+    std::string wall = ReadBytes(folder / "wall.DAT");
+    const std::string wool = ":0.037 :0.037 :0.03 Mineral wool";
+    const std::size_t at = wall.find(wool);
+    ASSERT_NE(at, std::string::npos);
+    wall.replace(at, wool.size(), ":1e30 :1e30 :0.03 Mineral wool");
+    std::ofstream(folder / "huge.DAT", std::ios::binary) << wall;
+    const auto started = std::chrono::steady_clock::now();
+    const JobEnd end = RunJob(folder, "huge.DAT t 1h nowait y huge.Tij", 60);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+    EXPECT_EQ(end.status, 1) << end.err;
+    EXPECT_NE(end.err.find("is too small to move the simulated time on to the stop time of 3600 s"), std::string::npos)
+        << end.err;
+    EXPECT_FALSE(fs::exists(folder / "huge.Tij"));
+    // The same wall with its own wool runs its hour.
+    EXPECT_EQ(RunJob(folder, "wall.DAT t 1h nowait", 60).status, 0);
+}
