@@ -256,7 +256,12 @@ void PreprocWindow::buildMenus() {
         scaleDialog_->setValue(P_.ScaleFactor);
         scaleDialog_->exec();
         double value = P_.ScaleFactor;
-        if (scaleDialog_->value(value)) editor_.ScaleFactorChanged(value);
+        if (scaleDialog_->value(value))
+            editor_.ScaleFactorChanged(value);
+        else
+            InfoBox(P_, "The scale factor \"" + scaleDialog_->field()->text().trimmed().toStdString() +
+                            "\" was not taken: it " + RangeText(kScaleFactorRange) + ". It stays " +
+                            FormatValue(P_.ScaleFactor, true) + ".");
         ApplyDecimals();
         view_->zoomChanged();
         refresh();

@@ -475,6 +475,30 @@ TEST_F(PreprocWindowTest, ScaleFactorDialogFollowsItsField) {
     d->hide();
 }
 
+// A scale factor the dialog cannot take is not dropped without a word when it is closed: the
+// box says what was typed, the range and the factor that stays.
+TEST_F(PreprocWindowTest, AScaleFactorOutOfRangeIsSaidWhenTheDialogCloses) {
+    for (const char* typed : {"0", "100001", ""}) {
+        SCOPED_TRACE(typed);
+        host.infos.clear();
+        QTimer::singleShot(0, w->scaleDialog(), [&] {
+            w->scaleDialog()->field()->setText(QString::fromLatin1(typed));
+            w->scaleDialog()->accept();
+        });
+        w->action("N11")->trigger();
+        EXPECT_EQ(P.ScaleFactor, 10);
+        ASSERT_EQ(host.infos.size(), 1u);
+        EXPECT_EQ(host.infos[0], std::string("The scale factor \"") + typed +
+                                     "\" was not taken: it must be from 0.0001 to 100000. It stays 10.");
+    }
+    QTimer::singleShot(0, w->scaleDialog(), [&] {
+        w->scaleDialog()->field()->setText(QStringLiteral("0.0001"));
+        w->scaleDialog()->accept();
+    });
+    w->action("N11")->trigger();
+    EXPECT_EQ(P.ScaleFactor, 0.0001);
+}
+
 TEST_F(PreprocWindowTest, DisabledDuringACalculation) {
     w->MyDisable(true);
     EXPECT_EQ(w->windowTitle().toStdString(), "Pre-processor -disabled during simulation");
