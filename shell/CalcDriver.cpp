@@ -10,6 +10,7 @@
 #include "core/Problem.h"
 #include "core/Radiation.h"
 #include "core/Report.h"
+#include "core/RunLimits.h"
 #include "core/RunClock.h"
 #include "core/RunPreparation.h"
 #include "core/SolvedField.h"
@@ -331,6 +332,14 @@ void CalculationDriver::PrepareTransient() {
     PrepareOK = false;
     P.TransientRun = true;
 
+    // A stop time not after the current time would end the run before its first step, as if
+    // it had run.
+    if (!(P.SimTime > P.CurTime)) {
+        InfoBox(P, "The simulation stop time (" + ValueText(P.SimTime) + " s) is not after the current time (" +
+                       ValueText(P.CurTime) + " s): there is nothing to run. Set a later stop time or an earlier "
+                       "current time in the options for transient calculation.");
+        return;
+    }
     ValidateFunctions(P);
     PrepareCalculation(P);
     if (P.InputError) return;

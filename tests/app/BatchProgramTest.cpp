@@ -1074,26 +1074,42 @@ TEST(BatchProgram, APictureMapsToMaterialsWithoutADisplay) {
     }
 }
 
-// A conductivity of 1e30 W/mK, which the data file takes, gives a stable time step of about
-// 1.5e-30 s (C Δx² / λ with C 3e4 J/m³K and cells of a centimetre): far below what moves a clock
-// of 3600 s on (its resolution there is 4.5e-13 s), so the run could never end. The job fails
-// at once with the reason instead of stepping for ever at t = 0.
-TEST(BatchProgram, ATimeStepTooSmallToReachTheStopTimeFailsTheJobAtOnce) {
-    TempFolder folder;
-    CopyExamples(folder);
-    std::string wall = ReadBytes(folder / "wall.DAT");
-    const std::string wool = ":0.037 :0.037 :0.03 Mineral wool";
-    const std::size_t at = wall.find(wool);
-    ASSERT_NE(at, std::string::npos);
-    wall.replace(at, wool.size(), ":1e30 :1e30 :0.03 Mineral wool");
-    std::ofstream(folder / "huge.DAT", std::ios::binary) << wall;
-    const auto started = std::chrono::steady_clock::now();
-    const JobEnd end = RunJob(folder, "huge.DAT t 1h nowait y huge.Tij", 60);
-    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
-    EXPECT_EQ(end.status, 1) << end.err;
-    EXPECT_NE(end.err.find("is too small to move the simulated time on to the stop time of 3600 s"), std::string::npos)
-        << end.err;
-    EXPECT_FALSE(fs::exists(folder / "huge.Tij"));
-    // The same wall with its own wool runs its hour.
-    EXPECT_EQ(RunJob(folder, "wall.DAT t 1h nowait", 60).status, 0);
+// Transient jobs that could never reach their stop time fail at once with the reason instead
+// of stepping for ever or ending as if they had run. A conductivity of 1e30 W/mK, which the data
+// file takes, gives a stable time step of about 1.5e-30 s (C dx^2 / lambda with C 3e4 J/m3K and
+// cells of a centimetre): far below what moves a clock of 3600 s on (its resolution there is
+// 4.5e-13 s). A current time of 1e12 s lies past a stop time of one day: the run would end
+// before its first step, with exit status 0 and no flows.
+TEST(BatchProgram, TransientJobsThatCannotReachTheirStopTimeFailAtOnce) {
+    const auto replaced = [](std::string text, const std::string& from, const std::string& to) {
+        const std::size_t at = text.find(from);
+        EXPECT_NE(at, std::string::npos) << from;
+        return at == std::string::npos ? text : text.replace(at, from.size(), to);
+    };
+    struct Case {
+        const char* example;
+        std::string from, to;
+        const char* arguments;
+        const char* said;
+    };
+    const Case cases[] = {
+        {"wall.DAT", ":0.037 :0.037 :0.03 Mineral wool", ":1e30 :1e30 :0.03 Mineral wool", "job.DAT t 1h nowait y job.Tij",
+         "is too small to move the simulated time on to the stop time of 3600 s"},
+        {"transient.DAT", "Current time s:0", "Current time s:1e12", "job.DAT t 1d nowait y job.Tij",
+         "The simulation stop time (86400 s) is not after the current time (1000000000000 s): there is nothing to run."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.example);
+        TempFolder folder;
+        CopyExamples(folder);
+        std::ofstream(folder / "job.DAT", std::ios::binary) << replaced(ReadBytes(folder / c.example), c.from, c.to);
+        const auto started = std::chrono::steady_clock::now();
+        const JobEnd end = RunJob(folder, c.arguments, 60);
+        EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(30));
+        EXPECT_EQ(end.status, 1) << end.err;
+        EXPECT_NE(end.err.find(c.said), std::string::npos) << end.err;
+        EXPECT_FALSE(fs::exists(folder / "job.Tij"));
+        // The example itself runs its time.
+        EXPECT_EQ(RunJob(folder, std::string(c.example) + " t 1h nowait", 60).status, 0);
+    }
 }
