@@ -57,6 +57,8 @@ inline std::string WholeRangeText(long long lo, long long hi) {
 // segments of a hundredth of a micrometre and an inserted mesh point halves a segment of a few
 // micrometres, so any length above zero is taken.
 inline constexpr InputRange kSegLengthRange{0, kLargestDouble, true};
+// What a person types into the length column: at least a hundredth of a millimetre.
+inline constexpr double kSegLengthTypedLo = 1e-5;
 // The expansion coefficient is the ratio of neighbouring cells; far from 1 the cells of a
 // segment shrink below what a double resolves.
 inline constexpr InputRange kSegExpansionRange{0.5, 2.0};
@@ -64,6 +66,8 @@ inline constexpr InputRange kSegExpansionRange{0.5, 2.0};
 // conductances and the stable time step divide by them. The material editor of drawings takes
 // any value above zero and its materials reach the data file, so the table takes those too.
 inline constexpr InputRange kMaterialValueRange{0, kLargestSingle, true};
+// What a person types into those columns: at least 1e-06.
+inline constexpr double kMaterialValueTypedLo = 1e-6;
 // Boundary-condition types: a given flux (W/m²) or temperature (°C), as the window's field
 // holds it: six digits before the point and five after. A flux of 1e39 W/m² made flows that
 // no single holds, and a temperature of 1e39 °C a run that diverged.

@@ -1,7 +1,9 @@
 #include "input/OptionRules.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
+#include <string>
 
 #include "core/LangMenuText.h"
 #include "core/Problem.h"
@@ -11,11 +13,30 @@ namespace nodra {
 
 // ---- Steady-state options ------------------------------------------------------------------
 
+namespace {
+
+// A limit kept as a single fraction, in percent: the digits the single holds moved two places,
+// so a limit of 1e-09 shows as 1e-07 %, not as the product of the single's binary value.
+double PercentOf(float fraction) {
+    if (!std::isfinite(fraction) || fraction == 0) return fraction * 100.0;
+    // The shortest digits of the single, "1e-09", with the exponent raised by two: "1e-07".
+    char text[48];
+    const auto end = std::to_chars(text, text + sizeof text, fraction, std::chars_format::scientific).ptr;
+    const std::string digits(text, end);
+    const std::size_t e = digits.find('e');
+    const std::string shifted = digits.substr(0, e) + "e" + std::to_string(std::stoi(digits.substr(e + 1)) + 2);
+    double value = fraction * 100.0;
+    std::from_chars(shifted.data(), shifted.data() + shifted.size(), value);
+    return value;
+}
+
+}  // namespace
+
 SteadyOptionValues SteadyOptionsOf(const Problem& P) {
     SteadyOptionValues v;
     v.criterion = P.StopOnTemp ? StopCriterion::Temp : P.StopOnIter ? StopCriterion::Iter : StopCriterion::Flow;
-    v.flowErrPercent = P.FlowErrLimit * 100.0;
-    v.tempErrPercent = P.TempErrLimit * 100.0;
+    v.flowErrPercent = PercentOf(P.FlowErrLimit);
+    v.tempErrPercent = PercentOf(P.TempErrLimit);
     v.maxIter = P.MaxIter;
     v.omega = P.Omega;
     return v;

@@ -30,6 +30,8 @@ struct SteadyOptionValues {
 // below what the run's error reaches is never met, and the run ends at its iteration limit,
 // saying that it did not converge.
 inline constexpr double kMaxErrPercent = 100;
+// A limit the person types is at least this; a smaller one from a data file stays as it is.
+inline constexpr double kMinTypedErrPercent = 0.0009;
 // MaxIter, as the window takes it: with the iteration criterion a run of no iteration would
 // end at once without a flow, and report that as a solution.
 inline constexpr int kMinIter = 1, kMaxIter = 100000000;

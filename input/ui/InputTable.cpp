@@ -54,6 +54,7 @@ void InputTableModel::setChoices(int column, const QStringList& choices) {
 void InputTableModel::setRowCount(int rows) {
     beginResetModel();
     cells_.assign(static_cast<std::size_t>(std::max(rows, 0)), QStringList());
+    typed_.clear();
     for (QStringList& row : cells_)
         for (std::size_t c = 0; c < columns_.size(); ++c) row.append(QString());
     endResetModel();
@@ -63,6 +64,7 @@ void InputTableModel::beginFill(int rows) {
     beginResetModel();
     filling_ = true;
     cells_.assign(static_cast<std::size_t>(std::max(rows, 0)), QStringList());
+    typed_.clear();
     for (QStringList& row : cells_)
         for (std::size_t c = 0; c < columns_.size(); ++c) row.append(QString());
 }
@@ -80,6 +82,7 @@ QString InputTableModel::text(int row, int column) const {
 void InputTableModel::setText(int row, int column, const QString& text) {
     if (row < 0 || row >= rowCount() || column < 0 || column >= columnCount()) return;
     cells_[static_cast<std::size_t>(row)][column] = text;
+    if (!typed_.empty()) typed_.erase({row, column});
     if (!filling_) emit dataChanged(index(row, column), index(row, column));
 }
 
@@ -106,7 +109,8 @@ double InputTableModel::realAt(int row, int column, bool* ok) const {
     bool good = ParseDouble(text(row, column).toStdString(), value) && std::isfinite(value);
     double lo = 0, hi = 0;
     range(row, column, lo, hi);
-    good = good && (this->column(column).aboveLo ? value > lo : value >= lo) && value <= hi;
+    const bool aboveLo = this->column(column).aboveLo && !typedBound(row, column);
+    good = good && (aboveLo ? value > lo : value >= lo) && value <= hi;
     if (ok) *ok = good;
     return value;
 }
@@ -130,6 +134,11 @@ void InputTableModel::range(int row, int column, double& lo, double& hi) const {
     lo = this->column(column).lo;
     hi = this->column(column).hi;
     if (rangeOf) rangeOf(row, column, lo, hi);
+    if (typedBound(row, column)) lo = std::max(lo, this->column(column).typedLo);
+}
+
+bool InputTableModel::typedBound(int row, int column) const {
+    return this->column(column).typedLo > this->column(column).lo && typed(row, column);
 }
 
 bool InputTableModel::cellValid(int row, int column) const {
@@ -170,7 +179,8 @@ std::string InputTableModel::invalidMessage(int row, int column) const {
     if (col.type == CellType::Text) return text + "at most " + std::to_string(col.maxLength) + " characters.";
     double lo = 0, hi = 0;
     range(row, column, lo, hi);
-    if (col.aboveLo) return text + "the value must be above " + NumberText(lo) + " and at most " + NumberText(hi) + ".";
+    if (col.aboveLo && !typedBound(row, column))
+        return text + "the value must be above " + NumberText(lo) + " and at most " + NumberText(hi) + ".";
     return text + "the value must be between " + NumberText(lo) + " and " + NumberText(hi) + ".";
 }
 
@@ -221,6 +231,7 @@ bool InputTableModel::setData(const QModelIndex& index, const QVariant& value, i
     const QString text = value.toString();
     if (text == this->text(index.row(), index.column())) return true;
     setText(index.row(), index.column(), text);
+    typed_.insert({index.row(), index.column()});
     // A refused entry stays as typed; the window keeps the value it had and says why in the
     // status line, the cell's tint and its tool tip. A refusal corrected leaves the line to
     // the next cell still refused, or clears it.

@@ -14,6 +14,9 @@
 //   table->model()->cellFixed = [](int r, int c) { return false; };  // shown, never edited
 //   table->model()->rangeOf = [](int r, int c, double& lo, double& hi) {};  // ranges per cell
 //   table->onEnterCell = [](int r, int c) {};     // a cell was entered (e.g. to open a dialog)
+// A column may hold a person to a narrower range than the values it shows: `typedLo` is the
+// lowest value a cell takes when it was typed; a value filled from the problem (a data file,
+// a conversion) keeps to the column's own range.
 // The user types into a line editor that takes every key and picks choice cells from a
 // drop-down. Enter ends the edit and moves to the next cell of the row that exists; on the
 // last one it moves to the first cell of the next row, from the last row back to the first.
@@ -30,7 +33,10 @@
 #include <QStyledItemDelegate>
 #include <QTableView>
 #include <functional>
+#include <limits>
+#include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "input/InputRanges.h"
@@ -51,13 +57,16 @@ struct TableColumn {
         : title(std::move(title_)), type(type_), lo(lo_), hi(hi_), maxLength(maxLength_),
           choices(std::move(choices_)), width(width_) {}
     // A column of numbers in the range the data-file reader holds the same values to.
-    TableColumn(QString title_, CellType type_, const InputRange& range, int maxLength_ = 0, int width_ = 0)
+    TableColumn(QString title_, CellType type_, const InputRange& range, int maxLength_ = 0, int width_ = 0,
+                double typedLo_ = -std::numeric_limits<double>::infinity())
         : title(std::move(title_)), type(type_), lo(range.lo), hi(range.hi), aboveLo(range.aboveLo),
-          maxLength(maxLength_), width(width_) {}
+          typedLo(typedLo_), maxLength(maxLength_), width(width_) {}
     QString title;
     CellType type = CellType::Label;
     double lo = 0, hi = 0;
     bool aboveLo = false;  // lo itself lies outside: "above 0"
+    // The lowest value a person may type (a typed cell's range is typedLo to hi).
+    double typedLo = -std::numeric_limits<double>::infinity();
     int maxLength = 0;  // characters the editor takes; 0: no limit
     QStringList choices;
     int width = 0;      // pixels; 0: stretch
@@ -80,7 +89,7 @@ public:
     void endFill();
 
     QString text(int row, int column) const;
-    // Fills a cell without calling `edited`.
+    // Fills a cell without calling `edited`; the cell counts as not typed.
     void setText(int row, int column, const QString& text);
     void setInt(int row, int column, long long value) { setText(row, column, QString::number(value)); }
     // `significant` digits: 7 for single-precision values.
@@ -97,6 +106,9 @@ public:
     bool exists(int row, int column) const;
     bool fixed(int row, int column) const;
     bool editable(int row, int column) const;
+    // Whether the person typed the cell's text (since it was last filled).
+    bool typed(int row, int column) const { return typed_.count({row, column}) > 0; }
+    // The cell's range; a typed cell of a column with `typedLo` starts there.
     void range(int row, int column, double& lo, double& hi) const;
     // Whether an existing cell holds a valid entry (labels always do).
     bool cellValid(int row, int column) const;
@@ -124,8 +136,12 @@ public:
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
 
 private:
+    // Whether the cell is held to its column's `typedLo`.
+    bool typedBound(int row, int column) const;
+
     std::vector<TableColumn> columns_;
     std::vector<QStringList> cells_;  // [row][column]
+    std::set<std::pair<int, int>> typed_;  // (row, column) of the cells the person typed
     bool locked_ = false;
     bool filling_ = false;
     // The refusal this table last put in the status line (empty: none stands there).

@@ -17,7 +17,7 @@ SegmentWindow::SegmentWindow(Problem& P, MeshDir dir, QWidget* parent)
     const bool x = dir == MeshDir::X;
     setWindowTitle(x ? QStringLiteral("Mesh in x-direction (F3)") : QStringLiteral("Mesh in y-direction (F4)"));
     table_->setColumns({{QStringLiteral("Between"), CellType::Label, 0, 0, 0, {}, 90},
-                        {QStringLiteral("Length [m]"), CellType::Real, kSegLengthRange, 12},
+                        {QStringLiteral("Length [m]"), CellType::Real, kSegLengthRange, 12, 0, kSegLengthTypedLo},
                         {QStringLiteral("Cells"), CellType::Integer, 0, kMaxCells, 5},
                         {QStringLiteral("Expansion"), CellType::Real, kSegExpansionRange, 6}});
     table_->model()->edited = [this](int r, int c) { cellEdited(r, c); };

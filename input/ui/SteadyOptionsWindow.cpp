@@ -23,6 +23,7 @@ namespace nodra {
 
 namespace {
 const EntryRange kErrRange{0, kMaxErrPercent, false, true};
+const EntryRange kTypedErrRange{kMinTypedErrPercent, kMaxErrPercent};
 const EntryRange kIterRange{kMinIter, kMaxIter, true};
 const EntryRange kOmegaEntryRange{kMinOmega, kMaxOmega};
 }  // namespace
@@ -202,7 +203,11 @@ bool SteadyOptionsWindow::fieldsValid() {
         QLineEdit* e;
         EntryRange r;
     };
-    for (const Check& c : {Check{L_critflow, kErrRange}, Check{L_crittemp, kErrRange}, Check{L_crititer, kIterRange},
+    // A typed error limit is held to the range the person is offered; one the problem brought
+    // (shown, not typed) to the range a data file carries.
+    const EntryRange& flowErr = L_critflow->isModified() ? kTypedErrRange : kErrRange;
+    const EntryRange& tempErr = L_crittemp->isModified() ? kTypedErrRange : kErrRange;
+    for (const Check& c : {Check{L_critflow, flowErr}, Check{L_crittemp, tempErr}, Check{L_crititer, kIterRange},
                            Check{L_w, kOmegaEntryRange}}) {
         double v = 0;
         if (ReadEntry(c.e, c.r, v)) continue;

@@ -40,9 +40,12 @@ ThermWindow::ThermWindow(Problem& P, const std::string& pickListPath, QWidget* p
                         {QStringLiteral("Hi  I2"), CellType::Integer, 0, 1, 6, {}, 50},
                         {QStringLiteral("Hi J2"), CellType::Integer, 0, 1, 6, {}, 50},
                         {QStringLiteral("Material name"), CellType::Choice, 0, 0, 0, Items(ThePickList()), 200},
-                        {QStringLiteral("Thermal conductivity x  [W/(m·K)]"), CellType::Real, kMaterialValueRange, 13, 110},
-                        {QStringLiteral("Thermal conductivity y  [W/(m·K)]"), CellType::Real, kMaterialValueRange, 13, 110},
-                        {QStringLiteral("Volumetric heat capacity  [MJ/(m³·K)]"), CellType::Real, kMaterialValueRange, 13, 110}});
+                        {QStringLiteral("Thermal conductivity x  [W/(m·K)]"), CellType::Real, kMaterialValueRange, 13, 110,
+                         kMaterialValueTypedLo},
+                        {QStringLiteral("Thermal conductivity y  [W/(m·K)]"), CellType::Real, kMaterialValueRange, 13, 110,
+                         kMaterialValueTypedLo},
+                        {QStringLiteral("Volumetric heat capacity  [MJ/(m³·K)]"), CellType::Real, kMaterialValueRange, 13, 110,
+                         kMaterialValueTypedLo}});
     // The long headings wrap onto two lines.
     table_->horizontalHeader()->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     table_->horizontalHeader()->setMinimumHeight(54);

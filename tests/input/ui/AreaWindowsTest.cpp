@@ -151,13 +151,13 @@ TEST_F(AreaWindowsTest, MaterialRectangleRefusals) {
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(h.infos, std::vector<std::string>{"Area 1 is unvalid. Give new coordinates (I from 0 to 2, J from 0 to 1)."});
     ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColI2, QStringLiteral("2")));
-    // A capacity not above 0 is named.
+    // A capacity typed below 1e-6 is named with the range offered.
     h.infos.clear();
     ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("0")));
     w.close();
     EXPECT_TRUE(w.isVisible());
     EXPECT_EQ(h.infos,
-              std::vector<std::string>{"Volumetric heat capacity [MJ/(m³·K)] in row 2: the value must be above 0 and at most 3.4e+38."});
+              std::vector<std::string>{"Volumetric heat capacity [MJ/(m³·K)] in row 2: the value must be between 1e-06 and 3.4e+38."});
     ASSERT_TRUE(TypeInto(w.table(), 1, ThermWindow::kColC, QStringLiteral("0.03")));
     w.close();
     EXPECT_FALSE(w.isVisible());
@@ -167,7 +167,7 @@ TEST_F(AreaWindowsTest, MaterialRectangleRefusals) {
 // dropped on the way, the rectangle keeps its conductivities, λy does not follow, and the
 // window stays open naming the cell until a value it can hold is typed.
 TEST_F(AreaWindowsTest, RefusedEntryStaysAsTypedAndMarked) {
-    const std::string message = "Thermal conductivity x [W/(m·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
+    const std::string message = "Thermal conductivity x [W/(m·K)] in row 2: the value must be between 1e-06 and 3.4e+38.";
     for (const char* typed : {"-0.5", "abc", "0.5x", "1e999", ""}) {
         SCOPED_TRACE(typed);
         ThermWindow w(*P, kPickList);
@@ -197,8 +197,8 @@ TEST_F(AreaWindowsTest, RefusedEntryStaysAsTypedAndMarked) {
 // The status line tells why an entry is refused only while one is: correcting it names the
 // next cell still refused, and clears the line when none is left.
 TEST_F(AreaWindowsTest, StatusLineFollowsTheRefusedEntries) {
-    const std::string lx = "Thermal conductivity x [W/(m·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
-    const std::string c = "Volumetric heat capacity [MJ/(m³·K)] in row 2: the value must be above 0 and at most 3.4e+38.";
+    const std::string lx = "Thermal conductivity x [W/(m·K)] in row 2: the value must be between 1e-06 and 3.4e+38.";
+    const std::string c = "Volumetric heat capacity [MJ/(m³·K)] in row 2: the value must be between 1e-06 and 3.4e+38.";
     ThermWindow w(*P, kPickList);
     w.show();
     h.statuses.clear();

@@ -98,14 +98,14 @@ TEST_F(MeshWindowsTest, InvalidEntriesKeepTheTableWindowOpen) {
         std::string message;
     };
     const Case cases[] = {
-        {0, SegmentWindow::kColLength, "0", "Length [m] in row 1: the value must be above 0 and at most 1.7e+308."},
+        {0, SegmentWindow::kColLength, "0", "Length [m] in row 1: the value must be between 1e-05 and 1.7e+308."},
         {2, SegmentWindow::kColExpansion, "2.5", "Expansion in row 3: the value must be between 0.5 and 2."},
         // The column takes 0; the segment check refuses it.
         {1, SegmentWindow::kColCells, "0",
          "The number of cells in each segment must be between 1 and 1000. Please reduce number in between  1 and  2 >."},
         // Kept as typed and refused, not dropped key by key.
         {1, SegmentWindow::kColCells, "x", "Cells in row 2: the value must be between 0 and 1000."},
-        {1, SegmentWindow::kColLength, "-0.1", "Length [m] in row 2: the value must be above 0 and at most 1.7e+308."},
+        {1, SegmentWindow::kColLength, "-0.1", "Length [m] in row 2: the value must be between 1e-05 and 1.7e+308."},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);

@@ -120,11 +120,34 @@ TEST_F(OptionWindowsTest, SteadyCriterionLimitsAndOmegaAreAppliedAndKeptInTheDat
     TypeInto(w.field("L_critflow"), QStringLiteral("200"));
     Click(w.applyButton());
     EXPECT_TRUE(w.isVisible());
-    EXPECT_TRUE(hasInfo("Enter a number above 0 and at most 100"));
+    EXPECT_TRUE(hasInfo("Enter a number from 0.0009 to 100"));
     TypeInto(w.field("L_critflow"), QStringLiteral("5"));
     Click(w.cancelButton());
     EXPECT_FALSE(w.isVisible());
     EXPECT_FLOAT_EQ(P->FlowErrLimit, 0.0005f);
+}
+
+// An error limit is kept as a single fraction; the window shows its digits in percent
+// (1e-09 as 1e-07 %, not 9.9999994e-08), and Apply over the untouched fields keeps it exactly.
+TEST_F(OptionWindowsTest, ErrorLimitsShowTheDigitsTheirSinglesHold) {
+    struct Case {
+        float fraction;
+        const char* shown;
+    };
+    for (const Case& c : {Case{1e-9f, "1e-07"}, Case{3e-9f, "3e-07"}, Case{1e-6f, "0.0001"}, Case{0.00123f, "0.123"},
+                          Case{0.0001f, "0.01"}, Case{1.0f, "100"}}) {
+        SCOPED_TRACE(c.shown);
+        P->FlowErrLimit = c.fraction;
+        P->TempErrLimit = c.fraction;
+        SteadyOptionsWindow w(*P);
+        w.show();
+        EXPECT_EQ(w.field("L_critflow")->text().toStdString(), c.shown);
+        EXPECT_EQ(w.field("L_crittemp")->text().toStdString(), c.shown);
+        Click(w.applyButton());
+        EXPECT_FALSE(w.isVisible());
+        EXPECT_EQ(P->FlowErrLimit, c.fraction);
+        EXPECT_EQ(P->TempErrLimit, c.fraction);
+    }
 }
 
 TEST_F(OptionWindowsTest, OmegaSpinnerStoresAtOnceWithinItsRange) {

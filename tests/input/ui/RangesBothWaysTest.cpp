@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -21,6 +25,7 @@
 #include "input/ui/TransientOptionsWindow.h"
 #include "tests/fixtures/QtTestApplication.h"
 #include "tests/input/InputTestFiles.h"
+#include "tests/input/ui/TableDriver.h"
 
 using namespace nodra;
 using namespace nodra::testing;
@@ -187,5 +192,103 @@ TEST(RangesBothWays, EachBoundReadsAndClosesItsWindowAndBeyondItNeither) {
             c.set(*P, c.value);
         }
         EXPECT_EQ(WindowCloses(*P, c.win), c.inRange);
+    }
+}
+
+// A person is held to the range a column or field offers them; a value the problem brought (a
+// data file, a drawing's conversion) keeps to the wider range the reader shares. Typed below
+// the bound, a value is refused and named with the range offered, in the box, the status line
+// and the cell's tip; the same value from the problem leaves the window free to close; a value
+// on the bound is taken.
+TEST(RangesBothWays, TypedBelowTheOfferedRangeIsRefusedButTheSameValueFromTheProblemIsNot) {
+    const std::string length = "Length [m] in row 1: the value must be between 1e-05 and 1.7e+308.";
+    const std::string material = " in row 2: the value must be between 1e-06 and 3.4e+38.";
+    const std::string lambdaX = "Thermal conductivity x [W/(m·K)]" + material;
+    const std::string lambdaY = "Thermal conductivity y [W/(m·K)]" + material;
+    const std::string capacity = "Volumetric heat capacity [MJ/(m³·K)]" + material;
+    const std::string limit = "Enter a number from 0.0009 to 100";
+    struct Case {
+        const char* what;
+        Win win;
+        int column;         // of a table window (its first row that takes the value)
+        const char* field;  // of the steady-state options
+        const char* typed;
+        std::string message;  // empty: taken
+        std::function<void(Problem&)> fill;  // the same value carried by the problem
+    };
+    const int len = SegmentWindow::kColLength, lx = ThermWindow::kColLx, ly = ThermWindow::kColLy,
+              c = ThermWindow::kColC;
+    const std::vector<Case> cases = {
+        {"length of 9 µm", Win::SegmentsX, len, nullptr, "0.000009", length, [](Problem& P) { P.SegLenX[1] = 0.000009; }},
+        {"length of 0.1 µm", Win::SegmentsX, len, nullptr, "0.0000001", length, [](Problem& P) { P.SegLenX[1] = 1e-7; }},
+        {"length of 0", Win::SegmentsX, len, nullptr, "0", length, nullptr},
+        {"length of 10 µm", Win::SegmentsX, len, nullptr, "0.00001", "", nullptr},
+        {"λx of 9e-7", Win::Therm, lx, nullptr, "0.0000009", lambdaX, [](Problem& P) { P.ThermProps[2].lx = 9e-7f; }},
+        {"λy of 9e-7", Win::Therm, ly, nullptr, "0.0000009", lambdaY, [](Problem& P) { P.ThermProps[2].ly = 9e-7f; }},
+        {"C of 9e-7", Win::Therm, c, nullptr, "0.0000009", capacity, [](Problem& P) { P.ThermProps[2].c = 9e-7f; }},
+        {"λx of 1e-6", Win::Therm, lx, nullptr, "0.000001", "", nullptr},
+        {"C of 1e-6", Win::Therm, c, nullptr, "0.000001", "", nullptr},
+        {"flow limit of 0.0008 %", Win::Steady, 0, "L_critflow", "0.0008", limit,
+         [](Problem& P) { P.FlowErrLimit = 0.000008f; }},
+        {"temperature limit of 0.0008 %", Win::Steady, 1, "L_crittemp", "0.0008", limit,
+         [](Problem& P) { P.TempErrLimit = 0.000008f; }},
+        {"flow limit of 0.0009 %", Win::Steady, 0, "L_critflow", "0.0009", "", nullptr},
+        {"temperature limit of 0.0009 %", Win::Steady, 1, "L_crittemp", "0.0009", "", nullptr},
+    };
+    // A copy: applying a window writes the output file beside the data file.
+    TempFolder folder;
+    const std::string path = folder / "typed.DAT";
+    WriteBytes(path, ReadBytes(TestData("input/alloptions.DAT")));
+    const auto read = [&path] {
+        auto P = std::make_unique<Problem>();
+        EXPECT_TRUE(ReadDatFile(*P, path)) << P->DatReadReason;
+        // The temperature criterion is open to a problem without modification areas.
+        P->NumModAreas = 0;
+        return P;
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        ScriptedHost h;
+        ScopedHost scope(h);
+        auto P = read();
+        bool closes = false;
+        std::string tip;
+        if (k.win == Win::Steady) {
+            SteadyOptionsWindow w(*P);
+            w.show();
+            w.criterion(k.column)->click();
+            QLineEdit* e = w.field(k.field);
+            e->setFocus();
+            e->selectAll();
+            QTest::keyClicks(e, QString::fromLatin1(k.typed));
+            h.infos.clear();
+            w.BitBtn1Click();
+            closes = !w.isVisible();
+        } else {
+            std::unique_ptr<TableWindow> w;
+            if (k.win == Win::SegmentsX)
+                w = std::make_unique<SegmentWindow>(*P, MeshDir::X);
+            else
+                w = std::make_unique<ThermWindow>(*P, kPickList);
+            w->show();
+            const int row = k.win == Win::Therm ? 1 : 0;
+            ASSERT_TRUE(TypeInto(w->table(), row, k.column, QString::fromLatin1(k.typed)));
+            tip = w->table()->model()->index(row, k.column).data(Qt::ToolTipRole).toString().toStdString();
+            h.infos.clear();
+            closes = w->FormCloseQuery();
+        }
+        EXPECT_EQ(closes, k.message.empty());
+        if (!k.message.empty()) {
+            EXPECT_EQ(h.infos, std::vector<std::string>{k.message});
+            if (k.win != Win::Steady) {
+                EXPECT_EQ(tip, k.message);
+                EXPECT_NE(std::find(h.statuses.begin(), h.statuses.end(), k.message), h.statuses.end());
+            }
+        }
+        if (k.fill) {
+            auto Q = read();
+            k.fill(*Q);
+            EXPECT_TRUE(WindowCloses(*Q, k.win)) << "the same value from the problem";
+        }
     }
 }
