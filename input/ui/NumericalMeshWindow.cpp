@@ -8,6 +8,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
 #include <QTimer>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -51,7 +52,11 @@ NumericalMeshWindow::NumericalMeshWindow(Problem& P, QWidget* parent) : QDialog(
         auto* e = new QLineEdit(this);
         e->setObjectName(QString::fromLatin1(name));
         e->setMaxLength(4);
-        e->setMaximumWidth(70);
+        // All four digits in sight (1000 and more), with the frame and the cursor beside them.
+        const int width = e->fontMetrics().horizontalAdvance(QStringLiteral("00000")) +
+                          2 * e->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, e) + 4;
+        e->setMinimumWidth(width);
+        e->setMaximumWidth(std::max(70, width));
         e->installEventFilter(filter);
         return e;
     };

@@ -491,6 +491,19 @@ TEST_F(TDepWindowTest, GraphDrawsTheCurvesOfTheChosenMaterial) {
 
 // ---- Numerical mesh ------------------------------------------------------------------------
 
+// A count of four digits (1000 cells and more) is shown whole, not cut to its last three: the
+// field is wider than the digits and the line edit's two-pixel margins on either side.
+TEST_F(OptionWindowsTest, NumericalMeshCountsShowFourDigits) {
+    NumericalMeshWindow w(*P);
+    w.show();
+    for (const char* name : {"L_CellsInAllDir", "L_CellsInXDir", "L_CellsInYDir"}) {
+        SCOPED_TRACE(name);
+        QLineEdit* e = w.field(name);
+        ASSERT_NE(e, nullptr);
+        EXPECT_GE(e->contentsRect().width(), e->fontMetrics().horizontalAdvance(QStringLiteral("1200")) + 4);
+    }
+}
+
 TEST_F(OptionWindowsTest, NumericalMeshRefusesTooManyCellsAndMarksChangesOnly) {
     NumericalMeshWindow w(*P);
     int outOfDate = 0;
