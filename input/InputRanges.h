@@ -82,6 +82,8 @@ inline constexpr double kMaxResLineResistance = 99999;
 // period, which the function divides by.
 inline constexpr InputRange kFunctionValueRange{-1e10, 1e10};
 inline constexpr InputRange kFunctionPeriodRange{0, 1e10, true};
+// What a person types as the period: at least a millisecond.
+inline constexpr double kFunctionPeriodTypedLo = 0.001;
 // The end points of the curve window's line (m), and the point of a recorder column (m).
 inline constexpr InputRange kCurveCoordinateRange{0, 100000};
 inline constexpr InputRange kRecorderPointRange{-10000, 10000};

@@ -272,6 +272,12 @@ bool FunctionWindow::FormCloseQuery() {
         InfoBox(P_, "tp must be greater than zero");
         return false;
     }
+    // A period typed here is at least a millisecond; a shorter one a data file carries stays.
+    if (l_tp->isModified() && f.tp < static_cast<float>(kFunctionPeriodTypedLo)) {
+        l_tp->setFocus();
+        InfoBox(P_, "Enter a number of at least " + BoundText(kFunctionPeriodTypedLo) + " for tp (period).");
+        return false;
+    }
     return true;
 }
 

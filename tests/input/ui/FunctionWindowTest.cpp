@@ -152,6 +152,12 @@ TEST_F(FunctionWindowTest, KindsEnableTheirControlsAndBadTimesKeepTheWindowOpen)
     QTest::mouseClick(func->okButton(), Qt::LeftButton);
     EXPECT_TRUE(func->isVisible());
     EXPECT_TRUE(hasInfo("tp must be greater than zero"));
+    // A typed period holds to the field's range: at least a millisecond.
+    TypeInto(func->field("l_tp"), QStringLiteral("0.0005"));
+    QTest::mouseClick(func->okButton(), Qt::LeftButton);
+    EXPECT_TRUE(func->isVisible());
+    EXPECT_TRUE(hasInfo("Enter a number of at least 0.001 for tp (period)."));
+    TypeInto(func->field("l_tp"), QStringLiteral("0"));
     // Escape stores the fields too, and is refused the same way.
     QTest::keyClick(func.get(), Qt::Key_Escape);
     EXPECT_TRUE(func->isVisible());
