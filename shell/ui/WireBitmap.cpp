@@ -163,7 +163,8 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     };
     // The Trim button is the problem's option: the data file keeps it, and an opened file
     // sets the button.
-    bh.trimDown = [&P] { return P.Opt.CBTrimBmp; };
+    // Read only while the editor made on this problem is there.
+    bh.trimDown = [&P, bitmap] { return bitmap && P.Opt.CBTrimBmp; };
     QAction* trim = window->action("CBTrimBmp");
     trim->setChecked(P.Opt.CBTrimBmp);
     QObject::connect(trim, &QAction::toggled, window, [&P, bitmap](bool on) {
