@@ -198,27 +198,26 @@ bool RunController::batchPassLimitReached() const {
 // looked at where it is read anyway, at a refresh and at the end of the run.
 bool RunController::checkFinite() { return std::isfinite(P_.QError) && BoundaryFlowsFinite(P_); }
 
-void RunController::diverged(const char* why) {
+void RunController::endWithError(const std::string& text) {
     Problem& P = P_;
     end_ = RunEnd::Diverged;
     P.RunStopFlag = true;
-    const std::string text = "Error - The calculation diverged at iteration " + std::to_string(P.IterCount) + ": " + why +
-                             ". Use Reset, and check the relaxation factor and the input.";
     host().status(text);
     ReportMessage(P, text);
 }
 
+void RunController::diverged(const char* why) {
+    endWithError("Error - The calculation diverged at iteration " + std::to_string(P_.IterCount) + ": " + why +
+                 ". Use Reset, and check the relaxation factor and the input.");
+}
+
 void RunController::stalled() {
-    Problem& P = P_;
-    end_ = RunEnd::Diverged;
-    P.RunStopFlag = true;
-    std::string text = ClockCannotAdvance(P);
-    if (text.empty())
-        text = "The time step of " + ValueText(P.TimeStep) + " s no longer moves the simulated time on at " +
-               ValueText(P.CurTime) + " s: the run could never end.";
-    text = "Error - " + text;
-    host().status(text);
-    ReportMessage(P, text);
+    const Problem& P = P_;
+    std::string why = ClockCannotAdvance(P);
+    if (why.empty())
+        why = "The time step of " + ValueText(P.TimeStep) + " s no longer moves the simulated time on at " +
+              ValueText(P.CurTime) + " s: the run could never end.";
+    endWithError("Error - " + why);
 }
 
 bool RunController::pass(RunClock& clock) {

@@ -100,8 +100,11 @@ private:
     void schemeTimer(double now);
     bool checkFinite();
     bool batchPassLimitReached() const;
+    // Ends the run as diverged with `text` in the status line and the report.
+    void endWithError(const std::string& text);
     // Ends the run as diverged, saying why.
     void diverged(const char* why);
+    // Ends a transient run whose step no longer moves the simulated time on.
     void stalled();
     // The progress label; a refresh writes the smallest share with a leading blank, as the
     // other shares have one, while the first text at the start of the run has none.
