@@ -7,6 +7,7 @@
 #include "bitmap/BitmapColor.h"
 #include "bitmap/ImageDocument.h"
 #include "core/LangMenuText.h"
+#include "preproc/Conversion.h"
 
 namespace nodra {
 
@@ -109,6 +110,11 @@ void BitmapMaterialGrid::ClearMaterialGrid(int width, int height) {
 BitmapMaterialGrid& TheBitmapMaterialGrid() {
     static BitmapMaterialGrid grid;
     return grid;
+}
+
+BitmapCells ConversionCells(const BitmapMaterialGrid& grid, int width, int height) {
+    return BitmapCells{grid.cells.data(), BitmapMaterialGrid::kSide, grid.BitmapMinX, grid.BitmapMinY,
+                       grid.BitmapMaxX, grid.BitmapMaxY, width, height};
 }
 
 ScanPicResult ScanPic(const QImage& picture, const std::vector<BitmapMaterialRow>& rows, const MaterialList& list,

@@ -17,6 +17,8 @@
 
 namespace nodra {
 
+struct BitmapCells;
+
 // Pictures are mapped and cleaned up to this size.
 inline constexpr int kMaxBitmapSide = 2000;
 // The reserved colour of the scale marking (R 235, G 13, B 213): never mapped.
@@ -86,6 +88,8 @@ struct BitmapMaterialGrid {
 
 // The grid the pre-processor's conversion reads.
 BitmapMaterialGrid& TheBitmapMaterialGrid();
+// The grid as the conversion reads it, for a picture of width × height pixels.
+BitmapCells ConversionCells(const BitmapMaterialGrid& grid, int width, int height);
 
 enum class ScanPicStatus { Ok, TooLarge, TooManyRows, NoMatch };
 struct ScanPicResult {

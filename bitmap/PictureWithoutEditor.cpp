@@ -77,10 +77,8 @@ void InstallPictureHooksWithoutEditor(Problem& P) {
         return r.status == ScanPicStatus::Ok;
     };
     bh.cells = [] {
-        const BitmapMaterialGrid& g = TheBitmapMaterialGrid();
         const QImage& picture = HeldPicture().picture;
-        return BitmapCells{g.cells.data(), BitmapMaterialGrid::kSide, g.BitmapMinX, g.BitmapMinY,
-                           g.BitmapMaxX, g.BitmapMaxY, picture.width(), picture.height()};
+        return ConversionCells(TheBitmapMaterialGrid(), picture.width(), picture.height());
     };
     bh.trimDown = [&P] { return P.Opt.CBTrimBmp; };
 }

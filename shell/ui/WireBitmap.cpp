@@ -153,13 +153,9 @@ void WireBitmapWindows(MainWindow& main, Problem& P) {
     bh.listRows = [bitmap] { return bitmap ? static_cast<int>(bitmap->materialList().rows.size()) : 0; };
     bh.scanPic = [bitmap] { return bitmap && bitmap->ScanPic(); };
     bh.cells = [bitmap] {
-        const BitmapMaterialGrid& g = TheBitmapMaterialGrid();
-        BitmapCells c{g.cells.data(), BitmapMaterialGrid::kSide, g.BitmapMinX, g.BitmapMinY, g.BitmapMaxX, g.BitmapMaxY};
-        if (bitmap) {
-            c.imageWidth = bitmap->cntImageEditor()->ImageWidth();
-            c.imageHeight = bitmap->cntImageEditor()->ImageHeight();
-        }
-        return c;
+        const ImageEditor* editor = bitmap ? bitmap->cntImageEditor() : nullptr;
+        return ConversionCells(TheBitmapMaterialGrid(), editor ? editor->ImageWidth() : 0,
+                               editor ? editor->ImageHeight() : 0);
     };
     // The Trim button is the problem's option: the data file keeps it, and an opened file
     // sets the button.

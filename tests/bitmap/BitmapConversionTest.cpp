@@ -33,10 +33,7 @@ protected:
         saved = bitmapHooks();
         bitmapHooks().listRows = [this] { return static_cast<int>(rows.size()); };
         bitmapHooks().scanPic = [this] { return ScanPic(picture, rows, list, grid).status == ScanPicStatus::Ok; };
-        bitmapHooks().cells = [this] {
-            return BitmapCells{grid.cells.data(), BitmapMaterialGrid::kSide, grid.BitmapMinX, grid.BitmapMinY,
-                               grid.BitmapMaxX, grid.BitmapMaxY, picture.width(), picture.height()};
-        };
+        bitmapHooks().cells = [this] { return ConversionCells(grid, picture.width(), picture.height()); };
         bitmapHooks().trimDown = [] { return false; };
     }
     void TearDown() override { bitmapHooks() = saved; }
