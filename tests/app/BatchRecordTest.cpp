@@ -171,6 +171,20 @@ void PrepareRows(const TempFolder& dir) {
     ASSERT_GT(SizeOf(dir / "ROWS.REC"), 0u);
 }
 
+// Starts the long job with "r" and kills it `delayMs` after its rows began to reach ROWS.REC
+// (which holds `before` bytes until then). A failure when the job ended before that.
+::testing::AssertionResult KillLongJobAddingRows(const TempFolder& dir, std::uintmax_t before, int delayMs = 0) {
+    const std::string rec = dir / "ROWS.REC";
+    const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
+    bool ended = false;
+    while (SizeOf(rec) == before && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
+    if (ended) return ::testing::AssertionFailure() << "the job ended before its rows: " << ReadBytes(dir / "killed.out");
+    if (delayMs > 0) std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
+    ::kill(job, SIGKILL);
+    WaitJob(job);
+    return ::testing::AssertionSuccess();
+}
+
 }  // namespace
 
 // A transient job of the example with "r": exit 0 and TRANSIENT.REC with the heading of a
@@ -252,13 +266,7 @@ TEST(Program, KilledJobLeavesNoneOrAllOfItsRowsInTheRecordFile) {
     for (const int delayMs : {0, 2, 10}) {
         SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms after its rows began");
         const std::string before = ReadBytes(rec);
-        const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
-        bool ended = false;
-        while (SizeOf(rec) == before.size() && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
-        ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
-        std::this_thread::sleep_for(std::chrono::milliseconds(delayMs));
-        ::kill(job, SIGKILL);
-        WaitJob(job);
+        ASSERT_TRUE(KillLongJobAddingRows(dir, before.size(), delayMs));
         const std::uintmax_t left = SizeOf(rec) - before.size();
 
         ASSERT_EQ(WaitJob(StartJob(dir, {"rows.DAT", "t", "1h", "nowait", "r"}, "next.out")), 0)
@@ -436,13 +444,7 @@ TEST(Program, RecordFilePutBackAfterAKillIsKept) {
     const std::string rec = dir / "ROWS.REC";
     const std::string backup = ReadBytes(rec) + "\r\n% checked by hand";
     std::ofstream(dir / "backup.REC", std::ios::binary) << backup;
-    const std::size_t before = SizeOf(rec);
-    const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
-    bool ended = false;
-    while (SizeOf(rec) == before && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
-    ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
-    ::kill(job, SIGKILL);
-    WaitJob(job);
+    ASSERT_TRUE(KillLongJobAddingRows(dir, SizeOf(rec)));
     ASSERT_GT(SizeOf(rec + ".lock"), 0u) << "the job was not killed while it added its rows";
 
     ASSERT_EQ(std::system(("cd '" + dir.str() + "' && cp backup.REC ROWS.REC").c_str()), 0);
@@ -467,13 +469,7 @@ TEST(Program, LinesAddedAfterAKilledJobAreKept) {
     TempFolder dir;
     PrepareRows(dir);
     const std::string rec = dir / "ROWS.REC";
-    const std::size_t before = SizeOf(rec);
-    const pid_t job = StartJob(dir, {"rows.DAT", "t", "20d", "nowait", "r"}, "killed.out");
-    bool ended = false;
-    while (SizeOf(rec) == before && !ended) ended = ::waitpid(job, nullptr, WNOHANG) == job;
-    ASSERT_FALSE(ended) << ReadBytes(dir / "killed.out");
-    ::kill(job, SIGKILL);
-    WaitJob(job);
+    ASSERT_TRUE(KillLongJobAddingRows(dir, SizeOf(rec)));
     ASSERT_GT(SizeOf(rec + ".lock"), 0u) << "the job was not killed while it added its rows";
 
     std::ofstream(rec, std::ios::binary | std::ios::app) << "% measured on site, 2026-12-14\r\n0\t15.2\r\n1h\t16.0\r\n";
